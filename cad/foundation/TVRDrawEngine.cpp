@@ -1,0 +1,206 @@
+#include "cad/foundation/TVRDrawEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cad/foundation/VRIntPoints.h"
+
+namespace {
+
+// Round (halves to even) saturated into the integer range of device pixels.
+int32_t DeviceRound(double V)
+{
+  const int64_t r = Round(V);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+TVRDrawEngine::TVRDrawEngine() : fPlaceholderImage(1, 1, QImage::Format_RGB32)
+{
+  // Nothing is drawn on the placeholder; it only keeps every canvas call valid
+  // before the owner binds the engine.
+  fPlaceholderImage.fill(Qt::white);
+  fPlaceholder = std::make_unique<TPainterCanvas>(&fPlaceholderImage);
+  Canvas = fPlaceholder.get();
+}
+
+TVRDrawEngine::~TVRDrawEngine() = default;
+
+// ---------------------------------------------------------------------------
+// Binding
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::SetCanvas(TCanvas* ACanvas)
+{
+  // A null canvas would leave every drawing call without a target: keep
+  // drawing on the placeholder instead.
+  Canvas = ACanvas != nullptr ? ACanvas : fPlaceholder.get();
+  PenStyleLocked = false;
+  SavedPenStyleLock = false;
+}
+
+void TVRDrawEngine::Bind(TCanvas* ACanvas, bool APrinting, const QImage* ABackgroundBitmap,
+                         TLengthConvertEvent ADeviceToWorldLen, TLengthConvertEvent AWorldToDeviceLen,
+                         TPointConvertEvent ADeviceToWorld, TPointConvertEvent AWorldToDevice, bool AIsometric)
+{
+  SetCanvas(ACanvas);
+  OnDeviceToWorldLen = std::move(ADeviceToWorldLen);
+  OnWorldToDeviceLen = std::move(AWorldToDeviceLen);
+  OnDeviceToWorld = std::move(ADeviceToWorld);
+  OnWorldToDevice = std::move(AWorldToDevice);
+  Printing = APrinting;
+  BackgroundBitmap = ABackgroundBitmap;
+  Isometric = AIsometric;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::WorldToDevice(double& X, double& Y, double& Z) const
+{
+  if (OnWorldToDevice)
+    OnWorldToDevice(X, Y, Z);
+}
+
+void TVRDrawEngine::WorldToDeviceLen(double& L) const
+{
+  if (OnWorldToDeviceLen)
+    OnWorldToDeviceLen(L);
+}
+
+void TVRDrawEngine::DeviceToWorld(double& X, double& Y, double& Z) const
+{
+  if (OnDeviceToWorld)
+    OnDeviceToWorld(X, Y, Z);
+}
+
+void TVRDrawEngine::DeviceToWorldLen(double& L) const
+{
+  if (OnDeviceToWorldLen)
+    OnDeviceToWorldLen(L);
+}
+
+TPoint TVRDrawEngine::WorldToDevicePoint(const TDoublePoint& P) const
+{
+  double x = P.X, y = P.Y, z = P.Z;
+  WorldToDevice(x, y, z);
+  return RoundPoint(x, y);
+}
+
+TPoint TVRDrawEngine::WorldToDevicePointXY(double X, double Y) const
+{
+  double z = 0;
+  WorldToDevice(X, Y, z);
+  return RoundPoint(X, Y);
+}
+
+double TVRDrawEngine::DeviceLength(double L) const
+{
+  WorldToDeviceLen(L);
+  return L;
+}
+
+double TVRDrawEngine::WorldLength(double L) const
+{
+  DeviceToWorldLen(L);
+  return L;
+}
+
+// ---------------------------------------------------------------------------
+// Device-context operations
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::BeginPath()
+{
+  Canvas->BeginPath();
+}
+
+void TVRDrawEngine::EndPath()
+{
+  Canvas->EndPath();
+}
+
+TRegion TVRDrawEngine::PathToRegion()
+{
+  return Canvas->PathToRegion();
+}
+
+void TVRDrawEngine::ClipToPath()
+{
+  Canvas->SelectClipPath(rcAnd);
+}
+
+void TVRDrawEngine::ResetClip()
+{
+  Canvas->SelectClipRegion(nullptr);
+}
+
+void TVRDrawEngine::SaveDC()
+{
+  Canvas->SaveDC();
+}
+
+void TVRDrawEngine::RestoreDC()
+{
+  Canvas->RestoreDC();
+}
+
+void TVRDrawEngine::SetAlternateFill()
+{
+  Canvas->SetPolyFillMode(rfAlternate);
+}
+
+void TVRDrawEngine::SetWindingFill()
+{
+  Canvas->SetPolyFillMode(rfWinding);
+}
+
+TRegion TVRDrawEngine::CreateDeviceRectRegion(double X1, double Y1, double X2, double Y2)
+{
+  return TRegion::Rect(DeviceRound(X1), DeviceRound(Y1), DeviceRound(X2), DeviceRound(Y2));
+}
+
+// ---------------------------------------------------------------------------
+// Pen moves
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::MoveTo(const TDoublePoint& P)
+{
+  const TPoint d = WorldToDevicePoint(P);
+  Canvas->MoveTo(d.X, d.Y);
+}
+
+void TVRDrawEngine::LineTo(const TDoublePoint& P)
+{
+  const TPoint d = WorldToDevicePoint(P);
+  Canvas->LineTo(d.X, d.Y);
+}
+
+void TVRDrawEngine::MoveToDevice(double X, double Y)
+{
+  Canvas->MoveTo(DeviceRound(X), DeviceRound(Y));
+}
+
+void TVRDrawEngine::LineToDevice(double X, double Y)
+{
+  Canvas->LineTo(DeviceRound(X), DeviceRound(Y));
+}
+
+// ---------------------------------------------------------------------------
+// The view's engine
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<TVRDrawEngine> CreateDrawEngine(TObject* Sender, const TDEngineCreateEvent& OnCreated)
+{
+  auto engine = std::make_unique<TVRDrawEngine>();
+  if (OnCreated) {
+    OnCreated(Sender, engine);
+    if (!engine)
+      engine = std::make_unique<TVRDrawEngine>();
+  }
+  return engine;
+}

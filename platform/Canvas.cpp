@@ -1,0 +1,882 @@
+#include "platform/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// TCanvas
+// ---------------------------------------------------------------------------
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetBrushColor(TColor Color)
+{
+  TCanvasBrush b = fBrush;
+  b.Color = Color;
+  SetBrush(b);
+}
+
+void TCanvas::SetBrushStyle(TBrushStyle Style)
+{
+  TCanvasBrush b = fBrush;
+  b.Style = Style;
+  b.Pattern = QImage();
+  SetBrush(b);
+}
+
+TRect TCanvas::GetClipBox() const
+{
+  if (fHasClip)
+    return fClip.Bounds();
+  return TRect{0, 0, Width(), Height()};
+}
+
+// ---------------------------------------------------------------------------
+// TPainterCanvas
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Dash patterns in units of the pen width. One-pixel pens use the platform's
+// fixed pixel patterns; geometric pens scale theirs with the width.
+const QList<qreal> kCosmeticDash = {18, 6};
+const QList<qreal> kCosmeticDot = {3, 3};
+const QList<qreal> kCosmeticDashDot = {9, 6, 3, 6};
+const QList<qreal> kCosmeticDashDotDot = {9, 3, 3, 3, 3, 3};
+const QList<qreal> kGeometricDash = {3, 1};
+const QList<qreal> kGeometricDot = {1, 1};
+const QList<qreal> kGeometricDashDot = {3, 1, 1, 1};
+const QList<qreal> kGeometricDashDotDot = {3, 1, 1, 1, 1, 1};
+
+QPainter::CompositionMode CompositionOf(TRop2 Rop)
+{
+  switch (Rop) {
+  case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+  case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+  case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+  case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+  case R2_NOT: return QPainter::RasterOp_NotDestination;
+  case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+  case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+  case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+  case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+  case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+  case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+  case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+  default: return QPainter::CompositionMode_SourceOver;  // copy, black, white, nop
+  }
+}
+
+QTransform ToQTransform(const TCanvasTransform& T)
+{
+  return QTransform(T.eM11, T.eM12, T.eM21, T.eM22, T.eDx, T.eDy);
+}
+
+Qt::BrushStyle HatchOf(TBrushStyle Style)
+{
+  switch (Style) {
+  case bsHorizontal: return Qt::HorPattern;
+  case bsVertical: return Qt::VerPattern;
+  case bsFDiagonal: return Qt::FDiagPattern;
+  case bsBDiagonal: return Qt::BDiagPattern;
+  case bsCross: return Qt::CrossPattern;
+  case bsDiagCross: return Qt::DiagCrossPattern;
+  default: return Qt::NoBrush;
+  }
+}
+
+bool IsHatch(const TCanvasBrush& B)
+{
+  return B.Pattern.isNull() && B.Style >= bsHorizontal && B.Style <= bsDiagCross;
+}
+
+// Corners of a box in any order, as (left, top, right, bottom).
+void Normalise(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2)
+{
+  if (X1 > X2)
+    std::swap(X1, X2);
+  if (Y1 > Y2)
+    std::swap(Y1, Y2);
+}
+
+struct SavedState {
+  TCanvasPen Pen;
+  TCanvasBrush Brush;
+  TRop2 Rop2;
+  TRegionFill FillMode;
+  bool HasClip;
+  TRegion Clip;
+  TCanvasTransform Transform;
+  TFont Font;
+  int32_t CharExtra;
+  bool BkTransparent;
+  TColor BkColor;
+};
+
+}  // namespace
+
+struct TPainterCanvas::Impl {
+  QPaintDevice* Device = nullptr;
+  QImage* Image = nullptr;
+  QPainter Painter;
+  QPen Pen;        // the pen as the painter draws it (raster operation applied)
+  QBrush Brush;    // likewise
+  bool Nop = false;
+  std::vector<QPoint> Buffer;  // reused for point lists: no allocation per call
+  std::vector<SavedState> Saved;
+  QFont Font;
+  bool FontReady = false;
+
+  const QPoint* Points(const TPoint* P, size_t Count)
+  {
+    if (Buffer.size() < Count)
+      Buffer.resize(Count);
+    for (size_t i = 0; i < Count; ++i)
+      Buffer[i] = QPoint(P[i].X, P[i].Y);
+    return Buffer.data();
+  }
+};
+
+TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
+{
+  d->Image = Image;
+  d->Device = Image;
+  fRaster = true;
+  d->Painter.begin(Image);
+  d->Painter.setRenderHint(QPainter::Antialiasing, false);
+  SetPen(fPen);
+  SetBrush(fBrush);
+}
+
+TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>())
+{
+  d->Device = Device;
+  fRaster = Device != nullptr && Device->devType() == QInternal::Image;
+  if (fRaster)
+    d->Image = static_cast<QImage*>(Device);
+  if (Device != nullptr)
+    d->Painter.begin(Device);
+  d->Painter.setRenderHint(QPainter::Antialiasing, false);
+  SetPen(fPen);
+  SetBrush(fBrush);
+}
+
+TPainterCanvas::~TPainterCanvas()
+{
+  if (d->Painter.isActive())
+    d->Painter.end();
+}
+
+// --- pen, brush, raster operation ----------------------------------------------
+
+void TPainterCanvas::SetPen(const TCanvasPen& Pen)
+{
+  fPen = Pen;
+  TColor color = ColorToRGB(Pen.Color);
+  if (fRop2 == R2_BLACK)
+    color = clBlack;
+  else if (fRop2 == R2_WHITE)
+    color = clWhite;
+  if (Pen.Style == psClear) {
+    d->Pen = QPen(Qt::NoPen);
+  } else {
+    QPen p(ToQColor(color));
+    const int width = std::max(Pen.Width, 1);
+    const bool dashed = Pen.Style >= psDash && Pen.Style <= psDashDotDot;
+    if (!Pen.Geometric && width <= 1) {
+      // Exact one-pixel lines; a flat cap leaves out the end pixel as LineTo must.
+      p.setWidth(0);
+      p.setCapStyle(Qt::FlatCap);
+      p.setJoinStyle(Qt::MiterJoin);
+      if (Pen.Style == psDash)
+        p.setDashPattern(kCosmeticDash);
+      else if (Pen.Style == psDot)
+        p.setDashPattern(kCosmeticDot);
+      else if (Pen.Style == psDashDot)
+        p.setDashPattern(kCosmeticDashDot);
+      else if (Pen.Style == psDashDotDot)
+        p.setDashPattern(kCosmeticDashDotDot);
+    } else {
+      p.setWidth(width);
+      if (Pen.Geometric) {
+        // Square caps would close the gaps between dashes, so dashes are flat.
+        p.setCapStyle(dashed ? Qt::FlatCap : Qt::SquareCap);
+        p.setJoinStyle(Qt::BevelJoin);
+      } else {
+        p.setCapStyle(Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+      }
+      if (Pen.Style == psDash)
+        p.setDashPattern(kGeometricDash);
+      else if (Pen.Style == psDot)
+        p.setDashPattern(kGeometricDot);
+      else if (Pen.Style == psDashDot)
+        p.setDashPattern(kGeometricDashDot);
+      else if (Pen.Style == psDashDotDot)
+        p.setDashPattern(kGeometricDashDotDot);
+    }
+    d->Pen = p;
+  }
+  d->Painter.setPen(d->Pen);
+}
+
+void TPainterCanvas::SetBrush(const TCanvasBrush& Brush)
+{
+  fBrush = Brush;
+  TColor color = ColorToRGB(Brush.Color);
+  if (fRop2 == R2_BLACK)
+    color = clBlack;
+  else if (fRop2 == R2_WHITE)
+    color = clWhite;
+  if (!Brush.Pattern.isNull())
+    d->Brush = QBrush(Brush.Pattern);
+  else if (Brush.Style == bsSolid)
+    d->Brush = QBrush(ToQColor(color));
+  else if (IsHatch(Brush))
+    d->Brush = QBrush(ToQColor(color), HatchOf(Brush.Style));
+  else
+    d->Brush = QBrush(Qt::NoBrush);
+  d->Painter.setBrush(d->Brush);
+}
+
+void TPainterCanvas::SetRop2(TRop2 Rop)
+{
+  if (Rop < R2_BLACK || Rop > R2_WHITE)
+    return;
+  // Off a raster image only plain painting exists: every mix draws as copy.
+  if (!fRaster && Rop != R2_NOP && Rop != R2_BLACK && Rop != R2_WHITE)
+    Rop = R2_COPYPEN;
+  const bool recolour = (fRop2 == R2_BLACK || fRop2 == R2_WHITE || Rop == R2_BLACK || Rop == R2_WHITE);
+  fRop2 = Rop;
+  d->Nop = Rop == R2_NOP;
+  d->Painter.setCompositionMode(CompositionOf(Rop));
+  if (recolour) {
+    SetPen(fPen);
+    SetBrush(fBrush);
+  }
+}
+
+void TPainterCanvas::SetPolyFillMode(TRegionFill Mode)
+{
+  fFillMode = Mode;
+}
+
+// --- lines and shapes ------------------------------------------------------------
+
+namespace {
+Qt::FillRule RuleOf(TRegionFill Mode)
+{
+  return Mode == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+}  // namespace
+
+void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
+{
+  fPenPos = TPoint{X, Y};
+  if (fPathOpen)
+    fPath.moveTo(ToQTransform(fTransform).map(QPointF(X, Y)));
+}
+
+void TPainterCanvas::LineTo(int32_t X, int32_t Y)
+{
+  const TPoint from = fPenPos;
+  fPenPos = TPoint{X, Y};
+  if (fPathOpen) {
+    const QTransform t = ToQTransform(fTransform);
+    const QPointF start = t.map(QPointF(from.X, from.Y));
+    if (fPath.elementCount() == 0 || fPath.currentPosition() != start)
+      fPath.moveTo(start);
+    fPath.lineTo(t.map(QPointF(X, Y)));
+    return;
+  }
+  if (d->Nop)
+    return;
+  d->Painter.drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
+}
+
+void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
+{
+  if (Points == nullptr || Count < 2)
+    return;
+  if (fPathOpen) {
+    const QTransform t = ToQTransform(fTransform);
+    fPath.moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+    for (size_t i = 1; i < Count; ++i)
+      fPath.lineTo(t.map(QPointF(Points[i].X, Points[i].Y)));
+    return;
+  }
+  if (d->Nop)
+    return;
+  d->Painter.drawPolyline(d->Points(Points, Count), static_cast<int>(Count));
+}
+
+void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
+{
+  if (Points == nullptr || Count < 2)
+    return;
+  if (fPathOpen) {
+    const QTransform t = ToQTransform(fTransform);
+    fPath.moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+    for (size_t i = 1; i < Count; ++i)
+      fPath.lineTo(t.map(QPointF(Points[i].X, Points[i].Y)));
+    fPath.closeSubpath();
+    return;
+  }
+  if (d->Nop)
+    return;
+  d->Painter.drawPolygon(d->Points(Points, Count), static_cast<int>(Count), RuleOf(fFillMode));
+}
+
+void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
+{
+  if (Points == nullptr || Count < 4)
+    return;
+  const size_t pieces = (Count - 1) / 3;
+  QPainterPath local;
+  QPainterPath* path = fPathOpen ? &fPath : &local;
+  const QTransform t = fPathOpen ? ToQTransform(fTransform) : QTransform();
+  path->moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+  for (size_t k = 0; k < pieces; ++k) {
+    const TPoint* p = Points + 3 * k;
+    path->cubicTo(t.map(QPointF(p[1].X, p[1].Y)), t.map(QPointF(p[2].X, p[2].Y)), t.map(QPointF(p[3].X, p[3].Y)));
+  }
+  if (fPathOpen || d->Nop)
+    return;
+  d->Painter.strokePath(local, d->Pen);
+}
+
+void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
+{
+  if (Points == nullptr || Count < 3)
+    return;
+  const size_t pieces = Count / 3;
+  QPainterPath local;
+  QPainterPath* path = fPathOpen ? &fPath : &local;
+  const QTransform t = fPathOpen ? ToQTransform(fTransform) : QTransform();
+  const QPointF start = t.map(QPointF(fPenPos.X, fPenPos.Y));
+  if (path->elementCount() == 0 || path->currentPosition() != start)
+    path->moveTo(start);
+  for (size_t k = 0; k < pieces; ++k) {
+    const TPoint* p = Points + 3 * k;
+    path->cubicTo(t.map(QPointF(p[0].X, p[0].Y)), t.map(QPointF(p[1].X, p[1].Y)), t.map(QPointF(p[2].X, p[2].Y)));
+  }
+  fPenPos = Points[3 * pieces - 1];
+  if (fPathOpen || d->Nop)
+    return;
+  d->Painter.strokePath(local, d->Pen);
+}
+
+void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+  Normalise(X1, Y1, X2, Y2);
+  if (fPathOpen) {
+    QPainterPath r;
+    r.addRect(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
+    fPath.addPath(ToQTransform(fTransform).map(r));
+    return;
+  }
+  if (d->Nop || X2 <= X1 || Y2 <= Y1)
+    return;
+  // The outline runs on the pixels inside the box: right and bottom edges excluded.
+  if (d->Pen.style() == Qt::NoPen)
+    d->Painter.drawRect(QRect(X1, Y1, X2 - X1, Y2 - Y1));
+  else
+    d->Painter.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+  Normalise(X1, Y1, X2, Y2);
+  if (fPathOpen) {
+    QPainterPath e;
+    e.addEllipse(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
+    fPath.addPath(ToQTransform(fTransform).map(e));
+    return;
+  }
+  if (d->Nop || X2 <= X1 || Y2 <= Y1)
+    return;
+  if (d->Pen.style() == Qt::NoPen)
+    d->Painter.drawEllipse(QRect(X1, Y1, X2 - X1, Y2 - Y1));
+  else
+    d->Painter.drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+void TPainterCanvas::FillRect(const TRect& R)
+{
+  int32_t l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
+  Normalise(l, t, r, b);
+  if (r <= l || b <= t || d->Brush.style() == Qt::NoBrush)
+    return;
+  // Rectangle and region fills copy the brush whatever the pen mix is.
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QRect rect(l, t, r - l, b - t);
+  if (IsHatch(fBrush) && !fBkTransparent)
+    d->Painter.fillRect(rect, ToQColor(fBkColor));
+  d->Painter.fillRect(rect, d->Brush);
+  d->Painter.restore();
+}
+
+void TPainterCanvas::FillRegion(const TRegion& Region)
+{
+  if (Region.IsEmpty() || d->Brush.style() == Qt::NoBrush)
+    return;
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.resetTransform();  // regions are in device pixels
+  for (const QRect& r : Region.ToQRegion()) {
+    if (IsHatch(fBrush) && !fBkTransparent)
+      d->Painter.fillRect(r, ToQColor(fBkColor));
+    d->Painter.fillRect(r, d->Brush);
+  }
+  d->Painter.restore();
+}
+
+void TPainterCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
+{
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+  d->Painter.restore();
+}
+
+// --- paths ---------------------------------------------------------------------------------------
+
+void TPainterCanvas::BeginPath()
+{
+  fPath = QPainterPath();
+  fPathOpen = true;
+}
+
+void TPainterCanvas::EndPath()
+{
+  fPathOpen = false;
+}
+
+void TPainterCanvas::CloseFigure()
+{
+  if (fPathOpen)
+    fPath.closeSubpath();
+}
+
+void TPainterCanvas::AbortPath()
+{
+  fPathOpen = false;
+  fPath = QPainterPath();
+}
+
+namespace {
+// Paths hold device pixels, so they are painted without the world transform.
+struct DevicePainting {
+  QPainter& P;
+  explicit DevicePainting(QPainter& p) : P(p)
+  {
+    P.save();
+    P.resetTransform();
+  }
+  ~DevicePainting() { P.restore(); }
+};
+}  // namespace
+
+void TPainterCanvas::StrokePath()
+{
+  if (fPathOpen)
+    return;
+  QPainterPath path = std::move(fPath);
+  fPath = QPainterPath();
+  if (d->Nop || path.isEmpty())
+    return;
+  DevicePainting dp(d->Painter);
+  d->Painter.strokePath(path, d->Pen);
+}
+
+void TPainterCanvas::FillPath()
+{
+  if (fPathOpen)
+    return;
+  QPainterPath path = std::move(fPath);
+  fPath = QPainterPath();
+  if (d->Nop || path.isEmpty())
+    return;
+  path.setFillRule(RuleOf(fFillMode));
+  DevicePainting dp(d->Painter);
+  d->Painter.fillPath(path, d->Brush);
+}
+
+void TPainterCanvas::StrokeAndFillPath()
+{
+  if (fPathOpen)
+    return;
+  QPainterPath path = std::move(fPath);
+  fPath = QPainterPath();
+  if (d->Nop || path.isEmpty())
+    return;
+  path.setFillRule(RuleOf(fFillMode));
+  DevicePainting dp(d->Painter);
+  d->Painter.fillPath(path, d->Brush);
+  d->Painter.strokePath(path, d->Pen);
+}
+
+TRegion TPainterCanvas::PathToRegion()
+{
+  if (fPathOpen)
+    return TRegion();
+  QPainterPath path = std::move(fPath);
+  fPath = QPainterPath();
+  path.setFillRule(RuleOf(fFillMode));
+  return TRegion::Path(path);
+}
+
+void TPainterCanvas::SelectClipPath(TRegionCombine Mode)
+{
+  if (fPathOpen)
+    return;
+  const TRegion r = PathToRegion();
+  ExtSelectClipRegion(r, Mode);
+}
+
+// --- clipping ---------------------------------------------------------------------------------------
+
+namespace {
+void ApplyClip(QPainter& P, bool HasClip, const TRegion& Clip)
+{
+  // Clip regions are device pixels: set them without the world transform.
+  const QTransform t = P.worldTransform();
+  P.resetTransform();
+  if (HasClip)
+    P.setClipRegion(Clip.ToQRegion());
+  else
+    P.setClipping(false);
+  P.setWorldTransform(t);
+}
+}  // namespace
+
+void TPainterCanvas::SelectClipRegion(const TRegion* Region)
+{
+  fHasClip = Region != nullptr;
+  fClip = Region != nullptr ? *Region : TRegion();
+  ApplyClip(d->Painter, fHasClip, fClip);
+}
+
+void TPainterCanvas::ExtSelectClipRegion(const TRegion& Region, TRegionCombine Mode)
+{
+  if (Mode == rcCopy || !fHasClip) {
+    // Without a clip region the whole surface is the clip: And keeps the new
+    // region, the other mixes are taken against the surface.
+    TRegion whole = TRegion::Rect(0, 0, Width(), Height());
+    if (Mode == rcCopy || Mode == rcAnd)
+      fClip = Region;
+    else
+      fClip.Combine(whole, Region, Mode);
+  } else {
+    fClip.CombineWith(Region, Mode);
+  }
+  fHasClip = true;
+  ApplyClip(d->Painter, fHasClip, fClip);
+}
+
+// --- saved states and the world transform -----------------------------------------------------------
+
+int TPainterCanvas::SaveDC()
+{
+  d->Saved.push_back(SavedState{fPen, fBrush, fRop2, fFillMode, fHasClip, fClip, fTransform, fFont, fCharExtra,
+                                fBkTransparent, fBkColor});
+  return static_cast<int>(d->Saved.size());
+}
+
+bool TPainterCanvas::RestoreDC()
+{
+  if (d->Saved.empty())
+    return false;
+  const SavedState s = std::move(d->Saved.back());
+  d->Saved.pop_back();
+  fRop2 = s.Rop2;
+  d->Nop = fRop2 == R2_NOP;
+  d->Painter.setCompositionMode(CompositionOf(fRop2));
+  SetPen(s.Pen);
+  SetBrush(s.Brush);
+  fFillMode = s.FillMode;
+  SetWorldTransform(s.Transform);
+  fHasClip = s.HasClip;
+  fClip = s.Clip;
+  ApplyClip(d->Painter, fHasClip, fClip);
+  SetFont(s.Font);
+  fCharExtra = s.CharExtra;
+  d->FontReady = false;
+  fBkTransparent = s.BkTransparent;
+  fBkColor = s.BkColor;
+  return true;
+}
+
+void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
+{
+  fTransform = Transform;
+  d->Painter.setWorldTransform(ToQTransform(Transform));
+}
+
+void TPainterCanvas::ResetWorldTransform()
+{
+  SetWorldTransform(TCanvasTransform{});
+}
+
+// --- fonts and text -------------------------------------------------------------------------------------
+
+void TPainterCanvas::SetFont(const TFont& Font)
+{
+  if (d->FontReady && Font == fFont)
+    return;
+  fFont = Font;
+  d->FontReady = false;
+}
+
+void TPainterCanvas::SetTextCharacterExtra(int32_t Extra)
+{
+  if (Extra != fCharExtra)
+    d->FontReady = false;
+  fCharExtra = Extra;
+}
+
+void TPainterCanvas::SetBkMode(bool Transparent)
+{
+  fBkTransparent = Transparent;
+}
+
+void TPainterCanvas::SetBkColor(TColor Color)
+{
+  fBkColor = Color;
+}
+
+namespace {
+
+// The QFont of a canvas font. The height is a cell height (ascent plus
+// descent) when positive and a character height when negative, so the pixel
+// size is corrected once by the face's own proportions.
+QFont MakeQFont(const TFont& F, int32_t CharExtra)
+{
+  QFont font(F.Name);
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
+  font.setBold((F.Style & fsBold) != 0);
+  font.setItalic((F.Style & fsItalic) != 0);
+  font.setUnderline((F.Style & fsUnderline) != 0);
+  font.setStrikeOut((F.Style & fsStrikeOut) != 0);
+  int px = F.Height == 0 ? 13 : std::abs(F.Height);
+  px = std::clamp(px, 1, 10000);
+  font.setPixelSize(px);
+  if (F.Height >= 0) {
+    const QFontMetrics fm(font);
+    const int cell = fm.ascent() + fm.descent();
+    if (cell > 0 && cell != px) {
+      const int corrected = std::max(1, static_cast<int>(std::lround(double(px) * px / cell)));
+      font.setPixelSize(corrected);
+    }
+  }
+  if (F.Width > 0) {
+    const QFontMetrics fm(font);
+    const int natural = fm.averageCharWidth();
+    if (natural > 0)
+      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * F.Width / natural)), 1, 4000));
+  }
+  if (CharExtra != 0)
+    font.setLetterSpacing(QFont::AbsoluteSpacing, CharExtra);
+  return font;
+}
+
+}  // namespace
+
+namespace {
+QFont& ReadyFont(QFont& Cache, bool& Ready, const TFont& F, int32_t Extra)
+{
+  if (!Ready) {
+    Cache = MakeQFont(F, Extra);
+    Ready = true;
+  }
+  return Cache;
+}
+}  // namespace
+
+void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
+{
+  if (Text.isEmpty())
+    return;
+  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFontMetrics fm(font);
+  QTransform local;
+  local.translate(X, Y);
+  if (fFont.Escapement != 0)
+    local.rotate(-fFont.Escapement / 10.0);
+  if (fPathOpen) {
+    QPainterPath glyphs;
+    glyphs.addText(0, fm.ascent(), font, Text);
+    fPath.addPath((local * ToQTransform(fTransform)).map(glyphs));
+    return;
+  }
+  d->Painter.save();
+  // Text is not mixed by the pen's raster operation.
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.setWorldTransform(local * ToQTransform(fTransform));
+  d->Painter.setFont(font);
+  if (!fBkTransparent)
+    d->Painter.fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(fBkColor));
+  d->Painter.setPen(ToQColor(fFont.Color));
+  d->Painter.drawText(QPoint(0, fm.ascent()), Text);
+  d->Painter.restore();
+}
+
+TSize TPainterCanvas::TextExtent(const QString& Text)
+{
+  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFontMetrics fm(font);
+  return TSize{fm.horizontalAdvance(Text), fm.height()};
+}
+
+TTextMetric TPainterCanvas::GetTextMetrics()
+{
+  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFontMetrics fm(font);
+  TTextMetric m;
+  m.Ascent = fm.ascent();
+  m.Descent = fm.descent();
+  m.Height = m.Ascent + m.Descent;
+  m.InternalLeading = std::max(0, m.Height - font.pixelSize());
+  m.ExternalLeading = std::max(0, fm.leading());
+  m.AveCharWidth = fm.averageCharWidth();
+  m.MaxCharWidth = fm.maxWidth();
+  return m;
+}
+
+int32_t TPainterCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
+{
+  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFontMetrics fm(font);
+  int align = (Flags & DT_CENTER) ? Qt::AlignHCenter : (Flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (Flags & DT_SINGLELINE)
+    align |= (Flags & DT_VCENTER) ? Qt::AlignVCenter : (Flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  else
+    align |= Qt::AlignTop;
+  if ((Flags & DT_WORDBREAK) && !(Flags & DT_SINGLELINE))
+    align |= Qt::TextWordWrap;
+  if (!(Flags & DT_SINGLELINE))
+    align |= Qt::TextExpandTabs;
+  const QRect box(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+  if (Flags & DT_CALCRECT) {
+    const QRect used = fm.boundingRect(QRect(R.Left, R.Top, box.width(), 1 << 24), align, Text);
+    R.Right = R.Left + used.width();
+    R.Bottom = R.Top + used.height();
+    return used.height();
+  }
+  const QRect used = fm.boundingRect(box, align, Text);
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.setFont(font);
+  if (!fBkTransparent)
+    d->Painter.fillRect(used, ToQColor(fBkColor));
+  d->Painter.setPen(ToQColor(fFont.Color));
+  if (!(Flags & DT_NOCLIP))
+    d->Painter.setClipRect(box, Qt::IntersectClip);
+  d->Painter.drawText(box, align, Text);
+  d->Painter.restore();
+  return used.height();
+}
+
+// --- images -------------------------------------------------------------------------------------------------
+
+namespace {
+// A copy whose pixels of the key colour (the bottom-left pixel) are transparent.
+QImage KeyedCopy(const QImage& Image)
+{
+  QImage img = Image.convertToFormat(QImage::Format_ARGB32);
+  if (img.isNull() || img.height() == 0 || img.width() == 0)
+    return img;
+  const QRgb key = img.pixel(0, img.height() - 1) | 0xFF000000u;
+  for (int y = 0; y < img.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key)
+        line[x] = 0;
+  }
+  return img;
+}
+}  // namespace
+
+void TPainterCanvas::StretchDraw(const TRect& Dest, const QImage& Image, bool Transparent)
+{
+  if (Image.isNull() || Dest.Left == Dest.Right || Dest.Top == Dest.Bottom)
+    return;
+  const bool mirrorX = Dest.Right < Dest.Left;
+  const bool mirrorY = Dest.Bottom < Dest.Top;
+  QImage img = Transparent ? KeyedCopy(Image) : Image;
+  if (mirrorX || mirrorY)
+    img = img.mirrored(mirrorX, mirrorY);
+  const QRect target(std::min(Dest.Left, Dest.Right), std::min(Dest.Top, Dest.Bottom), std::abs(Dest.Right - Dest.Left),
+                     std::abs(Dest.Bottom - Dest.Top));
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.drawImage(target, img);
+  d->Painter.restore();
+}
+
+void TPainterCanvas::StretchDrawPart(const TRect& Dest, const QImage& Image, const TRect& Source)
+{
+  if (Image.isNull())
+    return;
+  const QRect target(Dest.Left, Dest.Top, Dest.Right - Dest.Left, Dest.Bottom - Dest.Top);
+  const QRect source(Source.Left, Source.Top, Source.Right - Source.Left, Source.Bottom - Source.Top);
+  if (target.isEmpty() || source.isEmpty())
+    return;
+  d->Painter.save();
+  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d->Painter.drawImage(target, Image, source);
+  d->Painter.restore();
+}
+
+void TPainterCanvas::BitBlt(int32_t X, int32_t Y, const QImage& Image, TRop3 Rop)
+{
+  if (Image.isNull())
+    return;
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (fRaster) {
+    if (Rop == rop3SrcInvert)
+      mode = QPainter::RasterOp_SourceXorDestination;
+    else if (Rop == rop3SrcAnd)
+      mode = QPainter::RasterOp_SourceAndDestination;
+    else if (Rop == rop3SrcPaint)
+      mode = QPainter::RasterOp_SourceOrDestination;
+  }
+  d->Painter.save();
+  d->Painter.setCompositionMode(mode);
+  d->Painter.drawImage(QPoint(X, Y), Image.convertToFormat(QImage::Format_RGB32));
+  d->Painter.restore();
+}
+
+// --- the device ------------------------------------------------------------------------------------------------
+
+int32_t TPainterCanvas::Width() const
+{
+  return d->Device != nullptr ? d->Device->width() : 0;
+}
+
+int32_t TPainterCanvas::Height() const
+{
+  return d->Device != nullptr ? d->Device->height() : 0;
+}
+
+int32_t TPainterCanvas::DpiX() const
+{
+  return d->Device != nullptr ? d->Device->logicalDpiX() : 96;
+}
+
+int32_t TPainterCanvas::DpiY() const
+{
+  return d->Device != nullptr ? d->Device->logicalDpiY() : 96;
+}
+
+QPainter* TPainterCanvas::NativePainter()
+{
+  return d->Painter.isActive() ? &d->Painter : nullptr;
+}
