@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cad/foundation/VRRecords.h"
+#include "platform/Clipboard.h"
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> b)
+{
+  QByteArray out;
+  for (int v : b)
+    out.append(static_cast<char>(v));
+  return out;
+}
+
+// One item of every range, at both ends of each range, written by hand.
+const QByteArray kEveryRange = Bytes({
+    0x00,                                            // tag 0, no value
+    0x13,                                            // tag 19, no value
+    0x14, 0xFE, 0xFF, 0xFF, 0xFF,                    // tag 20, integer -2
+    0x59, 0x78, 0x56, 0x34, 0x12,                    // tag 89, integer 0x12345678
+    0x5A, 0x01,                                      // tag 90, byte 1
+    0x77, 0x02,                                      // tag 119, byte 2
+    0x78, 0xFE, 0xFF,                                // tag 120, 16-bit -2
+    0x95, 0x34, 0x12,                                // tag 149, 16-bit 0x1234
+    0x96, 0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03,  // tag 150, blob of 3 bytes
+    0xB3, 0x00, 0x00, 0x00, 0x00,                    // tag 179, empty blob
+    0xB4, 0xDE, 0x69, 0xFE, 0x6C, 0x69, 0x00,        // tag 180, "Şişli"
+    0xDB, 0x00,                                      // tag 219, empty string
+    0xDC, 0, 0, 0, 0, 0, 0, 0, 0x40,                 // tag 220, double 2.0
+    0xEF, 0, 0, 0, 0, 0, 0, 0xE0, 0xBF,              // tag 239, double -0.5
+    0xF0,                                            // tag 240, no value
+    0xFF,                                            // tag 255, no value
+});
+
+void WriteEveryRange(TStream& s)
+{
+  WriteTag(0, s);
+  WriteTag(19, s);
+  WriteTaggedInteger(20, s, -2);
+  int32_t v = 0x12345678;
+  WriteTaggedValue(89, s, &v, 4);
+  WriteTaggedBool(90, s, true);
+  WriteTaggedByte(119, s, 2);
+  WriteTaggedWord(120, s, -2);
+  WriteTaggedWord(149, s, 0x1234);
+  WriteTaggedBlob(150, s, Bytes({1, 2, 3}));
+  TMemoryStream empty;
+  WriteTaggedStream(179, s, empty);
+  WriteTaggedString(180, s, QStringLiteral("Şişli"));
+  WriteTaggedString(219, s, QString());
+  WriteTaggedDouble(220, s, 2.0);
+  WriteTaggedDouble(239, s, -0.5);
+  WriteTag(240, s);
+  WriteTag(255, s);
+}
+
+}  // namespace
+
+TEST(VRRecordsTest, TagRanges)
+{
+  struct Case {
+    int first, last;
+    TTagKind kind;
+  } cases[] = {{0, 19, tkNone},    {20, 89, tkInteger}, {90, 119, tkByte},   {120, 149, tkWord},
+               {150, 179, tkBlob}, {180, 219, tkString}, {220, 239, tkDouble}, {240, 255, tkNone}};
+  for (const Case& c : cases)
+    for (int t = c.first; t <= c.last; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(TagKind(static_cast<uint8_t>(t)), c.kind);
+    }
+}
+
+TEST(VRRecordsTest, EveryRangeIsWrittenByteForByte)
+{
+  TMemoryStream s;
+  WriteEveryRange(s);
+  EXPECT_EQ(s.Bytes().toHex(' '), kEveryRange.toHex(' '));
+  EXPECT_EQ(s.Position(), s.Size());
+}
+
+TEST(VRRecordsTest, EveryRangeReadsBack)
+{
+  TMemoryStream s(kEveryRange);
+  std::vector<TTaggedItem> items;
+  TTaggedItem item;
+  while (ReadTaggedItem(s, item))
+    items.push_back(item);
+  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(items[0].Tag, 0);
+  EXPECT_EQ(items[1].Tag, 19);
+  EXPECT_EQ(items[2].IntValue, -2);
+  EXPECT_EQ(items[3].IntValue, 0x12345678);
+  EXPECT_TRUE(items[4].BoolValue());
+  EXPECT_EQ(items[5].ByteValue, 2);
+  EXPECT_FALSE(items[5].BoolValue()) << "a flag byte is true only when exactly 1";
+  EXPECT_EQ(items[6].WordValue, -2);
+  EXPECT_EQ(items[7].WordValue, 0x1234);
+  EXPECT_EQ(items[8].Blob, Bytes({1, 2, 3}));
+  EXPECT_TRUE(items[9].Blob.isEmpty());
+  EXPECT_EQ(items[10].Text, QStringLiteral("Şişli"));
+  EXPECT_TRUE(items[11].Text.isEmpty());
+  EXPECT_EQ(items[12].DoubleValue, 2.0);
+  EXPECT_EQ(items[13].DoubleValue, -0.5);
+  EXPECT_EQ(items[14].Tag, 240);
+  EXPECT_EQ(items[15].Tag, 255);
+  EXPECT_EQ(items[15].Kind, tkNone);
+}
+
+TEST(VRRecordsTest, ReaderStepsOverUnknownItemsOfEveryRange)
+{
+  // A reader that knows only tag 21 (an integer) and tag 181 (a string):
+  // the unknown items before, between and after are stepped over.
+  TMemoryStream s;
+  s.WriteBuffer(kEveryRange.constData(), kEveryRange.size());
+  WriteTaggedInteger(21, s, 77);
+  s.WriteBuffer(kEveryRange.constData(), kEveryRange.size());
+  WriteTaggedString(181, s, QStringLiteral("İzmir"));
+  s.WriteBuffer(kEveryRange.constData(), kEveryRange.size());
+  s.SetPosition(0);
+  int32_t known = 0;
+  QString text;
+  int items = 0;
+  TTaggedItem item;
+  while (ReadTaggedItem(s, item)) {
+    ++items;
+    if (item.Tag == 21)
+      known = item.IntValue;
+    else if (item.Tag == 181)
+      text = item.Text;
+  }
+  EXPECT_EQ(known, 77);
+  EXPECT_EQ(text, QStringLiteral("İzmir"));
+  EXPECT_EQ(items, 3 * 16 + 2);
+  EXPECT_EQ(s.Position(), s.Size());
+}
+
+TEST(VRRecordsTest, TruncatedAndHostileItemsFailCleanly)
+{
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"integer cut short", Bytes({0x14, 0x01, 0x02})},
+      {"byte missing", Bytes({0x5A})},
+      {"16-bit cut short", Bytes({0x78, 0x01})},
+      {"double cut short", Bytes({0xDC, 0, 0, 0, 0, 0, 0, 0})},
+      {"blob length cut short", Bytes({0x96, 0x01, 0x00})},
+      {"blob length past the end", Bytes({0x96, 0x04, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03})},
+      {"blob of 4 GB", Bytes({0x96, 0xFF, 0xFF, 0xFF, 0xFF, 0x00})},
+      {"blob of 2 GB", Bytes({0x96, 0x00, 0x00, 0x00, 0x80})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream s(c.bytes);
+    TTaggedItem item;
+    EXPECT_THROW(ReadTaggedItem(s, item), EStreamError);
+    EXPECT_LE(s.Position(), s.Size());
+  }
+  // A string cut off by the end of the data ends there, as the format reads it.
+  TMemoryStream s(Bytes({0xB4, 'a', 'b'}));
+  TTaggedItem item;
+  ASSERT_TRUE(ReadTaggedItem(s, item));
+  EXPECT_EQ(item.Text, QStringLiteral("ab"));
+  EXPECT_FALSE(ReadTaggedItem(s, item));
+}
+
+TEST(VRRecordsTest, StringsZ)
+{
+  TMemoryStream s;
+  WriteStringZ(s, QStringLiteral("ğüşıöçĞÜŞİÖÇ"));
+  SaveStringZ(s, QString());
+  WriteStringZ(s, QString::fromUtf8("a€Ж"));  // Ж is not in cp1254: written as "?"
+  EXPECT_EQ(s.Bytes(), QByteArray("\xF0\xFC\xFE\xFD\xF6\xE7\xD0\xDC\xDE\xDD\xD6\xC7\0\0a\x80?\0", 18));
+  s.SetPosition(0);
+  QString t;
+  EXPECT_TRUE(ReadStringZ(s, t));
+  EXPECT_EQ(t, QStringLiteral("ğüşıöçĞÜŞİÖÇ"));
+  EXPECT_TRUE(ReadStringZ(s, t));
+  EXPECT_TRUE(t.isEmpty());
+  EXPECT_TRUE(ReadStringZ(s, t));
+  EXPECT_EQ(t, QString::fromUtf8("a€?"));
+  EXPECT_FALSE(ReadStringZ(s, t));
+  EXPECT_TRUE(t.isEmpty());
+
+  // A NUL inside a text would cut the item and turn its rest into tags.
+  TMemoryStream refused;
+  EXPECT_THROW(WriteStringZ(refused, QStringLiteral("a") + QChar(0) + QStringLiteral("b")), EStreamError);
+  EXPECT_THROW(WriteTaggedString(180, refused, QString(QChar(0))), EStreamError);
+  EXPECT_EQ(refused.Size(), 0) << "nothing is written";
+}
+
+TEST(VRRecordsTest, CopyAndCompare)
+{
+  TMemoryStream src(Bytes({1, 2, 3, 4, 5}));
+  TMemoryStream dst;
+  src.SetPosition(3);
+  EXPECT_EQ(CopyStreamBytes(src, dst, 1000000000), 2) << "copies what is there, allocates nothing absurd";
+  EXPECT_EQ(dst.Bytes(), Bytes({4, 5}));
+  EXPECT_EQ(CopyStreamBytes(src, dst, 3), 0);
+
+  TMemoryStream a, b;
+  EXPECT_TRUE(StreamsEqual(a, b));
+  a.SetBytes(Bytes({1, 2, 3}));
+  b.SetBytes(Bytes({1, 2, 4}));
+  EXPECT_FALSE(StreamsEqual(a, b));
+  EXPECT_EQ(a.Position(), 3);
+  b.SetBytes(Bytes({1, 2}));
+  EXPECT_FALSE(StreamsEqual(a, b));
+  b.SetBytes(Bytes({1, 2, 3}));
+  EXPECT_TRUE(StreamsEqual(a, b));
+}
+
+TEST(VRRecordsTest, TaggedStreamIsRewoundAndLeftAtItsEnd)
+{
+  TMemoryStream inner(Bytes({7, 8}));
+  inner.SetPosition(2);
+  TMemoryStream s;
+  WriteTaggedStream(151, s, inner);
+  EXPECT_EQ(s.Bytes(), Bytes({0x97, 2, 0, 0, 0, 7, 8}));
+  EXPECT_EQ(inner.Position(), 2);
+}
+
+TEST(VRRecordsTest, RecordListFraming)
+{
+  TMemoryStream s;
+  WriteRecordList(s, {Bytes({0xAA}), QByteArray(), Bytes({1, 2})});
+  EXPECT_EQ(s.Bytes(), Bytes({3, 0, 0, 0, 1, 0, 0, 0, 0xAA, 0, 0, 0, 0, 2, 0, 0, 0, 1, 2}));
+  s.SetPosition(0);
+  const auto records = ReadRecordList(s);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], Bytes({0xAA}));
+  EXPECT_TRUE(records[1].isEmpty());
+  EXPECT_EQ(records[2], Bytes({1, 2}));
+
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"no count", Bytes({1, 0})},
+      {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
+      {"more records announced than there are", Bytes({2, 0, 0, 0, 0, 0, 0, 0})},
+      {"size past the end", Bytes({1, 0, 0, 0, 5, 0, 0, 0, 1, 2})},
+      {"negative size", Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"size cut short", Bytes({1, 0, 0, 0, 5, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream bad(c.bytes);
+    EXPECT_THROW(ReadRecordList(bad), EStreamError);
+  }
+}
+
+TEST(VRRecordsTest, ClipboardRoundTrip)
+{
+  const uint16_t format = Clipboard::RegisterFormat(QStringLiteral("Vectrune Figure"));
+  EXPECT_GE(format, 0xC000);
+  EXPECT_EQ(Clipboard::RegisterFormat(QStringLiteral("vectrune figure")), format);
+  const uint16_t other = Clipboard::RegisterFormat(QStringLiteral("Başka Biçim"));
+  EXPECT_NE(other, format);
+  EXPECT_EQ(Clipboard::RegisterFormat(QString()), 0);
+
+  TMemoryStream out(Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0xAB, 0xCD}));
+  ASSERT_TRUE(StreamToClipboard(out, format));
+  TMemoryStream in(Bytes({9}));
+  in.SetPosition(1);
+  ASSERT_TRUE(StreamFromClipboard(in, format));
+  EXPECT_EQ(in.Position(), 0);
+  EXPECT_EQ(in.Bytes(), Bytes({9, 1, 0, 0, 0, 2, 0, 0, 0, 0xAB, 0xCD})) << "appended at the position";
+
+  TMemoryStream none(Bytes({5}));
+  none.SetPosition(1);
+  EXPECT_FALSE(StreamFromClipboard(none, other));
+  EXPECT_EQ(none.Bytes(), Bytes({5}));
+  EXPECT_EQ(none.Position(), 1) << "unchanged when the format is not there";
+  EXPECT_FALSE(StreamToClipboard(out, 0x1234)) << "an unregistered format";
+}
