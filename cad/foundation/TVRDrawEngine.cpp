@@ -204,3 +204,8 @@ std::unique_ptr<TVRDrawEngine> CreateDrawEngine(TObject* Sender, const TDEngineC
   }
   return engine;
 }
+
+double PrintPenWidthScale(int32_t PixelsPerInch, double PrintScale)
+{
+  return PixelsPerInch / 25.4 * PrintScale * 0.25;
+}

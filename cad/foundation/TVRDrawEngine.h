@@ -18,6 +18,7 @@
 // means no region is wanted and the handle is left as it was.
 
 #include <QImage>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -170,6 +171,77 @@ public:
   // =========================================================================
   // Text and markup text
   // =========================================================================
+  // (TVRDrawEngineText.cpp) Heights, character widths and spacings are world
+  // lengths; text whose height comes to less than 4 pixels is not drawn. A
+  // world angle A turns text by the escapement -A * 1800 / pi tenths of a
+  // degree (SelectTextFont: +A). Text is drawn over a clear background.
+
+  /// Canvas font settings that SelectTextFont replaced, for RestoreTextFont.
+  struct TSavedTextFont {
+    TFont Font;
+    int32_t CharExtra = 0;
+    bool BkTransparent = true;
+  };
+
+  /// Text with its top-left at P in Font (name, colour, style) at the world
+  /// height, character width (0 keeps the face's own) and spacing (0 none);
+  /// C2 and C3 are not used. Out: the drawn extent in pixels (width less the
+  /// spacing), both 0 when skipped.
+  void DrawTextAt(const TDoublePoint& P, const TDoublePoint& C2, const TDoublePoint& C3, double Angle,
+                  const QString& Text, const TFont& Font, double Height, double CharWidth, double Spacing,
+                  int32_t& TextHeight, int32_t& TextWidth);
+  /// DrawTextAt anchored at C1 with a temporary font of FontName and Color (C2-C4 not used).
+  void DrawTextInQuad(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3, const TDoublePoint& C4,
+                      double Angle, const QString& Text, const QString& FontName, TColor Color, double Height,
+                      double CharWidth, double Spacing, int32_t& TextHeight, int32_t& TextWidth);
+  /// Text centred on a world point at the angle, never upside down.
+  void DrawRotatedText(const TDoublePoint& Centre, TColor Color, const QString& Text, const QString& FontName,
+                       double Height, double Angle);
+  /// Text centred on a pixel point at the angle (height a world length).
+  void DrawRotatedTextDevice(const TPoint& P, TColor Color, const QString& Text, const QString& FontName,
+                             double Height, double Angle);
+  /// Text anchored at a pixel point with a temporary font, no width or spacing (C3, C4 not used).
+  void DrawDeviceTextRotated(const TPoint& P, const TPoint& C3, const TPoint& C4, double Angle, const QString& Text,
+                             const QString& FontName, TColor Color, double Height);
+  /// Horizontal text centred on the device point of P.
+  void DrawCenteredText(const TDoublePoint& P, TColor Color, const QString& Text, const QString& FontName,
+                        double Height);
+  /// Label beside a segment: 3 world units to its left, centred, along it.
+  void DrawSegmentLabel(const TDoublePoint& P1, const TDoublePoint& P2, const QString& Text, const QString& FontName,
+                        TColor Color, double Height);
+  /// Sets the canvas font so that Text fills the box P1 (origin), P2 (end of
+  /// the base line), P4 (above P1); P3 not used. Out: the character width and
+  /// height in world units. The font and spacing stay set for the caller.
+  void FitTextToBox(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
+                    const QString& Text, const TFont& Font, double Spacing, double& CharWidth, double& Height);
+  /// World width (less the spacing) and height of Text; left as they were
+  /// when the height comes to less than 4 pixels. Nothing is drawn.
+  void MeasureText(double& TextWidth, double& TextHeight, const QString& Text, const TFont& Font, double Height,
+                   double CharWidth, double Spacing);
+  /// Makes the canvas font from the arguments (no 4-pixel test) and answers
+  /// what it replaced; the caller draws and then calls RestoreTextFont.
+  TSavedTextFont SelectTextFont(const QString& FontName, TFontStyles Style, double Height, double CharWidth,
+                                double Spacing, double Angle, uint8_t Charset, TColor Color);
+  void RestoreTextFont(const TSavedTextFont& Saved);
+  /// Word-wrapped text in the turned box C1-C3 (C2 along the base line from
+  /// C1) in the canvas's current font. VAlign 0 middle, 2 bottom, else top;
+  /// HAlign 0 centred, 2 right, else left.
+  void DrawTextInBox(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3, const TDoublePoint& C4,
+                     const QString& Text, uint8_t VAlign, uint8_t HAlign);
+  /// XorTextOut at the device point of P (Size in points): drawn twice, it is gone.
+  void DrawXorText(const TDoublePoint& P, TColor Color, const QString& Text, const QString& FontName, int32_t Size);
+  /// DrawMarkupText at the device point of P + (OffsetX, OffsetY) with the
+  /// world height in pixels; out the drawn extent in world units.
+  void DrawMarkupLines(const TDoublePoint& P, const QStringList& Lines, const QString& FontName, TFontStyles Style,
+                       TColor Color, double Height, TRegionHandle& Region, double& TextWidth, double& TextHeight,
+                       double OffsetX, double OffsetY);
+  /// Draws and measures markup lines in device pixels on Canvas (the engine's
+  /// own when nullptr), top-left at Point. Size in points when above 0, else
+  /// Height in pixels. A region of the extent is made when Region holds 0.
+  /// Out: the extent in pixels.
+  void DrawMarkupText(const TPoint& Point, const QStringList& Lines, const QString& FontName, TFontStyles Style,
+                      TColor Color, int32_t Size, int32_t Height, int32_t OffsetX, int32_t OffsetY,
+                      TRegionHandle& Region, int32_t& TextWidth, int32_t& TextHeight, TCanvas* OnCanvas);
 
   // =========================================================================
   // Pictures, metafiles, rich text
@@ -196,6 +268,11 @@ private:
   QImage fPlaceholderImage;
   std::unique_ptr<TCanvas> fPlaceholder;
 };
+
+/// Pen-width scale for printing a page: the printer's pixels per millimetre
+/// (PixelsPerInch / 25.4) times the print scale times 0.25, so that widths
+/// given in screen pixels keep their look on paper.
+double PrintPenWidthScale(int32_t PixelsPerInch, double PrintScale);
 
 /// Makes a view's engine: the default engine, offered to OnCreated, which may
 /// put its own subclass in its place. Never answers nullptr (a handler that

@@ -1,0 +1,483 @@
+// The painter canvas: pixel rules of lines and shapes, pens, brushes, raster
+// operations, paths, clipping, saved states, transforms, text and images.
+#include <gtest/gtest.h>
+
+#include <QPicture>
+
+#include "platform/Canvas.h"
+#include "platform/RecordingCanvas.h"
+
+namespace {
+
+/// A white image with a canvas on it.
+struct Surface {
+  QImage Image;
+  std::unique_ptr<TPainterCanvas> Canvas;
+  explicit Surface(int W = 64, int H = 48) : Image(W, H, QImage::Format_RGB32)
+  {
+    Image.fill(Qt::white);
+    Canvas = std::make_unique<TPainterCanvas>(&Image);
+  }
+  TColor At(int X, int Y) const { return FromQRgb(Image.pixel(X, Y)); }
+  bool Set(int X, int Y) const { return At(X, Y) != clWhite; }
+  int CountSet() const
+  {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x)
+        n += Set(x, y) ? 1 : 0;
+    return n;
+  }
+};
+
+TCanvasPen Pen(TColor Color, int Width = 1, TPenStyle Style = psSolid, bool Geometric = false)
+{
+  return TCanvasPen{Color, Width, Style, Geometric};
+}
+
+}  // namespace
+
+TEST(Canvas, LineToLeavesOutTheEndPixelAndMovesThePen)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlack));
+  s.Canvas->MoveTo(2, 5);
+  s.Canvas->LineTo(10, 5);
+  EXPECT_EQ(s.Canvas->GetPenPos(), (TPoint{10, 5}));
+  for (int x = 2; x <= 9; ++x)
+    EXPECT_EQ(s.At(x, 5), clBlack) << x;
+  EXPECT_FALSE(s.Set(10, 5));
+  EXPECT_FALSE(s.Set(1, 5));
+  // A chain of LineTo calls draws every corner pixel once.
+  s.Canvas->LineTo(10, 12);
+  EXPECT_TRUE(s.Set(10, 5));
+  EXPECT_TRUE(s.Set(10, 11));
+  EXPECT_FALSE(s.Set(10, 12));
+}
+
+TEST(Canvas, RectangleAndEllipseStayInsideTheirBox)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlack));
+  s.Canvas->SetBrush(TCanvasBrush{clRed, bsSolid, {}});
+  s.Canvas->Rectangle(20, 10, 4, 2);  // corners in any order
+  EXPECT_EQ(s.At(4, 2), clBlack);
+  EXPECT_EQ(s.At(19, 9), clBlack);
+  EXPECT_FALSE(s.Set(20, 5));
+  EXPECT_FALSE(s.Set(10, 10));
+  EXPECT_EQ(s.At(10, 5), clRed);
+
+  s.Canvas->Ellipse(30, 20, 50, 40);
+  EXPECT_EQ(s.At(40, 30), clRed);
+  EXPECT_EQ(s.At(30, 30), clBlack);  // left end of the ellipse on the box edge
+  EXPECT_FALSE(s.Set(30, 20));       // corners stay clear
+  EXPECT_FALSE(s.Set(50, 30));
+}
+
+TEST(Canvas, PolygonFillsUnderTheFillModeAndOutlinesItsEdges)
+{
+  // A pentagram: its centre is inside under winding, outside under alternate.
+  const TPoint star[] = {{30, 2}, {42, 40}, {10, 16}, {50, 16}, {18, 40}};
+  for (TRegionFill mode : {rfAlternate, rfWinding}) {
+    SCOPED_TRACE(int(mode));
+    Surface s;
+    s.Canvas->SetPen(Pen(clBlack));
+    s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+    s.Canvas->SetPolyFillMode(mode);
+    s.Canvas->Polygon(star, 5);
+    EXPECT_EQ(s.At(30, 2), clBlack);
+    EXPECT_EQ(s.At(30, 10), clBlue);  // a point of the star
+    EXPECT_EQ(s.At(30, 24), mode == rfWinding ? clBlue : clWhite);
+  }
+}
+
+TEST(Canvas, GeometricPenHasSquareCapsSimplePenDoesNot)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlack, 2, psSolid, true));
+  s.Canvas->MoveTo(10, 10);
+  s.Canvas->LineTo(30, 10);
+  EXPECT_TRUE(s.Set(9, 10));   // one pixel beyond the start
+  EXPECT_FALSE(s.Set(8, 10));
+  EXPECT_TRUE(s.Set(29, 10));
+
+  s.Canvas->SetPen(Pen(clBlack, 1));
+  s.Canvas->MoveTo(10, 20);
+  s.Canvas->LineTo(30, 20);
+  EXPECT_FALSE(s.Set(9, 20));
+  EXPECT_TRUE(s.Set(10, 20));
+}
+
+TEST(Canvas, DashedPensLeaveGapsAndClearPensDrawNothing)
+{
+  struct Case {
+    const char* name;
+    TCanvasPen pen;
+    bool anyGap;
+    bool anyInk;
+  } cases[] = {
+      {"solid", Pen(clBlack), false, true},
+      {"dash", Pen(clBlack, 1, psDash), true, true},
+      {"dot", Pen(clBlack, 1, psDot), true, true},
+      {"dash-dot", Pen(clBlack, 1, psDashDot), true, true},
+      {"geometric dash", Pen(clBlack, 3, psDash, true), true, true},
+      {"clear", Pen(clBlack, 1, psClear), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(80, 10);
+    s.Canvas->SetPen(c.pen);
+    s.Canvas->MoveTo(0, 5);
+    s.Canvas->LineTo(70, 5);
+    int ink = 0;
+    for (int x = 0; x < 60; ++x)
+      ink += s.Set(x, 5) ? 1 : 0;
+    EXPECT_EQ(ink < 60, c.anyGap);
+    EXPECT_EQ(ink > 0, c.anyInk);
+  }
+}
+
+TEST(Canvas, RasterOperationsCombinePenAndSurfaceBitwise)
+{
+  // Pen colour S over surface colour D, checked per raster operation.
+  const uint32_t S = 0x00F0CC33, D = 0x00AA55F0;
+  struct Case {
+    TRop2 rop;
+    uint32_t expected;
+  } cases[] = {
+      {R2_BLACK, 0},
+      {R2_NOTMERGEPEN, ~(S | D)},
+      {R2_MASKNOTPEN, ~S & D},
+      {R2_NOTCOPYPEN, ~S},
+      {R2_MASKPENNOT, S & ~D},
+      {R2_NOT, ~D},
+      {R2_XORPEN, S ^ D},
+      {R2_NOTMASKPEN, ~(S & D)},
+      {R2_MASKPEN, S & D},
+      {R2_NOTXORPEN, ~(S ^ D)},
+      {R2_NOP, D},
+      {R2_MERGENOTPEN, ~S | D},
+      {R2_COPYPEN, S},
+      {R2_MERGEPENNOT, S | ~D},
+      {R2_MERGEPEN, S | D},
+      {R2_WHITE, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.rop));
+    Surface s(8, 8);
+    s.Image.fill(QColor(GetRValue(TColor(D)), GetGValue(TColor(D)), GetBValue(TColor(D))));
+    s.Canvas->SetRop2(c.rop);
+    s.Canvas->SetPen(Pen(TColor(S)));
+    s.Canvas->MoveTo(1, 3);
+    s.Canvas->LineTo(6, 3);
+    EXPECT_EQ(s.At(3, 3), TColor(c.expected & 0xFFFFFF));
+    EXPECT_EQ(s.At(3, 5), TColor(D));
+  }
+}
+
+TEST(Canvas, XorDrawnTwiceLeavesTheImageAsItWas)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlack));
+  s.Canvas->SetBrush(TCanvasBrush{clYellow, bsSolid, {}});
+  s.Canvas->Rectangle(5, 5, 40, 30);
+  const QImage before = s.Image.copy();
+
+  auto trace = [&] {
+    s.Canvas->SetRop2(R2_XORPEN);
+    s.Canvas->SetPen(Pen(clLime, 1, psDash));
+    s.Canvas->SetBrush(TCanvasBrush{clLime, bsClear, {}});
+    const TPoint poly[] = {{2, 2}, {60, 8}, {30, 44}, {2, 2}};
+    s.Canvas->Polyline(poly, 4);
+    s.Canvas->Rectangle(10, 10, 50, 40);
+    s.Canvas->Ellipse(0, 0, 30, 30);
+  };
+  trace();
+  EXPECT_EQ(s.At(2, 2), clFuchsia);  // green XOR white
+  EXPECT_NE(s.Image, before);
+  trace();
+  EXPECT_EQ(s.Image, before);
+}
+
+TEST(Canvas, OffARasterImageRasterOperationsDrawAsCopy)
+{
+  QPicture picture;
+  TPainterCanvas canvas(static_cast<QPaintDevice*>(&picture));
+  EXPECT_FALSE(canvas.SupportsRasterOps());
+  canvas.SetRop2(R2_XORPEN);
+  EXPECT_EQ(canvas.GetRop2(), R2_COPYPEN);
+  canvas.SetRop2(R2_NOP);
+  EXPECT_EQ(canvas.GetRop2(), R2_NOP);
+
+  QImage image(4, 4, QImage::Format_RGB32);
+  TPainterCanvas onImage(static_cast<QPaintDevice*>(&image));
+  EXPECT_TRUE(onImage.SupportsRasterOps());
+}
+
+TEST(Canvas, BrushesFillSolidHatchedOrPatterned)
+{
+  Surface s(40, 40);
+  s.Canvas->SetBrush(TCanvasBrush{clRed, bsHorizontal, {}});
+  s.Canvas->FillRect(TRect{0, 0, 16, 16});
+  int red = 0, white = 0;
+  for (int y = 0; y < 16; ++y) {
+    red += s.At(4, y) == clRed;
+    white += s.At(4, y) == clWhite;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(white, red);  // lines with gaps between them
+  for (int x = 0; x < 16; ++x)  // horizontal lines run the whole width
+    EXPECT_EQ(s.At(x, 0) == clRed, s.At(0, 0) == clRed);
+
+  s.Canvas->SetBrushStyle(bsClear);
+  s.Canvas->FillRect(TRect{20, 0, 30, 10});
+  EXPECT_FALSE(s.Set(25, 5));
+
+  QImage pattern(2, 2, QImage::Format_RGB32);
+  pattern.fill(Qt::white);
+  pattern.setPixel(0, 0, qRgb(255, 0, 0));
+  s.Canvas->SetBrush(TCanvasBrush{clBlack, bsSolid, pattern});
+  s.Canvas->FillRect(TRect{20, 20, 30, 30});
+  EXPECT_EQ(s.At(20, 20), clRed);  // the pattern is aligned with the device origin
+  EXPECT_FALSE(s.Set(21, 20));
+  EXPECT_EQ(s.At(22, 22), clRed);
+  EXPECT_FALSE(s.Set(30, 30));
+}
+
+TEST(Canvas, FillRectCopiesWhateverThePenMixIs)
+{
+  Surface s(10, 10);
+  s.Canvas->SetRop2(R2_XORPEN);
+  s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+  s.Canvas->FillRect(TRect{0, 0, 5, 5});
+  s.Canvas->FillRect(TRect{0, 0, 5, 5});
+  EXPECT_EQ(s.At(2, 2), clBlue);
+  EXPECT_FALSE(s.Set(5, 5));
+}
+
+TEST(Canvas, PathCollectsShapesInsteadOfDrawingThem)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlack));
+  s.Canvas->SetBrush(TCanvasBrush{clGreen, bsSolid, {}});
+  s.Canvas->BeginPath();
+  EXPECT_TRUE(s.Canvas->PathOpen());
+  const TPoint tri[] = {{10, 10}, {40, 10}, {10, 40}};
+  s.Canvas->Polygon(tri, 3);
+  s.Canvas->EndPath();
+  EXPECT_EQ(s.CountSet(), 0);
+
+  s.Canvas->StrokeAndFillPath();
+  EXPECT_EQ(s.At(15, 15), clGreen);
+  EXPECT_EQ(s.At(20, 10), clBlack);
+  EXPECT_TRUE(s.Canvas->GetPath().isEmpty());  // used up
+
+  // Path to region: the area inside the outline.
+  s.Canvas->BeginPath();
+  s.Canvas->MoveTo(50, 5);
+  s.Canvas->LineTo(60, 5);
+  s.Canvas->LineTo(60, 15);
+  s.Canvas->LineTo(50, 15);
+  s.Canvas->CloseFigure();
+  s.Canvas->EndPath();
+  const TRegion r = s.Canvas->PathToRegion();
+  EXPECT_EQ(r.Bounds(), (TRect{50, 5, 60, 15}));
+  EXPECT_TRUE(r.Contains(55, 10));
+  EXPECT_FALSE(r.Contains(60, 10));
+}
+
+TEST(Canvas, ClipToPathAndToRegionLimitDrawing)
+{
+  Surface s;
+  s.Canvas->SetBrush(TCanvasBrush{clRed, bsSolid, {}});
+  s.Canvas->SetPen(Pen(clRed));
+  s.Canvas->BeginPath();
+  s.Canvas->Rectangle(10, 10, 20, 20);
+  s.Canvas->EndPath();
+  s.Canvas->SelectClipPath(rcAnd);
+  EXPECT_TRUE(s.Canvas->HasClip());
+  EXPECT_EQ(s.Canvas->GetClipBox(), (TRect{10, 10, 20, 20}));
+  s.Canvas->Rectangle(0, 0, 64, 48);
+  EXPECT_EQ(s.At(15, 15), clRed);
+  EXPECT_FALSE(s.Set(5, 5));
+  EXPECT_FALSE(s.Set(20, 15));
+
+  // Intersecting further narrows it; no clip region frees the whole surface.
+  s.Canvas->ExtSelectClipRegion(TRegion::Rect(15, 0, 64, 48), rcAnd);
+  EXPECT_EQ(s.Canvas->GetClipBox(), (TRect{15, 10, 20, 20}));
+  s.Canvas->SelectClipRegion(nullptr);
+  EXPECT_FALSE(s.Canvas->HasClip());
+  EXPECT_EQ(s.Canvas->GetClipBox(), (TRect{0, 0, 64, 48}));
+  s.Canvas->FillRect(TRect{0, 0, 3, 3});
+  EXPECT_EQ(s.At(1, 1), clRed);
+}
+
+TEST(Canvas, RestoreDCPutsBackTheSavedState)
+{
+  Surface s;
+  s.Canvas->SetPen(Pen(clBlue, 3, psDash, true));
+  s.Canvas->SetRop2(R2_XORPEN);
+  const TRegion clip = TRegion::Rect(0, 0, 10, 10);
+  s.Canvas->SelectClipRegion(&clip);
+  EXPECT_EQ(s.Canvas->SaveDC(), 1);
+  s.Canvas->SetPen(Pen(clRed));
+  s.Canvas->SetRop2(R2_COPYPEN);
+  s.Canvas->SelectClipRegion(nullptr);
+  s.Canvas->SetWorldTransform(TCanvasTransform{-1, 0, 0, 1, 40, 0});
+  EXPECT_TRUE(s.Canvas->RestoreDC());
+  EXPECT_EQ(s.Canvas->GetPen(), Pen(clBlue, 3, psDash, true));
+  EXPECT_EQ(s.Canvas->GetRop2(), R2_XORPEN);
+  EXPECT_TRUE(s.Canvas->HasClip());
+  EXPECT_EQ(s.Canvas->GetWorldTransform(), TCanvasTransform{});
+  EXPECT_FALSE(s.Canvas->RestoreDC());  // nothing saved any more
+}
+
+TEST(Canvas, WorldTransformMirrorsOutputAndPathsAndClipStayInPixels)
+{
+  Surface s;
+  s.Canvas->SetBrush(TCanvasBrush{clBlack, bsSolid, {}});
+  s.Canvas->SetPen(Pen(clBlack, 1, psClear));
+  s.Canvas->SetWorldTransform(TCanvasTransform{-1, 0, 0, 1, 40, 0});  // x -> 40 - x
+  s.Canvas->Rectangle(2, 2, 6, 6);
+  EXPECT_TRUE(s.Set(36, 3));
+  EXPECT_FALSE(s.Set(3, 3));
+
+  // A path records device pixels: the transform in force when drawing counts.
+  s.Canvas->BeginPath();
+  s.Canvas->Rectangle(10, 10, 14, 14);
+  s.Canvas->EndPath();
+  s.Canvas->ResetWorldTransform();
+  const TRegion r = s.Canvas->PathToRegion();
+  EXPECT_EQ(r.Bounds(), (TRect{26, 10, 30, 14}));
+}
+
+TEST(Canvas, TextOutDrawsInTheFontColourAndPathTextMakesGlyphShapes)
+{
+  Surface s(120, 60);
+  TFont f;
+  f.Name = QStringLiteral("DejaVu Sans");
+  f.Height = 20;
+  f.Color = clBlue;
+  s.Canvas->SetFont(f);
+  const TSize ext = s.Canvas->TextExtent(QStringLiteral("HH"));
+  EXPECT_GT(ext.cx, 10);
+  EXPECT_NEAR(ext.cy, 20, 1);  // a positive height is the cell height
+  const TTextMetric m = s.Canvas->GetTextMetrics();
+  EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+  EXPECT_GE(m.InternalLeading, 0);
+
+  s.Canvas->SetRop2(R2_XORPEN);  // text is not mixed by the pen's raster operation
+  s.Canvas->TextOut(10, 10, QStringLiteral("HH"));
+  int blue = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (s.Set(x, y)) {
+        EXPECT_GE(x, 10);
+        EXPECT_GE(y, 10);
+        EXPECT_LT(x, 10 + ext.cx + 1);
+        EXPECT_LT(y, 10 + ext.cy + 1);
+      }
+      blue += s.At(x, y) == clBlue;
+    }
+  EXPECT_GT(blue, 10);
+
+  // Character extra widens the text by that much per character.
+  s.Canvas->SetTextCharacterExtra(5);
+  EXPECT_EQ(s.Canvas->TextExtent(QStringLiteral("HH")).cx, ext.cx + 10);
+  s.Canvas->SetTextCharacterExtra(0);
+
+  s.Canvas->BeginPath();
+  s.Canvas->TextOut(10, 30, QStringLiteral("H"));
+  s.Canvas->EndPath();
+  const TRegion glyph = s.Canvas->PathToRegion();
+  EXPECT_FALSE(glyph.IsEmpty());
+  EXPECT_GE(glyph.Bounds().Top, 30);
+}
+
+TEST(Canvas, EscapementTurnsTextCounterClockwise)
+{
+  Surface s(80, 80);
+  TFont f;
+  f.Name = QStringLiteral("DejaVu Sans");
+  f.Height = 16;
+  f.Escapement = 900;
+  s.Canvas->SetFont(f);
+  s.Canvas->TextOut(40, 70, QStringLiteral("HHHH"));
+  // Turned by 90 degrees the text runs upwards from its anchor, and the
+  // glyphs' tops face left: everything lies above and right of the anchor.
+  int above = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (s.Set(x, y)) {
+        EXPECT_LE(y, 70);
+        EXPECT_GE(x, 40);
+        EXPECT_LE(x, 40 + 17);
+        above += y < 50;
+      }
+  EXPECT_GT(above, 0);
+}
+
+TEST(Canvas, DrawTextWrapsWordsAndMeasuresWithCalcRect)
+{
+  Surface s(200, 120);
+  TFont f;
+  f.Name = QStringLiteral("DejaVu Sans");
+  f.Height = 14;
+  s.Canvas->SetFont(f);
+  const QString text = QStringLiteral("alpha beta gamma delta epsilon");
+  TRect one{0, 0, 1000, 0};
+  const int32_t h1 = s.Canvas->DrawText(text, one, DT_CALCRECT | DT_WORDBREAK);
+  TRect narrow{0, 0, 60, 0};
+  const int32_t h2 = s.Canvas->DrawText(text, narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(h2, 2 * h1);
+  EXPECT_EQ(narrow.Bottom, h2);
+  EXPECT_EQ(s.CountSet(), 0);  // measuring draws nothing
+
+  TRect box{10, 10, 70, 110};
+  s.Canvas->DrawText(text, box, DT_WORDBREAK);
+  EXPECT_GT(s.CountSet(), 0);
+}
+
+TEST(Canvas, ImagesStretchMirrorKeyOutAndInvert)
+{
+  QImage img(2, 1, QImage::Format_RGB32);
+  img.setPixel(0, 0, qRgb(255, 0, 0));
+  img.setPixel(1, 0, qRgb(0, 0, 255));
+  Surface s(40, 20);
+  s.Canvas->StretchDraw(TRect{0, 0, 10, 5}, img, false);
+  EXPECT_EQ(s.At(2, 2), clRed);
+  EXPECT_EQ(s.At(7, 2), clBlue);
+  s.Canvas->StretchDraw(TRect{20, 0, 10, 5}, img, false);  // reversed sides mirror
+  EXPECT_EQ(s.At(12, 2), clBlue);
+  EXPECT_EQ(s.At(17, 2), clRed);
+  // Transparent: the bottom-left pixel's colour is left out.
+  s.Canvas->StretchDraw(TRect{20, 10, 30, 15}, img, true);
+  EXPECT_FALSE(s.Set(22, 12));
+  EXPECT_EQ(s.At(27, 12), clBlue);
+
+  const QImage before = s.Image.copy();
+  QImage mark(5, 5, QImage::Format_RGB32);
+  mark.fill(qRgb(0, 255, 0));
+  mark.setPixel(0, 0, qRgb(0, 0, 0));
+  s.Canvas->BitBlt(30, 2, mark, rop3SrcInvert);
+  EXPECT_EQ(s.At(31, 3), clFuchsia);
+  EXPECT_FALSE(s.Set(30, 2));  // black leaves the surface alone
+  s.Canvas->BitBlt(30, 2, mark, rop3SrcInvert);
+  EXPECT_EQ(s.Image, before);
+}
+
+TEST(RecordingCanvas, LogsEveryCallAndStillPaints)
+{
+  TRecordingCanvas c(20, 20);
+  c.SetPen(TCanvasPen{clRed, 2, psDash, true});
+  c.MoveTo(1, 2);
+  c.LineTo(15, 2);
+  c.SetRop2(R2_XORPEN);
+  ASSERT_EQ(c.Calls().size(), 4u);
+  EXPECT_EQ(c.Calls()[0], QStringLiteral("SetPen 2 1 $0000FF geometric"));
+  EXPECT_EQ(c.Calls()[1], QStringLiteral("MoveTo 1 2"));
+  EXPECT_EQ(c.Last(QStringLiteral("LineTo")), QStringLiteral("LineTo 15 2"));
+  EXPECT_EQ(c.Count(QStringLiteral("SetRop2")), 1);
+  EXPECT_EQ(c.Count(QStringLiteral("Set")), 0);  // whole names only
+  EXPECT_EQ(FromQRgb(c.Image().pixel(3, 2)), clRed);
+}
