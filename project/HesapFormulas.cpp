@@ -54,11 +54,11 @@ double RenouardOutletPressure(const TRenouardArgs& a, TRenouardForm form)
   const double diameterTerm = std::pow(D, RenouardDiameterExponent);
   if (form == rfQuadratic) {
     const double E = RenouardQuadraticFactor * (a.Length / 1000) * flowTerm / diameterTerm;
-    if (E >= P1 * P1) return -1;
+    if (std::isnan(E) || E >= P1 * P1) return -1;
     return std::sqrt(P1 * P1 - E);
   }
   const double E = RenouardLinearFactor * a.Length * flowTerm / diameterTerm;
-  if (E >= P1) return -1;
+  if (std::isnan(E) || E >= P1) return -1;
   return P1 - E;
 }
 

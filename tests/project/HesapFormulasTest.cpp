@@ -122,6 +122,9 @@ TEST(HesapFormulas, RenouardFormulas)
       {"negative flow",
        {.SizeIndex = 2, .GaugePressure = 21, .Flow = -3, .Length = 10, .UpstreamLoss = 0},
        false, -1, -1},
+      {"length not a number",
+       {.SizeIndex = 2, .GaugePressure = 50, .Flow = 3, .Length = std::nan(""), .UpstreamLoss = 0},
+       true, -1, -1},
   };
   for (const RenouardCase& c : cases) {
     SCOPED_TRACE(c.name);
