@@ -1,0 +1,156 @@
+#pragma once
+// The service through which the model asks the user: message boxes,
+// questions, text and PIN prompts, file dialogs and the product's message
+// dialog. The program installs nothing and gets the Qt dialogs; tests
+// install a TScriptedUi, queue its answers and read the calls it logged.
+// Model code never creates widgets itself.
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QFrame;
+class QPushButton;
+
+/// The buttons of a message box.
+enum TUiButtons : uint8_t { ubOK, ubOKCancel, ubYesNo, ubYesNoCancel, ubRetryCancel, ubAbortRetryIgnore };
+/// The icon of a message box.
+enum TUiIcon : uint8_t { icNone, icInformation, icWarning, icError, icQuestion };
+/// The button chosen; the values are the platform's dialog answer codes.
+enum TUiAnswer : uint8_t { uaNone = 0, uaOK = 1, uaCancel = 2, uaAbort = 3, uaRetry = 4, uaIgnore = 5, uaYes = 6, uaNo = 7 };
+
+/// What closing a box with Esc or its close button answers: OK for a box
+/// with only OK, No for Yes/No, Abort for Abort/Retry/Ignore, otherwise Cancel.
+TUiAnswer CloseAnswer(TUiButtons Buttons);
+
+/// The user-facing dialogs of the program.
+class TUi {
+public:
+  virtual ~TUi() = default;
+
+  /// A modal message box; the answer of the button chosen.
+  virtual TUiAnswer MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
+                               TUiIcon Icon) = 0;
+  /// The product's own message box for long texts (it sizes itself to the text).
+  virtual void ShowMessageDialog(const QString& Text, const QString& Caption) = 0;
+  /// A one-line text prompt; Masked shows "*" for each character (PINs).
+  /// True and Value replaced on OK; false and Value unchanged otherwise.
+  virtual bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value,
+                          bool Masked = false) = 0;
+  /// The file chosen to open or to save as; empty when cancelled. Filter is
+  /// "Description|*.ext;*.ext2|..." or the Qt form "Description (*.ext)".
+  virtual QString OpenFileName(const QString& Caption, const QString& Filter,
+                               const QString& InitialPath) = 0;
+  virtual QString SaveFileName(const QString& Caption, const QString& Filter,
+                               const QString& InitialPath) = 0;
+
+  /// The service in use: the installed one, else the Qt dialogs.
+  static TUi& Current();
+  /// Installs Ui (not owned; nullptr restores the Qt dialogs); returns the one it replaces.
+  static TUi* Install(TUi* Ui);
+};
+
+/// The Qt dialogs.
+class TQtUi : public TUi {
+public:
+  TUiAnswer MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
+                       TUiIcon Icon) override;
+  void ShowMessageDialog(const QString& Text, const QString& Caption) override;
+  bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool Masked) override;
+  QString OpenFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+  QString SaveFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+};
+
+/// The test double: answers from queues filled by the test, every call logged.
+/// An empty queue answers as closing the dialog would (CloseAnswer, false,
+/// an empty file name) and marks the call as defaulted.
+class TScriptedUi : public TUi {
+public:
+  enum TCallKind : uint8_t { ckMessageBox, ckMessageDialog, ckInputQuery, ckOpenFile, ckSaveFile };
+  struct TCall {
+    TCallKind Kind = ckMessageBox;
+    QString Caption;
+    QString Text;         ///< message, prompt, or the filter of a file dialog
+    TUiButtons Buttons = ubOK;
+    TUiIcon Icon = icNone;
+    bool Masked = false;
+    QString InitialValue; ///< the prompt's text before editing, or the initial path
+    bool Defaulted = false;
+  };
+
+  void QueueAnswer(TUiAnswer Answer) { fAnswers.push_back(Answer); }
+  void QueueInput(bool Ok, const QString& Value = QString()) { fInputs.push_back({Ok, Value}); }
+  void QueueFileName(const QString& Path) { fFiles.push_back(Path); }
+  const std::vector<TCall>& Calls() const { return fCalls; }
+  void ClearCalls() { fCalls.clear(); }
+  /// Queued answers not yet used.
+  size_t Pending() const { return fAnswers.size() + fInputs.size() + fFiles.size(); }
+
+  TUiAnswer MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
+                       TUiIcon Icon) override;
+  void ShowMessageDialog(const QString& Text, const QString& Caption) override;
+  bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool Masked) override;
+  QString OpenFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+  QString SaveFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+
+private:
+  QString NextFile(TCallKind Kind, const QString& Caption, const QString& Filter,
+                   const QString& InitialPath);
+
+  std::deque<TUiAnswer> fAnswers;
+  std::deque<std::pair<bool, QString>> fInputs;
+  std::deque<QString> fFiles;
+  std::vector<TCall> fCalls;
+};
+
+/// Installs a service for the lifetime of the object and restores the previous one.
+class TScopedUi {
+public:
+  explicit TScopedUi(TUi& Ui) : fPrevious(TUi::Install(&Ui)) {}
+  ~TScopedUi() { TUi::Install(fPrevious); }
+  TScopedUi(const TScopedUi&) = delete;
+  TScopedUi& operator=(const TScopedUi&) = delete;
+
+private:
+  TUi* fPrevious;
+};
+
+/// "Description|*.a;*.b|..." as a Qt name filter list; a Qt filter passes unchanged.
+QString QtFileFilter(const QString& Filter);
+
+/// Client size of the message dialog for Text: as wide as its widest line
+/// (at least the label's design width, at most the form's maximum), as high
+/// as its wrapped lines (at least three). LineWidth measures a line in pixels.
+QSize MessageDialogSize(const QString& Text, const std::function<int(const QString&)>& LineWidth,
+                        int FontHeight);
+
+/// The product's message dialog: an icon, a rule, the message and "Tamam".
+/// Enter and Esc close it; Ctrl+C copies the message.
+class TfrmMes : public QDialog {
+public:
+  static constexpr int DesignWidth = 428;
+  static constexpr int DesignHeight = 114;
+  static constexpr int LabelDesignWidth = 342;
+  static constexpr int LabelDesignHeight = 53;
+  static constexpr int MaxWidth = 800;
+
+  TfrmMes();
+  /// Sets the caption and the message and sizes the form to them.
+  void Prepare(const QString& Text, const QString& Caption);
+  /// The message as shown.
+  QString MessageText() const;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+private:
+  QLabel* fImage;
+  QFrame* fBevel;
+  QLabel* fMsg;
+  QPushButton* fOK;
+};
