@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "cad/foundation/VRRecords.h"
@@ -276,4 +277,31 @@ TEST(VRRecordsTest, ClipboardRoundTrip)
   EXPECT_EQ(none.Bytes(), Bytes({5}));
   EXPECT_EQ(none.Position(), 1) << "unchanged when the format is not there";
   EXPECT_FALSE(StreamToClipboard(out, 0x1234)) << "an unregistered format";
+}
+
+TEST(VRRecordsTest, RandomBytesNeverReadPastTheEnd)
+{
+  // Arbitrary bytes either read as items to the end or stop with
+  // EStreamError; the sanitizers catch any read past the buffer.
+  std::mt19937 rng(1254);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray bytes(static_cast<qsizetype>(rng() % 48), '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(rng());
+    TMemoryStream s(bytes);
+    TTaggedItem item;
+    try {
+      while (ReadTaggedItem(s, item)) {
+      }
+      EXPECT_EQ(s.Position(), s.Size());
+    } catch (const EStreamError&) {
+      EXPECT_LE(s.Position(), s.Size());
+    }
+    TMemoryStream list(bytes);
+    try {
+      const auto records = ReadRecordList(list);
+      EXPECT_LE(records.size(), static_cast<size_t>(bytes.size() / 4));
+    } catch (const EStreamError&) {
+    }
+  }
 }
