@@ -28,6 +28,8 @@
 #include "platform/Region.h"
 
 class TVRDrawEngine;
+/// A line pattern drawn along paths (declared with the figures' line patterns).
+class TPattern;
 
 /// World point to device point (or back), in place; Z is an input of isometric projection.
 using TPointConvertEvent = std::function<void(double& X, double& Y, double& Z)>;
@@ -163,6 +165,104 @@ public:
   // =========================================================================
   // Lines, shapes, markers and regions
   // =========================================================================
+  // (TVRDrawEngineShapes.cpp) Operations with pen and brush arguments set
+  // them first and leave them set; the others draw with the current ones.
+  // World lengths (radii, rectangle sizes) are converted; marker sizes and
+  // half-widths are pixels. Regions are made with the alternate fill rule.
+
+  /// Round (halves to even) saturated into the range of device pixels.
+  static int32_t DeviceCoord(double V);
+
+  /// MoveTo(P1), LineTo(P2).
+  void DrawLine(const TDoublePoint& P1, const TDoublePoint& P2);
+  /// SetPen(Width, PenStyle, Color), clear brush, line (X1, Y1)-(X2, Y2).
+  void DrawLineXY(TColor Color, int32_t Width, double X1, double Y1, double X2, double Y2, int32_t PenStyle);
+  /// The segment stroke by stroke in the current pen: dashes of 2 world units
+  /// with gaps of 0.75, a dash first; the dash or gap reaching P2 ends there.
+  void DrawDashedLine(const TDoublePoint& P1, const TDoublePoint& P2);
+  /// Open polyline through the device points.
+  void DrawPolyline(const TDoublePointArr& Points);
+  /// Device points rounded, then DrawDevicePolygon.
+  void DrawPolygon(const TDoublePointArr& Points, TRegionHandle& Region);
+  /// Filled: DrawPolygon without region; else DrawPolyline.
+  void DrawPointList(const TDoublePointArr& Points, bool Filled);
+  /// Closed polygon with the first point repeated at the end (n + 1
+  /// vertices) in the current pen and brush; the region of the same vertices.
+  void DrawDevicePolygon(const TPoint* Points, size_t Count, TRegionHandle& Region);
+  void DrawDevicePolygon(const TPointArr& Points, TRegionHandle& Region);
+  void DrawDevicePolyline(const TPointArr& Points);
+  /// Sets brush and pen, then DrawPolygon; a Pattern (not null) is the
+  /// brush for this call only, the canvas's brush is put back afterwards.
+  void DrawStyledPolygon(const TDoublePointArr& Points, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                         TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region, const QImage* Pattern);
+  /// DrawStyledPolygon of the corners drawn P4, P3, P2, P1, no pattern.
+  void DrawQuad(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
+                TColor PenColor, int32_t PenWidth, int32_t PenStyle, TColor BrushColor, int32_t BrushStyle,
+                TRegionHandle& Region);
+  /// DrawQuad under its second name (wall and cascade drawing).
+  void DrawQuad2(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
+                 TColor PenColor, int32_t PenWidth, int32_t PenStyle, TColor BrushColor, int32_t BrushStyle,
+                 TRegionHandle& Region);
+  /// DrawQuad of the axis-parallel rectangle with opposite corners P1, P2, no region.
+  void DrawRect(const TDoublePoint& P1, const TDoublePoint& P2, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                TColor BrushColor, int32_t BrushStyle);
+  /// DrawQuad of (X1, Y1), (X2, Y1), (X2, Y2), (X1, Y2), no region.
+  void DrawRectXY(TColor PenColor, int32_t PenWidth, double X1, double Y1, double X2, double Y2, int32_t PenStyle,
+                  TColor BrushColor, int32_t BrushStyle);
+  /// Device rectangle from the device point of P (top-left), the world Width
+  /// and Height converted and rounded; the region is exactly that rectangle.
+  void DrawRectAt(const TDoublePoint& P, TColor PenColor, double Width, double Height, int32_t PenWidth,
+                  int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region);
+  /// Rectangle of the rounded device corners, current pen and brush.
+  void DrawDeviceRectangle(double X1, double Y1, double X2, double Y2);
+
+  /// Circle of the world radius about the centre; region: the ellipse region
+  /// of the same box. With Hatch and a real region in Region after the call,
+  /// 45-degree hatch lines 1.2 world units apart clipped to that region (the
+  /// canvas's clip region is kept).
+  void DrawCircleRgn(const TDoublePoint& Centre, TColor PenColor, double Radius, int32_t PenWidth, int32_t PenStyle,
+                     TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region, bool Hatch);
+  /// DrawCircleRgn at (X, Y, 0).
+  void DrawCircleXY(TColor PenColor, int32_t PenWidth, double X, double Y, double Radius, int32_t PenStyle,
+                    TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region, bool Hatch);
+  /// Circle in the current pen and brush, no region.
+  void DrawCircle(const TDoublePoint& Centre, double Radius);
+  /// Circle of the box (X - R, Y - R, X + R, Y + R) in pixels; region of the same box.
+  void DrawDeviceCircle(int32_t X, int32_t Y, int32_t Radius, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                        TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region);
+  /// Ellipse in the rounded device box, current pen and brush.
+  void DrawDeviceEllipseRect(double X1, double Y1, double X2, double Y2);
+  /// Ellipse of the box one pixel around the device point, current pen and brush.
+  void DrawDot(const TDoublePoint& P);
+  /// SetPen(1, psSolid, Color), solid brush of Color, DrawDot.
+  void DrawColoredDot(const TDoublePoint& P, TColor Color);
+  /// Closed polygon of 501 device points (first = last) of the ellipse with
+  /// world radii R1, R2 turned by Angle; current pen and brush.
+  void DrawRotatedEllipse(const TDoublePoint& Centre, double R1, double R2, double Angle);
+
+  /// A vertical then a horizontal stroke of half-length R (world) through the
+  /// centre, each turned 45 degrees when Diagonal, drawn as plain lines.
+  void DrawCross(const TDoublePoint& Centre, TColor PenColor, int32_t PenWidth, int32_t PenStyle, double R,
+                 bool Diagonal);
+  /// Handle and snap marker of half-size Size pixels: 0 filled square,
+  /// 1 filled circle, 2 plus, 3 x, 4 triangle, 5 ring with filled centre,
+  /// 6 open circle, 8 plus with a circle of half the size; others nothing.
+  /// In XOR mode a marker drawn twice leaves no trace.
+  void DrawMarker(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode);
+
+  /// Polygon region of the rounded device points; the caller owns it.
+  TRegion CreatePolygonRegion(const TDoublePointArr& Points);
+  /// Polygon region of the four device corners.
+  TRegion CreateQuadRegion(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                           const TDoublePoint& P4);
+  TRegion CreateDevicePolygonRegion(const TPointArr& Points);
+  /// Polygon region of the four points in that order.
+  TRegion CreateDeviceQuadRegion(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4);
+  /// The band about the device segment P1-P2 reaching HalfWidth + 1 pixels to either side.
+  TRegion CreateSegmentRegion(const TDoublePoint& P1, const TDoublePoint& P2, double HalfWidth);
+  /// OR-combines the device rectangle (corners rounded) into Region.
+  void AddRectToRegion(TRegion& Region, double X1, double Y1, double X2, double Y2);
+
 
   // =========================================================================
   // Fills, gradients and patterns
@@ -250,6 +350,112 @@ public:
   // =========================================================================
   // Row ends, curves and Bezier paths, math graphs, dimensions
   // =========================================================================
+  // --- Row ends (arrow heads) and lines with ends (TVRDrawEngineRowEnds.cpp) ---
+  // RowStyle is a TRowStyle ordinal: 1 solid head at the end point, 2 at the
+  // start point, 3 both; 4-6 the same with light (open) heads; any other
+  // value draws no head. World heads take length L and half-width W; device
+  // heads take the half-width first. Pen style 5 draws the heads without the
+  // line, the pseudo style 7 the line dashed (DrawDashedLine) in a solid pen.
+
+  /// Head of the world segment (X1, Y1)->(X2, Y2) at (X2, Y2): Tip and the
+  /// two base corners L back and W to either side; untouched for length 0.
+  void RowHeadPoints(TDoublePoint& Base1, TDoublePoint& Tip, TDoublePoint& Base2, double X1, double Y1, double X2,
+                     double Y2, double L, double W) const;
+  /// Head at (X2, Y2) pointing from (X1, Y1): filled polygon or open strokes.
+  void DrawRowHead(bool Filled, double X1, double Y1, double X2, double Y2, double L, double W);
+  /// DrawRowHead; a filled head also makes its region when Region holds 0.
+  void DrawRowHeadRgn(bool Filled, TRegionHandle& Region, double X1, double Y1, double X2, double Y2, double L,
+                      double W);
+  /// SetPen(Width, psSolid, Color), solid brush (white with WhiteHead), then the heads of RowStyle.
+  void DrawRowEnds(TColor Color, int32_t RowStyle, double X1, double Y1, double X2, double Y2, int32_t Width,
+                   double L, double W, bool WhiteHead);
+  /// Heads on the first segment (pointing to the first point) and the last
+  /// segment (pointing to the last point) of a polyline.
+  void DrawPolylineRowEnds(const TDoublePointArr& Points, TColor Color, int32_t Width, int32_t RowStyle, double L,
+                           double W);
+  /// Heads of a Bezier list (first Count points), each pointing from the
+  /// point of the end piece 5 world units from the end toward the end; no
+  /// head where the end piece never gets that far.
+  void DrawCurveRowEnds(const TDoublePointArr& Points, int32_t Count, TColor Color, int32_t Width, int32_t RowStyle,
+                        double L, double W);
+  /// DrawDeviceRowHead from P1 to P2 with L and W converted and rounded, when
+  /// P1 and P2 lie more than 1 world unit apart. Unused takes no part.
+  void DrawSegmentRowHead(const TDoublePoint& P1, const TDoublePoint& P2, bool Filled, int32_t Unused, double L,
+                          double W);
+  /// Device head at the tip, W pixels half-width and L pixels long; nothing
+  /// when tail = tip, L = 0 or W = 0.
+  void DrawDeviceRowHead(int32_t TailX, int32_t TailY, int32_t TipX, int32_t TipY, int32_t W, int32_t L, bool Filled);
+  /// Device form of DrawRowEnds (half-width W first, then length L, in pixels).
+  void DrawDeviceRowEnds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color, int32_t RowStyle,
+                         int32_t Width, int32_t W, int32_t L, bool WhiteHead);
+  /// Heads, clear brush, then the line in the given pen (pen style 5: no
+  /// line; 7: dashed in a solid pen).
+  void DrawLineWithEnds(const TDoublePoint& P1, const TDoublePoint& P2, TColor Color, int32_t Width, int32_t PenStyle,
+                        int32_t RowStyle, double L, double W, bool WhiteHead);
+  /// The line in the given pen over a clear brush, then the heads.
+  void DrawLineWithEndsXY(TColor Color, int32_t Width, double X1, double Y1, double X2, double Y2, int32_t PenStyle,
+                          int32_t RowStyle, double L, double W, bool WhiteHead);
+  /// Heads (DrawPolylineRowEnds), clear brush, the polyline in the given pen.
+  void DrawPolylineWithEnds(const TDoublePointArr& Points, TColor Color, int32_t Width, int32_t PenStyle,
+                            int32_t RowStyle, double L, double W);
+  /// Device line with device heads 1.2 world units long and 3.5 wide (half-width).
+  void DrawDeviceLineWithEnds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color, int32_t Width,
+                              int32_t PenStyle, int32_t RowStyle);
+  /// The coordinates rounded, then DrawDeviceLineWithEnds.
+  void DrawDeviceLineWithEndsReal(double X1, double Y1, double X2, double Y2, TColor Color, int32_t Width,
+                                  int32_t PenStyle, int32_t RowStyle);
+  /// As DrawDeviceLineWithEnds in the current pen width and colour (solid),
+  /// filled heads in the current brush colour.
+  void DrawDeviceArrowLine(const TPoint& P1, const TPoint& P2, int32_t RowStyle);
+
+  // --- Curves, arcs and Bezier paths (TVRDrawEngineCurves.cpp) ---
+  // A Bezier list holds 3n + 1 world points: the start, then (control,
+  // control, end) per cubic piece; closed outlines end at their start.
+
+  /// Cubic piece from the canvas pen position to (X3, Y3), current pen.
+  void BezierTo(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+  /// One cubic piece, current pen.
+  void DrawBezierSegment(const TDoublePoint& P0, const TDoublePoint& P1, const TDoublePoint& P2,
+                         const TDoublePoint& P3);
+  /// The first Count points as a Bezier list with heads (RowStyle 1-6); when
+  /// not Open the outline is stroked, filled unless BrushStyle is bsClear
+  /// (with PatternBitmap as brush when UsePatternBrush), and its region made
+  /// when Region holds 0. A LinePattern is drawn along the path instead of
+  /// the plain stroke.
+  void DrawBezierPath(const TDoublePointArr& Points, int32_t Count, TColor PenColor, int32_t PenWidth,
+                      int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, bool UsePatternBrush, bool Open,
+                      const TPattern* LinePattern, TRegionHandle& Region, int32_t RowStyle, double HeadLength,
+                      double HeadHalfWidth, const QImage* PatternBitmap);
+  /// Full ellipse of radii RX, RY about (CX, CY) turned by Rotation.
+  void DrawEllipse(TColor PenColor, int32_t PenWidth, double CX, double CY, double RX, double RY, double Rotation,
+                   int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region, bool Open);
+  /// Elliptic arc closed by ArcStyle (TArcStyle: open, pie, chord), heads 3.5
+  /// long and 1.2 wide. Out: the arc's own first and last points.
+  void DrawEllipticArc(TColor PenColor, int32_t PenWidth, double CX, double CY, double RX, double RY,
+                       double StartAngle, double EndAngle, double Rotation, int32_t PenStyle, TColor BrushColor,
+                       int32_t BrushStyle, uint8_t ArcStyle, TRegionHandle& Region, TDoublePoint& StartPoint,
+                       TDoublePoint& EndPoint, bool Open, int32_t RowStyle);
+  /// Circular arc closed by ArcStyle; an open arc (asOpen) is never filled.
+  void DrawArc(TColor PenColor, int32_t PenWidth, double CX, double CY, double R, double StartAngle, double EndAngle,
+               int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, uint8_t ArcStyle, TRegionHandle& Region,
+               TDoublePoint& StartPoint, TDoublePoint& EndPoint, bool Open, int32_t RowStyle, double HeadLength,
+               double HeadHalfWidth);
+  /// Appends the arc's Bezier points (Z 0), reversed when that makes the
+  /// appended run end at the arc end nearer to RefPoint.
+  void AppendArcPoints(TDoublePointArr& Points, const TDoublePoint& Centre, double R, double StartAngle,
+                       double EndAngle, const TDoublePoint& RefPoint);
+  /// Region inside the Bezier list (100 steps per curved piece).
+  TRegion CreateBezierRegion(const TDoublePointArr& Points);
+  /// Region of the ring sector between arc 1 (R1, Start1-End1) and arc 2 (R2, Start2-End2).
+  TRegion CreateRingSectorRegion(double CX, double CY, double R1, double R2, double Start1, double End1,
+                                 double Start2, double End2);
+  /// Path points with path types (6 move, 2 and 3 line, 4 and 5 Bezier) in
+  /// the given pen over a clear brush.
+  void PolyDraw(const TDoublePointArr& Points, const std::vector<uint8_t>& Types, int32_t PenWidth, int32_t PenStyle,
+                TColor PenColor);
+  /// PolyDraw of device points in the current pen; the close types draw no closing line.
+  void PolyDrawDevice(const TPointArr& Points, const std::vector<uint8_t>& Types);
+
 
 protected:
   /// The canvas drawn on: the bound one, or the placeholder.

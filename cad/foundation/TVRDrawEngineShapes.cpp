@@ -1,0 +1,439 @@
+// Lines, polygons, rectangles, circles, markers and the hit regions of the
+// render engine.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRIntPoints.h"
+#include "cad/foundation/VRIntersect.h"
+
+namespace {
+
+// Dashed lines: stroke and gap lengths in world units.
+constexpr double kDashLength = 2.0;
+constexpr double kDashGap = 0.75;
+// A dashed line longer than this many dashes is drawn solid: each dash is far
+// below a pixel at any zoom that shows the whole line, and walking it would
+// stall the paint.
+constexpr double kMaxDashes = 1.0e6;
+// Circle hatch: line spacing in world units, and the most lines drawn.
+constexpr double kHatchStep = 1.2;
+constexpr double kMaxHatchLines = 1.0e5;
+// Head sizes handed to the plain-line calls, which draw no heads with them.
+constexpr double kPlainHeadLength = 3.5;
+constexpr double kPlainHeadHalfWidth = 1.2;
+
+}  // namespace
+
+int32_t TVRDrawEngine::DeviceCoord(double V)
+{
+  if (std::isnan(V))
+    return 0;
+  const int64_t r = Round(V);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// ---------------------------------------------------------------------------
+// Lines and polylines
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::DrawLine(const TDoublePoint& P1, const TDoublePoint& P2)
+{
+  MoveTo(P1);
+  LineTo(P2);
+}
+
+void TVRDrawEngine::DrawLineXY(TColor Color, int32_t Width, double X1, double Y1, double X2, double Y2,
+                               int32_t PenStyle)
+{
+  SetPen(Width, PenStyle, Color);
+  SetBrush(clNone, bsClear);
+  DrawLine(DoublePoint(X1, Y1), DoublePoint(X2, Y2));
+}
+
+void TVRDrawEngine::DrawDashedLine(const TDoublePoint& P1, const TDoublePoint& P2)
+{
+  const double dx = P2.X - P1.X;
+  const double dy = P2.Y - P1.Y;
+  const double dz = P2.Z - P1.Z;
+  const double length = std::hypot(dx, dy);
+  if (!std::isfinite(length) || length <= 0)
+    return;
+  if (length / (kDashLength + kDashGap) > kMaxDashes) {
+    DrawLine(P1, P2);
+    return;
+  }
+  // The height runs along with the plan position, so a sloped run projects
+  // its dashes where the run lies.
+  auto at = [&](double d) {
+    const double f = d / length;
+    return DoublePoint3D(P1.X + dx * f, P1.Y + dy * f, P1.Z + dz * f);
+  };
+  for (double pos = 0; pos < length; pos += kDashLength + kDashGap) {
+    const double end = std::min(pos + kDashLength, length);
+    DrawLine(at(pos), end >= length ? P2 : at(end));
+  }
+}
+
+void TVRDrawEngine::DrawPolyline(const TDoublePointArr& Points)
+{
+  TPointArr device;
+  device.reserve(Points.size());
+  for (const TDoublePoint& p : Points)
+    device.push_back(WorldToDevicePoint(p));
+  DrawDevicePolyline(device);
+}
+
+void TVRDrawEngine::DrawPolygon(const TDoublePointArr& Points, TRegionHandle& Region)
+{
+  TPointArr device;
+  device.reserve(Points.size());
+  for (const TDoublePoint& p : Points)
+    device.push_back(WorldToDevicePoint(p));
+  DrawDevicePolygon(device, Region);
+}
+
+void TVRDrawEngine::DrawPointList(const TDoublePointArr& Points, bool Filled)
+{
+  if (Filled) {
+    TRegionHandle none = TRegionHandle::None();
+    DrawPolygon(Points, none);
+  } else {
+    DrawPolyline(Points);
+  }
+}
+
+void TVRDrawEngine::DrawDevicePolygon(const TPoint* Points, size_t Count, TRegionHandle& Region)
+{
+  if (Points == nullptr || Count == 0)
+    return;
+  // The outline is closed by its points (the first repeated), so the last
+  // edge is drawn like every other one and the region has the same vertices.
+  TPointArr closed(Points, Points + Count);
+  closed.push_back(Points[0]);
+  Canvas->Polygon(closed.data(), closed.size());
+  if (Region.WantsRegion())
+    Region.Offer(TRegion::Polygon(closed, rfAlternate));
+}
+
+void TVRDrawEngine::DrawDevicePolygon(const TPointArr& Points, TRegionHandle& Region)
+{
+  DrawDevicePolygon(Points.data(), Points.size(), Region);
+}
+
+void TVRDrawEngine::DrawDevicePolyline(const TPointArr& Points)
+{
+  Canvas->Polyline(Points.data(), Points.size());
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles and four-cornered shapes
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::DrawStyledPolygon(const TDoublePointArr& Points, TColor PenColor, int32_t PenWidth,
+                                      int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region,
+                                      const QImage* Pattern)
+{
+  SetBrush(BrushColor, BrushStyle);
+  SetPen(PenWidth, PenStyle, PenColor);
+  if (Pattern != nullptr && !Pattern->isNull()) {
+    const TCanvasBrush previous = Canvas->GetBrush();
+    TCanvasBrush patterned = previous;
+    patterned.Pattern = *Pattern;
+    Canvas->SetBrush(patterned);
+    DrawPolygon(Points, Region);
+    Canvas->SetBrush(previous);
+    return;
+  }
+  DrawPolygon(Points, Region);
+}
+
+void TVRDrawEngine::DrawQuad(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                             const TDoublePoint& P4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                             TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region)
+{
+  DrawStyledPolygon({P4, P3, P2, P1}, PenColor, PenWidth, PenStyle, BrushColor, BrushStyle, Region, nullptr);
+}
+
+void TVRDrawEngine::DrawQuad2(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                              const TDoublePoint& P4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                              TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region)
+{
+  DrawQuad(P1, P2, P3, P4, PenColor, PenWidth, PenStyle, BrushColor, BrushStyle, Region);
+}
+
+void TVRDrawEngine::DrawRect(const TDoublePoint& P1, const TDoublePoint& P2, TColor PenColor, int32_t PenWidth,
+                             int32_t PenStyle, TColor BrushColor, int32_t BrushStyle)
+{
+  TRegionHandle none = TRegionHandle::None();
+  DrawQuad(P1, DoublePoint3D(P2.X, P1.Y, P1.Z), P2, DoublePoint3D(P1.X, P2.Y, P2.Z), PenColor, PenWidth, PenStyle,
+           BrushColor, BrushStyle, none);
+}
+
+void TVRDrawEngine::DrawRectXY(TColor PenColor, int32_t PenWidth, double X1, double Y1, double X2, double Y2,
+                               int32_t PenStyle, TColor BrushColor, int32_t BrushStyle)
+{
+  TRegionHandle none = TRegionHandle::None();
+  DrawQuad(DoublePoint(X1, Y1), DoublePoint(X2, Y1), DoublePoint(X2, Y2), DoublePoint(X1, Y2), PenColor, PenWidth,
+           PenStyle, BrushColor, BrushStyle, none);
+}
+
+void TVRDrawEngine::DrawRectAt(const TDoublePoint& P, TColor PenColor, double Width, double Height, int32_t PenWidth,
+                               int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region)
+{
+  SetPen(PenWidth, PenStyle, PenColor);
+  SetBrush(BrushColor, BrushStyle);
+  const TPoint topLeft = WorldToDevicePoint(P);
+  const int64_t right = int64_t(topLeft.X) + DeviceCoord(DeviceLength(Width));
+  const int64_t bottom = int64_t(topLeft.Y) + DeviceCoord(DeviceLength(Height));
+  const int32_t r = DeviceCoord(static_cast<double>(right));
+  const int32_t b = DeviceCoord(static_cast<double>(bottom));
+  Canvas->Rectangle(topLeft.X, topLeft.Y, r, b);
+  if (Region.WantsRegion())
+    Region.Offer(TRegion::Rect(topLeft.X, topLeft.Y, r, b));
+}
+
+void TVRDrawEngine::DrawDeviceRectangle(double X1, double Y1, double X2, double Y2)
+{
+  Canvas->Rectangle(DeviceCoord(X1), DeviceCoord(Y1), DeviceCoord(X2), DeviceCoord(Y2));
+}
+
+// ---------------------------------------------------------------------------
+// Circles, ellipses, dots
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::DrawCircleRgn(const TDoublePoint& Centre, TColor PenColor, double Radius, int32_t PenWidth,
+                                  int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region,
+                                  bool Hatch)
+{
+  SetPen(PenWidth, PenStyle, PenColor);
+  SetBrush(BrushColor, BrushStyle);
+  const TPoint c = WorldToDevicePoint(Centre);
+  const int32_t r = DeviceCoord(DeviceLength(Radius));
+  const int32_t x1 = DeviceCoord(double(c.X) - r), y1 = DeviceCoord(double(c.Y) - r);
+  const int32_t x2 = DeviceCoord(double(c.X) + r), y2 = DeviceCoord(double(c.Y) + r);
+  Canvas->Ellipse(x1, y1, x2, y2);
+  if (Region.WantsRegion())
+    Region.Offer(TRegion::Ellipse(x1, y1, x2, y2));
+
+  if (!Hatch || !Region.HasRegion())
+    return;
+  const double hatchLines = (2 * Radius + kHatchStep) / kHatchStep;
+  if (!std::isfinite(Radius) || hatchLines > kMaxHatchLines)
+    return;
+
+  // The hatch is clipped to the circle inside whatever clip the view has set
+  // (its rulers and detail window stay clean), and that clip comes back after.
+  const bool hadClip = Canvas->HasClip();
+  const TRegion previousClip = Canvas->GetClipRegion();
+  Canvas->ExtSelectClipRegion(*Region.Get(), rcAnd);
+
+  TDoublePoint base1 = DoublePoint3D(Centre.X - Radius, Centre.Y - Radius, Centre.Z);
+  TDoublePoint base2 = DoublePoint3D(Centre.X + Radius, Centre.Y - Radius, Centre.Z);
+  do {
+    TDoublePoint a = RotatePoint(Centre, base1, VR_QUARTER_PI);
+    TDoublePoint b = RotatePoint(Centre, base2, VR_QUARTER_PI);
+    ExtendSegment(a, b, 10);
+    TDoublePoint ip1, ip2;
+    int32_t count = 0;
+    LineCircleIntersections(a, b, Centre, Radius, ip1, ip2, count, false);
+    if (count == 2)
+      DrawLineWithEnds(PointWithZ(ip1, Centre.Z), PointWithZ(ip2, Centre.Z), PenColor, 1, psSolid, rsNone,
+                       kPlainHeadLength, kPlainHeadHalfWidth, false);
+    base1.Y += kHatchStep;
+    base2.Y += kHatchStep;
+  } while (Centre.Y + Radius + kHatchStep >= base1.Y);
+
+  Canvas->SelectClipRegion(hadClip ? &previousClip : nullptr);
+}
+
+void TVRDrawEngine::DrawCircleXY(TColor PenColor, int32_t PenWidth, double X, double Y, double Radius,
+                                 int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region,
+                                 bool Hatch)
+{
+  DrawCircleRgn(DoublePoint(X, Y), PenColor, Radius, PenWidth, PenStyle, BrushColor, BrushStyle, Region, Hatch);
+}
+
+void TVRDrawEngine::DrawCircle(const TDoublePoint& Centre, double Radius)
+{
+  const TPoint c = WorldToDevicePoint(Centre);
+  const int32_t r = DeviceCoord(DeviceLength(Radius));
+  Canvas->Ellipse(DeviceCoord(double(c.X) - r), DeviceCoord(double(c.Y) - r), DeviceCoord(double(c.X) + r),
+                  DeviceCoord(double(c.Y) + r));
+}
+
+void TVRDrawEngine::DrawDeviceCircle(int32_t X, int32_t Y, int32_t Radius, TColor PenColor, int32_t PenWidth,
+                                     int32_t PenStyle, TColor BrushColor, int32_t BrushStyle, TRegionHandle& Region)
+{
+  SetPen(PenWidth, PenStyle, PenColor);
+  SetBrush(BrushColor, BrushStyle);
+  const int32_t x1 = DeviceCoord(double(X) - Radius), y1 = DeviceCoord(double(Y) - Radius);
+  const int32_t x2 = DeviceCoord(double(X) + Radius), y2 = DeviceCoord(double(Y) + Radius);
+  Canvas->Ellipse(x1, y1, x2, y2);
+  if (Region.WantsRegion())
+    Region.Offer(TRegion::Ellipse(x1, y1, x2, y2));
+}
+
+void TVRDrawEngine::DrawDeviceEllipseRect(double X1, double Y1, double X2, double Y2)
+{
+  Canvas->Ellipse(DeviceCoord(X1), DeviceCoord(Y1), DeviceCoord(X2), DeviceCoord(Y2));
+}
+
+void TVRDrawEngine::DrawDot(const TDoublePoint& P)
+{
+  const TPoint d = WorldToDevicePoint(P);
+  Canvas->Ellipse(DeviceCoord(double(d.X) - 1), DeviceCoord(double(d.Y) - 1), DeviceCoord(double(d.X) + 1),
+                  DeviceCoord(double(d.Y) + 1));
+}
+
+void TVRDrawEngine::DrawColoredDot(const TDoublePoint& P, TColor Color)
+{
+  SetPen(1, psSolid, Color);
+  SetBrush(Color, bsSolid);
+  DrawDot(P);
+}
+
+void TVRDrawEngine::DrawRotatedEllipse(const TDoublePoint& Centre, double R1, double R2, double Angle)
+{
+  constexpr int kSteps = 500;
+  double xc = Centre.X, yc = Centre.Y, zc = Centre.Z;
+  WorldToDevice(xc, yc, zc);
+  const double r1 = DeviceLength(R1);
+  const double r2 = DeviceLength(R2);
+  const double cosA = std::cos(Angle), sinA = std::sin(Angle);
+  TPointArr points(kSteps + 1);
+  for (int i = 0; i < kSteps; ++i) {
+    const double t = double(i) / kSteps * VR_TWO_PI;
+    const double ct = std::cos(t), st = std::sin(t);
+    points[i] = RoundPoint(xc - r1 * ct * cosA + r2 * st * sinA, yc + r1 * ct * sinA + r2 * st * cosA);
+  }
+  // The last point is the first: the library's truncated two pi would
+  // otherwise leave it a rounding away.
+  points[kSteps] = points[0];
+  Canvas->Polygon(points.data(), points.size());
+}
+
+// ---------------------------------------------------------------------------
+// Crosses and markers
+// ---------------------------------------------------------------------------
+
+void TVRDrawEngine::DrawCross(const TDoublePoint& Centre, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                              double R, bool Diagonal)
+{
+  TDoublePoint v1 = DoublePoint3D(Centre.X, Centre.Y - R, Centre.Z);
+  TDoublePoint v2 = DoublePoint3D(Centre.X, Centre.Y + R, Centre.Z);
+  TDoublePoint h1 = DoublePoint3D(Centre.X - R, Centre.Y, Centre.Z);
+  TDoublePoint h2 = DoublePoint3D(Centre.X + R, Centre.Y, Centre.Z);
+  if (Diagonal) {
+    v1 = RotatePoint(Centre, v1, VR_QUARTER_PI);
+    v2 = RotatePoint(Centre, v2, VR_QUARTER_PI);
+    h1 = RotatePoint(Centre, h1, VR_QUARTER_PI);
+    h2 = RotatePoint(Centre, h2, VR_QUARTER_PI);
+  }
+  DrawLineWithEnds(v1, v2, PenColor, PenWidth, PenStyle, rsNone, kPlainHeadLength, kPlainHeadHalfWidth, false);
+  DrawLineWithEnds(h1, h2, PenColor, PenWidth, PenStyle, rsNone, kPlainHeadLength, kPlainHeadHalfWidth, false);
+}
+
+void TVRDrawEngine::DrawMarker(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode)
+{
+  if (Kind == 8) {
+    DrawMarker(2, Color, X, Y, Z, Size, XorMode);
+    DrawMarker(6, Color, X, Y, Z, Size / 2, XorMode);
+    return;
+  }
+  SetPen(1, psSolid, Color);
+  SetPenMode(XorMode ? pmXor : pmCopy);
+  SetBrush(Color, bsSolid);
+  const TPoint d = WorldToDevicePoint(DoublePoint3D(X, Y, Z));
+  const double x = d.X, y = d.Y, m = Size;
+  auto line = [this](double X1, double Y1, double X2, double Y2) {
+    Canvas->MoveTo(DeviceCoord(X1), DeviceCoord(Y1));
+    Canvas->LineTo(DeviceCoord(X2), DeviceCoord(Y2));
+  };
+  switch (Kind) {
+  case 0:
+    DrawDeviceRectangle(x - m, y - m, x + m, y + m);
+    break;
+  case 1:
+    DrawDeviceEllipseRect(x - m - 1, y - m - 1, x + m + 1, y + m + 1);
+    break;
+  case 2:
+    line(x, y - m, x, y + m);
+    line(x - m, y, x + m, y);
+    break;
+  case 3:
+    line(x - m, y + m, x + m, y - m);
+    line(x + m, y + m, x - m, y - m);
+    break;
+  case 4:
+    Canvas->MoveTo(DeviceCoord(x - m + 3), DeviceCoord(y + m));
+    Canvas->LineTo(DeviceCoord(x - m + 3), DeviceCoord(y - m));
+    Canvas->LineTo(DeviceCoord(x + m + 3), DeviceCoord(y));
+    Canvas->LineTo(DeviceCoord(x - m + 3), DeviceCoord(y + m));
+    break;
+  case 5:
+    SetBrush(clNone, bsClear);
+    DrawDeviceEllipseRect(x - m - 3, y - m - 3, x + m + 3, y + m + 3);
+    SetBrush(Color, bsSolid);
+    DrawDeviceEllipseRect(x - m, y - m, x + m, y + m);
+    break;
+  case 6:
+    SetBrush(clNone, bsClear);
+    DrawDeviceEllipseRect(x - m - 1, y - m - 1, x + m + 1, y + m + 1);
+    break;
+  default:
+    break;  // 7 and above 8: pen, mode and brush are set, nothing is drawn
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------
+
+TRegion TVRDrawEngine::CreatePolygonRegion(const TDoublePointArr& Points)
+{
+  TPointArr device;
+  device.reserve(Points.size());
+  for (const TDoublePoint& p : Points)
+    device.push_back(WorldToDevicePoint(p));
+  return TRegion::Polygon(device, rfAlternate);
+}
+
+TRegion TVRDrawEngine::CreateQuadRegion(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                                        const TDoublePoint& P4)
+{
+  return CreateDeviceQuadRegion(WorldToDevicePoint(P1), WorldToDevicePoint(P2), WorldToDevicePoint(P3),
+                                WorldToDevicePoint(P4));
+}
+
+TRegion TVRDrawEngine::CreateDevicePolygonRegion(const TPointArr& Points)
+{
+  return TRegion::Polygon(Points, rfAlternate);
+}
+
+TRegion TVRDrawEngine::CreateDeviceQuadRegion(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4)
+{
+  const TPoint corners[4] = {P1, P2, P3, P4};
+  return TRegion::Polygon(corners, 4, rfAlternate);
+}
+
+TRegion TVRDrawEngine::CreateSegmentRegion(const TDoublePoint& P1, const TDoublePoint& P2, double HalfWidth)
+{
+  TDoublePoint a = P1, b = P2;
+  WorldToDevice(a.X, a.Y, a.Z);
+  WorldToDevice(b.X, b.Y, b.Z);
+  TDoublePoint a1, b1, a2, b2;
+  OffsetSegment(a, b, a1, b1, HalfWidth + 1);
+  OffsetSegment(a, b, a2, b2, -(HalfWidth + 1));
+  const TPoint corners[4] = {DoublePointToPoint(a1), DoublePointToPoint(b1), DoublePointToPoint(b2),
+                             DoublePointToPoint(a2)};
+  return TRegion::Polygon(corners, 4, rfAlternate);
+}
+
+void TVRDrawEngine::AddRectToRegion(TRegion& Region, double X1, double Y1, double X2, double Y2)
+{
+  Region.CombineWith(CreateDeviceRectRegion(X1, Y1, X2, Y2), rcOr);
+}
