@@ -53,7 +53,7 @@ QString FloatToStr(double Value)
   if (Value < 0)
     out += QLatin1Char('-');
   const int n = static_cast<int>(digits.size());
-  if (exponent > 15 || exponent < -3) {
+  if (exponent > 15 || exponent < -4) {
     out += QLatin1Char(digits[0]);
     if (n > 1) {
       out += dec;

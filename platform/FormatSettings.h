@@ -20,7 +20,7 @@ struct FormatSettings {
 
 /// The general form with 15 significant digits: trailing zeros dropped, the
 /// decimal separator of the format, no thousands separators; scientific
-/// ("1,5E20", "1E-5") when the decimal exponent is above 15 or below -4.
+/// ("1,5E20", "1E-6") for values of more than 15 integer digits or below 0.00001.
 /// NaN and infinities give "NAN", "INF" and "-INF".
 QString FloatToStr(double Value);
 /// Fixed form with exactly Decimals decimals (halves away from zero on the

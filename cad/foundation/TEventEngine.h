@@ -38,8 +38,9 @@ public:
   const QString& StrVal() const { return strVal_; }
   double DblVal() const { return dblVal_; }
   bool CEnable() const { return enabled_; }
-  /// The subscriber entries in the order of subscription.
+  /// The subscriber entries (owned by the engine) in the order of subscription.
   size_t SubscriberCount() const { return subscribers_.size(); }
+  const std::vector<std::unique_ptr<TEventItem>>& Subscribers() const { return subscribers_; }
 
   /// Store the values, then notify (every call notifies, changed or not).
   void SetValues(int32_t ANumval, const QString& AStrVal, double ADblVal);

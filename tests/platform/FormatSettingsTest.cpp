@@ -22,7 +22,9 @@ TEST(FormatSettingsTest, FloatToStrGeneralForm)
       {1e15, "1E15"},  // exponent above 15 digits
       {1.5e20, "1,5E20"},
       {0.0001, "0,0001"},
-      {0.00001, "1E-5"},
+      {0.00001, "0,00001"},  // the smallest value in fixed form
+      {0.0000099, "9,9E-6"},
+      {0.000001, "1E-6"},
       {-1.5e-7, "-1,5E-7"},
       {std::numeric_limits<double>::infinity(), "INF"},
       {std::nan(""), "NAN"},
