@@ -158,8 +158,13 @@ bool RegisterFileType(const QString& ExePath, const QString& Ext, const QString&
   // Let the desktop pick the new type up; the tools are optional and get
   // their arguments directly, never through a shell.
   const QString updateMime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-  if (!updateMime.isEmpty())
-    QProcess::execute(updateMime, {dataHome + QStringLiteral("/mime")});
+  if (!updateMime.isEmpty()) {
+    QProcess update;
+    update.start(updateMime, {dataHome + QStringLiteral("/mime")});
+    if (update.waitForStarted(2000) && !update.waitForFinished(10000))
+      update.kill();  // never hang the program on a desktop tool
+    update.waitForFinished(1000);
+  }
   return true;
 }
 
