@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -580,4 +581,17 @@ TEST(VRIntersect, SortPointsByDistanceNearestFirst)
   TDoublePointArr points{{10, 0, 1}, {0, 3, 2}, {-5, 0, 3}, {0.01, 0, 4}};
   SortPointsByDistance({0, 0}, {100, 100}, points);
   EXPECT_EQ(points, (TDoublePointArr{{0.01, 0, 4}, {0, 3, 2}, {-5, 0, 3}, {10, 0, 1}}));
+}
+
+TEST(VRIntersect, SortingNaNKeysFinishesAndKeepsEveryItem)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TSortItemArr items{{nan, 0}, {2, 1}, {nan, 2}, {1, 3}, {nan, 4}};
+  SortItemArray(items);
+  std::vector<int32_t> indexes = Indexes(items);
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  TDoubleArray values{nan, nan, nan};
+  SortDoubleArray(values);
+  EXPECT_EQ(values.size(), 3u);
 }
