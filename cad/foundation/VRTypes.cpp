@@ -21,7 +21,7 @@ int64_t Round(double x) { return SaturatingCast<int64_t>(std::nearbyint(x)); }
 int32_t RoundHalfAway(double x)
 {
   if (x > 0) return SaturatingCast<int32_t>(std::trunc(x + 0.5));
-  return -SaturatingCast<int32_t>(std::trunc(0.5 - x));
+  return SaturatingCast<int32_t>(-std::trunc(0.5 - x));
 }
 
 int64_t Trunc(double x) { return SaturatingCast<int64_t>(std::trunc(x)); }

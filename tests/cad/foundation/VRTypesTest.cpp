@@ -51,6 +51,10 @@ TEST(VRTypes, IsBetweenCeilDivSnapAndTruncPoint)
   EXPECT_EQ(CeilDiv(8, 2), 4);
   EXPECT_DOUBLE_EQ(SnapToMultiple(9.95, 5, 0.1), 10);
   EXPECT_DOUBLE_EQ(SnapToMultiple(9.8, 5, 0.1), 9.8);
+  // Values no integer holds saturate instead of being undefined.
+  EXPECT_EQ(RoundHalfAway(std::numeric_limits<double>::quiet_NaN()), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(RoundHalfAway(-1e300), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(RoundHalfAway(1e300), std::numeric_limits<int32_t>::max());
   const TDoublePoint t = TruncPoint({1.23456, -1.23456, 7});
   EXPECT_DOUBLE_EQ(t.X, 1.2345);
   EXPECT_DOUBLE_EQ(t.Y, -1.2345);
