@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "TestEnv.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Clipboard.h"
 
@@ -304,4 +305,33 @@ TEST(VRRecordsTest, RandomBytesNeverReadPastTheEnd)
     } catch (const EStreamError&) {
     }
   }
+}
+
+TEST(VRRecordsTest, FileStreamsReadTheSameItems)
+{
+  // Strings longer than one read slice, and the same items as in memory.
+  const QString path = TestEnv::Root() + "/records.bin";
+  const QString longText = QString(600, QChar(u'ş')) + QStringLiteral("son");
+  {
+    TFileStream f(path, fmCreate);
+    WriteEveryRange(f);
+    WriteTaggedString(200, f, longText);
+    WriteStringZ(f, QStringLiteral("cut"));
+    f.SetSize(f.Size() - 1);  // the last string loses its NUL
+  }
+  TFileStream f(path, fmOpenRead);
+  TTaggedItem item;
+  int count = 0;
+  QString text;
+  while (count < 17 && ReadTaggedItem(f, item)) {
+    ++count;
+    if (item.Tag == 200)
+      text = item.Text;
+  }
+  EXPECT_EQ(count, 17);
+  EXPECT_EQ(text, longText);
+  QString rest;
+  EXPECT_FALSE(ReadStringZ(f, rest)) << "no NUL before the end";
+  EXPECT_EQ(rest, QStringLiteral("cut"));
+  EXPECT_EQ(f.Position(), f.Size());
 }

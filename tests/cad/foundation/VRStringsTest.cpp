@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
 
@@ -199,4 +201,24 @@ TEST(VRStringsTest, AsciiCaseAndTrim)
   EXPECT_EQ(UpperCase(QStringLiteral("abcıi")), QStringLiteral("ABCıI"));
   EXPECT_TRUE(SameText(QStringLiteral("PrjStatus"), QStringLiteral("PRJSTATUS")));
   EXPECT_EQ(Trim(QStringLiteral("\t 2 \r\n")), QStringLiteral("2"));
+}
+
+TEST(VRStringsTest, RandomBlocksReadWithinTheirBytes)
+{
+  std::mt19937 rng(1254);
+  const char* pieces[] = {"<TAG>", "<TAGEND>", "a", "", "\xFD"};
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray bytes;
+    const int n = static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) {
+      bytes += pieces[rng() % 5];
+      if (rng() % 4)
+        bytes += '\0';
+    }
+    TMemoryStream s(bytes);
+    T2DStringArr p;
+    ReadTagPairs(s, p);
+    EXPECT_LE(s.Position(), s.Size());
+    EXPECT_LE(p.size(), static_cast<size_t>(bytes.size()));
+  }
 }
