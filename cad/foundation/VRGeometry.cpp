@@ -40,9 +40,9 @@ TDoublePoint HalveTowards(const TDoublePoint& P1, const TDoublePoint& P2, int32_
   for (int32_t i = 0; i < N; ++i) {
     const TDoublePoint before = p;
     p = MidPoint(P1, p);
-    // Past a few thousand halvings the point no longer moves; stop there
-    // instead of spinning through a huge count.
-    if (p == before) break;
+    // Past a few thousand halvings the point no longer moves (and a NaN
+    // point never changes); stop there instead of spinning through a huge count.
+    if (p == before || std::isnan(p.X + p.Y + p.Z)) break;
   }
   return p;
 }

@@ -527,3 +527,9 @@ TEST(VRGeometry, PointInRotatedRectNeedsCounterClockwiseCorners)
     EXPECT_EQ(PointInRotatedRect(c.p, c.a, c.b, c.c, {}), c.expected);
   }
 }
+
+TEST(VRGeometry, HalveTowardsFinishesOnNaN)
+{
+  const TDoublePoint p = HalveTowards({kNaN, 0, 0}, {1, 1, 1}, 2000000000);
+  EXPECT_TRUE(std::isnan(p.X));
+}
