@@ -1,0 +1,381 @@
+// Lines, polygons, rectangles, circles, markers and regions of the render
+// engine, checked on the pixels of a real image and on the calls it makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cad/foundation/TVRDrawEngine.h"
+#include "platform/RecordingCanvas.h"
+
+namespace {
+
+/// An engine bound to a recording canvas on a white 200 x 200 image.
+/// Scale 10 makes one world unit ten pixels (lengths likewise).
+struct Bench {
+  TRecordingCanvas Canvas;
+  TVRDrawEngine Engine;
+  explicit Bench(double Scale = 1.0)
+  {
+    Engine.SetCanvas(&Canvas);
+    if (Scale != 1.0) {
+      Engine.OnWorldToDevice = [Scale](double& X, double& Y, double&) {
+        X *= Scale;
+        Y *= Scale;
+      };
+      Engine.OnWorldToDeviceLen = [Scale](double& L) { L *= Scale; };
+    }
+  }
+  TColor At(int X, int Y) const { return FromQRgb(Canvas.Image().pixel(X, Y)); }
+  bool Set(int X, int Y) const { return At(X, Y) != clWhite; }
+  int CountSet() const
+  {
+    int n = 0;
+    for (int y = 0; y < Canvas.Image().height(); ++y)
+      for (int x = 0; x < Canvas.Image().width(); ++x)
+        n += Set(x, y) ? 1 : 0;
+    return n;
+  }
+};
+
+struct Pixel {
+  int X, Y;
+};
+
+}  // namespace
+
+TEST(TVRDrawEngineShapes, DevicePolygonIsClosedByItsFirstPointAndItsRegionCoversIt)
+{
+  Bench b;
+  b.Engine.SetPen(1, psSolid, clBlack);
+  b.Engine.SetBrush(clRed, bsSolid);
+  TRegionHandle region;
+  b.Engine.DrawDevicePolygon(TPointArr{{20, 20}, {80, 20}, {20, 80}}, region);
+  EXPECT_EQ(b.Canvas.Last("Polygon"), "Polygon 20 20 80 20 20 80 20 20");
+  ASSERT_TRUE(region.HasRegion());
+  EXPECT_TRUE(region.Get()->Contains(30, 30));
+  EXPECT_FALSE(region.Get()->Contains(70, 70));
+  EXPECT_EQ(b.At(30, 30), clRed);
+  EXPECT_EQ(b.At(20, 50), clBlack);  // the closing edge is outlined
+  EXPECT_FALSE(b.Set(70, 70));
+}
+
+TEST(TVRDrawEngineShapes, RegionHandleRule)
+{
+  // 0 asks for a region, 1 wants none, a held region is left alone.
+  Bench b;
+  const TDoublePointArr tri = {{10, 10}, {60, 10}, {10, 60}};
+  TRegionHandle none = TRegionHandle::None();
+  b.Engine.DrawPolygon(tri, none);
+  EXPECT_EQ(none.Code(), 1);
+
+  TRegionHandle held;
+  held.Offer(TRegion::Rect(0, 0, 5, 5));
+  b.Engine.DrawPolygon(tri, held);
+  EXPECT_EQ(*held.Get(), TRegion::Rect(0, 0, 5, 5));
+
+  TRegionHandle wanted;
+  b.Engine.DrawPolygon(tri, wanted);
+  ASSERT_TRUE(wanted.HasRegion());
+  EXPECT_TRUE(wanted.Get()->Contains(20, 20));
+}
+
+TEST(TVRDrawEngineShapes, RectAtConvertsItsSizeAndItsRegionIsTheRectangle)
+{
+  // Width 1 and height 0.4 world units at scale 10: 10 x 4 pixels at (100, 50).
+  Bench b(10);
+  TRegionHandle region;
+  b.Engine.DrawRectAt({10, 5, 0}, clBlack, 1, 0.4, 1, psSolid, clBlue, bsSolid, region);
+  ASSERT_TRUE(region.HasRegion());
+  EXPECT_EQ(region.Get()->Bounds(), (TRect{100, 50, 110, 54}));
+  EXPECT_EQ(region.Get()->Area(), 40);
+  EXPECT_TRUE(b.Set(100, 50));
+  EXPECT_TRUE(b.Set(109, 53));
+  EXPECT_FALSE(b.Set(110, 50));
+  EXPECT_FALSE(b.Set(100, 54));
+}
+
+TEST(TVRDrawEngineShapes, QuadIsDrawnFromTheLastCornerBackwards)
+{
+  Bench b;
+  TRegionHandle region;
+  b.Engine.DrawQuad({10, 10, 0}, {50, 10, 0}, {50, 30, 0}, {10, 30, 0}, clBlack, 1, psSolid, clGreen, bsSolid, region);
+  EXPECT_EQ(b.Canvas.Last("Polygon"), "Polygon 10 30 50 30 50 10 10 10 10 30");
+  ASSERT_TRUE(region.HasRegion());
+  EXPECT_EQ(region.Get()->Bounds(), (TRect{10, 10, 50, 30}));
+
+  b.Canvas.ClearCalls();
+  b.Engine.DrawRectXY(clBlack, 1, 60, 60, 90, 80, psSolid, clGreen, bsSolid);
+  EXPECT_EQ(b.Canvas.Last("Polygon"), "Polygon 60 80 90 80 90 60 60 60 60 80");
+  EXPECT_EQ(b.At(75, 70), clGreen);
+}
+
+TEST(TVRDrawEngineShapes, StyledPolygonUsesThePatternForThisCallOnly)
+{
+  Bench b;
+  QImage pattern(8, 8, QImage::Format_RGB32);
+  pattern.fill(Qt::red);
+  TRegionHandle region;
+  b.Engine.DrawStyledPolygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, clBlack, 1, psSolid, clBlue, bsSolid, region,
+                             &pattern);
+  EXPECT_EQ(b.At(30, 30), clRed);
+  EXPECT_TRUE(b.Canvas.GetBrush().Pattern.isNull());
+  EXPECT_EQ(b.Canvas.GetBrush().Color, clBlue);
+  EXPECT_EQ(b.Canvas.GetBrush().Style, bsSolid);
+  EXPECT_TRUE(region.HasRegion());
+}
+
+TEST(TVRDrawEngineShapes, DashedLineOfFiveUnits)
+{
+  // Scale 10: dashes over [0, 20] and [27.5, 47.5] pixels, then the gap to 50.
+  Bench b(10);
+  b.Engine.SetPen(1, psSolid, clBlack);
+  b.Engine.DrawDashedLine({0, 10, 0}, {5, 10, 0});
+  const struct {
+    int X;
+    bool Set;
+  } cases[] = {{0, true}, {19, true}, {20, false}, {25, false}, {27, false}, {28, true},
+               {47, true}, {48, false}, {49, false}, {50, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X);
+    EXPECT_EQ(b.Set(c.X, 100), c.Set);
+  }
+  EXPECT_EQ(b.Canvas.Count("LineTo"), 2);
+}
+
+TEST(TVRDrawEngineShapes, DashedLineOfZeroLengthDrawsNothing)
+{
+  Bench b;
+  b.Engine.DrawDashedLine({10, 10, 0}, {10, 10, 0});
+  EXPECT_EQ(b.Canvas.Count("LineTo"), 0);
+}
+
+TEST(TVRDrawEngineShapes, Markers)
+{
+  // Markers about (100, 100); the boxes are the marker's own geometry.
+  const struct {
+    uint8_t Kind;
+    double Size;
+    std::vector<Pixel> SetPixels;
+    std::vector<Pixel> ClearPixels;
+  } cases[] = {
+      {0, 3, {{97, 97}, {102, 102}, {100, 100}}, {{103, 103}, {96, 100}}},
+      {1, 3, {{100, 100}, {97, 100}}, {{95, 100}, {104, 100}}},
+      {2, 5, {{100, 95}, {100, 104}, {95, 100}, {104, 100}}, {{100, 105}, {105, 100}, {102, 102}}},
+      {3, 5, {{95, 105}, {102, 102}, {98, 102}}, {{100, 95}, {95, 100}}},
+      {4, 5, {{98, 105}, {98, 100}, {104, 98}}, {{102, 100}, {95, 100}}},
+      {5, 3, {{100, 100}, {94, 100}, {97, 100}}, {{95, 100}, {93, 100}}},
+      {6, 3, {{96, 100}}, {{100, 100}, {95, 100}}},
+      {7, 5, {}, {{100, 100}, {100, 95}, {95, 100}}},
+      {9, 5, {}, {{100, 100}, {100, 95}, {95, 100}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    Bench b;
+    b.Engine.DrawMarker(c.Kind, clRed, 100, 100, 0, c.Size, false);
+    for (const Pixel& p : c.SetPixels)
+      EXPECT_EQ(b.At(p.X, p.Y), clRed) << p.X << "," << p.Y;
+    for (const Pixel& p : c.ClearPixels)
+      EXPECT_FALSE(b.Set(p.X, p.Y)) << p.X << "," << p.Y;
+    if (c.Kind == 7 || c.Kind == 9) {
+      EXPECT_EQ(b.CountSet(), 0);
+    }
+  }
+}
+
+TEST(TVRDrawEngineShapes, CompositeMarkerIsAPlusAndAnOpenCircleOfHalfTheSize)
+{
+  Bench b;
+  b.Engine.DrawMarker(8, clRed, 100, 100, 0, 6, false);
+  const auto& calls = b.Canvas.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "LineTo 100 106"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "LineTo 106 100"), calls.end());
+  EXPECT_EQ(b.Canvas.Last("Ellipse"), "Ellipse 96 96 104 104");
+  EXPECT_EQ(b.Canvas.Count("Ellipse"), 1);
+}
+
+TEST(TVRDrawEngineShapes, XorMarkersDrawnTwiceLeaveNoTrace)
+{
+  for (uint8_t kind = 0; kind <= 8; ++kind) {
+    SCOPED_TRACE(int(kind));
+    Bench b;
+    b.Engine.DrawMarker(kind, clBlue, 100, 100, 0, 5, true);
+    if (kind != 7) {
+      EXPECT_GT(b.CountSet(), 0);
+    }
+    b.Engine.DrawMarker(kind, clBlue, 100, 100, 0, 5, true);
+    EXPECT_EQ(b.CountSet(), 0);
+    EXPECT_EQ(b.Engine.GetPenMode(), pmXor);
+  }
+}
+
+TEST(TVRDrawEngineShapes, CircleRegionIsTheEllipseOfItsBox)
+{
+  Bench b(10);
+  TRegionHandle region;
+  b.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 3, 1, psSolid, clYellow, bsSolid, region, false);
+  EXPECT_EQ(b.Canvas.Last("Ellipse"), "Ellipse 70 70 130 130");
+  ASSERT_TRUE(region.HasRegion());
+  EXPECT_EQ(*region.Get(), TRegion::Ellipse(70, 70, 130, 130));
+  EXPECT_EQ(b.At(100, 100), clYellow);
+  EXPECT_FALSE(b.Set(72, 72));
+
+  // The device circle takes pixels and its region has the same box.
+  Bench d;
+  TRegionHandle dr;
+  d.Engine.DrawDeviceCircle(50, 60, 10, clBlack, 1, psSolid, clRed, bsSolid, dr);
+  EXPECT_EQ(d.Canvas.Last("Ellipse"), "Ellipse 40 50 60 70");
+  ASSERT_TRUE(dr.HasRegion());
+  EXPECT_EQ(*dr.Get(), TRegion::Ellipse(40, 50, 60, 70));
+}
+
+namespace {
+// Runs of set pixels along one row across the circle (100, 100) r 80: the
+// outline twice and one per hatch line crossed.
+int HatchCrossings(const Bench& b, int Y)
+{
+  int crossings = 0;
+  bool previous = false;
+  for (int x = 15; x <= 185; ++x) {
+    const bool set = b.Set(x, Y);
+    if (set && !previous)
+      ++crossings;
+    previous = set;
+  }
+  return crossings;
+}
+}  // namespace
+
+TEST(TVRDrawEngineShapes, HatchedCircleNeedsARealRegion)
+{
+  // Scale 10: radius 8 is 80 pixels, hatch lines 12 pixels apart.
+  Bench hatched(10);
+  TRegionHandle region;
+  hatched.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 8, 1, psSolid, clNone, bsClear, region, true);
+  ASSERT_TRUE(region.HasRegion());
+  EXPECT_GE(HatchCrossings(hatched, 100), 8);
+  // Nothing outside the circle, even where a hatch line runs on.
+  for (int i = 20; i <= 40; ++i)
+    EXPECT_FALSE(hatched.Set(i, i)) << i;
+  EXPECT_FALSE(hatched.Canvas.HasClip());
+
+  Bench plain(10);
+  TRegionHandle none = TRegionHandle::None();
+  plain.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 8, 1, psSolid, clNone, bsClear, none, true);
+  EXPECT_EQ(none.Code(), 1);
+  EXPECT_EQ(HatchCrossings(plain, 100), 2);  // the outline only
+}
+
+TEST(TVRDrawEngineShapes, HatchedCircleKeepsTheViewsClip)
+{
+  // The view clips to its left half (rulers, detail window): the hatch stays
+  // inside it and the clip is still there afterwards.
+  Bench b(10);
+  const TRegion viewClip = TRegion::Rect(0, 0, 100, 200);
+  b.Canvas.SelectClipRegion(&viewClip);
+  TRegionHandle region;
+  b.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 8, 1, psSolid, clNone, bsClear, region, true);
+  ASSERT_TRUE(b.Canvas.HasClip());
+  EXPECT_EQ(b.Canvas.GetClipRegion(), viewClip);
+  int setRight = 0;
+  for (int y = 25; y < 175; ++y)
+    for (int x = 100; x < 200; ++x)
+      setRight += b.Set(x, y) ? 1 : 0;
+  EXPECT_EQ(setRight, 0);
+  EXPECT_GE(HatchCrossings(b, 100), 3);
+}
+
+TEST(TVRDrawEngineShapes, RotatedEllipseIsAClosedPolygonOf501Points)
+{
+  const struct {
+    const char* Name;
+    double Angle;
+    Pixel OnOutline;
+    Pixel Off;
+  } cases[] = {
+      {"unturned", 0, {70, 100}, {100, 70}},
+      {"quarter turn", VR_HALF_PI, {100, 130}, {70, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bench b;
+    b.Engine.SetPen(1, psSolid, clBlack);
+    b.Engine.SetBrush(clNone, bsClear);
+    b.Engine.DrawRotatedEllipse({100, 100, 0}, 30, 10, c.Angle);
+    const QStringList parts = b.Canvas.Last("Polygon").split(' ');
+    ASSERT_EQ(parts.size(), 1 + 2 * 501);
+    EXPECT_EQ(parts[1], parts[1001]);
+    EXPECT_EQ(parts[2], parts[1002]);
+    EXPECT_TRUE(b.Set(c.OnOutline.X, c.OnOutline.Y));
+    EXPECT_FALSE(b.Set(c.Off.X, c.Off.Y));
+  }
+}
+
+TEST(TVRDrawEngineShapes, CrossStrokesAreStraightOrDiagonal)
+{
+  Bench straight(10);
+  straight.Engine.DrawCross({10, 10, 0}, clRed, 1, psSolid, 2, false);
+  EXPECT_EQ(straight.At(100, 85), clRed);
+  EXPECT_EQ(straight.At(85, 100), clRed);
+  EXPECT_FALSE(straight.Set(110, 110));
+
+  Bench diagonal(10);
+  diagonal.Engine.DrawCross({10, 10, 0}, clRed, 1, psSolid, 2, true);
+  EXPECT_EQ(diagonal.At(110, 110), clRed);
+  EXPECT_EQ(diagonal.At(90, 110), clRed);
+  EXPECT_FALSE(diagonal.Set(100, 85));
+}
+
+TEST(TVRDrawEngineShapes, DotAndColoredDot)
+{
+  Bench b;
+  b.Engine.DrawColoredDot({50, 50, 0}, clGreen);
+  EXPECT_EQ(b.Canvas.Last("Ellipse"), "Ellipse 49 49 51 51");
+  EXPECT_EQ(b.At(49, 49), clGreen);
+  EXPECT_FALSE(b.Set(52, 50));
+}
+
+TEST(TVRDrawEngineShapes, SegmentRegions)
+{
+  Bench b;
+  // Half-width 2: the band reaches 3 pixels to either side.
+  const TRegion band = b.Engine.CreateSegmentRegion({10, 50, 0}, {90, 50, 0}, 2);
+  const struct {
+    Pixel P;
+    bool Inside;
+  } cases[] = {{{50, 50}, true}, {{50, 48}, true}, {{50, 52}, true}, {{50, 45}, false}, {{50, 55}, false},
+               {{5, 50}, false}, {{95, 50}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.P.X * 1000 + c.P.Y);
+    EXPECT_EQ(band.Contains(c.P.X, c.P.Y), c.Inside);
+  }
+  EXPECT_EQ(b.Engine.CreateSegmentRegion({30, 30, 0}, {30, 30, 0}, 2).Area(), 0);
+}
+
+TEST(TVRDrawEngineShapes, PolygonAndQuadRegionsAndAddedRectangles)
+{
+  Bench b(10);
+  const TRegion quad = b.Engine.CreateQuadRegion({1, 1, 0}, {5, 1, 0}, {5, 3, 0}, {1, 3, 0});
+  EXPECT_EQ(quad.Bounds(), (TRect{10, 10, 50, 30}));
+  EXPECT_EQ(b.Engine.CreatePolygonRegion({{1, 1, 0}, {5, 1, 0}, {5, 3, 0}, {1, 3, 0}}), quad);
+  EXPECT_EQ(b.Engine.CreateDeviceQuadRegion({10, 10}, {50, 10}, {50, 30}, {10, 30}), quad);
+
+  TRegion r = TRegion::Rect(0, 0, 10, 10);
+  b.Engine.AddRectToRegion(r, 20, 20, 30.4, 30);
+  EXPECT_TRUE(r.Contains(5, 5));
+  EXPECT_TRUE(r.Contains(29, 29));
+  EXPECT_FALSE(r.Contains(30, 29));
+  EXPECT_FALSE(r.Contains(15, 15));
+}
+
+TEST(TVRDrawEngineShapes, LineXYSetsThePenAndAClearBrush)
+{
+  Bench b;
+  b.Engine.DrawLineXY(clRed, 3, 10, 20, 60, 20, psSolid);
+  EXPECT_EQ(b.Engine.GetPenWidth(), 3);
+  EXPECT_EQ(b.Engine.GetPenColor(), clRed);
+  EXPECT_EQ(b.Canvas.GetBrush().Style, bsClear);
+  EXPECT_EQ(b.At(30, 20), clRed);
+  EXPECT_EQ(b.At(30, 21), clRed);  // three pixels wide
+  EXPECT_FALSE(b.Set(30, 23));
+}
