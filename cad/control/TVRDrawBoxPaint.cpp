@@ -1,0 +1,191 @@
+// Background, page, grid and guide painting of the view.
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/control/TVRDrawBox.h"
+
+void TVRDrawBox::EnsureBackground()
+{
+  const QSize size(std::max(1, GetSurfaceWidth()), std::max(1, GetSurfaceHeight()));
+  if (fBackgroundCanvas && fBackground.size() == size)
+    return;
+  // The engine may still point at the old canvas: it is rebound before every use.
+  fBackgroundCanvas.reset();
+  fBackground = QImage(size, QImage::Format_RGB32);
+  fBackgroundCanvas = std::make_unique<TPainterCanvas>(&fBackground);
+}
+
+void TVRDrawBox::ComposeBackground()
+{
+  PlacePage();
+  EnsureBackground();
+  TCanvas& c = *fBackgroundCanvas;
+  c.SelectClipRegion(nullptr);
+  c.ResetWorldTransform();
+  c.SetRop2(R2_COPYPEN);
+  TCanvasBrush brush;
+  brush.Color = ColorToRGB(fBackGround);
+  brush.Style = bsSolid;
+  c.SetBrush(brush);
+  c.FillRect(TRect{0, 0, fBackground.width(), fBackground.height()});
+  BindEngineToBackgroundPlain();
+  DrawPage(c);
+  if (fIsometric)
+    CenterIsometricView();
+  BindEngineToBackground();
+}
+
+void TVRDrawBox::PaintSurface(TObject*)
+{
+  ComposeBackground();
+  BlitBackground();
+}
+
+void TVRDrawBox::BlitBackground()
+{
+  if (TCanvas* target = AttachedCanvas()) {
+    target->BitBlt(0, 0, fBackground, rop3SrcCopy);
+    return;
+  }
+  TCanvas* screen = fSurface->Canvas();
+  screen->SelectClipRegion(nullptr);
+  screen->BitBlt(0, 0, fBackground, rop3SrcCopy);
+  fSurface->Invalidate();
+}
+
+void TVRDrawBox::DrawPage(TCanvas& Canvas)
+{
+  const int32_t right = fPageLeft + fPagePixelWidth;
+  const int32_t bottom = fPageTop + fPagePixelHeight;
+  TCanvasBrush brush;
+  brush.Color = ColorToRGB(fPageColor);
+  brush.Style = bsSolid;
+  Canvas.SetBrush(brush);
+  Canvas.SetRop2(R2_COPYPEN);
+  TCanvasPen pen;
+  pen.Color = ColorToRGB(fBackGround) == clBlack ? clWhite : clBlack;
+  pen.Width = 1;
+  pen.Style = psSolid;
+  Canvas.SetPen(pen);
+  if (fDrawPageBorder)
+    Canvas.Rectangle(fPageLeft, fPageTop, right, bottom);
+  if (OnBeforePaint)
+    OnBeforePaint(this);
+
+  Canvas.SetBrushStyle(bsClear);
+  if (fDrawShadow) {
+    // Along the right and bottom edges, starting 2 mm from the corner.
+    pen.Width = 2;
+    Canvas.SetPen(pen);
+    const int32_t inset = static_cast<int32_t>(Round(2 * PixelScale()));
+    Canvas.MoveTo(right + 1, fPageTop + inset);
+    Canvas.LineTo(right + 1, bottom);
+    Canvas.MoveTo(fPageLeft + inset, bottom + 1);
+    Canvas.LineTo(right, bottom + 1);
+  }
+  if (fGrids)
+    DrawGrid(*fEngine);
+  if (fGuidesVisible)
+    DrawGuides(*fEngine);
+
+  TCanvasPen guide;
+  guide.Color = clGreen;
+  guide.Width = 1;
+  guide.Style = psDot;
+  if (fCenterGuide) {
+    Canvas.SetPen(guide);
+    Canvas.SetRop2(R2_COPYPEN);
+    const int32_t cx = fPageLeft + fPagePixelWidth / 2;
+    const int32_t cy = fPageTop + fPagePixelHeight / 2;
+    Canvas.MoveTo(cx, fPageTop + 1);
+    Canvas.LineTo(cx, bottom - 1);
+    Canvas.MoveTo(fPageLeft + 1, cy);
+    Canvas.LineTo(right - 1, cy);
+  }
+  if (fPageGuide) {
+    Canvas.SetPen(guide);
+    Canvas.SetRop2(R2_COPYPEN);
+    for (const double mm : {300.0, 450.0, 900.0}) {
+      double len = mm;
+      fEngine->WorldToDeviceLen(len);
+      const int32_t y = static_cast<int32_t>(bottom - Round(len));
+      Canvas.MoveTo(fPageLeft, y);
+      Canvas.LineTo(right - 1, y);
+    }
+  }
+}
+
+void TVRDrawBox::DrawGrid(TVRDrawEngine& Engine)
+{
+  if (!(fGridStep > 0))
+    return;  // no grid for a step of 0 (or not a number): it would never end
+  const double s = PixelScale();
+  // Page size in the grid's unit, and the step in millimetres.
+  double pageW = fWorkWidth, pageH = fWorkHeight, stepMm = fGridStep;
+  if (fRulerSystem == rsWhitworth) {
+    pageW = fWorkWidth / 25.4 * 16;
+    pageH = fWorkHeight / 25.4 * 16;
+    stepMm = fGridStep / 16 * 25.4;
+  }
+  int64_t nx = Trunc(pageW / fGridStep);
+  int64_t ny = Trunc(pageH / fGridStep);
+  // A line within 2 pixels of the far edge is left to the page border.
+  if (nx * stepMm * s + 2 >= fWorkWidth * s)
+    --nx;
+  if (ny * stepMm * s + 2 >= fWorkHeight * s)
+    --ny;
+  // A grid finer than a pixel would only grey the page out.
+  if (stepMm * s < 2 || nx > 100000 || ny > 100000)
+    return;
+  auto worldX = [&](double fromLeft) { return HorizontalZero() == vzLeft ? fromLeft : fWorkWidth - fromLeft; };
+  auto worldY = [&](double fromTop) { return VerticalZero() == vzTop ? fromTop : fWorkHeight - fromTop; };
+
+  Engine.SetPenMode(pmCopy);
+  Engine.SetPen(1, psSolid, fGridColor);
+  Engine.SetBrush(clWhite, bsClear);
+  const double onePixel = 1 / s;
+  switch (fGridType) {
+  case grtLine:
+    for (int64_t i = 1; i <= nx; ++i) {
+      const double x = worldX(i * stepMm);
+      Engine.DrawLineXY(fGridColor, 1, x, worldY(onePixel), x, worldY(fWorkHeight - onePixel), psSolid);
+    }
+    for (int64_t j = 1; j <= ny; ++j) {
+      const double y = worldY(j * stepMm);
+      Engine.DrawLineXY(fGridColor, 1, worldX(onePixel), y, worldX(fWorkWidth - onePixel), y, psSolid);
+    }
+    break;
+  case grtPoint:
+    for (int64_t i = 1; i <= nx; ++i)
+      for (int64_t j = 1; j <= ny; ++j)
+        Engine.DrawColoredDot(TDoublePoint{worldX(i * stepMm), worldY(j * stepMm), 0}, fGridColor);
+    break;
+  case grtCross:
+    for (int64_t i = 1; i <= nx; ++i)
+      for (int64_t j = 1; j <= ny; ++j)
+        Engine.DrawCross(TDoublePoint{worldX(i * stepMm), worldY(j * stepMm), 0}, fGridColor, 1, psSolid, 2.0,
+                         false);
+    break;
+  }
+}
+
+void TVRDrawBox::DrawGuides(TVRDrawEngine& Engine)
+{
+  if (fGuides.empty())
+    return;
+  // The visible world area from the surface corners.
+  double x1 = 0, y1 = 0, z = 0;
+  double x2 = GetSurfaceWidth(), y2 = GetSurfaceHeight();
+  Engine.DeviceToWorld(x1, y1, z);
+  Engine.DeviceToWorld(x2, y2, z);
+  Engine.SetPenMode(pmXor);
+  const TColor colour = ColorToRGB(fGuideColor) ^ ColorToRGB(fBackGround);
+  for (const TGuideLine& g : fGuides) {
+    if (g.Kind == 0)
+      Engine.DrawLineXY(colour, 1, g.Position, y1, g.Position, y2, psSolid);
+    else
+      Engine.DrawLineXY(colour, 1, x1, g.Position, x2, g.Position, psSolid);
+  }
+  Engine.SetPenMode(pmCopy);
+}
