@@ -1,5 +1,7 @@
 #include "project/OxConstants.h"
 
+#include "platform/Settings.h"
+
 // Texts are UTF-16 literals so that the tables are constant data with no
 // start-up cost; every character of them fits code page 1254.
 
@@ -288,4 +290,24 @@ OxSettings& OxSettings::Global()
 void OxSettings::ResetToDefaults()
 {
   Global() = DefaultSettings();
+}
+
+void OxSettings::LoadInstallationSettings()
+{
+  static const QString key = QStringLiteral("\\Software\\Brevanstoke\\OrnaVex\\Ayarlar\\Servis\\");
+  const struct {
+    const char* Name;
+    QString OxSettings::*Field;
+  } texts[] = {
+      {"WebBridgeUrl", &OxSettings::WebBridgeUrl}, {"WebPanelUrl", &OxSettings::WebPanelUrl},
+      {"SupportUrl", &OxSettings::SupportUrl},     {"OnayUrl", &OxSettings::OnayUrl},
+      {"OnayPageName", &OxSettings::OnayPageName}, {"UpdateUrl", &OxSettings::UpdateUrl},
+      {"BackupUpdateUrl", &OxSettings::BackupUpdateUrl},
+      {"WebApiAccessCode", &OxSettings::WebApiAccessCode},
+  };
+  for (const auto& t : texts)
+    if (const std::optional<QString> v = Settings::ReadString(key, QLatin1String(t.Name)))
+      this->*(t.Field) = *v;
+  if (const std::optional<int32_t> n = Settings::ReadInteger(key, QStringLiteral("InstallationNumber")))
+    InstallationNumber = *n;
 }

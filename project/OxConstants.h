@@ -119,6 +119,7 @@ struct OxSettings {
   /// Back to the built-in defaults (versions 0, region 3400).
   static void ResetToDefaults();
   /// Replaces the service values with those the installation's settings hold
-  /// (key "Servis" of the product's settings); absent values keep their defaults.
+  /// (key "\Software\Brevanstoke\OrnaVex\Ayarlar\Servis\", values named as the
+  /// fields); absent values keep their defaults.
   void LoadInstallationSettings();
 };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "cad/foundation/VRUtils.h"
 #include "project/OxConstants.h"
 #include "project/OxRegions.h"
 
@@ -15,7 +16,20 @@ QString VersionToDottedText(int32_t N)
   return s.left(1) + u'.' + s.mid(1, 1) + u'.' + s.mid(2);
 }
 
-void ReadProgramVersion(const QString& FileVersion)
+void ReadProgramVersion()
+{
+  uint16_t major = 0, minor = 0, release = 0, build = 0;
+  GetExeVersion(QString(), major, minor, release, build);
+  if (major == 0 && minor == 0 && release == 0 && build == 0) {
+    SetProgramVersionFromText(QString::fromLatin1(OrnavexFileVersion));
+    return;
+  }
+  OxSettings& s = OxSettings::Global();
+  s.ProgramVersion = major * 100 + minor * 10 + release;
+  s.ProgramBuild = build;
+}
+
+void SetProgramVersionFromText(const QString& FileVersion)
 {
   OxSettings& s = OxSettings::Global();
   s.ProgramVersion = 0;

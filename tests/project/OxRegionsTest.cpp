@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <stdexcept>
 
@@ -101,15 +102,20 @@ TEST_F(OxRegions, VersionTexts)
     SCOPED_TRACE(c.n);
     EXPECT_EQ(VersionToDottedText(c.n), QString::fromLatin1(c.text));
   }
-  ReadProgramVersion("2.1.0.1863");
+  SetProgramVersionFromText("2.1.0.1863");
   EXPECT_EQ(OxSettings::Global().ProgramVersion, 210);
   EXPECT_EQ(OxSettings::Global().ProgramBuild, 1863);
   EXPECT_EQ(ProgramVersionText(), "2.1.0.1863");
-  ReadProgramVersion("");
+  SetProgramVersionFromText("");
   EXPECT_EQ(OxSettings::Global().ProgramVersion, 0);
   EXPECT_EQ(OxSettings::Global().ProgramBuild, 0);
-  ReadProgramVersion();
+  ReadProgramVersion();  // the application has no version here: the built-in one
   EXPECT_EQ(OxSettings::Global().ProgramVersion, 210);
+  QCoreApplication::setApplicationVersion("3.2.1.7");
+  ReadProgramVersion();
+  QCoreApplication::setApplicationVersion(QString());
+  EXPECT_EQ(OxSettings::Global().ProgramVersion, 321);
+  EXPECT_EQ(OxSettings::Global().ProgramBuild, 7);
 }
 
 TEST_F(OxRegions, UpdateUrl)
@@ -118,7 +124,7 @@ TEST_F(OxRegions, UpdateUrl)
   s.UpdateUrl = "https://update.example";
   s.InstallationNumber = 4711;
   s.ProgramRegion = 600;
-  ReadProgramVersion("2.1.0.1863");
+  SetProgramVersionFromText("2.1.0.1863");
   EXPECT_EQ(BuildUpdateUrl(), "https://update.example/oxupdate.asp?SeriNo=4711&AppName=free"
                               "&GDFNo=06&CurrentVersion=2.1.0.1863");
 }
