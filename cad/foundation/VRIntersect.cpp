@@ -171,29 +171,37 @@ bool InsertSelfIntersections(TDoublePointArr& Poly)
   // Each crossing is inserted into both segments and the search starts over,
   // so that the scan order (first segment, then the later one) decides which
   // crossing comes first. Two guards keep near-degenerate input from running
-  // for ever: a crossing that falls on an existing vertex (within the
-  // same-point tolerance) is not inserted, and the insertions stop at the
-  // number of pairs of the original segments, the most crossings a polyline
-  // of straight segments can have.
+  // for ever. A crossing within the same-point tolerance of an existing
+  // vertex is not added as a new point: that vertex itself goes into those of
+  // the two segments that do not already end at it (three segments through
+  // one point all get the one vertex; a segment ending on another splits the
+  // other there), and when both already end at it nothing is inserted. And
+  // the insertions stop at the number of pairs of the original segments, the
+  // most crossings a polyline of straight segments can have.
   const int64_t segments = static_cast<int64_t>(Poly.size()) - 1;
   const int64_t maxInsertions = segments > 1 ? segments * (segments - 1) / 2 : 0;
-  const auto isVertex = [&Poly](const TDoublePoint& P) {
-    return std::any_of(Poly.begin(), Poly.end(), [&P](const TDoublePoint& V) { return SamePoint(V, P); });
-  };
   for (int64_t insertions = 0;; ++insertions) {
     bool found = false;
-    TDoublePoint ip;
     const size_t n = Poly.size();
     for (size_t i = 0; i + 1 < n && !found; ++i) {
       for (size_t j = i + 1; j + 1 < n; ++j) {
-        ip = DoublePoint(0, 0);
-        if (SegmentIntersection(Poly[i], Poly[i + 1], Poly[j], Poly[j + 1], ip, false, false) && !isVertex(ip)) {
-          if (insertions >= maxInsertions) return false;
-          InsertPointAt(Poly, static_cast<int32_t>(j + 1), ip);
-          InsertPointAt(Poly, static_cast<int32_t>(i + 1), ip);
-          found = true;
-          break;
+        TDoublePoint ip = DoublePoint(0, 0);
+        if (!SegmentIntersection(Poly[i], Poly[i + 1], Poly[j], Poly[j + 1], ip, false, false)) continue;
+        bool intoI = true;
+        bool intoJ = true;
+        const auto vertex =
+            std::find_if(Poly.begin(), Poly.end(), [&ip](const TDoublePoint& V) { return SamePoint(V, ip); });
+        if (vertex != Poly.end()) {
+          ip = *vertex;
+          intoI = !SamePoint(ip, Poly[i]) && !SamePoint(ip, Poly[i + 1]);
+          intoJ = !SamePoint(ip, Poly[j]) && !SamePoint(ip, Poly[j + 1]);
+          if (!intoI && !intoJ) continue;
         }
+        if (insertions >= maxInsertions) return false;
+        if (intoJ) InsertPointAt(Poly, static_cast<int32_t>(j + 1), ip);
+        if (intoI) InsertPointAt(Poly, static_cast<int32_t>(i + 1), ip);
+        found = true;
+        break;
       }
     }
     if (!found) return true;

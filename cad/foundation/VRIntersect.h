@@ -33,8 +33,9 @@ bool SegmentsOverlap(const TDoublePoint& A, const TDoublePoint& B, const TDouble
 /// True when two segments of the open polyline lie on each other.
 bool HasOverlappingSegments(const TDoublePointArr& Poly);
 /// Inserts every crossing of two non-adjacent segments of the open polyline as
-/// a vertex into both segments. Gives up (false) only when the crossings do
-/// not run out within the number an exact polyline could have.
+/// a vertex into both segments; a crossing on an existing vertex (SamePoint)
+/// inserts that vertex where it is missing. Gives up (false) only when the
+/// crossings do not run out within the number an exact polyline could have.
 bool InsertSelfIntersections(TDoublePointArr& Poly);
 /// Inserts P at Index (0..size); an index outside that range does nothing.
 void InsertPointAt(TDoublePointArr& Arr, int32_t Index, const TDoublePoint& P);

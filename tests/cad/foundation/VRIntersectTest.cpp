@@ -189,15 +189,31 @@ TEST(VRIntersect, InsertSelfIntersectionsCountsEveryCrossingOnce)
   EXPECT_EQ(comb.size(), before + 2 * 19);
 }
 
-TEST(VRIntersect, InsertSelfIntersectionsSkipsCrossingsOnAnExistingVertex)
+TEST(VRIntersect, InsertSelfIntersectionsReusesAnExistingVertexAtACrossing)
 {
   // The crossing (5, 5) of segments 0 and 2 lies within the same-point
-  // tolerance of the vertex (5, 5.01): inserting it would only make a
-  // near-duplicate vertex that later passes keep crossing.
-  TDoublePointArr poly{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {5, 5.01}};
-  const TDoublePointArr before = poly;
+  // tolerance of the last vertex (5, 5.01): that vertex goes into both
+  // segments instead of a near-duplicate that later passes would keep crossing.
+  const TDoublePoint v{5, 5.01};
+  TDoublePointArr poly{{0, 0}, {10, 10}, {10, 0}, {0, 10}, v};
   EXPECT_TRUE(InsertSelfIntersections(poly));
-  EXPECT_EQ(poly, before);
+  EXPECT_EQ(poly, (TDoublePointArr{{0, 0}, v, {10, 10}, {10, 0}, v, {0, 10}, v}));
+
+  // Three segments through (5, 5): the first crossing makes the vertex; the
+  // third segment, which only touches the ends of the pieces there, gets the
+  // same vertex; and the polyline's end (10, 5) lying on the segment
+  // (10, 10)-(10, 0) splits that segment only.
+  TDoublePointArr star{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 5}, {10, 5}};
+  EXPECT_TRUE(InsertSelfIntersections(star));
+  const TDoublePointArr expected{{0, 0}, {5, 5},  {10, 10}, {10, 5}, {10, 0},
+                                 {5, 5}, {0, 10}, {0, 5},   {5, 5},  {10, 5}};
+  ASSERT_EQ(star.size(), expected.size());
+  for (size_t i = 0; i < star.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectPoint(star[i], expected[i].X, expected[i].Y);
+    if (i > 0) EXPECT_FALSE(SamePoint(star[i - 1], star[i]));
+  }
+
   TDoublePointArr empty;
   EXPECT_TRUE(InsertSelfIntersections(empty));
   EXPECT_TRUE(empty.empty());
