@@ -276,3 +276,55 @@ TEST(XmlInfo, UnclosedTagsCostLinearTime)
   n.ParseAttributes(attrs + "\"");
   EXPECT_EQ(n.AttributeNames().size(), 100000);
 }
+
+TEST(XmlInfo, RandomJunkNeverBreaksTheParser)
+{
+  // Hostile replies: any mixture of tag characters parses into some tree
+  // (or a leaf) without failing, and the tree serializes.
+  const QString alphabet = QStringLiteral("<<>>//  ab=\"'x?!&;");
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    QString text;
+    const int len = static_cast<int>(next() % 80);
+    for (int i = 0; i < len; ++i)
+      text += alphabet.at(static_cast<qsizetype>(next() % alphabet.size()));
+    SCOPED_TRACE(text.toStdString());
+    const TXmlInfo doc("Root", text);
+    (void)doc.Serialize();
+    (void)doc.PathText("a.b[2].x");
+  }
+}
+
+TEST(XmlInfo, GeneratedTreesSurviveARoundTrip)
+{
+  uint32_t seed = 777;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const QStringList names = {"a", "b", "Abone", "x1"};
+  for (int round = 0; round < 200; ++round) {
+    TXmlInfo root("Root", "");
+    std::vector<TXmlInfo*> nodes{&root};
+    const int count = 1 + static_cast<int>(next() % 30);
+    for (int i = 0; i < count; ++i) {
+      TXmlInfo* parent = nodes[next() % nodes.size()];
+      // Elements with children carry no text of their own in replies.
+      if (!parent->Text().isEmpty())
+        continue;
+      TXmlInfo* child = parent->AddChild(names[static_cast<qsizetype>(next() % names.size())], "");
+      if (next() % 2)
+        child->SetText(QString::number(next() % 1000));
+      else
+        nodes.push_back(child);
+    }
+    const QString text = root.Serialize();
+    SCOPED_TRACE(text.toStdString());
+    const TXmlInfo again("Root", text);
+    EXPECT_EQ(again.Serialize(), text);
+  }
+}
