@@ -25,6 +25,22 @@ constexpr double kMaxHatchLines = 1.0e5;
 constexpr double kPlainHeadLength = 3.5;
 constexpr double kPlainHeadHalfWidth = 1.2;
 
+// Point buffers reused from call to call: figures draw many small polygons
+// per paint, and a fresh allocation for each would show in the paint time.
+TPointArr& DeviceBuffer()
+{
+  thread_local TPointArr buffer;
+  buffer.clear();
+  return buffer;
+}
+
+TPointArr& ClosedBuffer()
+{
+  thread_local TPointArr buffer;
+  buffer.clear();
+  return buffer;
+}
+
 }  // namespace
 
 int32_t TVRDrawEngine::DeviceCoord(double V)
@@ -80,8 +96,7 @@ void TVRDrawEngine::DrawDashedLine(const TDoublePoint& P1, const TDoublePoint& P
 
 void TVRDrawEngine::DrawPolyline(const TDoublePointArr& Points)
 {
-  TPointArr device;
-  device.reserve(Points.size());
+  TPointArr& device = DeviceBuffer();
   for (const TDoublePoint& p : Points)
     device.push_back(WorldToDevicePoint(p));
   DrawDevicePolyline(device);
@@ -89,8 +104,7 @@ void TVRDrawEngine::DrawPolyline(const TDoublePointArr& Points)
 
 void TVRDrawEngine::DrawPolygon(const TDoublePointArr& Points, TRegionHandle& Region)
 {
-  TPointArr device;
-  device.reserve(Points.size());
+  TPointArr& device = DeviceBuffer();
   for (const TDoublePoint& p : Points)
     device.push_back(WorldToDevicePoint(p));
   DrawDevicePolygon(device, Region);
@@ -112,7 +126,8 @@ void TVRDrawEngine::DrawDevicePolygon(const TPoint* Points, size_t Count, TRegio
     return;
   // The outline is closed by its points (the first repeated), so the last
   // edge is drawn like every other one and the region has the same vertices.
-  TPointArr closed(Points, Points + Count);
+  TPointArr& closed = ClosedBuffer();
+  closed.assign(Points, Points + Count);
   closed.push_back(Points[0]);
   Canvas->Polygon(closed.data(), closed.size());
   if (Region.WantsRegion())
