@@ -395,7 +395,8 @@ public:
   /// The line in the given pen over a clear brush, then the heads.
   void DrawLineWithEndsXY(TColor Color, int32_t Width, double X1, double Y1, double X2, double Y2, int32_t PenStyle,
                           int32_t RowStyle, double L, double W, bool WhiteHead);
-  /// Heads (DrawPolylineRowEnds), clear brush, the polyline in the given pen.
+  /// Heads (DrawPolylineRowEnds), clear brush, the polyline in the given pen
+  /// (style 7: each segment dashed in a solid pen).
   void DrawPolylineWithEnds(const TDoublePointArr& Points, TColor Color, int32_t Width, int32_t PenStyle,
                             int32_t RowStyle, double L, double W);
   /// Device line with device heads 1.2 world units long and 3.5 wide (half-width).
@@ -455,6 +456,44 @@ public:
                 TColor PenColor);
   /// PolyDraw of device points in the current pen; the close types draw no closing line.
   void PolyDrawDevice(const TPointArr& Points, const std::vector<uint8_t>& Types);
+
+  // --- Dimensions (TVRDrawEngineDimensions.cpp) ---
+  // Points are in drawing units; the label text comes finished from the
+  // figure. Pens are 1 pixel wide in the current raster operation; a label
+  // is TextHeight high, set 0.9 narrow. EndType: 0 none, 1 solid arrowheads,
+  // 2 filled dots, 3 slanted ticks. TextPosition: 0 on the line (over a
+  // white box), 1 above, 2 below. Labeling: 0 inside, 1 left, 2 right,
+  // 3 left-top, 4 left-bottom, 5 right-top, 6 right-bottom (3-6 horizontal
+  // and vertical only). Region holding 0 receives the hit region: bands of
+  // 2 pixels around every line drawn and the label's box.
+
+  /// Horizontal dimension of P1 and P2 with the dimension line at P3's Y.
+  void DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text,
+                    const QString& FontName, TFontStyles Style, TColor LineColor, TColor TextColor, double TextHeight,
+                    uint8_t Labeling, uint8_t TextPosition, uint8_t EndType, TRegionHandle& Region);
+  /// Vertical dimension of P1 and P2 with the dimension line at P3's X.
+  void DrawVDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text,
+                    const QString& FontName, TFontStyles Style, TColor LineColor, TColor TextColor, double TextHeight,
+                    uint8_t Labeling, uint8_t TextPosition, uint8_t EndType, TRegionHandle& Region);
+  /// Dimension along P1 -> P2, its line through P3; with AlwaysHorizontal the label stays level.
+  void DrawADimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text,
+                    const QString& FontName, TFontStyles Style, TColor LineColor, TColor TextColor, double TextHeight,
+                    uint8_t Labeling, uint8_t TextPosition, uint8_t EndType, bool AlwaysHorizontal,
+                    TRegionHandle& Region);
+  /// Diameter P1 -> P2 without extension lines; InnerGuide draws the whole
+  /// diameter, OuterGuide the second outside arrow line.
+  void DrawCDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const QString& Text, const QString& FontName,
+                    TFontStyles Style, TColor LineColor, TColor TextColor, double TextHeight, uint8_t Labeling,
+                    uint8_t TextPosition, uint8_t EndType, bool AlwaysHorizontal, bool OuterGuide, bool InnerGuide,
+                    TRegionHandle& Region);
+  /// Arc dimension about Centre from StartAngle to EndAngle (radians,
+  /// counter-clockwise): Position 0 the arc itself with heads, 1 two short
+  /// outside arrows; guides along the radii for a GuideLength other than 0.
+  /// Out: the ends of the dimension arc (not written when Radius is 0).
+  void DrawArcDimLine(const TDoublePoint& Centre, const QString& Text, TDoublePoint& StartPoint,
+                      TDoublePoint& EndPoint, TRegionHandle& Region, uint8_t Position, double GuideLength,
+                      double TextHeight, TColor TextColor, TColor LineColor, TFontStyles Style,
+                      const QString& FontName, double EndAngle, double StartAngle, double Radius);
 
 
 protected:

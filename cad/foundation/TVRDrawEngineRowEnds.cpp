@@ -274,6 +274,13 @@ void TVRDrawEngine::DrawPolylineWithEnds(const TDoublePointArr& Points, TColor C
 {
   DrawPolylineRowEnds(Points, Color, Width, RowStyle, L, W);
   SetBrush(clNone, bsClear);
+  if (PenStyle == 7) {
+    // The dashed pseudo style dashes every segment in a solid pen.
+    SetPen(Width, psSolid, Color);
+    for (size_t i = 1; i < Points.size(); ++i)
+      DrawDashedLine(Points[i - 1], Points[i]);
+    return;
+  }
   SetPen(Width, PenStyle, Color);
   DrawPolyline(Points);
 }

@@ -284,6 +284,15 @@ TEST(TVRDrawEngineRowEnds, PolylineHeadsPointAlongTheFirstAndLastSegments)
   EXPECT_TRUE(b.Set(50, 100));  // the polyline
   EXPECT_FALSE(b.Set(100, 100));
 
+  // Style 7 dashes each segment: 20-pixel dashes from each vertex.
+  Bench dashed(10);
+  dashed.Engine.DrawPolylineWithEnds({{5, 5, 0}, {5, 15, 0}, {15, 15, 0}}, clRed, 1, 7, rsNone, 3.5, 1.2);
+  EXPECT_TRUE(dashed.Set(50, 60));
+  EXPECT_FALSE(dashed.Set(50, 72));  // gap 70-77.5
+  EXPECT_TRUE(dashed.Set(60, 150));  // the second segment starts with a dash
+  EXPECT_FALSE(dashed.Set(72, 150));
+  EXPECT_EQ(dashed.Engine.GetPenStyle(), psSolid);
+
   Bench one(10);
   one.Engine.DrawPolylineWithEnds({{5, 5, 0}}, clRed, 1, psSolid, rsBothSolid, 3.5, 1.2);
   EXPECT_EQ(one.Canvas.Count("Polygon"), 0);
