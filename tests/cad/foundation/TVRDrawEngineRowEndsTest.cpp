@@ -317,3 +317,28 @@ TEST(TVRDrawEngineRowEnds, CurveHeadsPointAlongTheCurveAndNeedFiveUnits)
   EXPECT_TRUE(s.Set(35, 101));
   EXPECT_FALSE(s.Set(140, 101));
 }
+
+TEST(TVRDrawEngineRowEnds, OnlyFilledHeadsMakeARegion)
+{
+  Bench b(10);
+  TRegionHandle filled;
+  b.Engine.DrawRowHeadRgn(true, filled, 5, 10, 15, 10, 3.5, 1.2);
+  ASSERT_TRUE(filled.HasRegion());
+  EXPECT_TRUE(filled.Get()->Contains(140, 100));
+  EXPECT_FALSE(filled.Get()->Contains(110, 100));
+
+  TRegionHandle open;
+  b.Engine.DrawRowHeadRgn(false, open, 5, 10, 15, 10, 3.5, 1.2);
+  EXPECT_FALSE(open.HasRegion());
+  EXPECT_TRUE(open.WantsRegion());
+}
+
+TEST(TVRDrawEngineRowEnds, DeviceHeadsBeyondThePixelRangeAreNotDrawn)
+{
+  Bench b;
+  b.Engine.DrawDeviceRowHead(0, 0, 2000000000, 1, 12, 35, true);
+  b.Engine.DrawDeviceRowHead(10, 10, 50, 10, 12, 2000000000, true);
+  EXPECT_EQ(b.Canvas.Count("Polygon"), 0);
+  b.Engine.DrawDeviceRowHead(10, 10, 50, 10, 5, 10, true);
+  EXPECT_EQ(b.Canvas.Count("Polygon"), 1);
+}

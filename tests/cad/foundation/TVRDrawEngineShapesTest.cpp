@@ -264,6 +264,16 @@ TEST(TVRDrawEngineShapes, HatchedCircleNeedsARealRegion)
   plain.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 8, 1, psSolid, clNone, bsClear, none, true);
   EXPECT_EQ(none.Code(), 1);
   EXPECT_EQ(HatchCrossings(plain, 100), 2);  // the outline only
+
+  // A region the caller already holds is left as it is and clips the hatch.
+  Bench held(10);
+  TRegionHandle own;
+  own.Offer(TRegion::Rect(0, 0, 100, 200));
+  held.Engine.DrawCircleRgn({10, 10, 0}, clBlack, 8, 1, psSolid, clNone, bsClear, own, true);
+  EXPECT_EQ(*own.Get(), TRegion::Rect(0, 0, 100, 200));
+  EXPECT_GE(HatchCrossings(held, 100), 4);
+  for (int x = 101; x < 175; ++x)
+    EXPECT_FALSE(held.Set(x, 100)) << x;
 }
 
 TEST(TVRDrawEngineShapes, HatchedCircleKeepsTheViewsClip)
