@@ -468,6 +468,10 @@ public:
 protected:
   void UpdateNotified() override { InvalidateViewExtents(); }
   void PanelResize() override;
+  /// A wheel turn over the view itself zooms like one over the surface.
+  void wheelEvent(QWheelEvent* Event) override;
+  /// Entering the view gives it the focus.
+  void focusInEvent(QFocusEvent* Event) override;
 
   /// The write steps shared by the settings: repaint when auto-repaint is on.
   void RepaintIfAuto();

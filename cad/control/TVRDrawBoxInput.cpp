@@ -1,5 +1,8 @@
 // Surface events routed to the view's hooks and published events.
 
+#include <QFocusEvent>
+#include <QWheelEvent>
+
 #include "cad/control/TVRDrawBox.h"
 
 void TVRDrawBox::PaintBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
@@ -69,4 +72,18 @@ void TVRDrawBox::PaintBoxWheel(TObject*, TShiftState Shift, int32_t Delta, TPoin
     keyState |= 4;
   WheelZoom(keyState, Delta, MousePos);
   Handled = true;
+}
+
+void TVRDrawBox::wheelEvent(QWheelEvent* Event)
+{
+  const QPoint p = fSurface->mapFrom(this, Event->position().toPoint());
+  bool handled = false;
+  PaintBoxWheel(this, ShiftStateOf(Event->modifiers()), Event->angleDelta().y(), TPoint{p.x(), p.y()}, handled);
+  Event->setAccepted(handled);
+}
+
+void TVRDrawBox::focusInEvent(QFocusEvent* Event)
+{
+  TVRPanel::focusInEvent(Event);
+  EnsureFocus();
 }

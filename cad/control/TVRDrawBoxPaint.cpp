@@ -135,8 +135,8 @@ void TVRDrawBox::DrawGrid(TVRDrawEngine& Engine)
     --nx;
   if (ny * stepMm * s + 2 >= fWorkHeight * s)
     --ny;
-  // A grid finer than a pixel would only grey the page out.
-  if (stepMm * s < 2 || nx > 100000 || ny > 100000)
+  // A tiny step typed by hand would mean millions of lines: no grid then.
+  if (nx > 100000 || ny > 100000)
     return;
   auto worldX = [&](double fromLeft) { return HorizontalZero() == vzLeft ? fromLeft : fWorkWidth - fromLeft; };
   auto worldY = [&](double fromTop) { return VerticalZero() == vzTop ? fromTop : fWorkHeight - fromTop; };
