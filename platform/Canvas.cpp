@@ -126,9 +126,19 @@ struct TPainterCanvas::Impl {
   QImage* Image = nullptr;
   QPainter Painter;
   QPen Pen;        // the pen as the painter draws it (raster operation applied)
+  bool PenBuilt = false;
+  TCanvasPen PenKey;      // what Pen was built from
+  TColor PenKeyColor = 0;
   QBrush Brush;    // likewise
   bool Nop = false;
   std::vector<QPoint> Buffer;  // reused for point lists: no allocation per call
+  std::vector<QPoint> Pixels;  // reused for the pixels of one-pixel lines
+  QPen PointPen;               // draws single pixels in the pen's colour
+  const int* Dash = nullptr;   // on/off pixel counts of a one-pixel styled pen
+  int DashCount = 0;
+  int DashTotal = 0;
+  int64_t DashPhase = 0;       // carried along a chain of LineTo calls
+  bool ThinPen = false;        // the pen draws exact one-pixel lines
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
@@ -143,6 +153,112 @@ struct TPainterCanvas::Impl {
   }
 };
 
+namespace {
+
+// The pixel patterns of one-pixel styled pens (on, off, on, off ...).
+constexpr int kPixDash[] = {18, 6};
+constexpr int kPixDot[] = {3, 3};
+constexpr int kPixDashDot[] = {9, 6, 3, 6};
+constexpr int kPixDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+bool DashOn(const int* Dash, int Count, int Total, int64_t Step)
+{
+  int pos = static_cast<int>(Step % Total);
+  for (int k = 0; k < Count; ++k) {
+    if (pos < Dash[k])
+      return (k % 2) == 0;
+    pos -= Dash[k];
+  }
+  return false;
+}
+
+}  // namespace
+
+// A one-pixel line from A up to but not including B, in device pixels: the
+// pixel nearest the line at every step of the major axis (ties away from A).
+// Only the steps that can reach the visible box are walked, so a line far
+// outside the surface costs nothing.
+void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
+{
+  const int64_t dx = int64_t(B.x()) - A.x(), dy = int64_t(B.y()) - A.y();
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const int64_t n = std::max(adx, ady);
+  if (n == 0)
+    return;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  // Parametric clip of the segment against the visible box (grown by a pixel).
+  double t0 = 0, t1 = 1;
+  const double box[4] = {double(Visible.left()) - 1, double(Visible.right()) + 1, double(Visible.top()) - 1,
+                         double(Visible.bottom()) + 1};
+  auto clip = [&](double p, double q) {
+    if (p == 0)
+      return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1)
+        return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0)
+        return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  if (!clip(-double(dx), A.x() - box[0]) || !clip(double(dx), box[1] - A.x()) || !clip(-double(dy), A.y() - box[2]) ||
+      !clip(double(dy), box[3] - A.y()))
+    return;
+  const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * n)) - 1);
+  const int64_t last = std::min<int64_t>(n - 1, static_cast<int64_t>(std::ceil(t1 * n)) + 1);
+  d->Pixels.clear();
+  for (int64_t i = first; i <= last; ++i) {
+    if (d->Dash != nullptr && !DashOn(d->Dash, d->DashCount, d->DashTotal, d->DashPhase + i))
+      continue;
+    const int64_t mx = adx == n ? i : (2 * i * adx + n) / (2 * n);
+    const int64_t my = ady == n ? i : (2 * i * ady + n) / (2 * n);
+    d->Pixels.emplace_back(static_cast<int>(A.x() + sx * mx), static_cast<int>(A.y() + sy * my));
+  }
+  if (d->Dash != nullptr)
+    d->DashPhase = (d->DashPhase + n) % d->DashTotal;
+  if (d->Pixels.empty())
+    return;
+  d->Painter.setPen(d->PointPen);
+  d->Painter.drawPoints(d->Pixels.data(), static_cast<int>(d->Pixels.size()));
+  d->Painter.setPen(d->Pen);
+}
+
+QRect TPainterCanvas::VisibleBox() const
+{
+  QRect box(0, 0, Width(), Height());
+  if (fHasClip)
+    box &= fClip.ToQRegion().boundingRect();
+  return box;
+}
+
+// One-pixel lines run in device pixels: the end points go through the world
+// transform and the pixels are set without it.
+void TPainterCanvas::ThinLines(const TPoint* Points, size_t Count)
+{
+  const bool identity = fTransform == TCanvasTransform{};
+  const QTransform t = ToQTransform(fTransform);
+  auto device = [&](const TPoint& P) {
+    if (identity)
+      return QPoint(P.X, P.Y);
+    return t.map(QPointF(P.X, P.Y)).toPoint();
+  };
+  if (!identity)
+    d->Painter.resetTransform();
+  const QRect visible = VisibleBox();
+  QPoint a = device(Points[0]);
+  for (size_t i = 1; i < Count; ++i) {
+    const QPoint b = device(Points[i]);
+    ThinLine(a, b, visible);
+    a = b;
+  }
+  if (!identity)
+    d->Painter.setWorldTransform(t);
+}
+
 TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
 {
   d->Image = Image;
@@ -150,8 +266,8 @@ TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
   fRaster = true;
   d->Painter.begin(Image);
   d->Painter.setRenderHint(QPainter::Antialiasing, false);
-  SetPen(fPen);
-  SetBrush(fBrush);
+  ApplyPen(fPen);
+  ApplyBrush(fBrush);
 }
 
 TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>())
@@ -163,8 +279,8 @@ TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>(
   if (Device != nullptr)
     d->Painter.begin(Device);
   d->Painter.setRenderHint(QPainter::Antialiasing, false);
-  SetPen(fPen);
-  SetBrush(fBrush);
+  ApplyPen(fPen);
+  ApplyBrush(fBrush);
 }
 
 TPainterCanvas::~TPainterCanvas()
@@ -177,12 +293,45 @@ TPainterCanvas::~TPainterCanvas()
 
 void TPainterCanvas::SetPen(const TCanvasPen& Pen)
 {
+  ApplyPen(Pen);
+}
+
+void TPainterCanvas::ApplyPen(const TCanvasPen& Pen)
+{
   fPen = Pen;
   TColor color = ColorToRGB(Pen.Color);
   if (fRop2 == R2_BLACK)
     color = clBlack;
   else if (fRop2 == R2_WHITE)
     color = clWhite;
+  // Drawing code sets the same pen over and over: reuse the built one.
+  if (d->PenBuilt && d->PenKey == Pen && d->PenKeyColor == color) {
+    d->Painter.setPen(d->Pen);
+    return;
+  }
+  d->PenBuilt = true;
+  d->PenKey = Pen;
+  d->PenKeyColor = color;
+  d->ThinPen = Pen.Style != psClear && !Pen.Geometric && Pen.Width <= 1;
+  d->Dash = nullptr;
+  auto useDash = [&](const int* dash, int count) {
+    d->Dash = dash;
+    d->DashCount = count;
+    d->DashTotal = 0;
+    for (int k = 0; k < count; ++k)
+      d->DashTotal += dash[k];
+  };
+  if (d->ThinPen) {
+    if (Pen.Style == psDash)
+      useDash(kPixDash, 2);
+    else if (Pen.Style == psDot)
+      useDash(kPixDot, 2);
+    else if (Pen.Style == psDashDot)
+      useDash(kPixDashDot, 4);
+    else if (Pen.Style == psDashDotDot)
+      useDash(kPixDashDotDot, 6);
+    d->PointPen = QPen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
+  }
   if (Pen.Style == psClear) {
     d->Pen = QPen(Qt::NoPen);
   } else {
@@ -228,6 +377,11 @@ void TPainterCanvas::SetPen(const TCanvasPen& Pen)
 
 void TPainterCanvas::SetBrush(const TCanvasBrush& Brush)
 {
+  ApplyBrush(Brush);
+}
+
+void TPainterCanvas::ApplyBrush(const TCanvasBrush& Brush)
+{
   fBrush = Brush;
   TColor color = ColorToRGB(Brush.Color);
   if (fRop2 == R2_BLACK)
@@ -257,8 +411,8 @@ void TPainterCanvas::SetRop2(TRop2 Rop)
   d->Nop = Rop == R2_NOP;
   d->Painter.setCompositionMode(CompositionOf(Rop));
   if (recolour) {
-    SetPen(fPen);
-    SetBrush(fBrush);
+    ApplyPen(fPen);
+    ApplyBrush(fBrush);
   }
 }
 
@@ -279,6 +433,7 @@ Qt::FillRule RuleOf(TRegionFill Mode)
 void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
 {
   fPenPos = TPoint{X, Y};
+  d->DashPhase = 0;
   if (fPathOpen)
     fPath.moveTo(ToQTransform(fTransform).map(QPointF(X, Y)));
 }
@@ -297,6 +452,11 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
   }
   if (d->Nop)
     return;
+  if (d->ThinPen) {
+    const TPoint ends[2] = {from, fPenPos};
+    ThinLines(ends, 2);
+    return;
+  }
   d->Painter.drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
 }
 
@@ -313,6 +473,11 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
   }
   if (d->Nop)
     return;
+  if (d->ThinPen) {
+    d->DashPhase = 0;
+    ThinLines(Points, Count);
+    return;
+  }
   d->Painter.drawPolyline(d->Points(Points, Count), static_cast<int>(Count));
 }
 
@@ -537,8 +702,10 @@ void TPainterCanvas::SelectClipPath(TRegionCombine Mode)
 {
   if (fPathOpen)
     return;
-  const TRegion r = PathToRegion();
-  ExtSelectClipRegion(r, Mode);
+  QPainterPath path = std::move(fPath);
+  fPath = QPainterPath();
+  path.setFillRule(RuleOf(fFillMode));
+  CombineClip(TRegion::Path(path), Mode);
 }
 
 // --- clipping ---------------------------------------------------------------------------------------
@@ -565,6 +732,11 @@ void TPainterCanvas::SelectClipRegion(const TRegion* Region)
 }
 
 void TPainterCanvas::ExtSelectClipRegion(const TRegion& Region, TRegionCombine Mode)
+{
+  CombineClip(Region, Mode);
+}
+
+void TPainterCanvas::CombineClip(const TRegion& Region, TRegionCombine Mode)
 {
   if (Mode == rcCopy || !fHasClip) {
     // Without a clip region the whole surface is the clip: And keeps the new
@@ -599,14 +771,15 @@ bool TPainterCanvas::RestoreDC()
   fRop2 = s.Rop2;
   d->Nop = fRop2 == R2_NOP;
   d->Painter.setCompositionMode(CompositionOf(fRop2));
-  SetPen(s.Pen);
-  SetBrush(s.Brush);
+  ApplyPen(s.Pen);
+  ApplyBrush(s.Brush);
   fFillMode = s.FillMode;
-  SetWorldTransform(s.Transform);
+  fTransform = s.Transform;
+  d->Painter.setWorldTransform(ToQTransform(fTransform));
   fHasClip = s.HasClip;
   fClip = s.Clip;
   ApplyClip(d->Painter, fHasClip, fClip);
-  SetFont(s.Font);
+  fFont = s.Font;
   fCharExtra = s.CharExtra;
   d->FontReady = false;
   fBkTransparent = s.BkTransparent;
@@ -622,7 +795,8 @@ void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
 
 void TPainterCanvas::ResetWorldTransform()
 {
-  SetWorldTransform(TCanvasTransform{});
+  fTransform = TCanvasTransform{};
+  d->Painter.setWorldTransform(QTransform());
 }
 
 // --- fonts and text -------------------------------------------------------------------------------------

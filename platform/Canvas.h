@@ -16,6 +16,8 @@
 //   (a QImage); elsewhere they draw as copy, and R2_NOP draws nothing.
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>
@@ -358,6 +360,15 @@ public:
   QPainter* NativePainter() override;
 
 private:
+  // The state changes themselves, shared by the public calls and RestoreDC
+  // (so that restoring is not mistaken for new calls by a derived canvas).
+  void ApplyPen(const TCanvasPen& Pen);
+  void ApplyBrush(const TCanvasBrush& Brush);
+  void CombineClip(const TRegion& Region, TRegionCombine Mode);
+  void ThinLine(QPoint A, QPoint B, const QRect& Visible);
+  void ThinLines(const TPoint* Points, size_t Count);
+  QRect VisibleBox() const;
+
   struct Impl;
   std::unique_ptr<Impl> d;
   bool fRaster = false;

@@ -2,6 +2,8 @@
 
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 TRegion TRegion::Polygon(const TPoint* Points, size_t Count, TRegionFill Fill)
 {
@@ -33,7 +35,26 @@ TRegion TRegion::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   const int t = std::min(Y1, Y2), b = std::max(Y1, Y2);
   if (l == r || t == b)
     return TRegion();
-  return TRegion(QRegion(l, t, r - l, b - t, QRegion::Ellipse));
+  // Pixels whose centre lies inside the inscribed ellipse, row by row, so the
+  // region is symmetric in its box and touches all four sides.
+  const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+  const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+  std::vector<QRect> rows;
+  rows.reserve(static_cast<size_t>(b - t));
+  for (int y = t; y < b; ++y) {
+    const double dy = (y + 0.5 - cy) / ry;
+    const double q = 1.0 - dy * dy;
+    if (q < 0)
+      continue;
+    const double half = rx * std::sqrt(q);
+    const int x0 = std::max(l, static_cast<int>(std::ceil(cx - half - 0.5)));
+    const int x1 = std::min(r - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+    if (x1 >= x0)
+      rows.emplace_back(x0, y, x1 - x0 + 1, 1);
+  }
+  QRegion region;
+  region.setRects(rows.data(), static_cast<int>(rows.size()));
+  return TRegion(std::move(region));
 }
 
 TRegion TRegion::Path(const QPainterPath& Path)

@@ -481,3 +481,66 @@ TEST(RecordingCanvas, LogsEveryCallAndStillPaints)
   EXPECT_EQ(c.Count(QStringLiteral("Set")), 0);  // whole names only
   EXPECT_EQ(FromQRgb(c.Image().pixel(3, 2)), clRed);
 }
+
+TEST(RecordingCanvas, RestoringAndResettingAreLoggedAsOneCallEach)
+{
+  TRecordingCanvas c(20, 20);
+  c.SaveDC();
+  c.SetWorldTransform(TCanvasTransform{2, 0, 0, 2, 0, 0});
+  c.ResetWorldTransform();
+  c.RestoreDC();
+  EXPECT_EQ(c.Calls().size(), 4u);
+  EXPECT_EQ(c.Count(QStringLiteral("SetPen")), 0);
+}
+
+TEST(Canvas, LineToLeavesOutTheEndPixelInEveryDirection)
+{
+  struct Case {
+    TPoint a, b;
+  } cases[] = {
+      {{5, 20}, {30, 20}}, {{30, 20}, {5, 20}}, {{20, 5}, {20, 40}}, {{20, 40}, {20, 5}},
+      {{5, 5}, {30, 18}},  {{30, 18}, {5, 5}},  {{28, 3}, {9, 41}},  {{9, 41}, {28, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y);
+    Surface s;
+    s.Canvas->SetPen(Pen(clBlack));
+    s.Canvas->MoveTo(c.a.X, c.a.Y);
+    s.Canvas->LineTo(c.b.X, c.b.Y);
+    EXPECT_TRUE(s.Set(c.a.X, c.a.Y));
+    EXPECT_FALSE(s.Set(c.b.X, c.b.Y));
+    // One pixel per step of the longer axis.
+    EXPECT_EQ(s.CountSet(), std::max(std::abs(c.b.X - c.a.X), std::abs(c.b.Y - c.a.Y)));
+  }
+}
+
+TEST(Canvas, OnePixelLinesFarOutsideTheSurfaceCostNothingAndClipRight)
+{
+  Surface s(40, 20);
+  s.Canvas->SetPen(Pen(clBlack, 1, psDash));
+  s.Canvas->MoveTo(-2000000000, 7);
+  s.Canvas->LineTo(2000000000, 7);  // four billion steps, nearly all off the surface
+  int ink = 0;
+  for (int x = 0; x < 40; ++x)
+    ink += s.Set(x, 7);
+  EXPECT_GT(ink, 0);
+  EXPECT_LT(ink, 40);  // still dashed
+  s.Canvas->SetPen(Pen(clBlack));
+  s.Canvas->MoveTo(-5000000, -5000000);
+  s.Canvas->LineTo(5000000, 5000000);
+  EXPECT_TRUE(s.Set(10, 10));
+  EXPECT_TRUE(s.Set(0, 0));
+}
+
+TEST(Canvas, DashPatternRunsOnAcrossAChainOfLines)
+{
+  // 18 pixels on, 6 off: a chain of two 12-pixel lines has its gap at pixels 18-23.
+  Surface s(40, 10);
+  s.Canvas->SetPen(Pen(clBlack, 1, psDash));
+  s.Canvas->MoveTo(0, 5);
+  s.Canvas->LineTo(12, 5);
+  s.Canvas->LineTo(24, 5);
+  s.Canvas->LineTo(36, 5);
+  for (int x = 0; x < 36; ++x)
+    EXPECT_EQ(s.Set(x, 5), x < 18 || x >= 24) << x;
+}

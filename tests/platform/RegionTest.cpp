@@ -118,3 +118,15 @@ TEST(RegionHandle, ZeroReceivesARegionOneAndHeldRegionsAreLeftAlone)
   EXPECT_EQ(asked.Code(), 0);
   EXPECT_TRUE(asked.WantsRegion());
 }
+
+TEST(Region, EllipseIsSymmetricAndTouchesEverySideOfItsBox)
+{
+  for (const TRect& box : {TRect{40, 50, 60, 70}, TRect{0, 0, 21, 9}, TRect{-5, -5, 6, 6}}) {
+    SCOPED_TRACE(box.Right);
+    const TRegion e = TRegion::Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+    EXPECT_EQ(e.Bounds(), box);
+    for (int y = box.Top; y < box.Bottom; ++y)
+      for (int x = box.Left; x < box.Right; ++x)
+        EXPECT_EQ(e.Contains(x, y), e.Contains(box.Left + box.Right - 1 - x, box.Top + box.Bottom - 1 - y));
+  }
+}
