@@ -2,7 +2,11 @@
 // operations, paths, clipping, saved states, transforms, text and images.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPdfWriter>
 #include <QPicture>
+
+#include "TestEnv.h"
 
 #include "platform/Canvas.h"
 #include "platform/RecordingCanvas.h"
@@ -543,4 +547,38 @@ TEST(Canvas, DashPatternRunsOnAcrossAChainOfLines)
   s.Canvas->LineTo(36, 5);
   for (int x = 0; x < 36; ++x)
     EXPECT_EQ(s.Set(x, 5), x < 18 || x >= 24) << x;
+}
+
+TEST(Canvas, PrinterLikeDevicesTakeEveryCallAndDrawMixesAsCopy)
+{
+  const QString file = TestEnv::Root() + QStringLiteral("/canvas.pdf");
+  {
+    QPdfWriter pdf(file);
+    pdf.setResolution(300);
+    TPainterCanvas c(static_cast<QPaintDevice*>(&pdf));
+    EXPECT_FALSE(c.SupportsRasterOps());
+    EXPECT_EQ(c.DpiX(), 300);
+    EXPECT_GT(c.Width(), 1000);
+    c.SetRop2(R2_XORPEN);
+    EXPECT_EQ(c.GetRop2(), R2_COPYPEN);
+    c.SetPen(TCanvasPen{clBlue, 6, psDash, true});
+    c.SetBrush(TCanvasBrush{clRed, bsDiagCross, {}});
+    c.MoveTo(100, 100);
+    c.LineTo(1000, 400);
+    const TPoint poly[] = {{100, 500}, {600, 500}, {300, 900}};
+    c.Polygon(poly, 3);
+    c.SetPen(TCanvasPen{clBlack, 1, psDot, false});
+    c.LineTo(50, 50);
+    TFont f;
+    f.Height = 60;
+    c.SetFont(f);
+    c.TextOut(100, 1000, QStringLiteral("Ölçü"));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    c.StretchDraw(TRect{100, 1200, 400, 1500}, img, false);
+  }
+  QFile pdf(file);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+  EXPECT_GT(pdf.size(), 500);
 }
