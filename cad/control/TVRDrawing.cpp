@@ -1,0 +1,702 @@
+#include "cad/control/TVRDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TLayer.h"
+#include "cad/figures/TModPoint.h"
+#include "cad/foundation/VRGeometry.h"
+#include "platform/Ui.h"
+
+namespace {
+// The library-wide number that each newly selected figure takes.
+int32_t gSelectionOrder = 0;
+} // namespace
+
+long double CalibrationUnitFactor(uint8_t Unit)
+{
+  switch (Unit) {
+  case 0: return 0.000001L; // nanometres
+  case 1: return 1.0L;
+  case 2: return 10.0L;
+  case 3: return 100.0L;
+  case 4: return 1000.0L;
+  case 5: return 1000000.0L;
+  default: return 1000.0L;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+// ---------------------------------------------------------------------------
+
+TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner)
+{
+  StripPrint = false;
+  FigureGuides = true;
+  gSelectionOrder = 0;
+  AutoTilePrint = true;
+  fMapScale = 50;
+  AutoSelect = true;
+  fAnySelected = false;
+  RulerMode = rmPage;
+  NativeFill = false;
+  SetAutoRepaint(true);
+  CmdRealScale = false;
+  CmdLastPoint = TDoublePoint{};
+  RescaleToMap = rsNever;
+  SetDetailScale(100);
+  auto base = std::make_unique<TLayer>(QStringLiteral("Base Layer"));
+  AppendLayer(std::move(base));
+  fUndoPosition = 0;
+  fRecordUndo = true;
+  KeyCommands = true;
+  RegisterDrawingEvents();
+  UndoCount = 24;
+  DefaultPictureFolder.clear();
+  SaveWithPreview = true;
+  SetAutoRepaint(false);
+  SetRulerScale(RulerMode == rmWorld, fMapScale);
+  SetAutoRepaint(true);
+  CmdCentimetres = true;
+  CmdDegrees = true;
+  RangeCheck = false;
+  StripCount = 1;
+}
+
+void TVRDrawing::RegisterDrawingEvents()
+{
+  // The ids and initial values of the drawing's GUI events, in their order.
+  const int32_t brushStyle = DefaultBrushStyle >= 21 && DefaultBrushStyle <= 23 ? 8 : DefaultBrushStyle;
+  RegisterGUIEvent(95, brushStyle, QString(), 0);
+  RegisterGUIEvent(94, DefaultPenStyle, QString(), 0);
+  RegisterGUIEvent(97, DefaultPenWidth - 1, QString(), 0);
+  RegisterGUIEvent(96, DefaultRowStyle, QString(), 0);
+  RegisterGUIEvent(92, DefaultPenColor, QString(), 0);
+  RegisterGUIEvent(93, DefaultBrushColor, QString(), 0);
+  RegisterGUIEvent(200, DefaultPatternColor, QString(), 0);
+  RegisterGUIEvent(91, Font.Color, QString(), 0);
+  RegisterGUIEvent(98, 0, Font.Name, 0);
+  RegisterGUIEvent(126, 8, QString(), DefaultTextHeight);
+  RegisterGUIEvent(125, 0, QString(), 0);
+  RegisterGUIEvent(28, (Font.Style & fsBold) ? 1 : 0, QString(), 0);
+  RegisterGUIEvent(29, (Font.Style & fsItalic) ? 1 : 0, QString(), 0);
+  RegisterGUIEvent(30, (Font.Style & fsUnderline) ? 1 : 0, QString(), 0);
+  RegisterGUIEvent(31, (Font.Style & fsStrikeOut) ? 1 : 0, QString(), 0);
+  RegisterGUIEvent(128, 0, QString(), 0);
+  RegisterGUIEvent(56, 0, QString(), 0);
+  RegisterGUIEvent(50, 0, QString(), 0)->SetEnabled(false);
+  RegisterGUIEvent(51, 0, QString(), 0)->SetEnabled(false);
+  RegisterGUIEvent(104, DefaultArcStyle, QString(), 0);
+  RegisterGUIEvent(52, 0, QString(), 0)->SetEnabled(false);
+  for (int32_t id : {174, 175, 176, 177, 178, 179, 199})
+    RegisterGUIEvent(id, 0, QString(), 0);
+  RegisterGUIEvent(185, RulerMode, QString(), 0);
+}
+
+TVRDrawing::~TVRDrawing()
+{
+  OnBeforeDelete = nullptr;
+  fRecordUndo = false;
+  SetAutoRepaint(false);
+  fSelection.clear();
+  ClearUndo();
+  while (!fFigures.empty()) {
+    std::unique_ptr<TFigure> f = std::move(fFigures.back());
+    fFigures.pop_back();
+    f->Deselect();
+    f->Deleted = 1;
+    f.reset();
+  }
+  fHeld.clear();
+  ClearGuides();
+  fGrips.clear();
+  fLayers.clear();
+  fCustomStream.reset();
+}
+
+// ---------------------------------------------------------------------------
+// View operations
+// ---------------------------------------------------------------------------
+
+void TVRDrawing::SetActiveLayer(int32_t Index)
+{
+  TVRDrawBox::SetActiveLayer(Index);
+  const TLayer* layer = GetLayer(ActiveLayer());
+  if (!layer || ActiveLayer() != Index)
+    return;
+  if (layer->PageWidth != 0)
+    SetWorkWidth(layer->PageWidth);
+  if (layer->PageHeight != 0)
+    SetWorkHeight(layer->PageHeight);
+}
+
+void TVRDrawing::ZeroChanged()
+{
+  for (auto& l : fLayers) {
+    l->VertZero = VerticalZero();
+    l->HorzZero = HorizontalZero();
+  }
+}
+
+void TVRDrawing::DrawEngineChanged()
+{
+  for (auto& l : fLayers)
+    l->Engine = GetDrawEngine();
+}
+
+void TVRDrawing::RepaintSurface()
+{
+  if (!AutoRepaint())
+    return;
+  PaintSurface(Surface());
+  SelectionChanged();
+}
+
+void TVRDrawing::PaintSurface(TObject* Sender)
+{
+  ComposeBackground();
+  if (TVRDrawEngine* engine = GetDrawEngine())
+    PaintFigures(*engine);
+  BlitBackground();
+  (void)Sender;
+  if (OnSurfacePaint)
+    OnSurfacePaint(this);
+}
+
+void TVRDrawing::FreeFigureRegions()
+{
+  for (auto& f : fFigures)
+    f->FreeRegion();
+}
+
+void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
+{
+  for (auto& f : fFigures)
+    f->OffsetRegion(DX, DY);
+}
+
+void TVRDrawing::SelectionChanged()
+{
+  if (OnSelectionChange) {
+    const bool autoRepaint = AutoRepaint();
+    SetAutoRepaint(false);
+    OnSelectionChange(this);
+    SetAutoRepaint(autoRepaint);
+  }
+}
+
+void TVRDrawing::RefreshSelection()
+{
+  fSelection.clear();
+  for (auto& f : fFigures)
+    if (f->Selected)
+      fSelection.push_back(f.get());
+  std::stable_sort(fSelection.begin(), fSelection.end(),
+                   [](const TFigure* a, const TFigure* b) { return a->SelectionOrder < b->SelectionOrder; });
+  fAnySelected = !fSelection.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+// ---------------------------------------------------------------------------
+
+int32_t TVRDrawing::AddLayer(const QString& AName)
+{
+  auto layer = std::make_unique<TLayer>(AName);
+  TLayer* l = AppendLayer(std::move(layer));
+  NotifyUpdate(1);
+  if (OnLayerInitData)
+    OnLayerInitData(this, l);
+  SettingChanged();
+  return LayerCount() - 1;
+}
+
+TLayer* TVRDrawing::AppendLayer(std::unique_ptr<TLayer> Layer)
+{
+  Layer->Engine = GetDrawEngine();
+  Layer->VertZero = VerticalZero();
+  Layer->HorzZero = HorizontalZero();
+  fLayers.push_back(std::move(Layer));
+  return fLayers.back().get();
+}
+
+TLayer* TVRDrawing::GetLayer(int32_t Index) const
+{
+  if (Index < 0 || Index >= LayerCount())
+    return nullptr;
+  return fLayers[static_cast<size_t>(Index)].get();
+}
+
+int32_t TVRDrawing::IndexOfLayer(const TLayer* Layer) const
+{
+  for (size_t i = 0; i < fLayers.size(); ++i)
+    if (fLayers[i].get() == Layer)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool TVRDrawing::DeleteLayer(int32_t Index)
+{
+  if (Index <= 0 || Index >= LayerCount())
+    return false;
+  TLayer* layer = fLayers[static_cast<size_t>(Index)].get();
+  if (ActiveLayer() == Index)
+    SetActiveLayer(0);
+  for (int32_t i = FigureCount() - 1; i >= 0; --i) {
+    if (fFigures[static_cast<size_t>(i)]->Layer != layer)
+      continue;
+    std::unique_ptr<TFigure> f = std::move(fFigures[static_cast<size_t>(i)]);
+    fFigures.erase(fFigures.begin() + i);
+    DestroyFigure(std::move(f));
+    if (OnAfterDelete)
+      OnAfterDelete(this);
+  }
+  // Figures of the layer that only undo still holds go too: their layer is
+  // about to be freed, and the records forget them first.
+  for (size_t i = fHeld.size(); i-- > 0;) {
+    if (fHeld[i]->Layer != layer)
+      continue;
+    std::unique_ptr<TFigure> f = std::move(fHeld[i]);
+    fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
+    DestroyFigure(std::move(f));
+  }
+  // Nothing else may keep pointing at the layer.
+  for (auto& f : fFigures)
+    f->ForgetLayer(layer);
+  for (auto& f : fHeld)
+    f->ForgetLayer(layer);
+  fLayers.erase(fLayers.begin() + Index);
+  // The active layer keeps pointing at the same layer.
+  if (ActiveLayer() > Index)
+    SetActiveLayer(ActiveLayer() - 1);
+  RepaintSurface();
+  SettingChanged();
+  NotifyUpdate(1);
+  return true;
+}
+
+void TVRDrawing::DeleteAllLayers()
+{
+  for (int32_t i = LayerCount() - 1; i >= 1; --i)
+    DeleteLayer(i);
+}
+
+void TVRDrawing::ShowAllLayers()
+{
+  for (auto& l : fLayers)
+    l->State = lsNormal;
+  RepaintSurface();
+  SettingChanged();
+  NotifyUpdate(1);
+}
+
+void TVRDrawing::FocusLayer(int32_t Index)
+{
+  if (Index < 0 || Index >= LayerCount())
+    return;
+  for (auto& l : fLayers)
+    if (l->State == lsNormal)
+      l->State = lsGrayed;
+  fLayers[static_cast<size_t>(Index)]->State = lsNormal;
+  RepaintSurface();
+  SettingChanged();
+  NotifyUpdate(1);
+}
+
+void TVRDrawing::ClearLayer(int32_t Index, bool WithUndo)
+{
+  if (OnBeforeClear)
+    OnBeforeClear(this);
+  const bool recording = WithUndo && RecordUndo();
+  std::unique_ptr<TUndoAction> action;
+  if (recording)
+    action = std::make_unique<TUndoAction>(ukDelete);
+  if (Index < 0 || Index >= LayerCount())
+    return;
+  if (!recording)
+    ClearUndo();
+  const TLayer* layer = fLayers[static_cast<size_t>(Index)].get();
+  for (int32_t i = FigureCount() - 1; i >= 0; --i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (Index != 0 && f->Layer != layer)
+      continue;
+    f->Deselect();
+    f->Deleted = 1;
+    Unselect(f);
+    std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(i)]);
+    fFigures.erase(fFigures.begin() + i);
+    if (recording) {
+      action->Figures.push_back(f);
+      ++f->UndoRefCount;
+      f->StoredListPosition = i;
+      HoldFigure(std::move(owned));
+    } else {
+      DestroyFigure(std::move(owned));
+    }
+    if (OnAfterDelete)
+      OnAfterDelete(this);
+  }
+  if (recording)
+    PushUndo(std::move(action));
+  ClearGuides();
+  RepaintSurface();
+  NotifyUpdate(1);
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+// ---------------------------------------------------------------------------
+
+TFigure* TVRDrawing::GetFigure(int32_t Index) const
+{
+  if (Index < 0 || Index >= FigureCount())
+    return nullptr;
+  return fFigures[static_cast<size_t>(Index)].get();
+}
+
+int32_t TVRDrawing::IndexOfFigure(const TFigure* Figure) const
+{
+  for (size_t i = 0; i < fFigures.size(); ++i)
+    if (fFigures[i].get() == Figure)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+TFigure* TVRDrawing::AddFigure(std::unique_ptr<TFigure> Figure) { return InsertFigure(FigureCount(), std::move(Figure)); }
+
+TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure)
+{
+  if (!Figure)
+    return nullptr;
+  TFigure* f = Figure.get();
+  // A figure coming back from the held list is no longer held there.
+  for (size_t i = 0; i < fHeld.size(); ++i)
+    if (fHeld[i].get() == f) {
+      fHeld[i].release();
+      fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  const int32_t at = std::clamp(Index, 0, FigureCount());
+  fFigures.insert(fFigures.begin() + at, std::move(Figure));
+  return f;
+}
+
+std::unique_ptr<TFigure> TVRDrawing::TakeFigure(TFigure* Figure)
+{
+  const int32_t i = IndexOfFigure(Figure);
+  if (i < 0)
+    return nullptr;
+  std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(i)]);
+  fFigures.erase(fFigures.begin() + i);
+  Unselect(Figure);
+  return owned;
+}
+
+void TVRDrawing::HoldFigure(std::unique_ptr<TFigure> Figure)
+{
+  if (Figure)
+    fHeld.push_back(std::move(Figure));
+}
+
+void TVRDrawing::DeleteFigure(TFigure* Figure)
+{
+  if (std::unique_ptr<TFigure> owned = TakeFigure(Figure)) {
+    DestroyFigure(std::move(owned));
+    return;
+  }
+  for (size_t i = 0; i < fHeld.size(); ++i)
+    if (fHeld[i].get() == Figure) {
+      std::unique_ptr<TFigure> owned = std::move(fHeld[i]);
+      fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
+      DestroyFigure(std::move(owned));
+      return;
+    }
+}
+
+void TVRDrawing::DestroyFigure(std::unique_ptr<TFigure> Figure)
+{
+  if (!Figure)
+    return;
+  Figure->Deselect();
+  Unselect(Figure.get());
+  ForgetInUndo(Figure.get());
+  Figure.reset();
+}
+
+void TVRDrawing::Unselect(TFigure* Figure)
+{
+  fSelection.erase(std::remove(fSelection.begin(), fSelection.end(), Figure), fSelection.end());
+  fAnySelected = !fSelection.empty();
+}
+
+void TVRDrawing::ForgetInUndo(const TFigure* Figure)
+{
+  for (auto& a : fUndoList)
+    a->ForgetFigure(Figure);
+}
+
+bool TVRDrawing::GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY)
+{
+  bool any = false;
+  for (auto& f : fFigures) {
+    if (f->IsAnchored())
+      continue;
+    double maxX = 0, maxY = 0, minX = 0, minY = 0;
+    f->GetBoundsWithDimensions(maxX, maxY, minX, minY);
+    if (!any) {
+      MaxX = maxX, MaxY = maxY, MinX = minX, MinY = minY;
+      any = true;
+    } else {
+      MaxX = std::max(MaxX, maxX);
+      MaxY = std::max(MaxY, maxY);
+      MinX = std::min(MinX, minX);
+      MinY = std::min(MinY, minY);
+    }
+  }
+  return any;
+}
+
+void TVRDrawing::ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY)
+{
+  // By index: a figure may put another one in its place while it scales.
+  for (int32_t i = 0; i < FigureCount(); ++i)
+    fFigures[static_cast<size_t>(i)]->Scale(Origin, SX, SY);
+}
+
+void TVRDrawing::PaintFigures(TVRDrawEngine& Engine)
+{
+  for (int32_t i = 0; i < FigureCount(); ++i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (!f->Visible || !f->IsOnVisibleLayer())
+      continue;
+    const bool grayed = f->Layer && f->Layer->State == lsGrayed;
+    f->Draw(Engine, grayed);
+    f->DrawDimensionLines(Engine, grayed);
+  }
+  for (int32_t i = 0; i < FigureCount(); ++i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (f->Visible && f->IsOnVisibleLayer())
+      f->DrawExtras(Engine);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Selection and grips
+// ---------------------------------------------------------------------------
+
+TFigure* TVRDrawing::GetSelected(int32_t Index) const
+{
+  if (Index < 0 || Index >= SelectedCount())
+    return nullptr;
+  return fSelection[static_cast<size_t>(Index)];
+}
+
+int32_t TVRDrawing::NextSelectionOrder() { return ++gSelectionOrder; }
+
+TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1,
+                                   int32_t Data2, int32_t Index, double X, double Y, int32_t Size, TColor Color,
+                                   uint8_t Shape)
+{
+  auto g = std::make_unique<TModPoint>();
+  g->Owner = Figure;
+  g->Kind = Kind;
+  g->Blink = Blink;
+  g->DetailOnly = DetailOnly;
+  g->Data1 = Data1;
+  g->Data2 = Data2;
+  g->Index = Index;
+  g->X = X;
+  g->Y = Y;
+  g->Size = Size;
+  g->Color = Color;
+  g->Shape = Shape;
+  fGrips.push_back(std::move(g));
+  return fGrips.back().get();
+}
+
+void TVRDrawing::RemoveModPoint(TModPoint* Grip)
+{
+  if (!Grip)
+    return;
+  fGrips.erase(std::remove_if(fGrips.begin(), fGrips.end(), [Grip](const auto& g) { return g.get() == Grip; }),
+               fGrips.end());
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+// ---------------------------------------------------------------------------
+
+TUndoAction* TVRDrawing::GetUndoAction(int32_t Index) const
+{
+  if (Index < 0 || Index >= UndoListCount())
+    return nullptr;
+  return fUndoList[static_cast<size_t>(Index)].get();
+}
+
+void TVRDrawing::PushUndo(std::unique_ptr<TUndoAction> Action)
+{
+  if (!Action)
+    return;
+  // Undone actions can no longer be redone once something new is recorded.
+  while (fUndoPosition > 0 && !fUndoList.empty()) {
+    std::unique_ptr<TUndoAction> a = std::move(fUndoList.front());
+    fUndoList.erase(fUndoList.begin());
+    --fUndoPosition;
+    FreeUndoAction(std::move(a), false);
+  }
+  fUndoPosition = 0;
+  fUndoList.insert(fUndoList.begin(), std::move(Action));
+  while (UndoCount > 0 && UndoListCount() > UndoCount) {
+    std::unique_ptr<TUndoAction> a = std::move(fUndoList.back());
+    fUndoList.pop_back();
+    FreeUndoAction(std::move(a), false);
+  }
+}
+
+void TVRDrawing::PushInsertUndo(TFigure* Figure, int32_t Chain)
+{
+  if (!RecordUndo() || !Figure)
+    return;
+  auto action = std::make_unique<TUndoAction>(ukInsert);
+  action->Figures.push_back(Figure);
+  action->Chain = Chain;
+  ++Figure->UndoRefCount;
+  PushUndo(std::move(action));
+}
+
+void TVRDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFigures)
+{
+  if (!Action)
+    return;
+  auto release = [&](TFigure* f, bool skipInList) {
+    if (!f)
+      return;
+    if (skipInList && IndexOfFigure(f) >= 0)
+      return;
+    if (f->UndoRefCount > 0)
+      --f->UndoRefCount;
+    // A deleted figure that no record holds any more is unreachable: it is
+    // freed now rather than kept until the drawing goes.
+    const bool unreferenced = f->UndoRefCount == 0;
+    if (!f->Deleted || (!FreeFigures && !unreferenced))
+      return;
+    if (std::find(fFreedFigures.begin(), fFreedFigures.end(), f) != fFreedFigures.end())
+      return;
+    for (size_t i = 0; i < fHeld.size(); ++i)
+      if (fHeld[i].get() == f) {
+        std::unique_ptr<TFigure> owned = std::move(fHeld[i]);
+        fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
+        fFreedFigures.push_back(f);
+        // The record itself is being freed: only the others must forget the figure.
+        Action->ForgetFigure(f);
+        DestroyFigure(std::move(owned));
+        return;
+      }
+  };
+  switch (Action->Kind) {
+  case ukInsert:
+  case ukDelete: {
+    const std::vector<TFigure*> figures = Action->Figures;
+    for (TFigure* f : figures)
+      release(f, Action->Kind == ukInsert);
+    break;
+  }
+  case ukReplace: {
+    const std::vector<TFigure*> figures = Action->Figures;
+    for (TFigure* f : figures)
+      release(f, false);
+    for (size_t i = 0; i < Action->Before.size(); ++i)
+      release(TUndoAction::FigureOf(Action->Before, i), false);
+    break;
+  }
+  default: break; // kind 0 records are owned by the action and go with it
+  }
+  Action.reset();
+}
+
+void TVRDrawing::ClearUndo()
+{
+  while (!fUndoList.empty()) {
+    std::unique_ptr<TUndoAction> a = std::move(fUndoList.front());
+    fUndoList.erase(fUndoList.begin());
+    FreeUndoAction(std::move(a), true);
+  }
+  fFreedFigures.clear();
+  fUndoPosition = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Map scale
+// ---------------------------------------------------------------------------
+
+void TVRDrawing::SetMapScale(long double Value)
+{
+  if (!std::isfinite(static_cast<double>(Value)) || Value < 0)
+    return;
+  if (Value == 0)
+    Value = 1;
+  const long double ratio = fMapScale / Value;
+  fMapScale = Value;
+  SetRulerScale(RulerMode == rmWorld, fMapScale);
+  if (OnMapScaleChanged)
+    OnMapScaleChanged(this);
+  if (FigureCount() > 0 && RescaleToMap != rsNever) {
+    bool scale = RescaleToMap == rsAlways;
+    if (RescaleToMap == rsAskUser)
+      scale = TUi::Current().MessageBox(
+                  QStringLiteral("Vectrune will Rescale the drawing according to MapScale change."),
+                  QStringLiteral("Vectrune"), ubYesNo, icQuestion) == uaYes;
+    if (scale) {
+      double maxX = 0, maxY = 0, minX = 0, minY = 0;
+      GetFigureExtents(maxX, maxY, minX, minY);
+      ScaleAllFigures(DoublePoint(minX, maxY), static_cast<double>(ratio), static_cast<double>(ratio));
+    }
+  }
+  RepaintSurface();
+  SettingChanged();
+  NotifyUpdate(1);
+}
+
+bool TVRDrawing::CalibrateMapScale(const TDoublePoint& P1, const TDoublePoint& P2, double RealDistance)
+{
+  const double drawn = DistanceBetween(P1, P2, true);
+  // A distance of 0 would make the scale infinite and a negative one would
+  // mirror every figure: both are refused.
+  if (!(drawn > 0) || !(RealDistance > 0) || !std::isfinite(drawn) || !std::isfinite(RealDistance))
+    return false;
+  const long double real = static_cast<long double>(RealDistance) * CalibrationUnitFactor(CalibrationUnit);
+  SetMapScale(real / drawn);
+  if (OnCalibrateLayer)
+    OnCalibrateLayer(this, ActiveLayer(), static_cast<double>(real), drawn);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Host data and host-drawn figures
+// ---------------------------------------------------------------------------
+
+void TVRDrawing::ResetCustomStream()
+{
+  fCustomStream.reset();
+  if (OnCustomStreamInit)
+    OnCustomStreamInit(this);
+}
+
+bool TVRDrawing::DoUserDraw(const QString& CName, intptr_t DC, int32_t Figure, bool isGrayed)
+{
+  bool drawed = false;
+  if (OnUserDraw)
+    OnUserDraw(this, CName, DC, Figure, isGrayed, drawed);
+  return drawed;
+}
+
+bool TVRDrawing::DoUserHitTest(const QString& CName, int32_t Figure, double x, double y, bool& Test)
+{
+  bool tested = false;
+  Test = false;
+  if (OnUserHitTest)
+    OnUserHitTest(this, CName, Figure, x, y, Test, tested);
+  return tested;
+}

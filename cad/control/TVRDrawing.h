@@ -1,0 +1,496 @@
+#pragma once
+// The drawing document of the CAD control chain TVRPanel > TVRDrawBox >
+// TVRDrawing > TVectrune. It owns the drawing's layers (layer 0, "Base
+// Layer", is never deleted), its figures in drawing order, the grips of the
+// selected figures, the undo list with the figures only undo still holds,
+// and an optional host data stream; it publishes the properties and events
+// through which the application plugs into a drawing.
+//
+// Ownership: figures of the drawing's list are owned by the drawing; a figure
+// taken out by a delete is marked Deleted and kept (owned) in the held list
+// while undo records hold it (UndoRefCount); freeing a figure detaches it
+// from the selection and every undo record first.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cad/control/TVRDrawBox.h"
+#include "cad/foundation/TFaceRecord.h"
+#include "cad/foundation/TUndoAction.h"
+#include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRTypes.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+
+class TFigure;
+class TLayer;
+class TModPoint;
+
+enum TInsertReason : uint8_t { irCreate, irPaste, irLoad };
+enum TRulerMode : uint8_t { rmPage, rmWorld };
+enum TMapRescale : uint8_t { rsNever, rsAlways, rsAskUser };
+
+using TInsertEvent = std::function<void(TObject* Sender, TInsertReason Reason)>;
+using TBeforeInsertEvent = std::function<void(TObject* Sender, TFigure* Figure, TInsertState& InsertState)>;
+using TMoveEvent = std::function<void(TObject* Sender, TFigure* Figure, double dx, double dy)>;
+using TFigureEvent = std::function<void(TObject* Sender, TFigure* Figure)>;
+using TFigureDeleteEvent = std::function<void(TObject* Sender, TFigure* Figure, bool& CanDelete)>;
+using TSnapEvent = std::function<bool(TObject* Sender, TFigure* SnapFigure, double& x, double& y)>;
+using TUserDrawEvent = std::function<void(TObject* Sender, const QString& CName, intptr_t DC, int32_t Figure,
+                                          bool isGrayed, bool& drawed)>;
+using TUserHitEvent = std::function<void(TObject* Sender, const QString& CName, int32_t Figure, double x, double y,
+                                         bool& Test, bool& Tested)>;
+using TOnCustomUndoEvent = std::function<void(TObject* Sender, bool isRedo)>;
+using TBeforeMoveAllEvent = std::function<void(TObject* Sender, double& dx, double& dy)>;
+using TAfterMoveAllEvent = std::function<void(TObject* Sender, double dx, double dy)>;
+using TLayerInitData = std::function<void(TObject* Sender, TLayer* Layer)>;
+using TLayerSaveData = std::function<void(TObject* Sender, TLayer* Layer, TStream& Stream)>;
+using TLayerLoadData = std::function<void(TObject* Sender, TLayer* Layer, TStream& Stream)>;
+using TCalibrateLayer = std::function<void(TObject* Sender, int32_t LayerNbr, double dist, double cDim)>;
+/// The component's label hook: may replace the label text of a figure before it is drawn.
+using TLabelTextEvent = std::function<void(TObject* Sender, TFigure* Figure, QString& Text)>;
+
+/// Millimetres per unit of the calibration tool's units (0 nm ... 5 km).
+long double CalibrationUnitFactor(uint8_t Unit);
+/// The calibration tool's unit: 4 ("m") throughout the program.
+inline uint8_t CalibrationUnit = 4;
+
+/// The drawing document.
+class TVRDrawing : public TVRDrawBox {
+public:
+  explicit TVRDrawing(QWidget* Owner = nullptr);
+  ~TVRDrawing() override;
+
+  // ==========================================================================
+  // Overridden view operations
+  // ==========================================================================
+
+  /// The view's refusal of an invalid index, then WorkWidth and WorkHeight
+  /// from the new active layer's page size where it has one.
+  void SetActiveLayer(int32_t Index) override;
+  /// Copies the zero corners into every layer.
+  void ZeroChanged() override;
+  void ShowStatus(const QString&) override {}
+  /// With automatic repaint on: PaintSurface, then SelectionChanged.
+  void RepaintSurface() override;
+  /// The view's page, the figures, then the copy to the screen; OnSurfacePaint.
+  void PaintSurface(TObject* Sender) override;
+  int32_t GetLayerCount() const override { return LayerCount(); }
+  int32_t GetSelectionCount() const override { return SelectedCount(); }
+  /// Layers take the new engine.
+  void DrawEngineChanged() override;
+  void FreeFigureRegions() override;
+  void OffsetFigureRegions(int32_t DX, int32_t DY) override;
+
+  // ==========================================================================
+  // Virtual operations of the document
+  // ==========================================================================
+
+  virtual void CancelTool() {}
+  /// Inserts the action as the newest; drops undone actions and the oldest beyond UndoCount.
+  virtual void PushUndo(std::unique_ptr<TUndoAction> Action);
+  /// Releases what the action holds by kind; with FreeFigures the deleted
+  /// figures only undo still holds are freed (once).
+  virtual void FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFigures);
+  virtual void SelectionChanged();
+  virtual void RefreshSelection();
+  virtual void RepaintHandles() {}
+  virtual void ExecuteCommand(int32_t) {}
+
+  // ==========================================================================
+  // Layers
+  // ==========================================================================
+
+  /// Appends a new layer; fires OnLayerInitData; answers its index.
+  int32_t AddLayer(const QString& AName);
+  /// Frees the layer and every figure on it (also those only undo still
+  /// holds, which leave the undo records first); false for 0 or an invalid index.
+  bool DeleteLayer(int32_t Index);
+  void DeleteAllLayers();
+  void ShowAllLayers();
+  void FocusLayer(int32_t Index);
+  /// Removes the layer's figures (all figures for index 0), with a delete
+  /// undo record when WithUndo and RecordUndo.
+  void ClearLayer(int32_t Index, bool WithUndo);
+  void ClearLayerNoUndo(int32_t Index) { ClearLayer(Index, false); }
+  /// The layer at Index; nullptr for an invalid index.
+  TLayer* GetLayer(int32_t Index) const;
+  /// Index of the layer in the list; -1 when it is not in it.
+  int32_t IndexOfLayer(const TLayer* Layer) const;
+  int32_t LayerCount() const { return static_cast<int32_t>(fLayers.size()); }
+  /// Appends a layer read from a file (bound to the engine and the zero corners).
+  TLayer* AppendLayer(std::unique_ptr<TLayer> Layer);
+
+  // ==========================================================================
+  // Figures in drawing order
+  // ==========================================================================
+
+  int32_t FigureCount() const { return static_cast<int32_t>(fFigures.size()); }
+  /// The figure at Index; nullptr for an invalid index.
+  TFigure* GetFigure(int32_t Index) const;
+  int32_t IndexOfFigure(const TFigure* Figure) const;
+  /// Appends the figure on top of the drawing order and answers it.
+  TFigure* AddFigure(std::unique_ptr<TFigure> Figure);
+  /// Inserts at Index (appends beyond the end).
+  TFigure* InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure);
+  /// Takes the figure out of the list; the caller owns it (nullptr when not in the list).
+  std::unique_ptr<TFigure> TakeFigure(TFigure* Figure);
+  /// Frees a figure of the list (or held by undo) after detaching it from
+  /// the selection and every undo record.
+  void DeleteFigure(TFigure* Figure);
+  /// Keeps a figure taken out of the list alive while undo records hold it.
+  void HoldFigure(std::unique_ptr<TFigure> Figure);
+  /// Number of figures only undo still holds.
+  int32_t HeldFigureCount() const { return static_cast<int32_t>(fHeld.size()); }
+  /// Smallest and largest x and y of the figures that are not anchored;
+  /// false when there is none.
+  bool GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY);
+  /// Scales every figure in list order about Origin.
+  void ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY);
+  /// Paints every figure of a visible layer (grayed layers in silver) with its
+  /// dimension lines, then the extras.
+  void PaintFigures(TVRDrawEngine& Engine);
+
+  // ==========================================================================
+  // Selection and grips
+  // ==========================================================================
+
+  int32_t SelectedCount() const { return static_cast<int32_t>(fSelection.size()); }
+  TFigure* GetSelected(int32_t Index) const;
+  /// The next selection order number (library-wide counter).
+  int32_t NextSelectionOrder();
+  /// Adds a grip to the grip list (owned there) and answers it.
+  TModPoint* AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1, int32_t Data2,
+                         int32_t Index, double X, double Y, int32_t Size, TColor Color, uint8_t Shape);
+  /// Removes and frees a grip; nullptr is ignored.
+  void RemoveModPoint(TModPoint* Grip);
+  int32_t ModPointCount() const { return static_cast<int32_t>(fGrips.size()); }
+
+  // ==========================================================================
+  // Undo
+  // ==========================================================================
+
+  /// The stored flag while no OnCustomUndo handler is assigned.
+  bool RecordUndo() const { return fRecordUndo && !OnCustomUndo; }
+  void SetRecordUndo(bool Flag) { fRecordUndo = Flag; }
+  /// An insert record (kind 1) of one figure with the chain value.
+  void PushInsertUndo(TFigure* Figure, int32_t Chain);
+  /// Frees every undo record with the figures only undo still holds.
+  void ClearUndo();
+  int32_t UndoListCount() const { return static_cast<int32_t>(fUndoList.size()); }
+  TUndoAction* GetUndoAction(int32_t Index) const;
+  int32_t UndoPosition() const { return fUndoPosition; }
+  int32_t UndoCount = 24;
+
+  // ==========================================================================
+  // Map scale
+  // ==========================================================================
+
+  long double MapScale() const { return fMapScale; }
+  /// 0 is stored as 1; a negative or non-finite value is refused (nothing
+  /// changes). Figures are rescaled by the old / new ratio by RescaleToMap.
+  void SetMapScale(long double Value);
+  /// Sets MapScale from a drawn distance and its real length in
+  /// CalibrationUnit; refuses a drawn or real distance of 0 or less.
+  /// Answers whether the scale was set.
+  bool CalibrateMapScale(const TDoublePoint& P1, const TDoublePoint& P2, double RealDistance);
+
+  // ==========================================================================
+  // Host data and host-drawn figures
+  // ==========================================================================
+
+  void ResetCustomStream();
+  TMemoryStream* CustomStream() const { return fCustomStream.get(); }
+  /// Gives the drawing a custom stream (owned).
+  void SetCustomStream(std::unique_ptr<TMemoryStream> Stream) { fCustomStream = std::move(Stream); }
+  bool DoUserDraw(const QString& CName, intptr_t DC, int32_t Figure, bool isGrayed);
+  bool DoUserHitTest(const QString& CName, int32_t Figure, double x, double y, bool& Test);
+  int32_t GetFileVersion() const { return 350; }
+
+  // ==========================================================================
+  // Published properties
+  // ==========================================================================
+
+  TColor DefaultPenColor = 0;
+  TColor DefaultBrushColor = 65535;
+  TColor DefaultPatternColor = 0;
+  int32_t DefaultPenWidth = 1;
+  TPenStyle DefaultPenStyle = psSolid;
+  TBrushStyle DefaultBrushStyle = bsClear;
+  TRowStyle DefaultRowStyle = rsNone;
+  double DefaultTextHeight = 8.0;
+  double DefaultTextRatio = 0;
+  bool DefaultPLineClosed = false;
+  TArcStyle DefaultArcStyle = asOpen;
+  TMapRescale RescaleToMap = rsNever;
+  bool AutoSelect = true;
+  TFont Font;
+  bool KeyCommands = true;
+  QString DefaultPictureFolder;
+  bool SaveWithPreview = true;
+  TRulerMode RulerMode = rmPage;
+  bool ZoomRect = false;
+  bool RangeCheck = false;
+  bool AutoTilePrint = true;
+  bool FigureGuides = true;
+  bool NativeFill = false;
+  QString TextureFolder;
+  bool StripPrint = false;
+  int32_t StripCount = 1;
+  TDoublePoint CmdLastPoint;
+  bool CmdCentimetres = true;
+  bool CmdDegrees = true;
+  bool CmdRealScale = false;
+
+  // ==========================================================================
+  // Published events
+  // ==========================================================================
+
+  TNotifyEvent OnSelectionChange;
+  TInsertEvent OnObjectInserted;
+  TBeforeInsertEvent OnBeforeFigureInsert;
+  TMoveEvent OnFigureMoved;
+  TFigureEvent OnFigureModify;
+  TFigureEvent OnFigureSelect;
+  TFigureDeleteEvent OnBeforeDelete;
+  TNotifyEvent OnAfterDelete;
+  TNotifyEvent OnBeforeUndo;
+  TNotifyEvent OnAfterUndo;
+  TSnapEvent OnSnapToFigure;
+  TNotifyEvent OnSurfacePaint;
+  TNotifyEvent OnMapScaleChanged;
+  TUserDrawEvent OnUserDraw;
+  TUserHitEvent OnUserHitTest;
+  TNotifyEvent OnBeforeClear;
+  TFigureEvent OnObjectSaved;
+  TFigureEvent OnFigureEdit;
+  TOnCustomUndoEvent OnCustomUndo;
+  TFigureEvent OnBeforeModify;
+  TFigureEvent OnBeforeMove;
+  TBeforeMoveAllEvent OnBeforeMoveAll;
+  TAfterMoveAllEvent OnAfterMoveAll;
+  TLayerInitData OnLayerInitData;
+  TLayerSaveData OnLayerSaveData;
+  TLayerLoadData OnLayerLoadData;
+  TCalibrateLayer OnCalibrateLayer;
+  TNotifyEvent OnCustomStreamUpdate;
+  TNotifyEvent OnCustomStreamLoaded;
+  TNotifyEvent OnCustomStreamInit;
+  /// The component's label hook (unpublished).
+  TLabelTextEvent OnLabelText;
+
+  // ---- selection, painting, undo, editing, insertion ----
+  // (TVRDrawingUndo.cpp, TVRDrawingSelection.cpp, TVRDrawingPaint.cpp,
+  // TVRDrawingEdit.cpp, TVRDrawingInsert.cpp)
+
+  // --- Undo and redo ---------------------------------------------------
+
+  /// Undoes the action at the undo position (and the older ones chained to it).
+  void Undo();
+  /// Redoes the newest undone action (and the newer ones chained to it).
+  void Redo();
+  /// A modify record (kind 0) of Figure, or of every selected figure and the
+  /// lines joined to it when Figure is nullptr; pushed. Nothing unless RecordUndo.
+  void PushModifyUndo(TFigure* Figure);
+  /// Adds Figure and its current record to a modify action the caller pushes.
+  void AddModifyRecord(TUndoAction& Action, TFigure* Figure);
+
+  // --- Finding and selecting figures -------------------------------------
+
+  /// The topmost figure (or attached figure) hit at the world point, skipping
+  /// hidden layers and, for a LayerIndex other than 0, other layers.
+  TFigure* FindFigureAt(int32_t LayerIndex, double X, double Y);
+  /// The same walk with the figures' sub-item test at a surface pixel.
+  TFigure* TopFigureAt(int32_t LayerIndex, double PX, double PY) override;
+  /// Selects the figure under the point (see ClickSelectFigure); a click beside
+  /// every figure without Toggle deselects all. False for an invalid layer.
+  bool SelectAt(int32_t LayerIndex, bool Toggle, double X, double Y);
+  /// Selects, reselects or toggles one figure as a click does.
+  bool ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Toggle);
+  /// Selects every figure whose bounds lie inside the rectangle (any corner order).
+  bool SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool Toggle);
+  /// Marks a figure of this drawing selected unless it is unselectable.
+  void SelectFigure(TFigure* Figure);
+  /// The selected figures by selection order, smallest first.
+  void GetSelectionInOrder(std::vector<TFigure*>* List) const;
+  /// Rebuilds the grips, the selection list, the kind counts and the GUI events.
+  void UpdateGUIEventState();
+  /// Number of selected figures of a kind (counted in every kind they descend from).
+  int32_t SelectedKindCount(uint8_t Kind) const { return Kind < fKindCounts.size() ? fKindCounts[Kind] : 0; }
+  /// Kinds counted by SelectedKindCount.
+  enum TSelectedKind : uint8_t {
+    skPicture, skLine, skPolyline, skArc, skCircle, skEllipse, skVertex, skGroup, skRectangle, skDimLine
+  };
+
+  // --- Grips -------------------------------------------------------------
+
+  /// The first grip within 3 pixels (in world units) of the world point; grips
+  /// that are only for the tool mode are never found.
+  TModPoint* HandleAt(double X, double Y) override;
+  TModPoint* HandleAtPoint(double X, double Y) override { return HandleAt(X, Y); }
+  /// The first grip within 3 pixels of a surface pixel.
+  TModPoint* HandleAtPixel(int32_t PX, int32_t PY) override;
+  /// The first grip within 3 pixels of a pixel of the detail window.
+  TModPoint* HandleAtDetailPixel(int32_t PX, int32_t PY) override;
+  TModPoint* GetModPoint(int32_t Index) const;
+  void StartHandleBlink();
+  /// Stops the blinking and leaves every blinking grip visible.
+  void StopHandleBlink();
+  bool IsHandleBlinking() const;
+  /// One tick of the 400 ms blink timer (only while the control has the focus).
+  void HandleBlinkTick();
+  /// The grips over the cached page image, then the figure guides, to the screen.
+  void RedrawHandlesOverCache();
+
+  // --- Painting ----------------------------------------------------------
+
+  /// PaintSurface on the surface whatever the automatic repaint setting.
+  void PaintNow();
+  /// Every shown figure in drawing order with its dimension lines; with
+  /// ARangeCheck figures outside the visible rectangle are skipped.
+  void DrawFigures(bool ARangeCheck);
+  void DrawAllFigures() { DrawFigures(false); }
+  /// Every selected figure of a shown layer (a group whatever its layer), region dropped around.
+  void DrawSelectedFigures();
+  /// Grips of the figures of shown layers (detail window first when it is on).
+  void DrawHandles();
+  /// The figures' guide extras when FigureGuides is on.
+  void DrawFigureGuides();
+  /// The detail window's frame, grid and figures.
+  void DrawDetailWindow();
+  /// Collects the 3-D faces of shown figures and groups, firing the face events.
+  void CollectFaces(TFaceList& Faces) override;
+  /// The drawing's own face list (refilled by CollectFigureFaces).
+  TFaceList& Faces() { return fFaces; }
+  void CollectFigureFaces() { CollectFaces(fFaces); }
+  double GetZRangeInRect(const TDoubleRect& Rect) override;
+  void GetIsoExtents(double& X1, double& Y1, double& X2, double& Y2) override;
+  /// True when the figure is painted: visible, not attached, its layer not hidden.
+  bool IsFigureShown(const TFigure* Figure) const;
+  /// True when the figure's layer is one of this drawing's and grayed.
+  bool IsFigureGrayed(const TFigure* Figure) const;
+
+  // --- Editing commands on the selection ---------------------------------
+
+  void SelectLayerFigures(int32_t LayerIndex);
+  void DeselectAll(int32_t LayerIndex);
+  /// Toggles the selection of every selectable figure of a shown layer.
+  void InvertSelection();
+  void DeleteSelection();
+  /// Deletes the selected attached figures from their owner.
+  void DeleteAttachedSelection();
+  /// 1 bring to front, 0 send to back, 3 bring forward, 2 send backwards.
+  void ChangeOrder(uint8_t Kind);
+  void AlignSelection(uint8_t VertKind, uint8_t HorzKind);
+  void SetSelectionStyle(uint8_t Index, int32_t Value);
+  void SetSelectionProperty(uint8_t Id, const QString& Text, double Value, uint8_t ByteValue, bool Flag);
+  void SetSelectionMoveLock(bool Flag);
+  void SetSelectionHandleLock(bool Flag);
+  void JoinLineEnd(TFigure* Figure, int32_t PointNo, const TDoublePoint& Point);
+  void JoinSelectedLineEnds();
+  void ClearSelectedJoins();
+  /// Moves every figure; the undo step records every figure moved.
+  void MoveAll(double DX, double DY);
+  /// Centres the drawing's extents on the page (LastPageMove keeps the offset).
+  void CenterOnPage();
+  /// Asks the name of a block file to make in Folder (command "Make Block"):
+  /// refuses names with folder parts, joins the path and asks before an
+  /// existing file is replaced. The path, or empty when refused or cancelled.
+  QString AskBlockFileName(const QString& Folder);
+
+  // --- Insertion and default attributes ----------------------------------
+
+  /// Puts a figure made elsewhere on top of the drawing order (an invalid layer
+  /// index is the base layer); answers its identity number.
+  int32_t AddFigure(int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select);
+  /// A line on top of the drawing order with an insert undo record; its identity.
+  int32_t AddLine(int32_t LayerIndex, int32_t PenWidth, double X1, double Y1, double X2, double Y2,
+                  TPenStyle PenStyle, TColor PenColor, TRowStyle RowStyle, bool Select);
+  /// The layer an insertion puts figures on: the index, or the base layer when invalid.
+  TLayer* InsertionLayer(int32_t LayerIndex) const;
+
+  void SetDefaultPenColor(TColor Value);
+  void SetDefaultBrushColor(TColor Value);
+  void SetDefaultPatternColor(TColor Value);
+  void SetDefaultPenWidth(int32_t Value);
+  void SetDefaultPenStyle(TPenStyle Value);
+  void SetDefaultBrushStyle(int32_t Value);
+  void SetDefaultRowStyle(TRowStyle Value);
+  void SetDefaultTextHeight(double Value);
+  void SetDefaultTextRatio(double Value);
+  void SetRulerMode(TRulerMode Value);
+
+  TPenStyle GetCommonPenStyle() const;
+  int32_t GetCommonPenWidth() const;
+  TColor GetCommonPenColor() const;
+  TRowStyle GetCommonRowStyle() const;
+  int32_t GetCommonBrushStyle() const;
+  TColor GetCommonBrushColor() const;
+  TColor GetCommonPatternColor() const;
+  bool GetCommonLineJoined() const;
+
+  /// After the figures' faces were collected (the host adds its own).
+  std::function<void(TObject* Sender, TFaceList& Faces)> OnCollectFaces;
+  /// After each figure added its faces.
+  std::function<void(TObject* Sender, TFigure* Figure, TFaceList& Faces)> OnCollectFigureFaces;
+
+  /// Offset the last CenterOnPage applied (library-wide).
+  static inline TDoublePoint LastPageMove{};
+
+protected:
+  /// The selected figures in drawing order, each followed by its selected attached figures.
+  void CollectSelection(std::vector<TFigure*>& List) const;
+  /// Takes a figure that only undo holds back into the caller's hands.
+  std::unique_ptr<TFigure> TakeHeldFigure(TFigure* Figure);
+  /// Takes a figure out of the figure list and keeps it in the held list.
+  void HoldOutOfList(TFigure* Figure);
+  /// Puts a held figure (or keeps a listed one) at Position of the figure list.
+  void PutBackFigure(TFigure* Figure, int32_t Position);
+  /// Reloads a figure in place from one of its stored records.
+  void ReloadFigure(TFigure* Figure, TMemoryStream* Record);
+  void UndoAction(TUndoAction& Action);
+  void RedoAction(TUndoAction& Action);
+  /// Tells a GUI event its values when it is registered.
+  void TellGUIEvent(int32_t Id, int32_t Numval, const QString& StrVal, double DblVal);
+  void EnableGUIEvent(int32_t Id, bool Flag);
+  /// A new figure of the drawing at the end of the list: select, event, modified.
+  int32_t FinishInsert(TFigure* Figure, bool Select);
+  /// Brush-colour and brush-style rules of the default attributes.
+  void ApplyBrushColorRule(TColor Value);
+  void ApplyBrushStyleRule(int32_t Value);
+
+  std::array<int32_t, 10> fKindCounts{};
+  TFaceList fFaces;
+  QTimer* fBlinkTimer = nullptr;
+  bool fBlinkRepaint = false;
+  // ---- end of selection, painting, undo, editing, insertion ----
+
+
+protected:
+  void RegisterDrawingEvents();
+  /// Frees a figure owned by the caller after detaching it from everything.
+  void DestroyFigure(std::unique_ptr<TFigure> Figure);
+  /// Removes Figure from the selection list.
+  void Unselect(TFigure* Figure);
+  /// Every undo record forgets Figure.
+  void ForgetInUndo(const TFigure* Figure);
+
+  std::vector<std::unique_ptr<TLayer>> fLayers;
+  std::vector<std::unique_ptr<TFigure>> fFigures;
+  std::vector<std::unique_ptr<TFigure>> fHeld;
+  std::vector<TFigure*> fSelection;
+  bool fAnySelected = false;
+  std::vector<std::unique_ptr<TModPoint>> fGrips;
+  std::vector<std::unique_ptr<TUndoAction>> fUndoList;
+  int32_t fUndoPosition = 0;
+  std::vector<const TFigure*> fFreedFigures;
+  bool fRecordUndo = true;
+  std::unique_ptr<TMemoryStream> fCustomStream;
+  long double fMapScale = 50;
+
+};

@@ -1,0 +1,41 @@
+#pragma once
+// An edit handle (grip) of a selected figure. The drawing owns every grip in
+// its grip list; the figure lists its own grips in its Handles. Dragging and
+// hit-testing grips are added with the edit-handle operations.
+
+#include <cstdint>
+
+#include "platform/Colors.h"
+
+class TFigure;
+
+/// One grip of a selected figure: owner, kind, index and world position.
+class TModPoint {
+public:
+  TModPoint() = default;
+  TModPoint(const TModPoint&) = delete;
+  TModPoint& operator=(const TModPoint&) = delete;
+
+  /// The figure the grip belongs to (not owned).
+  TFigure* Owner = nullptr;
+  /// Grip kind: 0 not draggable, 15 and 16 rotate grips, others by the figure.
+  int32_t Kind = 0;
+  /// The grip blinks (the drawing's blink timer toggles Visible).
+  bool Blink = false;
+  /// Drawn only in the detail window.
+  bool DetailOnly = false;
+  int32_t Data1 = 0;
+  int32_t Data2 = 0;
+  /// The vertex or corner the grip stands for.
+  int32_t Index = 0;
+  /// World position.
+  double X = 0;
+  double Y = 0;
+  /// Half size in pixels.
+  int32_t Size = 3;
+  TColor Color = clBlue;
+  /// Marker shape (the engine's DrawMarker kinds).
+  uint8_t Shape = 0;
+  /// Shown only while set.
+  bool Visible = true;
+};
