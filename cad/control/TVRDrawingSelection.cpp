@@ -1,0 +1,359 @@
+// Selection of the drawing: finding figures under a point, click and
+// rectangle selection, the selection list with the counts of selected kinds
+// and the GUI events that show the selection's common values, the grips'
+// hit tests and the grip blink timer.
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "cad/control/TVRDrawing.h"
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TLayer.h"
+#include "cad/figures/TModPoint.h"
+
+namespace {
+
+// Tolerance of the grips' hit tests in pixels.
+constexpr double GripTolerance = 3.0;
+
+// Character sets of the font-character-set GUI event, by index.
+constexpr uint8_t CharsetTable[18] = {0, 1, 2, 128, 134, 129, 136, 255, 130, 177, 178, 161, 162, 222, 238, 204, 77, 186};
+
+bool OnHiddenLayer(const TFigure* Figure) { return Figure->Layer && Figure->Layer->State == lsHidden; }
+
+bool IsText(const TFigure* Figure)
+{
+  return Figure->ClassType().InheritsFrom(QStringLiteral("TText")) ||
+         Figure->ClassType().InheritsFrom(QStringLiteral("TTextPanel"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Finding figures
+// ---------------------------------------------------------------------------
+
+TFigure* TVRDrawing::FindFigureAt(int32_t LayerIndex, double X, double Y)
+{
+  const TLayer* layer = GetLayer(LayerIndex);
+  for (int32_t i = FigureCount() - 1; i >= 0; --i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (OnHiddenLayer(f) || (LayerIndex != 0 && f->Layer != layer))
+      continue;
+    if (TFigure* hit = f->FigureAt(X, Y))
+      return hit;
+  }
+  return nullptr;
+}
+
+TFigure* TVRDrawing::TopFigureAt(int32_t LayerIndex, double PX, double PY)
+{
+  const TLayer* layer = GetLayer(LayerIndex);
+  for (int32_t i = FigureCount() - 1; i >= 0; --i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (OnHiddenLayer(f) || (LayerIndex != 0 && f->Layer != layer))
+      continue;
+    if (f->HitTestSubItem(PX, PY))
+      return f;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Selecting
+// ---------------------------------------------------------------------------
+
+bool TVRDrawing::SelectAt(int32_t LayerIndex, bool Toggle, double X, double Y)
+{
+  if (LayerIndex < 0 || LayerIndex >= LayerCount())
+    return false;
+  TFigure* f = FindFigureAt(LayerIndex, X, Y);
+  if (f && (f->Unselectable || (LockTextSelection() && IsText(f))))
+    f = nullptr;
+  if (f)
+    return ClickSelectFigure(LayerIndex, f, Toggle);
+  if (!Toggle && fAnySelected) {
+    DeselectAll(0);
+    SelectionChanged();
+  }
+  return false;
+}
+
+bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Toggle)
+{
+  if (!Figure || Figure->Unselectable)
+    return false;
+  if (Figure->Selected) {
+    if (Toggle) {
+      Figure->Deselect();
+      RefreshSelection();
+      UpdateGUIEventState();
+      if (fSelection.empty())
+        fAnySelected = false;
+      SettingChanged();
+      SelectionChanged();
+      return false;
+    }
+    if (Figure->IsMultiVertex()) {
+      Figure->Deselect();
+      Figure->Select();
+      RefreshSelection();
+      UpdateGUIEventState();
+      SelectionChanged();
+    }
+    return true;
+  }
+  const bool wasEmpty = !fAnySelected;
+  if (!Toggle && fAnySelected) {
+    DeselectAll(LayerIndex);
+  } else if (Toggle && !fSelection.empty() && fSelection.front()->Owner != Figure->Owner) {
+    // A figure attached to an owner and a top-level figure (or figures of
+    // different owners) are never selected together.
+    DeselectAll(LayerIndex);
+  }
+  Figure->RotateMode = 0;
+  Figure->MarkSelected();
+  Figure->SelectionOrder = NextSelectionOrder();
+  if (wasEmpty)
+    Figure->FirstSelected = 1;
+  if (OnFigureSelect)
+    OnFigureSelect(this, Figure);
+  fAnySelected = true;
+  RefreshSelection();
+  UpdateGUIEventState();
+  SettingChanged();
+  SelectionChanged();
+  return true;
+}
+
+bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool Toggle)
+{
+  if (!Toggle && fAnySelected) {
+    DeselectAll(LayerIndex);
+    SettingChanged();
+    SelectionChanged();
+  }
+  if (LayerIndex < 0 || LayerIndex >= LayerCount())
+    return false;
+  const TLayer* layer = GetLayer(LayerIndex);
+  bool picked = false;
+  for (int32_t i = 0; i < FigureCount(); ++i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
+      continue;
+    if (!f->BoundsInsideRect(Rect))
+      continue;
+    const bool first = !fAnySelected;
+    f->RotateMode = 0;
+    f->MarkSelected();
+    f->SelectionOrder = NextSelectionOrder();
+    if (OnFigureSelect)
+      OnFigureSelect(this, f);
+    // The first figure taken while nothing was selected anchors an alignment.
+    if (first)
+      f->FirstSelected = 1;
+    fAnySelected = true;
+    picked = true;
+  }
+  if (!picked)
+    return false;
+  SettingChanged();
+  RefreshSelection();
+  UpdateGUIEventState();
+  SelectionChanged();
+  return true;
+}
+
+void TVRDrawing::SelectFigure(TFigure* Figure)
+{
+  if (!Figure || Figure->Unselectable || Figure->Drawing != this)
+    return;
+  Figure->MarkSelected();
+  Figure->SelectionOrder = NextSelectionOrder();
+  fAnySelected = true;
+  SettingChanged();
+  RefreshSelection();
+  UpdateGUIEventState();
+  SelectionChanged();
+}
+
+void TVRDrawing::GetSelectionInOrder(std::vector<TFigure*>* List) const
+{
+  if (!List)
+    return;
+  *List = fSelection;
+  std::stable_sort(List->begin(), List->end(),
+                   [](const TFigure* a, const TFigure* b) { return a->SelectionOrder < b->SelectionOrder; });
+}
+
+// ---------------------------------------------------------------------------
+// Selection list, kind counts and GUI events
+// ---------------------------------------------------------------------------
+
+void TVRDrawing::UpdateGUIEventState()
+{
+  fSelection.clear();
+  TVRDrawEngine* engine = GetDrawEngine();
+  const bool canDraw = engine && BackgroundCanvas();
+  if (canDraw)
+    BindEngineToBackground();
+
+  for (auto& f : fFigures)
+    f->RebuildHandles();
+  if (canDraw)
+    DrawHandles();
+
+  static const QString kindClasses[10] = {
+      QStringLiteral("TBMPObject"), QStringLiteral("TLine"),   QStringLiteral("TPolyline"),  QStringLiteral("TArc"),
+      QStringLiteral("TCircle"),    QStringLiteral("TEllipse"), QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp"),
+      QStringLiteral("TRectangle"), QStringLiteral("TDimLine")};
+  fKindCounts.fill(0);
+  TFigureList scratch;
+  for (auto& f : fFigures) {
+    scratch.clear();
+    f->CollectSelected(scratch);
+    for (TFigure* s : scratch) {
+      fSelection.push_back(s);
+      for (size_t k = 0; k < fKindCounts.size(); ++k)
+        if (s->ClassType().InheritsFrom(kindClasses[k]))
+          ++fKindCounts[k];
+    }
+  }
+  fAnySelected = fAnySelected || !fSelection.empty();
+
+  const int32_t brushStyle = GetCommonBrushStyle();
+  TellGUIEvent(95, brushStyle >= 21 && brushStyle <= 23 ? 8 : brushStyle, QString(), 0);
+  TellGUIEvent(94, GetCommonPenStyle(), QString(), 0);
+  TellGUIEvent(97, GetCommonPenWidth() - 1, QString(), 0);
+  TellGUIEvent(96, GetCommonRowStyle(), QString(), 0);
+  TellGUIEvent(92, GetCommonPenColor(), QString(), 0);
+  TellGUIEvent(93, GetCommonBrushColor(), QString(), 0);
+  TellGUIEvent(200, GetCommonPatternColor(), QString(), 0);
+  // No text class of this library answers a font of its own yet: the
+  // drawing's font is the common one.
+  const TFont& font = Font;
+  TellGUIEvent(91, font.Color, QString(), 0);
+  TellGUIEvent(98, 0, font.Name, 0);
+  const double height = DefaultTextHeight;
+  TellGUIEvent(126, 8, QString(), height <= 0 ? 80 : height);
+  int32_t charsetIndex = 0;
+  for (int32_t i = 0; i < 18; ++i)
+    if (CharsetTable[i] == font.Charset)
+      charsetIndex = i;
+  TellGUIEvent(125, charsetIndex, QString(), 0);
+  TellGUIEvent(28, (font.Style & fsBold) ? 1 : 0, QString(), 0);
+  TellGUIEvent(29, (font.Style & fsItalic) ? 1 : 0, QString(), 0);
+  TellGUIEvent(30, (font.Style & fsUnderline) ? 1 : 0, QString(), 0);
+  TellGUIEvent(31, (font.Style & fsStrikeOut) ? 1 : 0, QString(), 0);
+  TellGUIEvent(56, DefaultPLineClosed ? 1 : 0, QString(), 0);
+  const bool pictures = fKindCounts[skPicture] > 0;
+  if (pictures) {
+    TellGUIEvent(50, 0, QString(), 0);
+    TellGUIEvent(51, 0, QString(), 0);
+  }
+  EnableGUIEvent(50, pictures);
+  EnableGUIEvent(51, pictures);
+  EnableGUIEvent(175, pictures);
+  const bool lines = fKindCounts[skLine] > 0 || fKindCounts[skPolyline] > 0;
+  if (lines)
+    TellGUIEvent(52, GetCommonLineJoined() ? 1 : 0, QString(), 0);
+  EnableGUIEvent(52, lines);
+  TellGUIEvent(104, DefaultArcStyle, QString(), 0);
+  EnableGUIEvent(174, fKindCounts[skArc] > 0);
+  EnableGUIEvent(176, fKindCounts[skLine] > 0);
+  EnableGUIEvent(177, fKindCounts[skPolyline] > 0);
+  EnableGUIEvent(178, fKindCounts[skGroup] > 0);
+  EnableGUIEvent(179, !fSelection.empty());
+  EnableGUIEvent(199, fSelection.size() >= 2);
+}
+
+void TVRDrawing::TellGUIEvent(int32_t Id, int32_t Numval, const QString& StrVal, double DblVal)
+{
+  if (TEventEngine* e = FindGUIEvent(Id))
+    e->SetValues(Numval, StrVal, DblVal);
+}
+
+void TVRDrawing::EnableGUIEvent(int32_t Id, bool Flag)
+{
+  if (TEventEngine* e = FindGUIEvent(Id))
+    e->SetEnabled(Flag);
+}
+
+// ---------------------------------------------------------------------------
+// Grips
+// ---------------------------------------------------------------------------
+
+TModPoint* TVRDrawing::GetModPoint(int32_t Index) const
+{
+  if (Index < 0 || Index >= ModPointCount())
+    return nullptr;
+  return fGrips[static_cast<size_t>(Index)].get();
+}
+
+TModPoint* TVRDrawing::HandleAt(double X, double Y)
+{
+  double tolerance = GripTolerance;
+  SurfaceToWorldLen(tolerance);
+  tolerance = std::fabs(tolerance);
+  for (auto& g : fGrips) {
+    // Grips of the tool mode only are never found by a world point.
+    if (g->DetailOnly)
+      continue;
+    if (std::fabs(X - g->X) <= tolerance && std::fabs(Y - g->Y) <= tolerance)
+      return g.get();
+  }
+  return nullptr;
+}
+
+TModPoint* TVRDrawing::HandleAtPixel(int32_t PX, int32_t PY)
+{
+  for (auto& g : fGrips) {
+    double x = g->X, y = g->Y;
+    WorldToSurface(x, y);
+    if (std::fabs(std::round(x) - PX) <= GripTolerance && std::fabs(std::round(y) - PY) <= GripTolerance)
+      return g.get();
+  }
+  return nullptr;
+}
+
+TModPoint* TVRDrawing::HandleAtDetailPixel(int32_t, int32_t)
+{
+  // The detail window's own conversions come with the view's detail window;
+  // until it has them no pixel of it can be matched to a grip.
+  return nullptr;
+}
+
+void TVRDrawing::StartHandleBlink()
+{
+  if (!fBlinkTimer) {
+    fBlinkTimer = new QTimer(this);
+    fBlinkTimer->setInterval(400);
+    QObject::connect(fBlinkTimer, &QTimer::timeout, this, [this] { HandleBlinkTick(); });
+  }
+  fBlinkTimer->start();
+}
+
+void TVRDrawing::StopHandleBlink()
+{
+  if (fBlinkTimer)
+    fBlinkTimer->stop();
+  for (auto& g : fGrips)
+    if (g->Blink)
+      g->Visible = true;
+  RedrawHandlesOverCache();
+}
+
+bool TVRDrawing::IsHandleBlinking() const { return fBlinkTimer && fBlinkTimer->isActive(); }
+
+void TVRDrawing::HandleBlinkTick()
+{
+  if (!hasFocus())
+    return;
+  for (auto& g : fGrips)
+    if (g->Blink)
+      g->Visible = !g->Visible;
+  fBlinkRepaint = true;
+  RedrawHandlesOverCache();
+  fBlinkRepaint = false;
+}

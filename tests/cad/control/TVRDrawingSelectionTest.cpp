@@ -1,0 +1,193 @@
+// Selection of the drawing: click and rectangle selection, the selection's
+// GUI events, grip hit tests and the grip blink.
+
+#include "TVRDrawingTestSupport.h"
+#include "cad/figures/TModPoint.h"
+#include "cad/foundation/TEventEngine.h"
+
+namespace {
+
+class TVRDrawingSelectionTest : public TDrawingTest {
+protected:
+  int32_t Num(int32_t Id) { return D->FindGUIEvent(Id)->Numval(); }
+  bool Enabled(int32_t Id) { return D->FindGUIEvent(Id)->CEnable(); }
+};
+
+TEST_F(TVRDrawingSelectionTest, FindFigureAtTakesTheTopmostOnAShownLayer)
+{
+  const int32_t l1 = D->AddLayer(QStringLiteral("L1"));
+  TEditTestBox* low = AddTestBox(0, 0, 20, 20);
+  TEditTestBox* high = AddTestBox(0, 0, 20, 20, l1);
+  EXPECT_EQ(D->FindFigureAt(0, 0, 10), high);
+  EXPECT_EQ(D->FindFigureAt(l1, 0, 10), high);
+  D->GetLayer(l1)->State = lsHidden;
+  EXPECT_EQ(D->FindFigureAt(0, 0, 10), low);
+  EXPECT_EQ(D->FindFigureAt(l1, 0, 10), nullptr);
+  EXPECT_EQ(D->FindFigureAt(0, 50, 50), nullptr);
+}
+
+TEST_F(TVRDrawingSelectionTest, ClickBesideEveryFigureClearsAllLayers)
+{
+  const int32_t l1 = D->AddLayer(QStringLiteral("L1"));
+  TEditTestBox* a = AddTestBox(0, 0, 20, 20);
+  TEditTestBox* b = AddTestBox(40, 40, 60, 60, l1);
+  SelectOnly({a, b});
+  ASSERT_EQ(D->SelectedCount(), 2);
+  int changes = 0;
+  D->OnSelectionChange = [&](TObject*) { ++changes; };
+  EXPECT_FALSE(D->SelectAt(l1, false, 200, 200));
+  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(b->Selected, 0);
+  EXPECT_EQ(D->SelectedCount(), 0);
+  EXPECT_GE(changes, 1);
+  EXPECT_FALSE(D->SelectAt(7, false, 0, 10)); // invalid layer: nothing
+}
+
+TEST_F(TVRDrawingSelectionTest, ClickSelectsTogglesAndKeeps)
+{
+  TEditTestBox* a = AddTestBox(0, 0, 20, 20);
+  TEditTestBox* b = AddTestBox(40, 40, 60, 60);
+  std::vector<TFigure*> selected;
+  D->OnFigureSelect = [&](TObject*, TFigure* f) { selected.push_back(f); };
+
+  EXPECT_TRUE(D->SelectAt(0, false, 0, 10));
+  EXPECT_EQ(a->Selected, 1);
+  EXPECT_EQ(a->FirstSelected, 1);
+  // A click on b without Toggle replaces the selection.
+  EXPECT_TRUE(D->SelectAt(0, false, 40, 50));
+  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(b->Selected, 1);
+  // Toggle adds a, then takes it away again.
+  EXPECT_TRUE(D->SelectAt(0, true, 0, 10));
+  EXPECT_EQ(D->SelectedCount(), 2);
+  EXPECT_FALSE(D->SelectAt(0, true, 0, 10));
+  EXPECT_EQ(a->Selected, 0);
+  // Clicking a selected box again leaves it as it was.
+  EXPECT_TRUE(D->SelectAt(0, false, 40, 50));
+  EXPECT_EQ(b->Selected, 1);
+  EXPECT_EQ(selected, (std::vector<TFigure*>{a, b, a}));
+}
+
+TEST_F(TVRDrawingSelectionTest, UnselectableFiguresAreNeverSelected)
+{
+  TEditTestBox* a = AddTestBox(0, 0, 20, 20);
+  a->Unselectable = 1;
+  EXPECT_FALSE(D->SelectAt(0, false, 0, 10));
+  EXPECT_FALSE(D->SelectInRect(0, DoubleRect(-5, -5, 30, 30), false));
+  D->SelectFigure(a);
+  D->SelectLayerFigures(0);
+  EXPECT_EQ(a->Selected, 0);
+}
+
+TEST_F(TVRDrawingSelectionTest, RectangleTakesWhatLiesWhollyInside)
+{
+  const int32_t gray = D->AddLayer(QStringLiteral("G"));
+  const int32_t hidden = D->AddLayer(QStringLiteral("H"));
+  TEditTestBox* inside = AddTestBox(10, 10, 20, 20);
+  TEditTestBox* crossing = AddTestBox(40, 40, 120, 60);
+  TEditTestBox* grayed = AddTestBox(30, 30, 35, 35, gray);
+  TEditTestBox* invisible = AddTestBox(50, 10, 60, 20, hidden);
+  D->GetLayer(gray)->State = lsGrayed;
+  D->GetLayer(hidden)->State = lsHidden;
+  // Corners given in any order; edges count as inside.
+  EXPECT_TRUE(D->SelectInRect(0, DoubleRect(100, 100, 10, 10), false));
+  EXPECT_EQ(inside->Selected, 1);
+  EXPECT_EQ(inside->FirstSelected, 1);
+  EXPECT_EQ(crossing->Selected, 0);
+  EXPECT_EQ(grayed->Selected, 1);
+  EXPECT_EQ(grayed->FirstSelected, 0);
+  EXPECT_EQ(invisible->Selected, 0);
+  EXPECT_EQ(D->SelectedCount(), 2);
+  // Only the given layer's figures for an index other than 0.
+  EXPECT_TRUE(D->SelectInRect(gray, DoubleRect(0, 0, 100, 100), false));
+  EXPECT_EQ(inside->Selected, 1); // another layer's selection stays
+  EXPECT_FALSE(D->SelectInRect(9, DoubleRect(0, 0, 100, 100), true));
+}
+
+TEST_F(TVRDrawingSelectionTest, SelectionInOrderFollowsTheSelectionSequence)
+{
+  TEditTestBox* a = AddTestBox(0, 0, 1, 1);
+  TEditTestBox* b = AddTestBox(2, 2, 3, 3);
+  TEditTestBox* c = AddTestBox(4, 4, 5, 5);
+  SelectOnly({c, a, b});
+  std::vector<TFigure*> order;
+  D->GetSelectionInOrder(&order);
+  EXPECT_EQ(order, (std::vector<TFigure*>{c, a, b}));
+  D->GetSelectionInOrder(nullptr); // no list: nothing
+}
+
+TEST_F(TVRDrawingSelectionTest, GuiEventsShowTheSelectionsCommonValues)
+{
+  TLine* a = AddTestLine(0, 0, 10, 0);
+  TLine* b = AddTestLine(0, 5, 10, 5);
+  TEditTestBox* box = AddTestBox(20, 20, 30, 30);
+  a->PenColor = clRed;
+  b->PenColor = clRed;
+  a->PenWidth = 3;
+  b->PenWidth = 3;
+  box->PenColor = clBlue;
+  box->PenWidth = 3;
+
+  SelectOnly({a, b});
+  EXPECT_EQ(Num(92), clRed);
+  EXPECT_EQ(Num(97), 2);
+  EXPECT_TRUE(Enabled(176));
+  EXPECT_TRUE(Enabled(52));
+  EXPECT_TRUE(Enabled(179));
+  EXPECT_TRUE(Enabled(199));
+  EXPECT_FALSE(Enabled(174));
+  EXPECT_FALSE(Enabled(175));
+  EXPECT_EQ(D->SelectedKindCount(TVRDrawing::skLine), 2);
+
+  // Colours differ: the default pen colour is shown; widths still agree.
+  SelectOnly({a, box});
+  EXPECT_EQ(Num(92), D->DefaultPenColor);
+  EXPECT_EQ(Num(97), 2);
+  EXPECT_EQ(D->SelectedKindCount(TVRDrawing::skLine), 1);
+
+  SelectOnly({box});
+  EXPECT_FALSE(Enabled(176));
+  EXPECT_FALSE(Enabled(52));
+  EXPECT_FALSE(Enabled(199));
+  EXPECT_EQ(Num(92), clBlue);
+  // Brush styles 21 to 23 are shown as 8.
+  box->BrushStyle = 22;
+  D->UpdateGUIEventState();
+  EXPECT_EQ(Num(95), 8);
+}
+
+TEST_F(TVRDrawingSelectionTest, GripsAreFoundWithinThreePixels)
+{
+  TLine* a = AddTestLine(10, 10, 50, 10);
+  D->SelectFigure(a);
+  TModPoint* g = D->AddModPoint(a, 1, false, false, 0, 0, 1, 100, 100, 3, clBlue, 0);
+  double px = 100, py = 100;
+  D->WorldToSurface(px, py);
+  const int32_t x = static_cast<int32_t>(std::lround(px)), y = static_cast<int32_t>(std::lround(py));
+  EXPECT_EQ(D->HandleAtPixel(x + 3, y - 3), g);
+  EXPECT_EQ(D->HandleAtPixel(x + 4, y), nullptr);
+  double three = 3;
+  D->SurfaceToWorldLen(three);
+  EXPECT_EQ(D->HandleAt(100 + three * 0.99, 100 - three * 0.99), g);
+  EXPECT_EQ(D->HandleAt(100 + three * 1.2, 100), nullptr);
+  EXPECT_EQ(D->HandleAtPoint(100, 100), g);
+  // A grip of the tool mode only is never found by a world point.
+  g->DetailOnly = true;
+  EXPECT_EQ(D->HandleAt(100, 100), nullptr);
+}
+
+TEST_F(TVRDrawingSelectionTest, BlinkNeedsTheFocusAndStoppingShowsEveryGrip)
+{
+  TLine* a = AddTestLine(10, 10, 50, 10);
+  TModPoint* g = D->AddModPoint(a, 1, true, false, 0, 0, 1, 10, 10, 3, clBlue, 0);
+  D->StartHandleBlink();
+  EXPECT_TRUE(D->IsHandleBlinking());
+  D->HandleBlinkTick(); // no focus: nothing changes
+  EXPECT_TRUE(g->Visible);
+  g->Visible = false;
+  D->StopHandleBlink();
+  EXPECT_FALSE(D->IsHandleBlinking());
+  EXPECT_TRUE(g->Visible);
+}
+
+} // namespace
