@@ -1,0 +1,416 @@
+#include "cad/figures/TLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cad/control/TVRDrawing.h"
+#include "cad/figures/TFigureTool.h"
+#include "cad/figures/TModPoint.h"
+#include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRRecords.h"
+#include "platform/Canvas.h"
+
+namespace {
+constexpr double kPerpendicularSnapPixels = 18.0;
+
+// Takes Line off Target's Joins once: a line joined at both ends to the same
+// figure stands there twice and leaves one entry per end.
+void RemoveJoinEntry(TFigure* Target, TFigure* Line)
+{
+  auto& joins = Target->Joins;
+  auto it = std::find(joins.begin(), joins.end(), Line);
+  if (it != joins.end())
+    joins.erase(it);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Class
+// ---------------------------------------------------------------------------
+
+const TFigureClass& TLine::StaticClass()
+{
+  static const TClass cls;
+  return cls;
+}
+
+std::unique_ptr<TFigure> TLine::TClass::CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer, TFigure* Trace) const
+{
+  if (!Trace)
+    return nullptr;
+  const TDoublePoint a = Trace->GetPoint(1);
+  const TDoublePoint b = Trace->GetPoint(2);
+  // A tool always runs in a drawing; a free trace takes a fresh drawing's defaults.
+  const int32_t width = Drawing ? Drawing->DefaultPenWidth : 1;
+  const int32_t style = Drawing ? Drawing->DefaultPenStyle : psSolid;
+  const TColor color = Drawing ? Drawing->DefaultPenColor : clBlack;
+  const uint8_t row = Drawing ? Drawing->DefaultRowStyle : rsNone;
+  return std::make_unique<TLine>(width, a.X, a.Y, b.X, b.Y, style, color, row, Layer, 1, Drawing);
+}
+
+std::unique_ptr<TFigure> TLine::TClass::StartTool(TVRDrawing*, double X, double Y) const
+{
+  return StartShapeTool(*this, X, Y);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+// ---------------------------------------------------------------------------
+
+TLine::TLine(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
+    : TFigure(Class, ALayer, AMode, ADrawing)
+{
+}
+
+TLine::TLine(int32_t APenWidth, double X1, double Y1, double X2, double Y2, int32_t APenStyle, TColor APenColor,
+             uint8_t ARowStyle, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
+    : TLine(StaticClass(), APenWidth, X1, Y1, X2, Y2, APenStyle, APenColor, ARowStyle, ALayer, AMode, ADrawing)
+{
+}
+
+TLine::TLine(const TFigureClass& Class, int32_t APenWidth, double X1, double Y1, double X2, double Y2,
+             int32_t APenStyle, TColor APenColor, uint8_t ARowStyle, TLayer* ALayer, uint8_t AMode,
+             TVRDrawing* ADrawing)
+    : TFigure(Class, ALayer, AMode, ADrawing)
+{
+  TLine::SetDefaults();
+  RowStyle = ARowStyle;
+  SetBasePoint(1, DoublePoint(X1, Y1));
+  SetBasePoint(2, DoublePoint(X2, Y2));
+  SetPoint(1, DoublePoint(X1, Y1));
+  SetPoint(2, DoublePoint(X2, Y2));
+  PenWidth = APenWidth;
+  PenColor = APenColor;
+  PenStyle = APenStyle;
+}
+
+TLine::~TLine() { TLine::ClearJoins(); }
+
+void TLine::SetDefaults()
+{
+  TFigure::SetDefaults();
+  PointCount = 2;
+  // A figure read from a record may carry joins from before; a new default
+  // state has none.
+  ClearJoins();
+  RowHeadWidth = 1.2;
+  RowHeadLength = 3.5;
+  RowHeadWhiteFill = 0;
+  KeepDirection = 0;
+  NoStartHandle = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Joins
+// ---------------------------------------------------------------------------
+
+void TLine::SetStartJoin(TFigure* Figure)
+{
+  if (Figure == StartJoin)
+    return;
+  if (StartJoin)
+    RemoveJoinEntry(StartJoin, this);
+  StartJoin = Figure;
+  fFollowEndNext = false;
+  if (Figure)
+    Figure->Joins.push_back(this);
+}
+
+void TLine::SetEndJoin(TFigure* Figure)
+{
+  if (Figure == EndJoin)
+    return;
+  if (EndJoin)
+    RemoveJoinEntry(EndJoin, this);
+  EndJoin = Figure;
+  fFollowEndNext = false;
+  if (Figure)
+    Figure->Joins.push_back(this);
+}
+
+void TLine::ClearJoins()
+{
+  SetStartJoin(nullptr);
+  SetEndJoin(nullptr);
+}
+
+void TLine::ClearJoinTo(TFigure* Figure)
+{
+  if (!Figure)
+    return;
+  if (StartJoin == Figure)
+    SetStartJoin(nullptr);
+  if (EndJoin == Figure)
+    SetEndJoin(nullptr);
+}
+
+void TLine::FollowJoin(TFigure* Figure, double DX, double DY)
+{
+  if (!Figure)
+    return;
+  const bool bothJoined = StartJoin && EndJoin;
+  if (MovingWithSelection && !bothJoined)
+    return;
+  int32_t end = 0;
+  if (StartJoin == Figure && EndJoin == Figure) {
+    // The figure's Move calls once per entry of its Joins, and this line has
+    // one entry per end there: alternate, so each end moves once.
+    end = fFollowEndNext ? 2 : 1;
+    fFollowEndNext = !fFollowEndNext;
+  } else if (StartJoin == Figure) {
+    end = 1;
+  } else if (EndJoin == Figure) {
+    end = 2;
+  }
+  if (end == 0)
+    return;
+  // Only the current points follow; the base points keep the last rotation's start.
+  TDoublePoint p = GetPoint(end);
+  p.X += DX;
+  p.Y += DY;
+  SetPoint(end, p);
+  FreeRegion();
+}
+
+// ---------------------------------------------------------------------------
+// Simple overrides
+// ---------------------------------------------------------------------------
+
+void TLine::GetTypeName(QString& Text) { Text = QStringLiteral("Line"); }
+
+bool TLine::IsClosed() { return RowStyle >= rsRightSolid && RowStyle <= rsBothSolid; }
+
+void TLine::BuildOutlinePath(TVRDrawEngine& Engine)
+{
+  Engine.MoveTo(GetPoint(1));
+  Engine.LineTo(GetPoint(2));
+}
+
+void TLine::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
+{
+  const TDoublePoint a = GetPoint(1);
+  const TDoublePoint b = GetPoint(2);
+  MaxX = std::max(a.X, b.X);
+  MaxY = std::max(a.Y, b.Y);
+  MinX = std::min(a.X, b.X);
+  MinY = std::min(a.Y, b.Y);
+}
+
+double TLine::GetLength() { return PointDistance(GetPoint(1), GetPoint(2), true); }
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
+{
+  // A derived line that keeps more points and does not draw itself.
+  if (PointCount >= 3) {
+    TFigure::Draw(Engine, Grayed);
+    return;
+  }
+  Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
+  Engine.LockPenStyle(PenStyle);
+  PreparePath(Engine);
+  SelectPen(Engine, Grayed);
+  Engine.UnlockPenStyle();
+  if (RowStyle > rsNone) {
+    const TDoublePoint a = GetPoint(1);
+    const TDoublePoint b = GetPoint(2);
+    const TColor color = Grayed ? clSilver : ResolvedPenColor();
+    Engine.DrawRowEnds(color, RowStyle, a.X, a.Y, b.X, b.Y, 1, RowHeadLength, RowHeadWidth, RowHeadWhiteFill != 0);
+  }
+}
+
+void TLine::DrawExtras(TVRDrawEngine& Engine)
+{
+  TFigure::DrawExtras(Engine);
+  if (!StartJoin && !EndJoin)
+    return;
+  Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
+  if (StartJoin) {
+    const TDoublePoint p = GetPoint(1);
+    Engine.DrawMarker(2, clRed, p.X, p.Y, 0, GripSize, false);
+  }
+  if (EndJoin) {
+    const TDoublePoint p = GetPoint(2);
+    Engine.DrawMarker(2, clRed, p.X, p.Y, 0, GripSize, false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hit test and snapping
+// ---------------------------------------------------------------------------
+
+bool TLine::HitTest(double X, double Y)
+{
+  if (TFigure::HitTest(X, Y))
+    return true;
+  TDoublePoint p = DoublePoint(X, Y);
+  TDoublePoint a = GetPoint(1);
+  TDoublePoint b = GetPoint(2);
+  if (TVRDrawEngine* engine = DrawingEngine()) {
+    engine->WorldToDevice(p.X, p.Y, p.Z);
+    engine->WorldToDevice(a.X, a.Y, a.Z);
+    engine->WorldToDevice(b.X, b.Y, b.Z);
+  }
+  return PointOnSegment(a, b, p, PenWidth, 2.0);
+}
+
+bool TLine::SnapToVertex(double& X, double& Y, double Zoom)
+{
+  if (TFigure::SnapToVertex(X, Y, Zoom))
+    return true;
+  const TDoublePoint a = GetPoint(1);
+  const TDoublePoint b = GetPoint(2);
+  const TDoublePoint p = DoublePoint(X, Y);
+  const TDoublePoint foot = PerpendicularFoot(a, b, p);
+  if (!std::isfinite(foot.X) || !std::isfinite(foot.Y))
+    return false;
+  if (!PointOnSegment(a, b, foot, 0, 0.1))
+    return false;
+  if (PointDistance(foot, p, true) * Zoom >= kPerpendicularSnapPixels)
+    return false;
+  X = foot.X;
+  Y = foot.Y;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Move and copy
+// ---------------------------------------------------------------------------
+
+void TLine::Move(double DX, double DY)
+{
+  MovingWithSelection = 0;
+  // Held by the figures at both ends: it follows them instead.
+  if (StartJoin && EndJoin)
+    return;
+  TFigure::Move(DX, DY);
+}
+
+std::unique_ptr<TFigure> TLine::Clone()
+{
+  const TDoublePoint b1 = GetBasePoint(1);
+  const TDoublePoint b2 = GetBasePoint(2);
+  auto copy = std::make_unique<TLine>(PenWidth, b1.X, b1.Y, b2.X, b2.Y, PenStyle, PenColor,
+                                      static_cast<uint8_t>(RowStyle), Layer, Mode, Drawing);
+  copy->ShapeAngle = ShapeAngle;
+  copy->SetPoint(1, GetPoint(1));
+  copy->SetPoint(2, GetPoint(2));
+  copy->RotationCenter.X = RotationCenter.X;
+  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->Angle = Angle;
+  copy->RowHeadWidth = RowHeadWidth;
+  copy->RowHeadLength = RowHeadLength;
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Tool steps
+// ---------------------------------------------------------------------------
+
+bool TLine::ToolMouseUp(int32_t ClickCount, double X, double Y)
+{
+  if (ClickCount != 2)
+    return false;
+  SetPoint(2, DoublePoint(X, Y));
+  return true;
+}
+
+void TLine::ToolMouseMove(int32_t ClickCount, double X, double Y)
+{
+  if (ClickCount == 1)
+    SetPoint(2, DoublePoint(X, Y));
+}
+
+// ---------------------------------------------------------------------------
+// Grips
+// ---------------------------------------------------------------------------
+
+void TLine::BuildEditHandles(std::vector<TModPoint*>& List)
+{
+  if (!Drawing)
+    return;
+  for (int32_t i = NoStartHandle ? 2 : 1; i <= 2; ++i) {
+    const TDoublePoint p = GetPoint(i);
+    List.push_back(Drawing->AddModPoint(this, gkLineEnd, false, false, 0, 0, i, p.X, p.Y, GripSize, clBlue, 0));
+  }
+}
+
+void TLine::BuildRotateHandles(std::vector<TModPoint*>& List) { BuildBoundsRotateHandles(*this, List); }
+
+void TLine::DrawHandles(TVRDrawEngine& Engine, bool Grayed) { DrawFigureHandles(*this, Engine, Grayed); }
+
+std::unique_ptr<TFigure> TLine::CreateEditTrace() { return CreateShapeEditTrace(*this); }
+
+TDoublePoint TLine::DraggedEndPoint(int32_t Index, double X, double Y)
+{
+  TDoublePoint t = DoublePoint(X, Y);
+  if (KeepDirection) {
+    const TDoublePoint other = GetPoint(Index == 1 ? 2 : 1);
+    const double a1 = DirectionAngle(other, GetPoint(Index));
+    const double a2 = DirectionAngle(other, t);
+    t = RotatePoint(other, t, a1 - a2);
+  }
+  return t;
+}
+
+void TLine::DragHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
+{
+  if (!Grip || !Trace || (Grip->Index != 1 && Grip->Index != 2))
+    return;
+  Trace->SetPoint(Grip->Index, DraggedEndPoint(Grip->Index, X, Y));
+}
+
+void TLine::CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                             TFigure*)
+{
+  if (!Grip || (Grip->Index != 1 && Grip->Index != 2))
+    return;
+  const int32_t index = Grip->Index;
+  const TDoublePoint t = DraggedEndPoint(index, X, Y);
+  SetPoint(index, t);
+  TVRDrawing* drawing = ADrawing ? ADrawing : Drawing;
+  if ((Shift & ssShift) && (Shift & ssCtrl) && drawing)
+    drawing->JoinLineEnd(this, index, t);
+  FreeRegion();
+  Modified = 1;
+}
+
+void TLine::DragRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*& Trace)
+{
+  if (!Grip)
+    return;
+  std::unique_ptr<TFigure> trace(Trace);
+  DragRotateTrace(*this, *Grip, X, Y, trace);
+  Trace = trace.release();
+}
+
+void TLine::CommitRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
+{
+  if (Grip)
+    CommitRotateByGrip(*this, *Grip, X, Y, Trace);
+}
+
+// ---------------------------------------------------------------------------
+// Record
+// ---------------------------------------------------------------------------
+
+void TLine::SaveToStream(TStream& Stream)
+{
+  TFigure::SaveToStream(Stream);
+  WriteTaggedDouble(220, Stream, RowHeadWidth);
+  WriteTaggedDouble(221, Stream, RowHeadLength);
+}
+
+void TLine::SetTag(uint8_t Tag, const void* Value, int32_t Size)
+{
+  switch (Tag) {
+  case 220: std::memcpy(&RowHeadWidth, Value, sizeof(double)); break;
+  case 221: std::memcpy(&RowHeadLength, Value, sizeof(double)); break;
+  default: TFigure::SetTag(Tag, Value, Size); break;
+  }
+}
