@@ -44,8 +44,7 @@ constexpr char16_t kSymbolLower[26] = {
 QString ResolveFontFace(const QString& FaceName)
 {
   for (const FaceSubstitute& s : kSubstitutes)
-    if (FaceName.compare(QLatin1String(s.Name), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(s.Face);
+    if (FaceName.compare(QLatin1String(s.Name), Qt::CaseInsensitive) == 0) return QString::fromLatin1(s.Face);
   return FaceName;
 }
 
@@ -58,8 +57,7 @@ void InstallFontSubstitutions()
       // DejaVu Sans after the first choice: it covers Turkish and Greek when
       // the first choice is missing on a machine.
       QStringList faces{QString::fromLatin1(s.Face)};
-      if (faces.front() != QLatin1String("DejaVu Sans"))
-        faces << QStringLiteral("DejaVu Sans");
+      if (faces.front() != QLatin1String("DejaVu Sans")) faces << QStringLiteral("DejaVu Sans");
       QFont::insertSubstitutions(name, faces);
     }
   });
@@ -90,8 +88,7 @@ QString TextForFace(const QString& FaceName, const QString& Text)
 
 int32_t PointSizeToHeight(double Points, int32_t PixelsPerInch)
 {
-  if (!(Points > 0) || PixelsPerInch <= 0)
-    return 0;
+  if (!(Points > 0) || PixelsPerInch <= 0) return 0;
   const double px = std::min(Points * PixelsPerInch / 72.0, 100000.0);
   return -static_cast<int32_t>(std::lround(px));
 }
@@ -121,8 +118,7 @@ QFont FontToQFont(const TFont& F, int32_t CharExtra)
     if (natural > 0)
       font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * F.Width / natural)), 1, 4000));
   }
-  if (CharExtra != 0)
-    font.setLetterSpacing(QFont::AbsoluteSpacing, CharExtra);
+  if (CharExtra != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, CharExtra);
   return font;
 }
 

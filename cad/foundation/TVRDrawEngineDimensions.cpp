@@ -13,8 +13,8 @@
 namespace {
 
 // Fixed sizes in drawing units.
-constexpr double kOut = 8;         // outside arrow line, first part of a leader
-constexpr double kGap = 1;         // extension-line gap and overshoot, dot radius, half tick
+constexpr double kOut = 8;  // outside arrow line, first part of a leader
+constexpr double kGap = 1;  // extension-line gap and overshoot, dot radius, half tick
 constexpr double kHeadLength = 3.5;
 constexpr double kHeadWidth = 1.2;
 constexpr double kRightGap = 3.5;  // horizontal "Right" label from the right extension line
@@ -34,17 +34,20 @@ struct DPoint {
 // What one renderer call shares: the engine, the line colour, the region
 // being built, and the canvas font to put back at the end.
 class DimContext {
-public:
+ public:
   DimContext(TVRDrawEngine& E, TColor LineColor, TRegionHandle& Region)
-      : fE(E), fC(*E.GetCanvas()), fLineColor(LineColor), fRegion(Region), fWants(Region.WantsRegion()),
+      : fE(E),
+        fC(*E.GetCanvas()),
+        fLineColor(LineColor),
+        fRegion(Region),
+        fWants(Region.WantsRegion()),
         fSavedFont(fC.GetFont())
   {
   }
   ~DimContext()
   {
     fC.SetFont(fSavedFont);
-    if (fWants)
-      fRegion.Offer(std::move(fBuilt));
+    if (fWants) fRegion.Offer(std::move(fBuilt));
   }
   DimContext(const DimContext&) = delete;
   DimContext& operator=(const DimContext&) = delete;
@@ -68,13 +71,11 @@ public:
 
   void Band(double X1, double Y1, double X2, double Y2)
   {
-    if (fWants)
-      fBuilt.CombineWith(SegmentRegion(DoublePoint(X1, Y1), DoublePoint(X2, Y2)), rcOr);
+    if (fWants) fBuilt.CombineWith(SegmentRegion(DoublePoint(X1, Y1), DoublePoint(X2, Y2)), rcOr);
   }
   void Area(const TRegion& R)
   {
-    if (fWants)
-      fBuilt.CombineWith(R, rcOr);
+    if (fWants) fBuilt.CombineWith(R, rcOr);
   }
 
   // A world line (extension lines of the horizontal and vertical renderers).
@@ -87,8 +88,8 @@ public:
   // A line given in device pixels, drawn as a world line with solid heads.
   void WorldArrow(double X1, double Y1, double X2, double Y2, int32_t RowStyle)
   {
-    fE.DrawLineWithEnds(World(X1, Y1), World(X2, Y2), fLineColor, 1, psSolid, RowStyle, kHeadLength, kHeadWidth,
-                        false);
+    fE.DrawLineWithEnds(World(X1, Y1), World(X2, Y2), fLineColor, 1, psSolid, RowStyle, kHeadLength,
+                        kHeadWidth, false);
     Band(X1, Y1, X2, Y2);
   }
   // A device line with solid heads of the dimension's head size.
@@ -134,8 +135,7 @@ public:
   {
     fShown = TextForFace(FontName, Text);
     const double px = Px(TextHeight);
-    if (Text.isEmpty() || !(px >= kMinTextPixels))
-      return false;
+    if (Text.isEmpty() || !(px >= kMinTextPixels)) return false;
     InstallFontSubstitutions();
     TFont font;
     font.Name = FontName;
@@ -155,8 +155,7 @@ public:
   void Background(bool Opaque)
   {
     fC.SetBkMode(!Opaque);
-    if (Opaque)
-      fC.SetBkColor(clWhite);
+    if (Opaque) fC.SetBkColor(clWhite);
   }
   void Text(double X, double Y)
   {
@@ -167,7 +166,7 @@ public:
   int32_t W = 0;  // label width in pixels
   int32_t Q = 0;  // label height in pixels
 
-private:
+ private:
   TVRDrawEngine& fE;
   TCanvas& fC;
   TColor fLineColor;
@@ -183,13 +182,19 @@ private:
 double LabelOffset(uint8_t TextPosition, int32_t Q)
 {
   switch (TextPosition) {
-    case tpAbove: return -Q;
-    case tpBelow: return 0;
-    default: return -Q / 2.0;
+    case tpAbove:
+      return -Q;
+    case tpBelow:
+      return 0;
+    default:
+      return -Q / 2.0;
   }
 }
 
-int32_t Heads(bool Row, int32_t Style) { return Row ? Style : rsNoHead; }
+int32_t Heads(bool Row, int32_t Style)
+{
+  return Row ? Style : rsNoHead;
+}
 
 }  // namespace
 
@@ -198,9 +203,9 @@ int32_t Heads(bool Row, int32_t Style) { return Row ? Style : rsNoHead; }
 // ---------------------------------------------------------------------------
 
 void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
-                                 const QString& Text, const QString& FontName, TFontStyles Style, TColor LineColor,
-                                 TColor TextColor, double TextHeight, uint8_t Labeling, uint8_t TextPosition,
-                                 uint8_t EndType, TRegionHandle& Region)
+                                 const QString& Text, const QString& FontName, TFontStyles Style,
+                                 TColor LineColor, TColor TextColor, double TextHeight, uint8_t Labeling,
+                                 uint8_t TextPosition, uint8_t EndType, TRegionHandle& Region)
 {
   DimContext c(*this, LineColor, Region);
   // Extension lines: from 1 unit off the point to 1 unit beyond the dimension line.
@@ -209,8 +214,7 @@ void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
     c.WorldLine(DoublePoint(p->X, p->Y + s * kGap), DoublePoint(p->X, P3.Y + s * kGap));
   }
   DPoint a = c.Device(P1), b = c.Device(P2);
-  if (b.X < a.X)
-    std::swap(a, b);
+  if (b.X < a.X) std::swap(a, b);
   const double x1 = RoundHalfAway(a.X), x2 = RoundHalfAway(b.X);
   const double y = RoundHalfAway(c.Device(P3).Y);
   const double out = c.Px(kOut);
@@ -255,8 +259,7 @@ void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
       c.Tick(x2, y);
     }
   }
-  if (!label)
-    return;
+  if (!label) return;
   if (!turned) {
     const double top = y + LabelOffset(TextPosition, c.Q);
     double x;
@@ -265,7 +268,8 @@ void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
       if (x1 != x2) {
         // Centred between the extension lines and cut off at them.
         c.C().SaveDC();
-        c.C().ExtSelectClipRegion(TRegion::Rect(int32_t(x1), int32_t(top), int32_t(x2), int32_t(top + q)), rcAnd);
+        c.C().ExtSelectClipRegion(
+            TRegion::Rect(int32_t(x1), RoundHalfAway(top), int32_t(x2), RoundHalfAway(top + q)), rcAnd);
         c.Text(x, top);
         c.C().RestoreDC();
         c.Area(TRegion::Rect(int32_t(x1), RoundHalfAway(top), int32_t(x2), RoundHalfAway(top + q)));
@@ -286,7 +290,8 @@ void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
   const double startY = top ? y - out / 2 + 6 : y + w + out / 2 - 6;
   const double x = lx + LabelOffset(TextPosition, c.Q);
   c.Text(x, startY);
-  c.Area(TRegion::Rect(RoundHalfAway(x), RoundHalfAway(startY - w), RoundHalfAway(x + q), RoundHalfAway(startY)));
+  c.Area(TRegion::Rect(RoundHalfAway(x), RoundHalfAway(startY - w), RoundHalfAway(x + q),
+                       RoundHalfAway(startY)));
 }
 
 // ---------------------------------------------------------------------------
@@ -294,9 +299,9 @@ void TVRDrawEngine::DrawHDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
 // ---------------------------------------------------------------------------
 
 void TVRDrawEngine::DrawVDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
-                                 const QString& Text, const QString& FontName, TFontStyles Style, TColor LineColor,
-                                 TColor TextColor, double TextHeight, uint8_t Labeling, uint8_t TextPosition,
-                                 uint8_t EndType, TRegionHandle& Region)
+                                 const QString& Text, const QString& FontName, TFontStyles Style,
+                                 TColor LineColor, TColor TextColor, double TextHeight, uint8_t Labeling,
+                                 uint8_t TextPosition, uint8_t EndType, TRegionHandle& Region)
 {
   DimContext c(*this, LineColor, Region);
   for (const TDoublePoint* p : {&P1, &P2}) {
@@ -304,11 +309,9 @@ void TVRDrawEngine::DrawVDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
     c.WorldLine(DoublePoint(p->X + s * kGap, p->Y), DoublePoint(P3.X + s * kGap, p->Y));
   }
   DPoint a = c.Device(P1), b = c.Device(P2);
-  if (b.Y < a.Y)
-    std::swap(a, b);
+  if (b.Y < a.Y) std::swap(a, b);
   const double y1 = RoundHalfAway(a.Y), y2 = RoundHalfAway(b.Y);
-  if (y1 == y2)
-    return;  // coincident ends: the extension lines only
+  if (y1 == y2) return;  // coincident ends: the extension lines only
   const DPoint d3 = c.Device(P3);
   const double x = RoundHalfAway(d3.X);
   const double out = c.Px(kOut);
@@ -350,8 +353,7 @@ void TVRDrawEngine::DrawVDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
     c.Tick(x, y1);
     c.Tick(x, y2);
   }
-  if (!label)
-    return;
+  if (!label) return;
   if (!level) {
     // Turned 90 degrees, reading upward; startY is its lower end.
     double startY;
@@ -363,7 +365,8 @@ void TVRDrawEngine::DrawVDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
       startY = y2 + out + w - 4;
     const double lx = x + LabelOffset(TextPosition, c.Q);
     c.Text(lx, startY);
-    c.Area(TRegion::Rect(RoundHalfAway(lx), RoundHalfAway(startY - w), RoundHalfAway(lx + q), RoundHalfAway(startY)));
+    c.Area(TRegion::Rect(RoundHalfAway(lx), RoundHalfAway(startY - w), RoundHalfAway(lx + q),
+                         RoundHalfAway(startY)));
     return;
   }
   const double ly = Labeling <= lbLeftBottom ? y1 - out : y2 + out;
@@ -393,8 +396,7 @@ struct TurnedFrame {
 
 TurnedFrame MakeFrame(DPoint D1, DPoint D2)
 {
-  if (D2.X < D1.X)
-    std::swap(D1, D2);
+  if (D2.X < D1.X) std::swap(D1, D2);
   TurnedFrame f;
   f.Origin = D1;
   const TDoublePoint o = DoublePoint(D1.X, D1.Y);
@@ -442,15 +444,13 @@ void DrawTurnedDimension(DimContext& c, const TurnedFrame& f, double d, const Al
 
   // A whole diameter drawn first carries the heads; the outside arrow lines then carry none.
   const bool inner = a.Diameter && a.InnerGuide;
-  if (inner)
-    c.DeviceArrow(f.Back(t, d), f.Back(v, d), Heads(row, rsHeadsBoth));
+  if (inner) c.DeviceArrow(f.Back(t, d), f.Back(v, d), Heads(row, rsHeadsBoth));
   const bool outsideHeads = row && !inner;
   DPoint leaderEnd{}, leaderStart{};
   if (known) {
     switch (a.Labeling) {
       case lbInside:
-        if (!inner)
-          c.DeviceArrow(f.Back(t, d), f.Back(v, d), Heads(row, rsHeadsBoth));
+        if (!inner) c.DeviceArrow(f.Back(t, d), f.Back(v, d), Heads(row, rsHeadsBoth));
         break;
       case lbLeft:
         c.DeviceArrow(f.Back(t - out - (follow ? w : 0), d), f.Back(t, d), Heads(outsideHeads, rsHeadAtEnd));
@@ -465,7 +465,8 @@ void DrawTurnedDimension(DimContext& c, const TurnedFrame& f, double d, const Al
       default:  // lbRight
         if (!a.Diameter || a.OuterGuide)
           c.DeviceArrow(f.Back(t - out, d), f.Back(t, d), Heads(outsideHeads, rsHeadAtEnd));
-        c.DeviceArrow(f.Back(v, d), f.Back(v + out + (follow ? w : 0), d), Heads(outsideHeads, rsHeadAtStart));
+        c.DeviceArrow(f.Back(v, d), f.Back(v + out + (follow ? w : 0), d),
+                      Heads(outsideHeads, rsHeadAtStart));
         if (!follow) {
           leaderStart = f.Back(v + out, d);
           leaderEnd = {leaderStart.X + w + out / 2, leaderStart.Y};
@@ -477,17 +478,17 @@ void DrawTurnedDimension(DimContext& c, const TurnedFrame& f, double d, const Al
   const DPoint e1 = f.Back(t, d), e2 = f.Back(v, d);
   c.EndMark(a.EndType, e1.X, e1.Y);
   c.EndMark(a.EndType, e2.X, e2.Y);
-  if (!label)
-    return;
+  if (!label) return;
   if (follow) {
-    const double along = a.Labeling == lbInside ? (t + v) / 2 - w / 2 : a.Labeling == lbLeft ? t - w - out + 4 : v + out - 4;
+    const double along = a.Labeling == lbInside ? (t + v) / 2 - w / 2
+                         : a.Labeling == lbLeft ? t - w - out + 4
+                                                : v + out - 4;
     const double h = d + LabelOffset(a.TextPosition, c.Q);
     const DPoint tl = f.Back(along, h);
     c.Text(tl.X, tl.Y);
     const DPoint corners[4] = {tl, f.Back(along + w, h), f.Back(along + w, h + q), f.Back(along, h + q)};
     TPoint box[4];
-    for (int i = 0; i < 4; ++i)
-      box[i] = RoundPoint(corners[i].X, corners[i].Y);
+    for (int i = 0; i < 4; ++i) box[i] = RoundPoint(corners[i].X, corners[i].Y);
     c.Area(TRegion::Polygon(box, 4));
     return;
   }
@@ -511,9 +512,10 @@ void DrawTurnedDimension(DimContext& c, const TurnedFrame& f, double d, const Al
 }  // namespace
 
 void TVRDrawEngine::DrawADimLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
-                                 const QString& Text, const QString& FontName, TFontStyles Style, TColor LineColor,
-                                 TColor TextColor, double TextHeight, uint8_t Labeling, uint8_t TextPosition,
-                                 uint8_t EndType, bool AlwaysHorizontal, TRegionHandle& Region)
+                                 const QString& Text, const QString& FontName, TFontStyles Style,
+                                 TColor LineColor, TColor TextColor, double TextHeight, uint8_t Labeling,
+                                 uint8_t TextPosition, uint8_t EndType, bool AlwaysHorizontal,
+                                 TRegionHandle& Region)
 {
   DimContext c(*this, LineColor, Region);
   const TurnedFrame f = MakeFrame(c.Device(P1), c.Device(P2));
@@ -523,26 +525,25 @@ void TVRDrawEngine::DrawADimLine(const TDoublePoint& P1, const TDoublePoint& P2,
   c.DeviceArrow(f.Back(f.t, f.u + s1), f.Back(f.t, d + s1), rsNoHead);
   c.DeviceArrow(f.Back(f.v, f.u2 + s2), f.Back(f.v, d + s2), rsNoHead);
   // Coincident ends measure nothing: the extension lines only.
-  if (RoundHalfAway(f.v) == RoundHalfAway(f.t))
-    return;
+  if (RoundHalfAway(f.v) == RoundHalfAway(f.t)) return;
   DrawTurnedDimension(c, f, d,
-                      AlignedArgs{Text, FontName, Style, TextColor, TextHeight, Labeling, TextPosition, EndType,
-                                  AlwaysHorizontal, false, false, false});
+                      AlignedArgs{Text, FontName, Style, TextColor, TextHeight, Labeling, TextPosition,
+                                  EndType, AlwaysHorizontal, false, false, false});
 }
 
 void TVRDrawEngine::DrawCDimLine(const TDoublePoint& P1, const TDoublePoint& P2, const QString& Text,
-                                 const QString& FontName, TFontStyles Style, TColor LineColor, TColor TextColor,
-                                 double TextHeight, uint8_t Labeling, uint8_t TextPosition, uint8_t EndType,
-                                 bool AlwaysHorizontal, bool OuterGuide, bool InnerGuide, TRegionHandle& Region)
+                                 const QString& FontName, TFontStyles Style, TColor LineColor,
+                                 TColor TextColor, double TextHeight, uint8_t Labeling, uint8_t TextPosition,
+                                 uint8_t EndType, bool AlwaysHorizontal, bool OuterGuide, bool InnerGuide,
+                                 TRegionHandle& Region)
 {
   DimContext c(*this, LineColor, Region);
   const TurnedFrame f = MakeFrame(c.Device(P1), c.Device(P2));
-  if (RoundHalfAway(f.v) == RoundHalfAway(f.t))
-    return;
+  if (RoundHalfAway(f.v) == RoundHalfAway(f.t)) return;
   c.Band(f.Origin.X, f.Origin.Y, f.Origin.X, f.Origin.Y);
   DrawTurnedDimension(c, f, f.u,
-                      AlignedArgs{Text, FontName, Style, TextColor, TextHeight, Labeling, TextPosition, EndType,
-                                  AlwaysHorizontal, true, OuterGuide, InnerGuide});
+                      AlignedArgs{Text, FontName, Style, TextColor, TextHeight, Labeling, TextPosition,
+                                  EndType, AlwaysHorizontal, true, OuterGuide, InnerGuide});
 }
 
 // ---------------------------------------------------------------------------
@@ -552,8 +553,8 @@ void TVRDrawEngine::DrawCDimLine(const TDoublePoint& P1, const TDoublePoint& P2,
 void TVRDrawEngine::DrawArcDimLine(const TDoublePoint& Centre, const QString& Text, TDoublePoint& StartPoint,
                                    TDoublePoint& EndPoint, TRegionHandle& Region, uint8_t Position,
                                    double GuideLength, double TextHeight, TColor TextColor, TColor LineColor,
-                                   TFontStyles Style, const QString& FontName, double EndAngle, double StartAngle,
-                                   double Radius)
+                                   TFontStyles Style, const QString& FontName, double EndAngle,
+                                   double StartAngle, double Radius)
 {
   DimContext c(*this, LineColor, Region);
   const bool equal = StartAngle == EndAngle;
@@ -563,16 +564,16 @@ void TVRDrawEngine::DrawArcDimLine(const TDoublePoint& Centre, const QString& Te
   if (Radius != 0) {
     TRegionHandle none = TRegionHandle::None();
     if (Position == 0 || equal) {
-      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, StartAngle, EndAngle, psSolid, clNone, bsClear, 0, none,
-              StartPoint, EndPoint, true, rsHeadsBoth, kHeadLength, kHeadWidth);
+      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, StartAngle, EndAngle, psSolid, clNone, bsClear, 0,
+              none, StartPoint, EndPoint, true, rsHeadsBoth, kHeadLength, kHeadWidth);
     } else {
       // Two short arcs outside the sweep, each as long as an outside arrow line.
       const double step = kOut / Radius;
       TDoublePoint s, e;
-      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, StartAngle - step, StartAngle, psSolid, clNone, bsClear, 0,
-              none, s, e, true, rsHeadAtEnd, kHeadLength, kHeadWidth);
-      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, EndAngle, EndAngle + step, psSolid, clNone, bsClear, 0, none,
-              s, e, true, rsHeadAtStart, kHeadLength, kHeadWidth);
+      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, StartAngle - step, StartAngle, psSolid, clNone,
+              bsClear, 0, none, s, e, true, rsHeadAtEnd, kHeadLength, kHeadWidth);
+      DrawArc(LineColor, 1, Centre.X, Centre.Y, Radius, EndAngle, EndAngle + step, psSolid, clNone, bsClear,
+              0, none, s, e, true, rsHeadAtStart, kHeadLength, kHeadWidth);
       StartPoint = onCircle(Radius, StartAngle);
       EndPoint = onCircle(Radius, EndAngle);
     }
@@ -580,11 +581,9 @@ void TVRDrawEngine::DrawArcDimLine(const TDoublePoint& Centre, const QString& Te
   if (!equal && GuideLength != 0) {
     const double from = GuideLength < 0 ? Radius - kArcGuideGap : Radius + kArcGuideGap;
     const double to = Radius - GuideLength;
-    for (double angle : {StartAngle, EndAngle})
-      c.WorldLine(onCircle(from, angle), onCircle(to, angle));
+    for (double angle : {StartAngle, EndAngle}) c.WorldLine(onCircle(from, angle), onCircle(to, angle));
   }
-  if (!c.PrepareLabel(Text, FontName, Style, TextColor, TextHeight, 0))
-    return;
+  if (!c.PrepareLabel(Text, FontName, Style, TextColor, TextHeight, 0)) return;
   double middle = 0;
   if (!equal)
     middle = EndAngle >= StartAngle ? (StartAngle + EndAngle) / 2

@@ -22,18 +22,17 @@ int32_t EscapementOf(double Angle)
 
 // Puts the canvas font (and the spacing) back when a text operation ends.
 class FontScope {
-public:
+ public:
   explicit FontScope(TCanvas* C) : fCanvas(C), fFont(C->GetFont()), fExtra(C->GetTextCharacterExtra()) {}
   ~FontScope()
   {
     fCanvas->SetFont(fFont);
-    if (fCanvas->GetTextCharacterExtra() != fExtra)
-      fCanvas->SetTextCharacterExtra(fExtra);
+    if (fCanvas->GetTextCharacterExtra() != fExtra) fCanvas->SetTextCharacterExtra(fExtra);
   }
   FontScope(const FontScope&) = delete;
   FontScope& operator=(const FontScope&) = delete;
 
-private:
+ private:
   TCanvas* fCanvas;
   TFont fFont;
   int32_t fExtra;
@@ -53,22 +52,20 @@ void ClearTextBackground(TCanvas* C)
 // ---------------------------------------------------------------------------
 
 void TVRDrawEngine::DrawTextAt(const TDoublePoint& P, const TDoublePoint& /*C2*/, const TDoublePoint& /*C3*/,
-                               double Angle, const QString& Text, const TFont& Font, double Height, double CharWidth,
-                               double Spacing, int32_t& TextHeight, int32_t& TextWidth)
+                               double Angle, const QString& Text, const TFont& Font, double Height,
+                               double CharWidth, double Spacing, int32_t& TextHeight, int32_t& TextWidth)
 {
   TextHeight = 0;
   TextWidth = 0;
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels))
-    return;
+  if (!(px >= kMinTextPixels)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font = Font;
   font.Height = RoundHalfAway(px);
   font.Width = 0;
   font.Escapement = Angle != 0 ? EscapementOf(Angle) : 0;
-  if (CharWidth != 0)
-    font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
+  if (CharWidth != 0) font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
   ClearTextBackground(Canvas);
   Canvas->SetFont(font);
   TPoint anchor = WorldToDevicePoint(P);
@@ -101,12 +98,12 @@ void TVRDrawEngine::DrawTextInQuad(const TDoublePoint& C1, const TDoublePoint& C
   DrawTextAt(C1, C2, C3, Angle, Text, font, Height, CharWidth, Spacing, TextHeight, TextWidth);
 }
 
-void TVRDrawEngine::DrawDeviceTextRotated(const TPoint& P, const TPoint& /*C3*/, const TPoint& /*C4*/, double Angle,
-                                          const QString& Text, const QString& FontName, TColor Color, double Height)
+void TVRDrawEngine::DrawDeviceTextRotated(const TPoint& P, const TPoint& /*C3*/, const TPoint& /*C4*/,
+                                          double Angle, const QString& Text, const QString& FontName,
+                                          TColor Color, double Height)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels))
-    return;
+  if (!(px >= kMinTextPixels)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font;
@@ -132,8 +129,7 @@ void TVRDrawEngine::DrawRotatedText(const TDoublePoint& Centre, TColor Color, co
                                     const QString& FontName, double Height, double Angle)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels))
-    return;
+  if (!(px >= kMinTextPixels)) return;
   InstallFontSubstitutions();
   constexpr double pi = std::numbers::pi;
   // Never upside down: a turn past the vertical reads the other way round.
@@ -171,12 +167,11 @@ void TVRDrawEngine::DrawRotatedText(const TDoublePoint& Centre, TColor Color, co
   DrawTextInQuad(b1, b2, b3, b4, Angle, Text, FontName, Color, Height, 0, 0, th, tw);
 }
 
-void TVRDrawEngine::DrawRotatedTextDevice(const TPoint& P, TColor Color, const QString& Text, const QString& FontName,
-                                          double Height, double Angle)
+void TVRDrawEngine::DrawRotatedTextDevice(const TPoint& P, TColor Color, const QString& Text,
+                                          const QString& FontName, double Height, double Angle)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels))
-    return;
+  if (!(px >= kMinTextPixels)) return;
   InstallFontSubstitutions();
   const QString shown = TextForFace(FontName, Text);
   TSize extent;
@@ -199,8 +194,8 @@ void TVRDrawEngine::DrawRotatedTextDevice(const TPoint& P, TColor Color, const Q
   DrawDeviceTextRotated(corner, corner, corner, Angle, Text, FontName, Color, Height);
 }
 
-void TVRDrawEngine::DrawCenteredText(const TDoublePoint& P, TColor Color, const QString& Text, const QString& FontName,
-                                     double Height)
+void TVRDrawEngine::DrawCenteredText(const TDoublePoint& P, TColor Color, const QString& Text,
+                                     const QString& FontName, double Height)
 {
   DrawRotatedTextDevice(WorldToDevicePoint(P), Color, Text, FontName, Height, 0);
 }
@@ -229,8 +224,8 @@ void TVRDrawEngine::DrawSegmentLabel(const TDoublePoint& P1, const TDoublePoint&
 // ---------------------------------------------------------------------------
 
 void TVRDrawEngine::FitTextToBox(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& /*P3*/,
-                                 const TDoublePoint& P4, const QString& Text, const TFont& Font, double Spacing,
-                                 double& CharWidth, double& Height)
+                                 const TDoublePoint& P4, const QString& Text, const TFont& Font,
+                                 double Spacing, double& CharWidth, double& Height)
 {
   InstallFontSubstitutions();
   TFont font = Font;
@@ -245,8 +240,7 @@ void TVRDrawEngine::FitTextToBox(const TDoublePoint& P1, const TDoublePoint& P2,
   // A start width from the box, then narrower until the text fits. An empty
   // text or an absurd box starts at what the face can show at all.
   double start = shown.isEmpty() ? 0 : boxWidth / shown.size() - s;
-  if (!std::isfinite(start))
-    start = 0;
+  if (!std::isfinite(start)) start = 0;
   int32_t n = RoundHalfAway(std::clamp(start, -1.0, 2000.0)) + 1;
   font.Width = std::max(n, 0);
   Canvas->SetFont(font);
@@ -263,8 +257,7 @@ void TVRDrawEngine::MeasureText(double& TextWidth, double& TextHeight, const QSt
                                 double Height, double CharWidth, double Spacing)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels))
-    return;
+  if (!(px >= kMinTextPixels)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font = Font;
@@ -282,9 +275,9 @@ void TVRDrawEngine::MeasureText(double& TextWidth, double& TextHeight, const QSt
   TextHeight = WorldLength(extent.cy);
 }
 
-TVRDrawEngine::TSavedTextFont TVRDrawEngine::SelectTextFont(const QString& FontName, TFontStyles Style, double Height,
-                                                            double CharWidth, double Spacing, double Angle,
-                                                            uint8_t Charset, TColor Color)
+TVRDrawEngine::TSavedTextFont TVRDrawEngine::SelectTextFont(const QString& FontName, TFontStyles Style,
+                                                            double Height, double CharWidth, double Spacing,
+                                                            double Angle, uint8_t Charset, TColor Color)
 {
   InstallFontSubstitutions();
   TSavedTextFont saved{Canvas->GetFont(), Canvas->GetTextCharacterExtra(), Canvas->GetBkTransparent()};
@@ -294,14 +287,11 @@ TVRDrawEngine::TSavedTextFont TVRDrawEngine::SelectTextFont(const QString& FontN
   font.Charset = Charset;
   font.Color = Color;
   font.Height = RoundHalfAway(DeviceLength(Height));
-  if (Angle != 0)
-    font.Escapement = RoundHalfAway(Angle * 1800.0 / std::numbers::pi);
-  if (CharWidth != 0)
-    font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
+  if (Angle != 0) font.Escapement = RoundHalfAway(Angle * 1800.0 / std::numbers::pi);
+  if (CharWidth != 0) font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
   Canvas->SetBkMode(true);
   Canvas->SetFont(font);
-  if (Spacing != 0)
-    Canvas->SetTextCharacterExtra(RoundHalfAway(DeviceLength(Spacing)));
+  if (Spacing != 0) Canvas->SetTextCharacterExtra(RoundHalfAway(DeviceLength(Spacing)));
   return saved;
 }
 
@@ -333,8 +323,7 @@ void TVRDrawEngine::DrawTextInBox(const TDoublePoint& C1, const TDoublePoint& C2
     const TXForm x = RotationTransform(angle);
     Canvas->SetWorldTransform(TCanvasTransform{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy});
     const double c = std::cos(-angle), s = std::sin(-angle);
-    for (TDoublePoint& p : d)
-      p = DoublePoint(p.X * c - p.Y * s, p.X * s + p.Y * c);
+    for (TDoublePoint& p : d) p = DoublePoint(p.X * c - p.Y * s, p.X * s + p.Y * c);
   }
   const TRect r0 = RoundDoubleRect(d[0].X, d[0].Y, d[2].X, d[2].Y);
   // Corners in any order make the same box.
@@ -352,16 +341,15 @@ void TVRDrawEngine::DrawTextInBox(const TDoublePoint& C1, const TDoublePoint& C2
       box.Top = box.Bottom - textHeight;
   }
   Canvas->DrawText(shown, box, flags);
-  if (angle != 0)
-    Canvas->ResetWorldTransform();
+  if (angle != 0) Canvas->ResetWorldTransform();
 }
 
 // ---------------------------------------------------------------------------
 // XOR text and markup text
 // ---------------------------------------------------------------------------
 
-void TVRDrawEngine::DrawXorText(const TDoublePoint& P, TColor Color, const QString& Text, const QString& FontName,
-                                int32_t Size)
+void TVRDrawEngine::DrawXorText(const TDoublePoint& P, TColor Color, const QString& Text,
+                                const QString& FontName, int32_t Size)
 {
   const TPoint d = WorldToDevicePoint(P);
   XorTextOut(d.X, d.Y, Color, Text, FontName, Size, *Canvas);
@@ -380,14 +368,13 @@ void TVRDrawEngine::DrawMarkupLines(const TDoublePoint& P, const QStringList& Li
 }
 
 void TVRDrawEngine::DrawMarkupText(const TPoint& Point, const QStringList& Lines, const QString& FontName,
-                                   TFontStyles Style, TColor Color, int32_t Size, int32_t Height, int32_t OffsetX,
-                                   int32_t OffsetY, TRegionHandle& Region, int32_t& TextWidth, int32_t& TextHeight,
-                                   TCanvas* OnCanvas)
+                                   TFontStyles Style, TColor Color, int32_t Size, int32_t Height,
+                                   int32_t OffsetX, int32_t OffsetY, TRegionHandle& Region,
+                                   int32_t& TextWidth, int32_t& TextHeight, TCanvas* OnCanvas)
 {
   TextWidth = 0;
   TextHeight = 0;
-  if (Height < 4 && Size < 4)
-    return;
+  if (Height < 4 && Size < 4) return;
   InstallFontSubstitutions();
   TCanvas* canvas = OnCanvas ? OnCanvas : Canvas;
   FontScope scope(canvas);
@@ -421,12 +408,9 @@ void TVRDrawEngine::DrawMarkupText(const TPoint& Point, const QStringList& Lines
     canvas->SetFont(font);
     const QString shown = TextForFace(font.Name, piece.Text);
     int32_t f = canvas->TextExtent(shown).cx;
-    if (!piece.Sub && !piece.Super)
-      lineHeight = shown.isEmpty() ? Height : canvas->TextExtent(shown).cy;
-    if (piece.Tab)
-      x = Point.X + 40;
-    if (piece.Tab2)
-      x = Point.X + 120;
+    if (!piece.Sub && !piece.Super) lineHeight = shown.isEmpty() ? Height : canvas->TextExtent(shown).cy;
+    if (piece.Tab) x = Point.X + 40;
+    if (piece.Tab2) x = Point.X + 120;
     const int32_t g = lineHeight;
     if (piece.Root) {
       if (canvas == Canvas) {
@@ -434,9 +418,9 @@ void TVRDrawEngine::DrawMarkupText(const TPoint& Point, const QStringList& Lines
       } else {
         canvas->SetPen(TCanvasPen{ColorToRGB(Color), 1, psSolid, false});
       }
-      const TPoint sign[5] = {
-          RoundPoint(x, y - 2 + g / 2.0),     RoundPoint(x - 2 + g / 2.0, y + g - 2), RoundPoint(x + g - 2, y),
-          RoundPoint(x + g + f + 1, y),       RoundPoint(x + g + f + 1, y + g / 3.0)};
+      const TPoint sign[5] = {RoundPoint(x, y - 2 + g / 2.0), RoundPoint(x - 2 + g / 2.0, y + g - 2),
+                              RoundPoint(x + g - 2, y), RoundPoint(x + g + f + 1, y),
+                              RoundPoint(x + g + f + 1, y + g / 3.0)};
       canvas->Polyline(sign, 5);
       canvas->TextOut(x + g, y, shown);
       f += g + 2;

@@ -40,10 +40,8 @@ void CutAtTags(QString S, QStringList& Pieces)
       return;
     }
     qsizetype openAt = S.indexOf(openTag);
-    if (openAt < 0)
-      openAt = open;
-    if (openAt > 0)
-      Pieces << S.left(openAt) + kKeepLine;
+    if (openAt < 0) openAt = open;
+    if (openAt > 0) Pieces << S.left(openAt) + kKeepLine;
     const qsizetype innerStart = std::min(close + 1, closeAt);
     QString piece = S.mid(innerStart, closeAt - innerStart) + openTag;
     const QString rest = S.mid(closeAt + closeTag.size());
@@ -65,20 +63,17 @@ QStringList SplitMarkupPieces(const QStringList& Lines)
   QStringList first;
   for (const QString& line : Lines) {
     qsizetype at = line.indexOf(kTab);
-    if (at < 0)
-      at = line.indexOf(kTab2);
+    if (at < 0) at = line.indexOf(kTab2);
     if (at < 0) {
       first << line;
       continue;
     }
     const QString before = line.left(at);
-    if (!before.trimmed().isEmpty())
-      first << before + kKeepLine;
+    if (!before.trimmed().isEmpty()) first << before + kKeepLine;
     first << line.mid(at);
   }
   QStringList pieces;
-  for (const QString& part : first)
-    CutAtTags(part, pieces);
+  for (const QString& part : first) CutAtTags(part, pieces);
   return pieces;
 }
 
@@ -87,13 +82,11 @@ TMarkupPiece AnalyzeMarkupPiece(const QString& Piece, TFontStyles BaseStyle)
   TMarkupPiece p;
   // One style attribute: each tag found replaces what the one before set.
   p.Style = BaseStyle;
-  if (Piece.contains(QLatin1String("<B>")))
-    p.Style = BaseStyle | fsBold;
+  if (Piece.contains(QLatin1String("<B>"))) p.Style = BaseStyle | fsBold;
   if (Piece.contains(QLatin1String("<I>")) || Piece.contains(QLatin1String("<i>")) ||
       Piece.contains(QLatin1String("<T>")))
     p.Style = BaseStyle | fsItalic;
-  if (Piece.contains(QLatin1String("<U>")))
-    p.Style = BaseStyle | fsUnderline;
+  if (Piece.contains(QLatin1String("<U>"))) p.Style = BaseStyle | fsUnderline;
   p.KeepLine = Piece.contains(kKeepLine) || Piece.contains(QLatin1String("<KL>"));
   p.Root = Piece.contains(QLatin1String("<sqrt>"));
   p.Tab = Piece.contains(kTab);
@@ -108,11 +101,11 @@ TMarkupPiece AnalyzeMarkupPiece(const QString& Piece, TFontStyles BaseStyle)
 
 QString StripMarkupTags(QString& S)
 {
-  static const char* const kRemoved[] = {
-      "<NP>",  "<B>",  "<I>",  "<i>",  "<T>",  "<U>",  "<KL>",  "<S>",  "<BS>",  "<TS>",   "<sqrt>", "</NP>", "</B>",
-      "</I>",  "</i>", "</T>", "</U>", "</KL>", "</S>", "</BS>", "</TS>", "</sqrt>", "|KL|", "|TAB|", "|TAB2|"};
-  for (const char* tag : kRemoved)
-    S.remove(QLatin1String(tag));
+  static const char* const kRemoved[] = {"<NP>",    "<B>",  "<I>",   "<i>",    "<T>",   "<U>",   "<KL>",
+                                         "<S>",     "<BS>", "<TS>",  "<sqrt>", "</NP>", "</B>",  "</I>",
+                                         "</i>",    "</T>", "</U>",  "</KL>",  "</S>",  "</BS>", "</TS>",
+                                         "</sqrt>", "|KL|", "|TAB|", "|TAB2|"};
+  for (const char* tag : kRemoved) S.remove(QLatin1String(tag));
   // The escapes last, so that an escaped tag name survives as text.
   S.replace(QLatin1String("|grt|"), QLatin1String(">"));
   S.replace(QLatin1String("|sml|"), QLatin1String("<"));
@@ -128,18 +121,16 @@ QString FirstWords(const QString& Text, int32_t Count)
   QString result;
   int32_t taken = 0;
   for (const QString& part : parts) {
-    if (taken >= Count)
-      break;
-    if (Trim(part).isEmpty())
-      continue;
+    if (taken >= Count) break;
+    if (Trim(part).isEmpty()) continue;
     result += QLatin1Char(' ') + part;
     ++taken;
   }
   return result;
 }
 
-void XorTextOut(int32_t X, int32_t Y, TColor Color, const QString& Text, const QString& FontName, int32_t Size,
-                TCanvas& Canvas)
+void XorTextOut(int32_t X, int32_t Y, TColor Color, const QString& Text, const QString& FontName,
+                int32_t Size, TCanvas& Canvas)
 {
   TFont font;
   font.Name = FontName;

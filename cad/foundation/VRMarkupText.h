@@ -25,15 +25,15 @@ QStringList SplitMarkupPieces(const QStringList& Lines);
 
 /// What one piece asks of the renderer.
 struct TMarkupPiece {
-  QString Text;             ///< the piece as drawn (tags stripped, escapes resolved)
-  TFontStyles Style = 0;    ///< base style plus the piece's one style attribute
-  bool KeepLine = false;    ///< the next piece follows on the same line
-  bool Root = false;        ///< a square-root sign over the piece
-  bool Tab = false;         ///< starts 40 pixels right of the text origin
-  bool Tab2 = false;        ///< starts 120 pixels right of the text origin
-  bool Sub = false;         ///< subscript: 0.6 size, lowered by 0.4 of the base height
-  bool Super = false;       ///< superscript: 0.6 size, at the top of the line
-  bool Symbol = false;      ///< drawn in the symbol face (Greek letters)
+  QString Text;           ///< the piece as drawn (tags stripped, escapes resolved)
+  TFontStyles Style = 0;  ///< base style plus the piece's one style attribute
+  bool KeepLine = false;  ///< the next piece follows on the same line
+  bool Root = false;      ///< a square-root sign over the piece
+  bool Tab = false;       ///< starts 40 pixels right of the text origin
+  bool Tab2 = false;      ///< starts 120 pixels right of the text origin
+  bool Sub = false;       ///< subscript: 0.6 size, lowered by 0.4 of the base height
+  bool Super = false;     ///< superscript: 0.6 size, at the top of the line
+  bool Symbol = false;    ///< drawn in the symbol face (Greek letters)
 };
 
 /// The attributes of a piece made by SplitMarkupPieces, over the base style.
@@ -51,5 +51,5 @@ QString FirstWords(const QString& Text, int32_t Count);
 /// Draws Text so that drawing it again at the same place removes it: the text
 /// in Color on black, laid over the canvas by exclusive or with its top-left
 /// corner at (X, Y). Size is in points.
-void XorTextOut(int32_t X, int32_t Y, TColor Color, const QString& Text, const QString& FontName, int32_t Size,
-                TCanvas& Canvas);
+void XorTextOut(int32_t X, int32_t Y, TColor Color, const QString& Text, const QString& FontName,
+                int32_t Size, TCanvas& Canvas);

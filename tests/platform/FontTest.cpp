@@ -13,8 +13,9 @@ TEST(Font, WindowsFacesResolveToInstalledMetricTwins)
     const char* Name;
     const char* Face;
   } const cases[] = {
-      {"Arial", "Liberation Sans"},       {"arial", "Liberation Sans"},    {"Tahoma", "DejaVu Sans"},
-      {"Verdana", "DejaVu Sans"},         {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
+      {"Arial", "Liberation Sans"},       {"arial", "Liberation Sans"},
+      {"Tahoma", "DejaVu Sans"},          {"Verdana", "DejaVu Sans"},
+      {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
       {"Symbol", "DejaVu Sans"},          {"DejaVu Serif", "DejaVu Serif"},
   };
   InstallFontSubstitutions();
@@ -99,8 +100,7 @@ TEST(Font, TurkishAndGreekLettersHaveGlyphs)
     f.Name = QString::fromLatin1(face);
     f.Height = 20;
     const QFontMetrics fm(FontToQFont(f));
-    for (QChar c : turkish)
-      EXPECT_TRUE(fm.inFont(c)) << QString(c).toStdString();
+    for (QChar c : turkish) EXPECT_TRUE(fm.inFont(c)) << QString(c).toStdString();
   }
   TFont symbol;
   symbol.Name = QStringLiteral("Symbol");

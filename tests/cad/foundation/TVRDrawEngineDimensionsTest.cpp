@@ -19,7 +19,8 @@ struct Surface {
   QImage Image;
   std::unique_ptr<TPainterCanvas> Canvas;
   TVRDrawEngine Engine;
-  explicit Surface(QColor Background = Qt::white, int W = 480, int H = 360) : Image(W, H, QImage::Format_RGB32)
+  explicit Surface(QColor Background = Qt::white, int W = 480, int H = 360)
+      : Image(W, H, QImage::Format_RGB32)
   {
     Image.fill(Background);
     Canvas = std::make_unique<TPainterCanvas>(&Image);
@@ -46,8 +47,7 @@ struct Surface {
   {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (Line(X + dx, Y + dy))
-          return true;
+        if (Line(X + dx, Y + dy)) return true;
     return false;
   }
   /// A pixel of the label (drawn red).
@@ -63,10 +63,8 @@ struct Surface {
     for (int y = 0; y < Image.height(); ++y)
       for (int x = 0; x < Image.width(); ++x)
         if (TextAt(x, y)) {
-          if (l < 0 || x < l)
-            l = x;
-          if (t < 0)
-            t = y;
+          if (l < 0 || x < l) l = x;
+          if (t < 0) t = y;
           r = std::max(r, x);
           b = y;
         }
@@ -76,25 +74,27 @@ struct Surface {
   {
     int n = 0;
     for (int y = 0; y < Image.height(); ++y)
-      for (int x = 0; x < Image.width(); ++x)
-        n += Image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+      for (int x = 0; x < Image.width(); ++x) n += Image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
     return n;
   }
-  void H(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text, uint8_t Labeling,
-         uint8_t TextPosition, uint8_t EndType, TRegionHandle& R)
+  void H(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text,
+         uint8_t Labeling, uint8_t TextPosition, uint8_t EndType, TRegionHandle& R)
   {
-    Engine.DrawHDimLine(P1, P2, P3, Text, QStringLiteral("Arial"), 0, clBlack, clRed, 4, Labeling, TextPosition,
-                        EndType, R);
+    Engine.DrawHDimLine(P1, P2, P3, Text, QStringLiteral("Arial"), 0, clBlack, clRed, 4, Labeling,
+                        TextPosition, EndType, R);
   }
-  void V(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text, uint8_t Labeling,
-         uint8_t TextPosition, uint8_t EndType, TRegionHandle& R)
+  void V(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const QString& Text,
+         uint8_t Labeling, uint8_t TextPosition, uint8_t EndType, TRegionHandle& R)
   {
-    Engine.DrawVDimLine(P1, P2, P3, Text, QStringLiteral("Arial"), 0, clBlack, clRed, 4, Labeling, TextPosition,
-                        EndType, R);
+    Engine.DrawVDimLine(P1, P2, P3, Text, QStringLiteral("Arial"), 0, clBlack, clRed, 4, Labeling,
+                        TextPosition, EndType, R);
   }
 };
 
-TDoublePoint Pt(double X, double Y) { return TDoublePoint{X, Y, 0}; }
+TDoublePoint Pt(double X, double Y)
+{
+  return TDoublePoint{X, Y, 0};
+}
 
 }  // namespace
 
@@ -112,7 +112,7 @@ TEST(DimensionRenderers, HorizontalExtensionLinesReachOneUnitBeyondTheLine)
     SCOPED_TRACE(x);
     EXPECT_FALSE(s.Line(x, 162));  // the gap of 1 unit at the point
     EXPECT_TRUE(s.Line(x, 165));
-    EXPECT_TRUE(s.Line(x, 243));   // 1 unit beyond the dimension line
+    EXPECT_TRUE(s.Line(x, 243));  // 1 unit beyond the dimension line
     EXPECT_FALSE(s.Line(x, 246));
   }
   EXPECT_TRUE(s.Line(180, 240));  // the dimension line
@@ -141,7 +141,8 @@ TEST(DimensionRenderers, HorizontalEndMarks)
   const struct {
     uint8_t EndType;
     bool Head, Dot, Tick;
-  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
+  } cases[] = {
+      {0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.EndType));
     Surface s;
@@ -166,7 +167,7 @@ TEST(DimensionRenderers, HorizontalLeftLabelingPointsInwardFromOutside)
   EXPECT_FALSE(s.Line(180, 240));  // nothing between the extension lines
   EXPECT_TRUE(s.Line(60, 240));    // outside arrow lines
   EXPECT_TRUE(s.Line(300, 240));
-  EXPECT_TRUE(s.Line(72, 242));    // heads at x1 and x2, on the outside
+  EXPECT_TRUE(s.Line(72, 242));  // heads at x1 and x2, on the outside
   EXPECT_FALSE(s.Line(88, 242));
   EXPECT_TRUE(s.Line(288, 242));
   EXPECT_FALSE(s.Line(272, 242));
@@ -273,7 +274,7 @@ TEST(DimensionRenderers, VerticalInsideLabelReadsUpwardCentredOnP3)
   TRegionHandle r;
   // Points at device (80, 80) and (80, 240); the dimension line at device x 160.
   s.V(Pt(20, 20), Pt(20, 60), Pt(40, 45), QStringLiteral("4,00"), 0, 1, 1, r);
-  EXPECT_TRUE(s.Line(120, 80));   // extension lines run right to 1 unit beyond the line
+  EXPECT_TRUE(s.Line(120, 80));  // extension lines run right to 1 unit beyond the line
   EXPECT_TRUE(s.Line(163, 240));
   EXPECT_FALSE(s.Line(167, 240));
   EXPECT_TRUE(s.Line(160, 130));  // the dimension line
@@ -312,8 +313,8 @@ TEST(DimensionRenderers, AlignedLabelFollowsTheLineOrStaysLevel)
   {
     Surface s;
     TRegionHandle r;
-    s.Engine.DrawADimLine(p1, p2, p3, QStringLiteral("HHHHHHHH"), QStringLiteral("Arial"), 0, clBlack, clRed, 4, 0,
-                          1, 1, false, r);
+    s.Engine.DrawADimLine(p1, p2, p3, QStringLiteral("HHHHHHHH"), QStringLiteral("Arial"), 0, clBlack, clRed,
+                          4, 0, 1, 1, false, r);
     const QRect ink = s.TextInk();
     ASSERT_FALSE(ink.isNull());
     // Turned by 30 degrees: the label's left end is higher than its right end.
@@ -342,11 +343,11 @@ TEST(DimensionRenderers, AlignedLabelFollowsTheLineOrStaysLevel)
   {
     Surface s(QColor(200, 200, 200));
     TRegionHandle none = TRegionHandle::None();
-    s.Engine.DrawADimLine(p1, p2, p3, QStringLiteral("HHHHHHHH"), QStringLiteral("Arial"), 0, clBlack, clRed, 4, 0,
-                          1, 1, true, none);
+    s.Engine.DrawADimLine(p1, p2, p3, QStringLiteral("HHHHHHHH"), QStringLiteral("Arial"), 0, clBlack, clRed,
+                          4, 0, 1, 1, true, none);
     const QRect ink = s.TextInk();
     ASSERT_FALSE(ink.isNull());
-    EXPECT_LT(ink.height(), 24);  // level
+    EXPECT_LT(ink.height(), 24);   // level
     EXPECT_GT(s.CountWhite(), 0);  // on a white box, although placed above
   }
 }
@@ -356,8 +357,8 @@ TEST(DimensionRenderers, VerticalAlignedDimensionIsDrawn)
   // Equal device X, different Y: still a measurable length along the line.
   Surface s;
   TRegionHandle none = TRegionHandle::None();
-  s.Engine.DrawADimLine(Pt(40, 20), Pt(40, 60), Pt(60, 40), QStringLiteral("4,00"), QStringLiteral("Arial"), 0,
-                        clBlack, clRed, 4, 0, 1, 1, false, none);
+  s.Engine.DrawADimLine(Pt(40, 20), Pt(40, 60), Pt(60, 40), QStringLiteral("4,00"), QStringLiteral("Arial"),
+                        0, clBlack, clRed, 4, 0, 1, 1, false, none);
   EXPECT_TRUE(s.Line(240, 160));
   EXPECT_FALSE(s.TextInk().isNull());
 }
@@ -369,10 +370,8 @@ TEST(DimensionRenderers, DiameterGuides)
     bool Inner, Outer;
     bool Middle, BeyondP1, BeyondP2;
   } cases[] = {
-      {0, false, false, true, false, false},
-      {1, false, false, false, true, false},
-      {1, false, true, false, true, true},
-      {2, false, false, false, false, true},
+      {0, false, false, true, false, false}, {1, false, false, false, true, false},
+      {1, false, true, false, true, true},   {2, false, false, false, false, true},
       {1, true, false, true, true, false},
   };
   for (const auto& c : cases) {
@@ -401,8 +400,8 @@ TEST(DimensionRenderers, ArcDimension)
     Surface s;
     TRegionHandle r;
     TDoublePoint sp{-1, -1, 0}, ep{-1, -1, 0};
-    s.Engine.DrawArcDimLine(c, QString(), sp, ep, r, 0, 0, 4, clRed, clBlack, 0, QStringLiteral("Arial"), kPi / 2, 0,
-                            30);
+    s.Engine.DrawArcDimLine(c, QString(), sp, ep, r, 0, 0, 4, clRed, clBlack, 0, QStringLiteral("Arial"),
+                            kPi / 2, 0, 30);
     EXPECT_NEAR(sp.X, 90, 1e-6);
     EXPECT_NEAR(sp.Y, 45, 1e-6);
     EXPECT_NEAR(ep.X, 60, 1e-6);
@@ -443,10 +442,12 @@ TEST(DimensionRenderers, ArcDimension)
                             kPi / 2, 0, 30);
     EXPECT_NEAR(sp.X, 90, 1e-6);
     EXPECT_NEAR(ep.Y, 75, 1e-6);
-    const int mx = int(std::lround(240 + 120 * std::cos(kPi / 4))), my = int(std::lround(180 + 120 * std::sin(kPi / 4)));
+    const int mx = int(std::lround(240 + 120 * std::cos(kPi / 4))),
+              my = int(std::lround(180 + 120 * std::sin(kPi / 4)));
     EXPECT_FALSE(s.NearLine(mx, my));
     // 8 units of arc before the start angle: at -4/30 radians.
-    const int bx = int(std::lround(240 + 120 * std::cos(-4.0 / 30))), by = int(std::lround(180 + 120 * std::sin(-4.0 / 30)));
+    const int bx = int(std::lround(240 + 120 * std::cos(-4.0 / 30))),
+              by = int(std::lround(180 + 120 * std::sin(-4.0 / 30)));
     EXPECT_TRUE(s.NearLine(bx, by));
   }
   {
@@ -454,8 +455,8 @@ TEST(DimensionRenderers, ArcDimension)
     Surface s;
     TRegionHandle none = TRegionHandle::None();
     TDoublePoint sp{7, 8, 0}, ep{9, 10, 0};
-    s.Engine.DrawArcDimLine(c, QString(), sp, ep, none, 0, 0, 4, clRed, clBlack, 0, QStringLiteral("Arial"), kPi / 2,
-                            0, 0);
+    s.Engine.DrawArcDimLine(c, QString(), sp, ep, none, 0, 0, 4, clRed, clBlack, 0, QStringLiteral("Arial"),
+                            kPi / 2, 0, 0);
     EXPECT_EQ(sp.X, 7);
     EXPECT_EQ(ep.Y, 10);
   }

@@ -53,10 +53,8 @@ struct Surface {
     for (int y = 0; y < Image.height(); ++y)
       for (int x = 0; x < Image.width(); ++x)
         if (qGray(Image.pixel(x, y)) < 160) {
-          if (r.Left < 0 || x < r.Left)
-            r.Left = x;
-          if (r.Top < 0)
-            r.Top = y;
+          if (r.Left < 0 || x < r.Left) r.Left = x;
+          if (r.Top < 0) r.Top = y;
           r.Right = std::max(r.Right, x);
           r.Bottom = y;
         }
@@ -208,8 +206,8 @@ TEST(TVRDrawEngineText, CentredTextAndSegmentLabels)
   // A vertical segment gets its label turned by 270 degrees, 3 units to the
   // left of the direction P1 -> P2 in the plane's axes (-X for a run along +Y).
   Surface v;
-  v.Engine.DrawSegmentLabel({100, 20, 0}, {100, 180, 0}, QStringLiteral("HHHHH"), QStringLiteral("Arial"), clBlack,
-                            16);
+  v.Engine.DrawSegmentLabel({100, 20, 0}, {100, 180, 0}, QStringLiteral("HHHHH"), QStringLiteral("Arial"),
+                            clBlack, 16);
   const Ink vi = v.Bounds();
   ASSERT_GE(vi.Left, 0);
   EXPECT_GT(vi.Height(), 2 * vi.Width());
@@ -219,8 +217,8 @@ TEST(TVRDrawEngineText, CentredTextAndSegmentLabels)
   // A horizontal one gets level text centred on the offset segment's middle
   // (+Y for a run along +X, which is below on this Y-down device).
   Surface h;
-  h.Engine.DrawSegmentLabel({20, 100, 0}, {220, 100, 0}, QStringLiteral("HHHHH"), QStringLiteral("Arial"), clBlack,
-                            16);
+  h.Engine.DrawSegmentLabel({20, 100, 0}, {220, 100, 0}, QStringLiteral("HHHHH"), QStringLiteral("Arial"),
+                            clBlack, 16);
   const Ink hi = h.Bounds();
   EXPECT_GT(hi.Width(), 2 * hi.Height());
   EXPECT_NEAR(hi.CX(), 120, 3);
@@ -245,8 +243,8 @@ TEST(TVRDrawEngineText, FitTextToBoxNarrowsTheTextUntilItFits)
 
   // Too wide even at character width 0.
   Surface t;
-  t.Engine.FitTextToBox({0, 20, 0}, {30, 20, 0}, {30, 0, 0}, {0, 0, 0}, QString(40, QLatin1Char('W')), Arial(), 0,
-                        cw, h);
+  t.Engine.FitTextToBox({0, 20, 0}, {30, 20, 0}, {30, 0, 0}, {0, 0, 0}, QString(40, QLatin1Char('W')),
+                        Arial(), 0, cw, h);
   EXPECT_EQ(cw, 0);
   EXPECT_DOUBLE_EQ(h, 20);
 }
@@ -313,7 +311,8 @@ TEST(TVRDrawEngineText, WordWrappedTextInABox)
   TFont f = Arial();
   f.Height = 16;
   s.Canvas->SetFont(f);
-  s.Engine.DrawTextInBox({150, 20, 0}, {150, 180, 0}, {130, 180, 0}, {130, 20, 0}, QStringLiteral("HHHHHH"), 1, 1);
+  s.Engine.DrawTextInBox({150, 20, 0}, {150, 180, 0}, {130, 180, 0}, {130, 20, 0}, QStringLiteral("HHHHHH"),
+                         1, 1);
   const Ink ink = s.Bounds();
   ASSERT_GE(ink.Left, 0);
   EXPECT_GT(ink.Height(), 3 * ink.Width());

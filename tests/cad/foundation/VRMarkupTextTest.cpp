@@ -51,8 +51,7 @@ struct Surface {
     for (int y = 0; y < Image.height(); ++y)
       for (int x = std::max(0, X1); x < std::min(X2, Image.width()); ++x)
         if (Dark(x, y)) {
-          if (top < 0)
-            top = y;
+          if (top < 0) top = y;
           bottom = y;
         }
     return {top, bottom};
@@ -61,12 +60,12 @@ struct Surface {
   {
     int n = 0;
     for (int y = 0; y < Image.height(); ++y)
-      for (int x = std::max(0, X1); x < std::min(X2, Image.width()); ++x)
-        n += Dark(x, y) ? 1 : 0;
+      for (int x = std::max(0, X1); x < std::min(X2, Image.width()); ++x) n += Dark(x, y) ? 1 : 0;
     return n;
   }
   /// Width of Text in the face at a cell height, as the renderer measures it.
-  int WidthOf(const QString& Text, int Height, const QString& Face = QStringLiteral("Arial"), TFontStyles Style = 0)
+  int WidthOf(const QString& Text, int Height, const QString& Face = QStringLiteral("Arial"),
+              TFontStyles Style = 0)
   {
     TFont f;
     f.Name = Face;
@@ -78,7 +77,8 @@ struct Surface {
   void Draw(const QStringList& Lines, int Height, int& W, int& H, TRegionHandle& R, TPoint At = {0, 0},
             int Size = 0)
   {
-    Engine.DrawMarkupText(At, Lines, QStringLiteral("Arial"), 0, clBlack, Size, Height, 0, 0, R, W, H, nullptr);
+    Engine.DrawMarkupText(At, Lines, QStringLiteral("Arial"), 0, clBlack, Size, Height, 0, 0, R, W, H,
+                          nullptr);
   }
 };
 
@@ -110,7 +110,7 @@ TEST(MarkupText, TabMarkersCutALineOnce)
     std::vector<const char*> Pieces;
   } cases[] = {
       {"Debi|TAB|12,5", {"Debi|KL|", "|TAB|12,5"}},
-      {"   |TAB|12,5", {"|TAB|12,5"}},             // blanks before the marker are dropped
+      {"   |TAB|12,5", {"|TAB|12,5"}},  // blanks before the marker are dropped
       {"a|TAB2|b", {"a|KL|", "|TAB2|b"}},
       {"a|TAB2|b|TAB|c", {"a|TAB2|b|KL|", "|TAB|c"}},  // "|TAB|" wins over an earlier "|TAB2|"
       {"a|TAB|b|TAB|c", {"a|KL|", "|TAB|b|TAB|c"}},
@@ -119,8 +119,7 @@ TEST(MarkupText, TabMarkersCutALineOnce)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
     QStringList expected;
-    for (const char* p : c.Pieces)
-      expected << QString::fromLatin1(p);
+    for (const char* p : c.Pieces) expected << QString::fromLatin1(p);
     EXPECT_EQ(SplitMarkupPieces({QString::fromLatin1(c.Line)}), expected);
   }
   const TMarkupPiece tab = AnalyzeMarkupPiece(QStringLiteral("|TAB|x"), 0);
@@ -137,16 +136,16 @@ TEST(MarkupText, OddTagsAndLoneBracketsFollowTheCuttingRules)
     const char* Shown;  // all pieces' texts joined with "¦"
     TFontStyles Style;  // of the last piece
   } cases[] = {
-      {"x<B>bold", "xbold", fsBold},                       // unclosed: one bold piece
-      {"<B><I>t</I></B>", "t", fsItalic},                  // no nesting: italic, not bold
-      {"<B>a<U>b</U></B>", "ab", fsUnderline},             // one attribute: the last found
-      {"a < b", "a < b", 0},                               // lone "<"
-      {"a > b", "a > b", 0},                               // lone ">"
-      {"<Q>t</Q>", "t<Q>", 0},                             // other names: cut, not removed
-      {"a<Q>b", "a<Q>b", 0},                               // unclosed other name: as written
-      {"p |sml| 21 mbar", "p < 21 mbar", 0},               // escapes
-      {"<i>e</i>x<T>y</T>", "e¦x¦y", fsItalic},            // the other italic tags
-      {"a<NP>", "a", 0},                                   // new column: no effect here
+      {"x<B>bold", "xbold", fsBold},             // unclosed: one bold piece
+      {"<B><I>t</I></B>", "t", fsItalic},        // no nesting: italic, not bold
+      {"<B>a<U>b</U></B>", "ab", fsUnderline},   // one attribute: the last found
+      {"a < b", "a < b", 0},                     // lone "<"
+      {"a > b", "a > b", 0},                     // lone ">"
+      {"<Q>t</Q>", "t<Q>", 0},                   // other names: cut, not removed
+      {"a<Q>b", "a<Q>b", 0},                     // unclosed other name: as written
+      {"p |sml| 21 mbar", "p < 21 mbar", 0},     // escapes
+      {"<i>e</i>x<T>y</T>", "e¦x¦y", fsItalic},  // the other italic tags
+      {"a<NP>", "a", 0},                         // new column: no effect here
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -331,12 +330,10 @@ TEST(MarkupText, SquareRootSignStandsInFrontOfAndOverThePiece)
   // bar's end hook.
   EXPECT_TRUE(s.Dark(x, y - 2 + g / 2));
   EXPECT_TRUE(s.Dark(x - 2 + g / 2, y + g - 3) || s.Dark(x - 2 + g / 2, y + g - 2));
-  for (int bx = x + g; bx <= x + g + fb; ++bx)
-    EXPECT_TRUE(s.Dark(bx, y)) << bx;
+  for (int bx = x + g; bx <= x + g + fb; ++bx) EXPECT_TRUE(s.Dark(bx, y)) << bx;
   EXPECT_TRUE(s.Dark(x + g + fb + 1, y + 3));
   // Nothing of the sign before its start, and "B" under the bar.
-  for (int yy = y; yy < y + g; ++yy)
-    EXPECT_FALSE(s.Dark(x - 1, yy)) << yy;
+  for (int yy = y; yy < y + g; ++yy) EXPECT_FALSE(s.Dark(x - 1, yy)) << yy;
   const auto rows = s.RowsIn(x + g + 1, x + g + fb - 1);
   EXPECT_GT(rows.second, y + g / 2);
   EXPECT_EQ(w, fa + 2 + fb + g + 2);
@@ -348,8 +345,8 @@ TEST(MarkupText, SymbolPiecesDrawGreekAndTurkishLettersDraw)
   int w = 0, h = 0;
   TRegionHandle r = TRegionHandle::None();
   a.Draw({QStringLiteral("<S>r</S>")}, 24, w, h, r);
-  b.Engine.DrawMarkupText({0, 0}, {QString(QChar(0x03C1))}, QStringLiteral("DejaVu Sans"), 0, clBlack, 0, 24, 0, 0, r,
-                          w, h, nullptr);
+  b.Engine.DrawMarkupText({0, 0}, {QString(QChar(0x03C1))}, QStringLiteral("DejaVu Sans"), 0, clBlack, 0, 24,
+                          0, 0, r, w, h, nullptr);
   c.Draw({QStringLiteral("r")}, 24, w, h, r);
   EXPECT_GT(a.DarkCount(0, 400), 0);
   EXPECT_EQ(a.Image, b.Image);
