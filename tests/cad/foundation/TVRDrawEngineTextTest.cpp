@@ -344,3 +344,18 @@ TEST(TVRDrawEngineText, XorTextAndMarkupLinesInWorldUnits)
   EXPECT_GE(ink.Left, 30);
   EXPECT_GE(ink.Top, 50);
 }
+
+TEST(TVRDrawEngineText, SymbolFaceDrawsGreek)
+{
+  Surface a, b;
+  int th = 0, tw = 0;
+  const TDoublePoint p{20, 20, 0};
+  TFont symbol;
+  symbol.Name = QStringLiteral("Symbol");
+  a.Engine.DrawTextAt(p, p, p, 0, QStringLiteral("Dp"), symbol, 24, 0, 0, th, tw);
+  TFont dejavu;
+  dejavu.Name = QStringLiteral("DejaVu Sans");
+  b.Engine.DrawTextAt(p, p, p, 0, QString::fromUtf8("Δπ"), dejavu, 24, 0, 0, th, tw);
+  EXPECT_GT(a.Bounds().Width(), 10);
+  EXPECT_EQ(a.Image, b.Image);
+}

@@ -359,3 +359,21 @@ TEST(MarkupText, SymbolPiecesDrawGreekAndTurkishLettersDraw)
   EXPECT_LT(dotted.RowsIn(0, 400).first, plain.RowsIn(0, 400).first);
   EXPECT_GT(dotted.RowsIn(0, 400).second, plain.RowsIn(0, 400).second);
 }
+
+TEST(MarkupText, DrawsOnAnotherCanvasThanTheEngines)
+{
+  Surface engineSide;
+  QImage other(200, 60, QImage::Format_RGB32);
+  other.fill(Qt::white);
+  TPainterCanvas canvas(&other);
+  int w = 0, h = 0;
+  TRegionHandle r = TRegionHandle::None();
+  engineSide.Engine.DrawMarkupText({0, 10}, {QStringLiteral("x<sqrt>2</sqrt>")}, QStringLiteral("Arial"), 0,
+                                   clBlack, 0, 20, 0, 0, r, w, h, &canvas);
+  EXPECT_EQ(engineSide.DarkCount(0, 400), 0);  // nothing on the engine's own canvas
+  // The root sign's bar and the text are on the other canvas.
+  const int fx = engineSide.WidthOf(QStringLiteral("x"), 20);
+  EXPECT_LT(qGray(other.pixel(fx + 2 + 20 + 1, 10)), 128);
+  EXPECT_EQ(h, 22);
+  EXPECT_EQ(canvas.GetFont(), TFont{});  // its font is put back
+}
