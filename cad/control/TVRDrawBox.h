@@ -352,6 +352,19 @@ public:
   void ComposeBackground();
   /// Copies the background image to the surface (or the attached window) and shows it.
   void BlitBackground();
+  /// Clip regions: each replaces the previous one, selects it on the canvas
+  /// and gives it to the engine as its clip region (the view keeps it).
+  /// The drawing area: from (30, 30) with rulers, else (0, 0), to the
+  /// surface's size less 15 for each classic bar shown, less the detail window.
+  void ClipToDrawingArea(TCanvas& Canvas);
+  /// The surface less the bars shown and less the 30 x 30 ruler corner.
+  void ClipForFeedback(TCanvas& Canvas);
+  /// The detail window's rectangle.
+  void ClipToDetail(TCanvas& Canvas);
+  /// Removes the clip from the canvas; the engine keeps none.
+  void ClearClip(TCanvas& Canvas);
+  /// The detail window's rectangle on the surface (right and bottom excluded).
+  TRect DetailRect() const;
   /// Sets the ruler world mode and map scale; repaint hook.
   void SetRulerScale(bool WorldMode, long double MapScale);
   bool RulerWorldMode() const { return fRulerWorldMode; }
@@ -500,8 +513,10 @@ protected:
   TPaintBoxExt* fSurface = nullptr;  // child of the scroll box
   QTimer* fTimer = nullptr;          // child of the view
   std::vector<TGuideLine> fGuides;
+  TRegion fClipRegion;
 
 private:
+  void SelectClip(TCanvas& Canvas);
   void Init(TDEngineCreateEvent OnCreated);
   void RegisterViewEvents();
   /// Updates the GUI event of a setting (checked for Booleans, integer otherwise).

@@ -21,7 +21,7 @@ void TVRDrawBox::ComposeBackground()
   PlacePage();
   EnsureBackground();
   TCanvas& c = *fBackgroundCanvas;
-  c.SelectClipRegion(nullptr);
+  ClearClip(c);
   c.ResetWorldTransform();
   c.SetRop2(R2_COPYPEN);
   TCanvasBrush brush;
@@ -188,4 +188,56 @@ void TVRDrawBox::DrawGuides(TVRDrawEngine& Engine)
       Engine.DrawLineXY(colour, 1, x1, g.Position, x2, g.Position, psSolid);
   }
   Engine.SetPenMode(pmCopy);
+}
+
+// ============================================================================
+// Clip regions
+// ============================================================================
+
+TRect TVRDrawBox::DetailRect() const
+{
+  return TRect{fDetailPos.X, fDetailPos.Y, fDetailPos.X + fDetailWidth, fDetailPos.Y + fDetailHeight};
+}
+
+void TVRDrawBox::SelectClip(TCanvas& Canvas)
+{
+  Canvas.SelectClipRegion(&fClipRegion);
+  fEngine->ClipRegion = &fClipRegion;
+}
+
+void TVRDrawBox::ClipToDrawingArea(TCanvas& Canvas)
+{
+  const int32_t origin = RulerVisible() ? 30 : 0;
+  // Thin bars lie over the drawing; classic ones take their 15 pixels.
+  const bool classic = !ThinScrollBars && fScrollBarsShown;
+  const int32_t right = GetSurfaceWidth() - (classic && fVertBar ? 15 : 0);
+  const int32_t bottom = GetSurfaceHeight() - (classic && fHorzBar ? 15 : 0);
+  fClipRegion = TRegion::Rect(origin, origin, right, bottom);
+  if (fDetailWindow) {
+    const TRect d = DetailRect();
+    fClipRegion.CombineWith(TRegion::Rect(d.Left, d.Top, d.Right, d.Bottom), rcDiff);
+  }
+  SelectClip(Canvas);
+}
+
+void TVRDrawBox::ClipForFeedback(TCanvas& Canvas)
+{
+  const int32_t right = GetSurfaceWidth() - (fScrollBarsShown && fVertBar ? 15 : 0);
+  const int32_t bottom = GetSurfaceHeight() - (fScrollBarsShown && fHorzBar ? 15 : 0);
+  fClipRegion = TRegion::Rect(0, 0, right, bottom);
+  fClipRegion.CombineWith(TRegion::Rect(0, 0, 30, 30), rcDiff);
+  SelectClip(Canvas);
+}
+
+void TVRDrawBox::ClipToDetail(TCanvas& Canvas)
+{
+  const TRect d = DetailRect();
+  fClipRegion = TRegion::Rect(d.Left, d.Top, d.Right, d.Bottom);
+  SelectClip(Canvas);
+}
+
+void TVRDrawBox::ClearClip(TCanvas& Canvas)
+{
+  Canvas.SelectClipRegion(nullptr);
+  fEngine->ClipRegion = nullptr;
 }

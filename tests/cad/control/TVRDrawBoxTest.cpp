@@ -781,3 +781,41 @@ TEST(TVRDrawBox, KeyMessageBecomesAKeyCommand)
   EXPECT_FALSE(v.HandleKeyMessage(m));
   EXPECT_EQ(v.LastState, 0);
 }
+
+TEST(TVRDrawBox, ClipRegionsAreKeptAndHandedToTheEngine)
+{
+  TTestView v;
+  v.PaintSurface(v.Surface());
+  TCanvas& c = *v.BackgroundCanvas();
+  TVRDrawEngine& e = *v.GetDrawEngine();
+  // Drawing area with rulers and no bars: (30, 30)-(800, 600).
+  v.ClipToDrawingArea(c);
+  ASSERT_NE(e.ClipRegion, nullptr);
+  EXPECT_EQ(e.ClipRegion->Bounds(), (TRect{30, 30, kW, kH}));
+  EXPECT_TRUE(c.HasClip());
+  // With both classic bars shown and the detail window cut out.
+  v.SetZoomScale(250);
+  v.SetDetailWindow(true);
+  v.ClipToDrawingArea(c);
+  const TRect d = v.DetailRect();
+  EXPECT_EQ(d, (TRect{kW - 300 - 20, 20, kW - 20, 320}));
+  EXPECT_TRUE(e.ClipRegion->Contains(100, 100));
+  EXPECT_FALSE(e.ClipRegion->Contains(kW - 100, 100));  // in the detail window
+  EXPECT_FALSE(e.ClipRegion->Contains(kW - 10, 400));   // on the vertical bar
+  EXPECT_TRUE(e.ClipRegion->Contains(kW - 16, 400));
+  EXPECT_FALSE(e.ClipRegion->Contains(100, kH - 10));   // on the horizontal bar
+  // Thin bars lie over the drawing.
+  v.ThinScrollBars = true;
+  v.ClipToDrawingArea(c);
+  EXPECT_TRUE(e.ClipRegion->Contains(kW - 10, 400));
+  // Feedback: everything but the bars and the ruler corner.
+  v.ClipForFeedback(c);
+  EXPECT_FALSE(e.ClipRegion->Contains(10, 10));
+  EXPECT_TRUE(e.ClipRegion->Contains(10, 40));
+  EXPECT_FALSE(e.ClipRegion->Contains(kW - 10, 400));
+  v.ClipToDetail(c);
+  EXPECT_EQ(e.ClipRegion->Bounds(), d);
+  v.ClearClip(c);
+  EXPECT_EQ(e.ClipRegion, nullptr);
+  EXPECT_FALSE(c.HasClip());
+}
