@@ -90,7 +90,9 @@ void TVRDrawEngine::DrawRowHead(bool Filled, double X1, double Y1, double X2, do
 void TVRDrawEngine::DrawRowHeadRgn(bool Filled, TRegionHandle& Region, double X1, double Y1, double X2, double Y2,
                                    double L, double W)
 {
-  if (X1 == X2 && Y1 == Y2)
+  // A segment without a direction (length 0, or not a number) has no head.
+  const double length = std::hypot(X2 - X1, Y2 - Y1);
+  if (!(length > 0) || !std::isfinite(length))
     return;
   TDoublePoint base1, tip, base2;
   RowHeadPoints(base1, tip, base2, X1, Y1, X2, Y2, L, W);

@@ -158,6 +158,7 @@ TEST(TVRDrawEngineRowEnds, ZeroLengthSegmentsGetNoHead)
 {
   Bench b(10);
   b.Engine.DrawRowEnds(clRed, rsBothSolid, 5, 5, 5, 5, 1, 3.5, 1.2, false);
+  b.Engine.DrawRowEnds(clRed, rsBothSolid, 5, 5, std::nan(""), 5, 1, 3.5, 1.2, false);
   b.Engine.DrawDeviceRowEnds(50, 50, 50, 50, clRed, rsBothSolid, 1, 12, 35, false);
   b.Engine.DrawDeviceRowHead(10, 10, 40, 10, 0, 5, true);
   b.Engine.DrawDeviceRowHead(10, 10, 40, 10, 5, 0, true);
