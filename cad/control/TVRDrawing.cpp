@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -244,23 +245,36 @@ bool TVRDrawing::DeleteLayer(int32_t Index)
   TLayer* layer = fLayers[static_cast<size_t>(Index)].get();
   if (ActiveLayer() == Index)
     SetActiveLayer(0);
+  // No undo is recorded; the figures are freed together once they are out of
+  // the list, and every undo record forgets them first.
+  std::vector<std::unique_ptr<TFigure>> freeing;
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     if (fFigures[static_cast<size_t>(i)]->Layer != layer)
       continue;
     std::unique_ptr<TFigure> f = std::move(fFigures[static_cast<size_t>(i)]);
     fFigures.erase(fFigures.begin() + i);
-    DestroyFigure(std::move(f));
+    f->Deselect();
+    freeing.push_back(std::move(f));
     if (OnAfterDelete)
       OnAfterDelete(this);
   }
   // Figures of the layer that only undo still holds go too: their layer is
-  // about to be freed, and the records forget them first.
-  for (size_t i = fHeld.size(); i-- > 0;) {
-    if (fHeld[i]->Layer != layer)
-      continue;
-    std::unique_ptr<TFigure> f = std::move(fHeld[i]);
-    fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
-    DestroyFigure(std::move(f));
+  // about to be freed.
+  auto keep = std::stable_partition(fHeld.begin(), fHeld.end(),
+                                    [layer](const std::unique_ptr<TFigure>& h) { return h->Layer != layer; });
+  for (auto it = keep; it != fHeld.end(); ++it)
+    freeing.push_back(std::move(*it));
+  fHeld.erase(keep, fHeld.end());
+  std::unordered_set<const TFigure*> doomed;
+  for (const auto& f : freeing)
+    doomed.insert(f.get());
+  ForgetAllInUndo(doomed);
+  fSelection.erase(std::remove_if(fSelection.begin(), fSelection.end(),
+                                  [&](const TFigure* f) { return doomed.count(f) > 0; }),
+                   fSelection.end());
+  for (auto& f : freeing) {
+    f->Deselect();
+    f.reset();
   }
   // Nothing else may keep pointing at the layer.
   for (auto& f : fFigures)
@@ -570,50 +584,84 @@ void TVRDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFi
 {
   if (!Action)
     return;
+  // Sets instead of list searches: an action may hold a whole pasted or
+  // cleared drawing, and the drawing may hold as many figures again.
+  std::unordered_set<const TFigure*> inList;
+  bool inListBuilt = false;
+  auto isInList = [&](const TFigure* f) {
+    if (!inListBuilt) {
+      inList.reserve(fFigures.size());
+      for (const auto& x : fFigures)
+        inList.insert(x.get());
+      inListBuilt = true;
+    }
+    return inList.count(f) > 0;
+  };
+  std::unordered_set<const TFigure*> doomed;
   auto release = [&](TFigure* f, bool skipInList) {
-    if (!f)
+    if (!f || doomed.count(f))
       return;
-    if (skipInList && IndexOfFigure(f) >= 0)
+    if (skipInList && isInList(f))
       return;
     if (f->UndoRefCount > 0)
       --f->UndoRefCount;
     // A deleted figure that no record holds any more is unreachable: it is
     // freed now rather than kept until the drawing goes.
-    const bool unreferenced = f->UndoRefCount == 0;
-    if (!f->Deleted || (!FreeFigures && !unreferenced))
+    if (!f->Deleted || (!FreeFigures && f->UndoRefCount != 0))
       return;
-    if (std::find(fFreedFigures.begin(), fFreedFigures.end(), f) != fFreedFigures.end())
+    if (isInList(f))
       return;
-    for (size_t i = 0; i < fHeld.size(); ++i)
-      if (fHeld[i].get() == f) {
-        std::unique_ptr<TFigure> owned = std::move(fHeld[i]);
-        fHeld.erase(fHeld.begin() + static_cast<std::ptrdiff_t>(i));
-        fFreedFigures.push_back(f);
-        // The record itself is being freed: only the others must forget the figure.
-        Action->ForgetFigure(f);
-        DestroyFigure(std::move(owned));
-        return;
-      }
+    doomed.insert(f);
   };
   switch (Action->Kind) {
   case ukInsert:
-  case ukDelete: {
-    const std::vector<TFigure*> figures = Action->Figures;
-    for (TFigure* f : figures)
+  case ukDelete:
+    for (TFigure* f : Action->Figures)
       release(f, Action->Kind == ukInsert);
     break;
-  }
-  case ukReplace: {
-    const std::vector<TFigure*> figures = Action->Figures;
-    for (TFigure* f : figures)
+  case ukReplace:
+    for (TFigure* f : Action->Figures)
       release(f, false);
     for (size_t i = 0; i < Action->Before.size(); ++i)
       release(TUndoAction::FigureOf(Action->Before, i), false);
     break;
-  }
   default: break; // kind 0 records are owned by the action and go with it
   }
   Action.reset();
+  if (doomed.empty())
+    return;
+  // Only figures the drawing keeps for undo are freed here.
+  std::vector<std::unique_ptr<TFigure>> freeing;
+  auto keep = std::stable_partition(fHeld.begin(), fHeld.end(),
+                                    [&](const std::unique_ptr<TFigure>& h) { return doomed.count(h.get()) == 0; });
+  for (auto it = keep; it != fHeld.end(); ++it)
+    freeing.push_back(std::move(*it));
+  fHeld.erase(keep, fHeld.end());
+  ForgetAllInUndo(doomed);
+  fSelection.erase(std::remove_if(fSelection.begin(), fSelection.end(),
+                                  [&](const TFigure* f) { return doomed.count(f) > 0; }),
+                   fSelection.end());
+  // The records forgot the figures, so a figure held by several records is freed once.
+  for (auto& f : freeing) {
+    f->Deselect();
+    f.reset();
+  }
+}
+
+void TVRDrawing::ForgetAllInUndo(const std::unordered_set<const TFigure*>& Figures)
+{
+  auto forgetIn = [&](std::vector<TUndoEntry>& List) {
+    for (TUndoEntry& e : List)
+      if (auto* p = std::get_if<TFigure*>(&e); p && Figures.count(*p))
+        *p = nullptr;
+  };
+  for (auto& a : fUndoList) {
+    for (TFigure*& f : a->Figures)
+      if (f && Figures.count(f))
+        f = nullptr;
+    forgetIn(a->Before);
+    forgetIn(a->After);
+  }
 }
 
 void TVRDrawing::ClearUndo()
@@ -623,7 +671,6 @@ void TVRDrawing::ClearUndo()
     fUndoList.erase(fUndoList.begin());
     FreeUndoAction(std::move(a), true);
   }
-  fFreedFigures.clear();
   fUndoPosition = 0;
 }
 

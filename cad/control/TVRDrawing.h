@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/control/TVRDrawBox.h"
@@ -479,6 +480,8 @@ protected:
   void Unselect(TFigure* Figure);
   /// Every undo record forgets Figure.
   void ForgetInUndo(const TFigure* Figure);
+  /// Every undo record forgets each of Figures (one pass over the records).
+  void ForgetAllInUndo(const std::unordered_set<const TFigure*>& Figures);
 
   std::vector<std::unique_ptr<TLayer>> fLayers;
   std::vector<std::unique_ptr<TFigure>> fFigures;
@@ -488,7 +491,6 @@ protected:
   std::vector<std::unique_ptr<TModPoint>> fGrips;
   std::vector<std::unique_ptr<TUndoAction>> fUndoList;
   int32_t fUndoPosition = 0;
-  std::vector<const TFigure*> fFreedFigures;
   bool fRecordUndo = true;
   std::unique_ptr<TMemoryStream> fCustomStream;
   long double fMapScale = 50;
