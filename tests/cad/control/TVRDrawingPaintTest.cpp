@@ -1,0 +1,141 @@
+// The drawing's figure walks for painting, grips, guides and faces, and its
+// queries over all figures: which figures are asked, with which grayed flag.
+
+#include "TVRDrawingTestSupport.h"
+#include "cad/foundation/TFaceRecord.h"
+
+namespace {
+
+/// A box that logs what the drawing asks of it.
+class TPaintProbe : public TEditTestBox {
+public:
+  using TEditTestBox::TEditTestBox;
+  void Draw(TVRDrawEngine&, bool Grayed) override { Log.push_back(Grayed ? "draw grayed" : "draw"); }
+  void DrawDimensionLines(TVRDrawEngine&, bool) override { Log.push_back("dims"); }
+  void DrawHandles(TVRDrawEngine&, bool Grayed) override { Log.push_back(Grayed ? "grips grayed" : "grips"); }
+  void DrawExtras(TVRDrawEngine&) override { Log.push_back("extras"); }
+  void CollectFaces(TFaceList& Faces) override
+  {
+    Log.push_back("faces");
+    Faces.push_back(std::make_unique<TFaceRecord>(T3DPointArray{}, 0, 0, 0, false));
+  }
+  bool GetZRangeInRect(const TDoubleRect&, double& LowZ, double& HighZ) override
+  {
+    if (!ReportsZ)
+      return false;
+    LowZ = Low;
+    HighZ = High;
+    return true;
+  }
+  void GetIsoBounds(double& X1, double& Y1, double& X2, double& Y2) override
+  {
+    X1 = GetPoint(1).X, Y1 = GetPoint(1).Y, X2 = GetPoint(3).X, Y2 = GetPoint(3).Y;
+  }
+  std::vector<std::string> Log;
+  bool ReportsZ = false;
+  double Low = 0, High = 0;
+};
+
+class TVRDrawingPaintTest : public TDrawingTest {
+protected:
+  void SetUp() override
+  {
+    TDrawingTest::SetUp();
+    const int32_t gray = D->AddLayer(QStringLiteral("G"));
+    const int32_t hidden = D->AddLayer(QStringLiteral("H"));
+    D->GetLayer(gray)->State = lsGrayed;
+    D->GetLayer(hidden)->State = lsHidden;
+    Normal = Add(0, 0, 10, 10, 0);
+    Grayed = Add(20, 20, 30, 30, gray);
+    Hidden = Add(40, 40, 50, 50, hidden);
+  }
+  TPaintProbe* Add(double X1, double Y1, double X2, double Y2, int32_t Layer)
+  {
+    auto p = std::make_unique<TPaintProbe>(D.get(), D->GetLayer(Layer), X1, Y1, X2, Y2);
+    return static_cast<TPaintProbe*>(D->AddFigure(std::move(p)));
+  }
+  void ClearLogs()
+  {
+    for (TPaintProbe* p : {Normal, Grayed, Hidden})
+      p->Log.clear();
+  }
+  TPaintProbe* Normal = nullptr;
+  TPaintProbe* Grayed = nullptr;
+  TPaintProbe* Hidden = nullptr;
+};
+
+using TLog = std::vector<std::string>;
+
+TEST_F(TVRDrawingPaintTest, HiddenLayersAreNeverAskedAndGrayedOnesAreGrayed)
+{
+  D->DrawAllFigures();
+  D->DrawHandles();
+  D->DrawFigureGuides();
+  TFaceList faces;
+  D->CollectFaces(faces);
+  EXPECT_EQ(Normal->Log, (TLog{"draw", "dims", "grips", "extras", "faces"}));
+  EXPECT_EQ(Grayed->Log, (TLog{"draw grayed", "dims", "grips grayed", "extras", "faces"}));
+  EXPECT_EQ(Hidden->Log, TLog{});
+  EXPECT_EQ(faces.size(), 2u);
+}
+
+TEST_F(TVRDrawingPaintTest, InvisibleFiguresAndGuidesOff)
+{
+  Normal->Visible = 0;
+  D->FigureGuides = false;
+  D->DrawAllFigures();
+  D->DrawFigureGuides();
+  EXPECT_EQ(Normal->Log, TLog{});
+  EXPECT_EQ(Grayed->Log, (TLog{"draw grayed", "dims"}));
+}
+
+TEST_F(TVRDrawingPaintTest, RangeCheckSkipsFiguresOutsideTheView)
+{
+  TDoubleRect visible{};
+  D->GetVisibleRect(visible);
+  TPaintProbe* far = Add(visible.Right + 1000, visible.Bottom + 1000, visible.Right + 1010,
+                         visible.Bottom + 1010, 0);
+  D->DrawFigures(true);
+  EXPECT_EQ(far->Log, TLog{});
+  D->DrawFigures(false);
+  EXPECT_EQ(far->Log, (TLog{"draw", "dims"}));
+}
+
+TEST_F(TVRDrawingPaintTest, FaceEventsFireAfterEachFigureAndAtTheEnd)
+{
+  TLog events;
+  D->OnCollectFigureFaces = [&](TObject*, TFigure* f, TFaceList& Faces) {
+    events.push_back(f == Normal ? "normal " + std::to_string(Faces.size()) : "grayed " + std::to_string(Faces.size()));
+  };
+  D->OnCollectFaces = [&](TObject*, TFaceList& Faces) { events.push_back("all " + std::to_string(Faces.size())); };
+  D->CollectFigureFaces();
+  D->CollectFigureFaces(); // the previous faces are dropped first
+  EXPECT_EQ(D->Faces().size(), 2u);
+  EXPECT_EQ(events, (TLog{"normal 1", "grayed 2", "all 2", "normal 1", "grayed 2", "all 2"}));
+}
+
+TEST_F(TVRDrawingPaintTest, HeightInRectIsTheMeanOfTheReportedRange)
+{
+  const TDoubleRect r = DoubleRect(0, 0, 100, 100);
+  EXPECT_DOUBLE_EQ(D->GetZRangeInRect(r), 0.0);
+  Normal->ReportsZ = true;
+  Normal->Low = 100, Normal->High = 300;
+  Grayed->ReportsZ = true;
+  Grayed->Low = 50, Grayed->High = 120;
+  Hidden->ReportsZ = true;
+  Hidden->Low = -1000, Hidden->High = 5000; // hidden: not asked
+  // Lowest 50, highest 300: (50 + 300) / 2.
+  EXPECT_DOUBLE_EQ(D->GetZRangeInRect(r), 175.0);
+}
+
+TEST_F(TVRDrawingPaintTest, IsoExtentsCoverEveryFigure)
+{
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  D->GetIsoExtents(x1, y1, x2, y2);
+  EXPECT_DOUBLE_EQ(x1, 0.0);
+  EXPECT_DOUBLE_EQ(y1, 0.0);
+  EXPECT_DOUBLE_EQ(x2, 50.0); // the hidden figure counts too
+  EXPECT_DOUBLE_EQ(y2, 50.0);
+}
+
+} // namespace
