@@ -7,6 +7,7 @@
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/VRFigureClasses.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Ui.h"
 
@@ -48,6 +49,7 @@ TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner)
   CmdLastPoint = TDoublePoint{};
   RescaleToMap = rsNever;
   SetDetailScale(100);
+  RegisterLibraryFigureClasses();
   auto base = std::make_unique<TLayer>(QStringLiteral("Base Layer"));
   AppendLayer(std::move(base));
   fUndoPosition = 0;

@@ -8,6 +8,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
+#include "cad/figures/VRFigureClasses.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -126,9 +127,10 @@ public:
   bool Anchored = false;
 };
 
-/// Registers the test classes (and the base class) once.
+/// Registers the library's classes, the test classes and the base class (each once).
 inline void RegisterTestFigureClasses()
 {
+  RegisterLibraryFigureClasses();
   RegisterFigureClass(TFigure::StaticClass());
   RegisterFigureClass(TTestLine::StaticClass());
   RegisterFigureClass(TTestBox::StaticClass());
