@@ -598,6 +598,37 @@ TEST_F(LineTest, DestroyingEitherPartyUnlinksTheJoin)
   ExpectPoint(other->GetPoint(1), 1, 0);
 }
 
+TEST_F(LineTest, LinesJoinedToAMovingLineFollowIt)
+{
+  TLine* first = AddLine(DoublePoint(0, 0), DoublePoint(10, 0));
+  TLine* second = AddLine(DoublePoint(10, 0), DoublePoint(10, 10));
+  second->SetStartJoin(first);
+  first->Move(2, 1);
+  ExpectPoint(first->GetPoint(2), 12, 1);
+  ExpectPoint(second->GetPoint(1), 12, 1);
+  ExpectPoint(second->GetPoint(2), 10, 10);
+  // Only the current point followed; the base point keeps the rotation's start.
+  ExpectPoint(second->GetBasePoint(1), 10, 0);
+}
+
+TEST_F(LineTest, UndoOfAGripDragKeepsTheJoins)
+{
+  TLine* line = AddLine(DoublePoint(0, 0), DoublePoint(10, 0));
+  TTestBox* box = AddBox(-2, -2, 0, 2);
+  line->SetStartJoin(box);
+  line->Select();
+  Drawing.PushModifyUndo(line);
+  TToolDriver tool(Drawing);
+  tool.DragGrip(line->Handles[1], 20, 5);
+  ExpectPoint(line->GetPoint(2), 20, 5);
+  Drawing.Undo();
+  ExpectPoint(line->GetPoint(2), 10, 0);
+  EXPECT_EQ(line->StartJoin, box);
+  EXPECT_EQ(CountIn(box->Joins, line), 1);
+  box->Move(0, 1);
+  ExpectPoint(line->GetPoint(1), 0, 1);
+}
+
 TEST_F(LineTest, StoredAndReadBackWithItsJoins)
 {
   TLine* line = AddLine(DoublePoint(0, 0), DoublePoint(10, 0));
