@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 
@@ -818,4 +819,43 @@ TEST(TVRDrawBox, ClipRegionsAreKeptAndHandedToTheEngine)
   v.ClearClip(c);
   EXPECT_EQ(e.ClipRegion, nullptr);
   EXPECT_FALSE(c.HasClip());
+}
+
+TEST(TVRDrawBox, XorTracesOnTheSurfaceEraseThemselves)
+{
+  TTestView v;
+  v.PaintSurface(v.Surface());
+  const QImage before = v.Surface()->Screen().copy();
+  v.BindEngineToSurface();
+  TVRDrawEngine& e = *v.GetDrawEngine();
+  e.SetPenMode(pmXor);
+  e.DrawLineXY(clLime, 1, 11, 21, 61, 21, psSolid);
+  // World (11..61, 21) -> x 259..459, y 199 (between grid lines): the white page turns magenta.
+  EXPECT_EQ(v.Surface()->Screen().pixel(300, 199), qRgb(255, 0, 255));
+  EXPECT_EQ(v.BackgroundImage().pixel(300, 199), Rgb(clWhite));  // the back buffer is untouched
+  e.DrawLineXY(clLime, 1, 11, 21, 61, 21, psSolid);
+  EXPECT_EQ(v.Surface()->Screen(), before);
+  e.SetPenMode(pmCopy);
+}
+
+TEST(TVRDrawBox, PlatformPaintRecomposesOnlyAStaleScreen)
+{
+  struct TCountView : TTestView {
+    void PaintSurface(TObject* Sender) override
+    {
+      ++Paints;
+      TVRDrawBox::PaintSurface(Sender);
+    }
+    int Paints = 0;
+  } v;
+  QApplication::processEvents();
+  v.Surface()->repaint();
+  const int first = v.Paints;
+  EXPECT_EQ(v.Surface()->Screen().size(), QSize(kW, kH));
+  v.Surface()->repaint();  // same size: the cached copy is shown again
+  EXPECT_EQ(v.Paints, first);
+  v.resize(kW + 10, kH);
+  v.Surface()->repaint();
+  EXPECT_GT(v.Paints, first);
+  EXPECT_EQ(v.Surface()->Screen().size(), QSize(kW + 10, kH));
 }
