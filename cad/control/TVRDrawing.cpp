@@ -9,6 +9,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/VRFigureClasses.h"
 #include "cad/foundation/VRGeometry.h"
+#include "platform/Clipboard.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -54,6 +55,7 @@ TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner)
   AppendLayer(std::move(base));
   fUndoPosition = 0;
   fRecordUndo = true;
+  fClipboardFormat = Clipboard::RegisterFormat(QStringLiteral("Vectrune Figure"));
   KeyCommands = true;
   RegisterDrawingEvents();
   UndoCount = 24;
@@ -166,6 +168,14 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   (void)Sender;
   if (OnSurfacePaint)
     OnSurfacePaint(this);
+}
+
+void TVRDrawing::SetTool(uint8_t Mode, const QString& ClassName, void* Data)
+{
+  SetToolState(Mode, ClassName, Data);
+  if (TEventEngine* e = FindGUIEvent(128))
+    e->SetIntValue(0);
+  ResetToolState();
 }
 
 void TVRDrawing::FreeFigureRegions()

@@ -102,6 +102,9 @@ public:
   virtual void RefreshSelection();
   virtual void RepaintHandles() {}
   virtual void ExecuteCommand(int32_t) {}
+  /// Sets the tool state through the view, gives GUI event 128 the drawing
+  /// again and resets the tool state.
+  virtual void SetTool(uint8_t Mode, const QString& ClassName, void* Data);
 
   // ==========================================================================
   // Layers
@@ -212,6 +215,14 @@ public:
   bool DoUserDraw(const QString& CName, intptr_t DC, int32_t Figure, bool isGrayed);
   bool DoUserHitTest(const QString& CName, int32_t Figure, double x, double y, bool& Test);
   int32_t GetFileVersion() const { return 350; }
+  /// The clipboard format number of "Vectrune Figure" records.
+  uint16_t ClipboardFormat() const { return fClipboardFormat; }
+  /// The drawing's line patterns (the built-in ones come with the line-pattern
+  /// class); nullptr for an index out of range.
+  int32_t GetLinePatternCount() const { return 0; }
+  TPattern* GetLinePattern(int32_t) const { return nullptr; }
+  /// Entries of the brush-pattern list (empty: nothing in the program fills it).
+  int32_t GetBrushPatternCount() const { return 0; }
 
   // ==========================================================================
   // Published properties
@@ -399,6 +410,11 @@ public:
   void MoveAll(double DX, double DY);
   /// Centres the drawing's extents on the page (LastPageMove keeps the offset).
   void CenterOnPage();
+  /// The class commands of lines, arcs and pictures: every selected figure of
+  /// the class (subclasses included), in selection order, is recorded into
+  /// one modify step and changed; a step that recorded nothing is dropped.
+  /// True when a figure of the class was changed.
+  bool ApplyToSelectedOfClass(const QString& ClassName, const std::function<void(TFigure*)>& Change);
   /// Asks the name of a block file to make in Folder (command "Make Block"):
   /// refuses names with folder parts, joins the path and asks before an
   /// existing file is replaced. The path, or empty when refused or cancelled.
@@ -494,5 +510,6 @@ protected:
   bool fRecordUndo = true;
   std::unique_ptr<TMemoryStream> fCustomStream;
   long double fMapScale = 50;
+  uint16_t fClipboardFormat = 0;
 
 };

@@ -9,6 +9,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TLayer.h"
+#include "platform/Clipboard.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -339,4 +340,46 @@ TEST_F(TVRDrawingTest, PaintsPageAndFiguresIntoItsImage)
   };
   EXPECT_EQ(pixelAt(30, 50), 0xFF0000u) << "the red line (colour $0000FF) is on the image";
   EXPECT_NE(pixelAt(50, 30), 0x0000FFu) << "the figure of the hidden layer is not painted";
+}
+
+TEST_F(TVRDrawingTest, ComponentConvertsWorldToSurfaceAndBackUnderEveryCorner)
+{
+  TVectrune d;
+  d.resize(500, 400);
+  const TVertZero verts[] = {vzTop, vzBottom};
+  const THorzZero horzs[] = {vzLeft, vzRight};
+  for (TVertZero v : verts)
+    for (THorzZero h : horzs)
+      for (int zoom : {25, 100, 300}) {
+        SCOPED_TRACE(QStringLiteral("v%1 h%2 zoom %3").arg(v).arg(h).arg(zoom).toStdString());
+        d.SetVerticalZero(v);
+        d.SetHorizontalZero(h);
+        d.SetZoomScale(zoom);
+        double x = 12.5, y = 80.25;
+        d.WorldToSurface(x, y);
+        double x2 = x, y2 = y;
+        d.SurfaceToWorld(x2, y2);
+        EXPECT_NEAR(x2, 12.5, 1e-9);
+        EXPECT_NEAR(y2, 80.25, 1e-9);
+        // One millimetre is ZoomScale / 100 x 4 pixels; its direction follows the corner.
+        double ax = 0, ay = 0, bx = 1, by = 1;
+        d.WorldToSurface(ax, ay);
+        d.WorldToSurface(bx, by);
+        EXPECT_NEAR(bx - ax, (h == vzLeft ? 1 : -1) * zoom / 100.0 * 4, 1e-9);
+        EXPECT_NEAR(by - ay, (v == vzTop ? 1 : -1) * zoom / 100.0 * 4, 1e-9);
+        EXPECT_EQ(d.GetLayer(0)->VertZero, v);
+        EXPECT_EQ(d.GetLayer(0)->HorzZero, h);
+      }
+}
+
+TEST_F(TVRDrawingTest, ToolsAndClipboardFormat)
+{
+  TVectrune d;
+  EXPECT_EQ(d.ClipboardFormat(), Clipboard::RegisterFormat(QStringLiteral("vectrune figure")));
+  EXPECT_GE(d.ClipboardFormat(), 0xC000);
+  d.SetTool(4, QStringLiteral("TUserLine>Boru"), nullptr);
+  EXPECT_EQ(d.ToolClassName(), QStringLiteral("TUserLine"));
+  EXPECT_EQ(d.ToolExtraText(), QStringLiteral("Boru"));
+  EXPECT_EQ(d.GetLinePatternCount(), 0);
+  EXPECT_EQ(d.GetLinePattern(0), nullptr);
 }
