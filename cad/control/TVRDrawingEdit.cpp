@@ -517,3 +517,28 @@ QString TVRDrawing::AskBlockFileName(const QString& Folder)
     return QString();
   return path;
 }
+
+// ---------------------------------------------------------------------------
+// Class commands
+// ---------------------------------------------------------------------------
+
+bool TVRDrawing::ApplyToSelectedOfClass(const QString& ClassName, const std::function<void(TFigure*)>& Change)
+{
+  auto action = std::make_unique<TUndoAction>(ukModify);
+  const bool recording = RecordUndo();
+  bool any = false;
+  const std::vector<TFigure*> selection = fSelection;
+  for (TFigure* f : selection) {
+    if (!f->ClassType().InheritsFrom(ClassName))
+      continue;
+    if (recording)
+      AddModifyRecord(*action, f);
+    Change(f);
+    any = true;
+    NotifyUpdate(1);
+  }
+  if (recording && !action->Figures.empty())
+    PushUndo(std::move(action));
+  RepaintSurface();
+  return any;
+}

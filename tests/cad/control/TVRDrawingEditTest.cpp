@@ -304,6 +304,24 @@ TEST_F(TVRDrawingEditTest, JoinLineEndJoinsToTheLowestFigureHit)
   (void)high;
 }
 
+TEST_F(TVRDrawingEditTest, ClassCommandsChangeOnlyTheirClass)
+{
+  TLine* a = AddTestLine(0, 0, 10, 0);
+  TEditTestBox* box = AddTestBox(20, 20, 30, 30);
+  SelectOnly({box, a});
+  auto widen = [](TFigure* f) { f->PenWidth = 9; };
+  ExpectUndoable([&] { EXPECT_TRUE(D->ApplyToSelectedOfClass(QStringLiteral("TLine"), widen)); });
+  EXPECT_EQ(a->PenWidth, 9);
+  EXPECT_EQ(box->PenWidth, 1);
+  // No figure of the class: no step, no modified mark.
+  SelectOnly({box});
+  D->NotifyUpdate(0);
+  const int32_t steps = D->UndoListCount();
+  EXPECT_FALSE(D->ApplyToSelectedOfClass(QStringLiteral("TArc"), widen));
+  EXPECT_EQ(D->UndoListCount(), steps);
+  EXPECT_EQ(D->UpdateFlag(), 0);
+}
+
 TEST_F(TVRDrawingEditTest, BlockNameStaysInTheBlockFolder)
 {
   const QString folder = QDir::tempPath() + QStringLiteral("/ornavex-blocks");
