@@ -139,6 +139,11 @@ struct TPainterCanvas::Impl {
   int DashTotal = 0;
   int64_t DashPhase = 0;       // carried along a chain of LineTo calls
   bool ThinPen = false;        // the pen draws exact one-pixel lines
+  bool Direct = false;         // one-pixel lines go straight into a 32-bit image
+  uint32_t PenRgb = 0;         // the pen colour as an image pixel
+  TColor PenColor = clBlack;   // the pen colour after the raster operation's override
+  bool PenDirty = true;        // Pen must be rebuilt or re-set before painting
+  bool BrushDirty = true;
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
@@ -222,9 +227,69 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
     d->DashPhase = (d->DashPhase + n) % d->DashTotal;
   if (d->Pixels.empty())
     return;
+  if (d->Direct) {
+    PutPixels();
+    return;
+  }
+  SyncPen();
   d->Painter.setPen(d->PointPen);
   d->Painter.drawPoints(d->Pixels.data(), static_cast<int>(d->Pixels.size()));
   d->Painter.setPen(d->Pen);
+}
+
+namespace {
+
+// The pen raster operation on one 32-bit pixel (alpha kept opaque).
+inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
+{
+  uint32_t r;
+  switch (Rop) {
+  case R2_BLACK: r = 0; break;
+  case R2_NOTMERGEPEN: r = ~(S | D); break;
+  case R2_MASKNOTPEN: r = ~S & D; break;
+  case R2_NOTCOPYPEN: r = ~S; break;
+  case R2_MASKPENNOT: r = S & ~D; break;
+  case R2_NOT: r = ~D; break;
+  case R2_XORPEN: r = S ^ D; break;
+  case R2_NOTMASKPEN: r = ~(S & D); break;
+  case R2_MASKPEN: r = S & D; break;
+  case R2_NOTXORPEN: r = ~(S ^ D); break;
+  case R2_NOP: r = D; break;
+  case R2_MERGENOTPEN: r = ~S | D; break;
+  case R2_MERGEPEN: r = S | D; break;
+  case R2_MERGEPENNOT: r = S | ~D; break;
+  case R2_WHITE: r = 0xFFFFFF; break;
+  default: r = S; break;
+  }
+  return r | 0xFF000000u;
+}
+
+}  // namespace
+
+// One-pixel lines on a 32-bit image are written straight into its pixels:
+// the painter would spend far longer per point, and a trace must cost no more
+// than its own pixels.
+void TPainterCanvas::PutPixels()
+{
+  QImage& img = *d->Image;
+  // constBits: the painter already owns this buffer; no copy may be made of it.
+  uchar* bits = const_cast<uchar*>(img.constBits());
+  const qsizetype stride = img.bytesPerLine();
+  const int w = img.width(), h = img.height();
+  const QRegion* clip = fHasClip ? &fClip.ToQRegion() : nullptr;
+  const bool clipIsRect = clip != nullptr && clip->rectCount() <= 1;
+  const QRect clipRect = clip != nullptr ? clip->boundingRect() : QRect(0, 0, w, h);
+  const uint32_t pen = d->PenRgb;
+  const TRop2 rop = fRop2;
+  for (const QPoint& p : d->Pixels) {
+    const int x = p.x(), y = p.y();
+    if (x < 0 || y < 0 || x >= w || y >= h)
+      continue;
+    if (clip != nullptr && (clipIsRect ? !clipRect.contains(x, y) : !clip->contains(p)))
+      continue;
+    uint32_t* px = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+    *px = Mix(rop, pen, *px);
+  }
 }
 
 QRect TPainterCanvas::VisibleBox() const
@@ -259,11 +324,22 @@ void TPainterCanvas::ThinLines(const TPoint* Points, size_t Count)
     d->Painter.setWorldTransform(t);
 }
 
+namespace {
+bool IsDirectFormat(const QImage* Image)
+{
+  if (Image == nullptr || Image->isNull())
+    return false;
+  const QImage::Format f = Image->format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+}  // namespace
+
 TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
 {
   d->Image = Image;
   d->Device = Image;
   fRaster = true;
+  d->Direct = IsDirectFormat(Image);
   d->Painter.begin(Image);
   d->Painter.setRenderHint(QPainter::Antialiasing, false);
   ApplyPen(fPen);
@@ -274,8 +350,10 @@ TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>(
 {
   d->Device = Device;
   fRaster = Device != nullptr && Device->devType() == QInternal::Image;
-  if (fRaster)
+  if (fRaster) {
     d->Image = static_cast<QImage*>(Device);
+    d->Direct = IsDirectFormat(d->Image);
+  }
   if (Device != nullptr)
     d->Painter.begin(Device);
   d->Painter.setRenderHint(QPainter::Antialiasing, false);
@@ -304,14 +382,8 @@ void TPainterCanvas::ApplyPen(const TCanvasPen& Pen)
     color = clBlack;
   else if (fRop2 == R2_WHITE)
     color = clWhite;
-  // Drawing code sets the same pen over and over: reuse the built one.
-  if (d->PenBuilt && d->PenKey == Pen && d->PenKeyColor == color) {
-    d->Painter.setPen(d->Pen);
-    return;
-  }
-  d->PenBuilt = true;
-  d->PenKey = Pen;
-  d->PenKeyColor = color;
+  d->PenColor = color;
+  d->PenRgb = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
   d->ThinPen = Pen.Style != psClear && !Pen.Geometric && Pen.Width <= 1;
   d->Dash = nullptr;
   auto useDash = [&](const int* dash, int count) {
@@ -330,47 +402,65 @@ void TPainterCanvas::ApplyPen(const TCanvasPen& Pen)
       useDash(kPixDashDot, 4);
     else if (Pen.Style == psDashDotDot)
       useDash(kPixDashDotDot, 6);
-    d->PointPen = QPen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
   }
-  if (Pen.Style == psClear) {
-    d->Pen = QPen(Qt::NoPen);
-  } else {
-    QPen p(ToQColor(color));
-    const int width = std::max(Pen.Width, 1);
-    const bool dashed = Pen.Style >= psDash && Pen.Style <= psDashDotDot;
-    if (!Pen.Geometric && width <= 1) {
-      // Exact one-pixel lines; a flat cap leaves out the end pixel as LineTo must.
-      p.setWidth(0);
-      p.setCapStyle(Qt::FlatCap);
-      p.setJoinStyle(Qt::MiterJoin);
-      if (Pen.Style == psDash)
-        p.setDashPattern(kCosmeticDash);
-      else if (Pen.Style == psDot)
-        p.setDashPattern(kCosmeticDot);
-      else if (Pen.Style == psDashDot)
-        p.setDashPattern(kCosmeticDashDot);
-      else if (Pen.Style == psDashDotDot)
-        p.setDashPattern(kCosmeticDashDotDot);
+  // The painter's pen is built when something is painted with it: one-pixel
+  // lines on an image never need it, and pens change far more often than
+  // they are used.
+  d->PenDirty = true;
+}
+
+void TPainterCanvas::SyncPen()
+{
+  if (!d->PenDirty)
+    return;
+  d->PenDirty = false;
+  const TColor color = d->PenColor;
+  if (!(d->PenBuilt && d->PenKey == fPen && d->PenKeyColor == color)) {
+    d->PenBuilt = true;
+    d->PenKey = fPen;
+    d->PenKeyColor = color;
+    d->PointPen = QPen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
+    const TCanvasPen& Pen = fPen;
+    if (Pen.Style == psClear) {
+      d->Pen = QPen(Qt::NoPen);
     } else {
-      p.setWidth(width);
-      if (Pen.Geometric) {
-        // Square caps would close the gaps between dashes, so dashes are flat.
-        p.setCapStyle(dashed ? Qt::FlatCap : Qt::SquareCap);
-        p.setJoinStyle(Qt::BevelJoin);
+      QPen p(ToQColor(color));
+      const int width = std::max(Pen.Width, 1);
+      const bool dashed = Pen.Style >= psDash && Pen.Style <= psDashDotDot;
+      if (!Pen.Geometric && width <= 1) {
+        // Exact one-pixel outlines of shapes and curves.
+        p.setWidth(0);
+        p.setCapStyle(Qt::FlatCap);
+        p.setJoinStyle(Qt::MiterJoin);
+        if (Pen.Style == psDash)
+          p.setDashPattern(kCosmeticDash);
+        else if (Pen.Style == psDot)
+          p.setDashPattern(kCosmeticDot);
+        else if (Pen.Style == psDashDot)
+          p.setDashPattern(kCosmeticDashDot);
+        else if (Pen.Style == psDashDotDot)
+          p.setDashPattern(kCosmeticDashDotDot);
       } else {
-        p.setCapStyle(Qt::RoundCap);
-        p.setJoinStyle(Qt::RoundJoin);
+        p.setWidth(width);
+        if (Pen.Geometric) {
+          // Square caps would close the gaps between dashes, so dashes are flat.
+          p.setCapStyle(dashed ? Qt::FlatCap : Qt::SquareCap);
+          p.setJoinStyle(Qt::BevelJoin);
+        } else {
+          p.setCapStyle(Qt::RoundCap);
+          p.setJoinStyle(Qt::RoundJoin);
+        }
+        if (Pen.Style == psDash)
+          p.setDashPattern(kGeometricDash);
+        else if (Pen.Style == psDot)
+          p.setDashPattern(kGeometricDot);
+        else if (Pen.Style == psDashDot)
+          p.setDashPattern(kGeometricDashDot);
+        else if (Pen.Style == psDashDotDot)
+          p.setDashPattern(kGeometricDashDotDot);
       }
-      if (Pen.Style == psDash)
-        p.setDashPattern(kGeometricDash);
-      else if (Pen.Style == psDot)
-        p.setDashPattern(kGeometricDot);
-      else if (Pen.Style == psDashDot)
-        p.setDashPattern(kGeometricDashDot);
-      else if (Pen.Style == psDashDotDot)
-        p.setDashPattern(kGeometricDashDotDot);
+      d->Pen = p;
     }
-    d->Pen = p;
   }
   d->Painter.setPen(d->Pen);
 }
@@ -383,6 +473,15 @@ void TPainterCanvas::SetBrush(const TCanvasBrush& Brush)
 void TPainterCanvas::ApplyBrush(const TCanvasBrush& Brush)
 {
   fBrush = Brush;
+  d->BrushDirty = true;
+}
+
+void TPainterCanvas::SyncBrush()
+{
+  if (!d->BrushDirty)
+    return;
+  d->BrushDirty = false;
+  const TCanvasBrush& Brush = fBrush;
   TColor color = ColorToRGB(Brush.Color);
   if (fRop2 == R2_BLACK)
     color = clBlack;
@@ -457,6 +556,7 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
     ThinLines(ends, 2);
     return;
   }
+  SyncPen();
   d->Painter.drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
 }
 
@@ -478,6 +578,7 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
     ThinLines(Points, Count);
     return;
   }
+  SyncPen();
   d->Painter.drawPolyline(d->Points(Points, Count), static_cast<int>(Count));
 }
 
@@ -495,6 +596,8 @@ void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
   }
   if (d->Nop)
     return;
+  SyncPen();
+  SyncBrush();
   d->Painter.drawPolygon(d->Points(Points, Count), static_cast<int>(Count), RuleOf(fFillMode));
 }
 
@@ -513,6 +616,7 @@ void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
   }
   if (fPathOpen || d->Nop)
     return;
+  SyncPen();
   d->Painter.strokePath(local, d->Pen);
 }
 
@@ -534,6 +638,7 @@ void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
   fPenPos = Points[3 * pieces - 1];
   if (fPathOpen || d->Nop)
     return;
+  SyncPen();
   d->Painter.strokePath(local, d->Pen);
 }
 
@@ -548,6 +653,8 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
     return;
+  SyncPen();
+  SyncBrush();
   // The outline runs on the pixels inside the box: right and bottom edges excluded.
   if (d->Pen.style() == Qt::NoPen)
     d->Painter.drawRect(QRect(X1, Y1, X2 - X1, Y2 - Y1));
@@ -566,6 +673,8 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
     return;
+  SyncPen();
+  SyncBrush();
   if (d->Pen.style() == Qt::NoPen)
     d->Painter.drawEllipse(QRect(X1, Y1, X2 - X1, Y2 - Y1));
   else
@@ -576,6 +685,7 @@ void TPainterCanvas::FillRect(const TRect& R)
 {
   int32_t l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
   Normalise(l, t, r, b);
+  SyncBrush();
   if (r <= l || b <= t || d->Brush.style() == Qt::NoBrush)
     return;
   // Rectangle and region fills copy the brush whatever the pen mix is.
@@ -590,6 +700,7 @@ void TPainterCanvas::FillRect(const TRect& R)
 
 void TPainterCanvas::FillRegion(const TRegion& Region)
 {
+  SyncBrush();
   if (Region.IsEmpty() || d->Brush.style() == Qt::NoBrush)
     return;
   d->Painter.save();
@@ -657,6 +768,7 @@ void TPainterCanvas::StrokePath()
   fPath = QPainterPath();
   if (d->Nop || path.isEmpty())
     return;
+  SyncPen();
   DevicePainting dp(d->Painter);
   d->Painter.strokePath(path, d->Pen);
 }
@@ -670,6 +782,7 @@ void TPainterCanvas::FillPath()
   if (d->Nop || path.isEmpty())
     return;
   path.setFillRule(RuleOf(fFillMode));
+  SyncBrush();
   DevicePainting dp(d->Painter);
   d->Painter.fillPath(path, d->Brush);
 }
@@ -683,6 +796,8 @@ void TPainterCanvas::StrokeAndFillPath()
   if (d->Nop || path.isEmpty())
     return;
   path.setFillRule(RuleOf(fFillMode));
+  SyncPen();
+  SyncBrush();
   DevicePainting dp(d->Painter);
   d->Painter.fillPath(path, d->Brush);
   d->Painter.strokePath(path, d->Pen);
@@ -1052,5 +1167,7 @@ int32_t TPainterCanvas::DpiY() const
 
 QPainter* TPainterCanvas::NativePainter()
 {
+  SyncPen();
+  SyncBrush();
   return d->Painter.isActive() ? &d->Painter : nullptr;
 }

@@ -364,10 +364,14 @@ private:
   // (so that restoring is not mistaken for new calls by a derived canvas).
   void ApplyPen(const TCanvasPen& Pen);
   void ApplyBrush(const TCanvasBrush& Brush);
+  /// Puts the pen or brush last set on the painter before it paints with it.
+  void SyncPen();
+  void SyncBrush();
   void CombineClip(const TRegion& Region, TRegionCombine Mode);
   void ThinLine(QPoint A, QPoint B, const QRect& Visible);
   void ThinLines(const TPoint* Points, size_t Count);
   QRect VisibleBox() const;
+  void PutPixels();
 
   struct Impl;
   std::unique_ptr<Impl> d;
