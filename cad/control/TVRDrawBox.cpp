@@ -265,6 +265,9 @@ void TVRDrawBox::SetGridStep(double Value)
 
 void TVRDrawBox::SetWorkHeight(double Value)
 {
+  // A page needs a real, positive size (a broken file or typed value changes nothing).
+  if (!std::isfinite(Value) || Value <= 0)
+    return;
   fWorkHeight = Value;
   fPageLayout = plCustom;
   fPageOrient = fWorkHeight > fWorkWidth ? poPortrait : poLandscape;
@@ -275,6 +278,8 @@ void TVRDrawBox::SetWorkHeight(double Value)
 
 void TVRDrawBox::SetWorkWidth(double Value)
 {
+  if (!std::isfinite(Value) || Value <= 0)
+    return;
   fWorkWidth = Value;
   fPageLayout = plCustom;
   fPageOrient = fWorkWidth < fWorkHeight ? poPortrait : poLandscape;

@@ -135,7 +135,8 @@ public:
   double GridStep() const { return fGridStep; }
   void SetGridStep(double Value);
   double WorkHeight() const { return fWorkHeight; }
-  /// Makes the layout plCustom and derives the orientation.
+  /// Makes the layout plCustom and derives the orientation; a value that is
+  /// not a positive number is refused (nothing changes).
   void SetWorkHeight(double Value);
   double WorkWidth() const { return fWorkWidth; }
   void SetWorkWidth(double Value);

@@ -21,6 +21,23 @@ int32_t ZoomArg(int64_t V)
   return static_cast<int32_t>(V);
 }
 
+/// A zoom value computed in floating point (already rounded): one outside
+/// 1..3000, infinite or not a number becomes 0, which the zoom write ignores.
+int32_t ZoomArgD(double V)
+{
+  if (!(V >= 1 && V <= 3000))
+    return 0;
+  return static_cast<int32_t>(V);
+}
+
+/// A pixel position or size kept in the view's integer fields: far outside
+/// any surface, but never overflowing the arithmetic done with it.
+int32_t Pixels(int64_t V)
+{
+  constexpr int64_t kLimit = 1000000000;
+  return static_cast<int32_t>(std::clamp<int64_t>(V, -kLimit, kLimit));
+}
+
 }  // namespace
 
 // ============================================================================
@@ -236,20 +253,20 @@ void TVRDrawBox::UpdateLayout()
     const int32_t aw = AvailableWidth();
     const int32_t ah = AvailableHeight();
     const double s = PixelScale();
-    fPagePixelWidth = static_cast<int32_t>(Round(fWorkWidth * s));
-    fPagePixelHeight = static_cast<int32_t>(Round(fWorkHeight * s));
+    fPagePixelWidth = Pixels(Round(fWorkWidth * s));
+    fPagePixelHeight = Pixels(Round(fWorkHeight * s));
     TDoubleRect e;
     GetViewExtents(e);
     const int64_t ew = Round((e.Right - e.Left) * s);
     const int64_t eh = Round((e.Bottom - e.Top) * s);
 
     if (aw > ew) {
-      fPageLeft = (aw - fPagePixelWidth) / 2 + (RulerVisible() ? 30 : 0);
+      fPageLeft = Pixels((static_cast<int64_t>(aw) - fPagePixelWidth) / 2 + (RulerVisible() ? 30 : 0));
       fHorzBar = false;
       fHorzScrollRange = 0;
     } else if (fScrollBars) {
       fHorzBar = true;
-      fHorzScrollRange = static_cast<int32_t>(ew + 25);
+      fHorzScrollRange = Pixels(static_cast<int64_t>(Pixels(ew)) + 25);
       fHorzScrollPage = aw;
     } else {
       fHorzBar = false;
@@ -258,12 +275,12 @@ void TVRDrawBox::UpdateLayout()
     fHorzScrollPos = 0;
 
     if (ah > eh) {
-      fPageTop = (ah - fPagePixelHeight) / 2 + (RulerVisible() ? 30 : 0);
+      fPageTop = Pixels((static_cast<int64_t>(ah) - fPagePixelHeight) / 2 + (RulerVisible() ? 30 : 0));
       fVertBar = false;
       fVertScrollRange = 0;
     } else if (fScrollBars) {
       fVertBar = true;
-      fVertScrollRange = static_cast<int32_t>(eh + 25);
+      fVertScrollRange = Pixels(static_cast<int64_t>(Pixels(eh)) + 25);
       fVertScrollPage = ah;
     } else {
       fVertBar = false;
@@ -283,12 +300,12 @@ void TVRDrawBox::PlacePage()
 {
   const int32_t m = PageMargin();
   if (fHorzBar)
-    fPageLeft = static_cast<int32_t>(m - Round(fHorzScrollPos));
+    fPageLeft = Pixels(m - static_cast<int64_t>(Pixels(Round(fHorzScrollPos))));
   if (fVertBar)
-    fPageTop = static_cast<int32_t>(m - Round(fVertScrollPos));
+    fPageTop = Pixels(m - static_cast<int64_t>(Pixels(Round(fVertScrollPos))));
   TPoint origin;
-  origin.X = HorizontalZero() == vzRight ? fPageLeft + fPagePixelWidth : fPageLeft;
-  origin.Y = VerticalZero() == vzTop ? fPageTop : fPageTop + fPagePixelHeight;
+  origin.X = HorizontalZero() == vzRight ? Pixels(static_cast<int64_t>(fPageLeft) + fPagePixelWidth) : fPageLeft;
+  origin.Y = VerticalZero() == vzTop ? fPageTop : Pixels(static_cast<int64_t>(fPageTop) + fPagePixelHeight);
   SetRulerOrigin(origin);
 }
 
@@ -386,16 +403,17 @@ void TVRDrawBox::ZoomFitToWindow()
 {
   TDoubleRect e;
   GetViewExtents(e);
-  const int64_t zx = Round(AvailableWidth() / ((e.Right - e.Left) * fBasePixelScale) * 100) - 1;
-  const int64_t zy = Round(AvailableHeight() / ((e.Bottom - e.Top) * fBasePixelScale) * 100) - 1;
-  SetZoomScale(ZoomArg(std::min(zx, zy)));
+  // Round halves to even, as the floating-point unit's default rounding does.
+  const double zx = std::nearbyint(AvailableWidth() / ((e.Right - e.Left) * fBasePixelScale) * 100) - 1;
+  const double zy = std::nearbyint(AvailableHeight() / ((e.Bottom - e.Top) * fBasePixelScale) * 100) - 1;
+  SetZoomScale(ZoomArgD(std::min(zx, zy)));
   Rescale();
   TVRPanel::ZoomFitToWindow();
 }
 
 void TVRDrawBox::ZoomPageWidth()
 {
-  SetZoomScale(ZoomArg(Round(AvailableWidth() / (fWorkWidth * fBasePixelScale) * 100) - 1));
+  SetZoomScale(ZoomArgD(std::nearbyint(AvailableWidth() / (fWorkWidth * fBasePixelScale) * 100) - 1));
 }
 
 void TVRDrawBox::ActualSize() { ZoomActualSize(); }
@@ -416,7 +434,7 @@ void TVRDrawBox::ZoomToRect(const TDoubleRect& Rect)
   SetAutoRepaint(false);
   const double zx = (GetSurfaceWidth() - 35) / w;
   const double zy = (GetSurfaceHeight() - 35) / h;
-  SetZoomScale(ZoomArg(Round(100 * std::min(zx, zy))));
+  SetZoomScale(ZoomArgD(std::nearbyint(100 * std::min(zx, zy))));
   CenterRectInView(r);
   SetAutoRepaint(true);
   RepaintSurface();
@@ -499,9 +517,9 @@ void TVRDrawBox::SetVertScrollPos(double Pos, bool Repaint)
   }
 }
 
-int32_t TVRDrawBox::GetHorzScrollPos() const { return static_cast<int32_t>(Round(fHorzScrollPos)); }
+int32_t TVRDrawBox::GetHorzScrollPos() const { return Pixels(Round(fHorzScrollPos)); }
 
-int32_t TVRDrawBox::GetVertScrollPos() const { return static_cast<int32_t>(Round(fVertScrollPos)); }
+int32_t TVRDrawBox::GetVertScrollPos() const { return Pixels(Round(fVertScrollPos)); }
 
 void TVRDrawBox::KeepScrollStart()
 {

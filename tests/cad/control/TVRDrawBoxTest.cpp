@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <limits>
 #include <memory>
 
 #include "cad/control/TVRDrawBox.h"
@@ -858,4 +859,30 @@ TEST(TVRDrawBox, PlatformPaintRecomposesOnlyAStaleScreen)
   v.Surface()->repaint();
   EXPECT_GT(v.Paints, first);
   EXPECT_EQ(v.Surface()->Screen().size(), QSize(kW + 10, kH));
+}
+
+TEST(TVRDrawBox, ImpossiblePageSizesAreRefused)
+{
+  TTestView v;
+  int updates = 0;
+  v.OnUpdate = [&](TObject*) { ++updates; };
+  const double bad[] = {0, -10, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  for (double b : bad) {
+    v.SetWorkWidth(b);
+    v.SetWorkHeight(b);
+  }
+  EXPECT_DOUBLE_EQ(v.WorkWidth(), 100);
+  EXPECT_DOUBLE_EQ(v.WorkHeight(), 100);
+  EXPECT_EQ(updates, 0);
+  // A huge but real page lays out without overflow.
+  v.SetWorkWidth(1e300);
+  v.SetZoomScale(3000);
+  v.PlacePage();
+  EXPECT_EQ(v.PagePixelWidth(), 1000000000);
+  double x = 10, y = 10;
+  v.WorldToSurface(x, y);
+  v.SurfaceToWorld(x, y);
+  EXPECT_NEAR(x, 10, 1e-6);
+  v.ZoomFitToWindow();  // extents far too wide: the computed zoom is out of range and ignored
+  EXPECT_EQ(v.ZoomScale(), 3000);
 }
