@@ -88,7 +88,11 @@ void TVRDrawing::PushModifyUndo(TFigure* Figure)
       if (f && std::find(action->Figures.begin(), action->Figures.end(), f) == action->Figures.end())
         AddModifyRecord(*action, f);
     };
-    for (TFigure* f : fSelection) {
+    // The selected marks are the truth; the selection list may not have
+    // been rebuilt since they changed.
+    std::vector<TFigure*> selection;
+    CollectSelection(selection);
+    for (TFigure* f : selection) {
       add(f);
       for (TFigure* j : f->Joins)
         add(j);
