@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QPainter>
 #include <QPicture>
 
 #include "TestEnv.h"
@@ -581,4 +582,42 @@ TEST(Canvas, PrinterLikeDevicesTakeEveryCallAndDrawMixesAsCopy)
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
   EXPECT_GT(pdf.size(), 500);
+}
+
+TEST(Canvas, OnePixelLinesKeepToAnyClipRegionAndTransform)
+{
+  Surface s(60, 60);
+  const TRegion round = TRegion::Ellipse(10, 10, 50, 50);
+  s.Canvas->SelectClipRegion(&round);
+  s.Canvas->SetPen(Pen(clBlack));
+  for (int y = 0; y < 60; ++y) {
+    s.Canvas->MoveTo(0, y);
+    s.Canvas->LineTo(60, y);
+  }
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x)
+      EXPECT_EQ(s.Set(x, y), round.Contains(x, y)) << x << "," << y;
+
+  // Under a mirror transform the end points are mirrored, the pixel rule kept.
+  Surface m(60, 10);
+  m.Canvas->SetPen(Pen(clBlack));
+  m.Canvas->SetWorldTransform(TCanvasTransform{-1, 0, 0, 1, 50, 0});
+  m.Canvas->MoveTo(10, 5);  // device 40
+  m.Canvas->LineTo(20, 5);  // device 30, left out
+  EXPECT_TRUE(m.Set(40, 5));
+  EXPECT_TRUE(m.Set(31, 5));
+  EXPECT_FALSE(m.Set(30, 5));
+  EXPECT_FALSE(m.Set(41, 5));
+}
+
+TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
+{
+  Surface s(10, 10);
+  s.Canvas->SetPen(Pen(clRed, 3, psSolid, true));
+  s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+  QPainter* p = s.Canvas->NativePainter();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->pen().color(), QColor(255, 0, 0));
+  EXPECT_EQ(p->pen().width(), 3);
+  EXPECT_EQ(p->brush().color(), QColor(0, 0, 255));
 }
