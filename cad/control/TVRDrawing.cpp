@@ -278,8 +278,12 @@ bool TVRDrawing::DeleteLayer(int32_t Index)
     freeing.push_back(std::move(*it));
   fHeld.erase(keep, fHeld.end());
   std::unordered_set<const TFigure*> doomed;
-  for (const auto& f : freeing)
+  std::vector<const TFigure*> owned;
+  for (const auto& f : freeing) {
     doomed.insert(f.get());
+    f->CollectOwnedFigures(owned);
+  }
+  doomed.insert(owned.begin(), owned.end());
   ForgetAllInUndo(doomed);
   fSelection.erase(std::remove_if(fSelection.begin(), fSelection.end(),
                                   [&](const TFigure* f) { return doomed.count(f) > 0; }),
@@ -446,9 +450,22 @@ void TVRDrawing::DestroyFigure(std::unique_ptr<TFigure> Figure)
   if (!Figure)
     return;
   Figure->Deselect();
-  Unselect(Figure.get());
-  ForgetInUndo(Figure.get());
+  FigureFreed(Figure.get());
   Figure.reset();
+}
+
+void TVRDrawing::FigureFreed(const TFigure* Figure)
+{
+  if (!Figure)
+    return;
+  std::vector<const TFigure*> tree{Figure};
+  Figure->CollectOwnedFigures(tree);
+  std::unordered_set<const TFigure*> all(tree.begin(), tree.end());
+  ForgetAllInUndo(all);
+  fSelection.erase(std::remove_if(fSelection.begin(), fSelection.end(),
+                                  [&](const TFigure* f) { return all.count(f) > 0; }),
+                   fSelection.end());
+  fAnySelected = !fSelection.empty();
 }
 
 void TVRDrawing::Unselect(TFigure* Figure)
@@ -642,6 +659,12 @@ void TVRDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFi
   Action.reset();
   if (doomed.empty())
     return;
+  {
+    std::vector<const TFigure*> owned;
+    for (const TFigure* f : doomed)
+      f->CollectOwnedFigures(owned);
+    doomed.insert(owned.begin(), owned.end());
+  }
   // Only figures the drawing keeps for undo are freed here.
   std::vector<std::unique_ptr<TFigure>> freeing;
   auto keep = std::stable_partition(fHeld.begin(), fHeld.end(),

@@ -147,6 +147,10 @@ public:
   /// Frees a figure of the list (or held by undo) after detaching it from
   /// the selection and every undo record.
   void DeleteFigure(TFigure* Figure);
+  /// Detaches a figure about to be freed outside the drawing's lists (an
+  /// attached figure its owner lets go), and every figure it owns, from the
+  /// selection and every undo record.
+  void FigureFreed(const TFigure* Figure);
   /// Keeps a figure taken out of the list alive while undo records hold it.
   void HoldFigure(std::unique_ptr<TFigure> Figure);
   /// Number of figures only undo still holds.

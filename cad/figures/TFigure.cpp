@@ -294,3 +294,15 @@ void TFigure::ForgetLayer(const TLayer* ALayer)
   for (auto& f : AttachedFigures)
     f->ForgetLayer(ALayer);
 }
+
+void TFigure::CollectOwnedFigures(std::vector<const TFigure*>& Out) const
+{
+  for (const auto& f : SubFigures) {
+    Out.push_back(f.get());
+    f->CollectOwnedFigures(Out);
+  }
+  for (const auto& f : AttachedFigures) {
+    Out.push_back(f.get());
+    f->CollectOwnedFigures(Out);
+  }
+}

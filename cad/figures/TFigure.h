@@ -280,6 +280,9 @@ public:
   virtual void ForgetLayer(const TLayer* ALayer);
   /// Runs the fill object's rebuild when the figure has one.
   void RebuildFill();
+  /// Adds every figure this one owns (dimension lines, attached figures and
+  /// theirs, in depth) to Out; not the figure itself.
+  virtual void CollectOwnedFigures(std::vector<const TFigure*>& Out) const;
 
   // ==========================================================================
   // Record (TFigureRecord.cpp)

@@ -60,6 +60,9 @@ void TFigure::DetachAll()
   for (auto& f : old) {
     f->Attached = 0;
     f->Owner = nullptr;
+    // Undo records and the selection may still name them.
+    if (Drawing)
+      Drawing->FigureFreed(f.get());
   }
 }
 

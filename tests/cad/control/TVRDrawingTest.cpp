@@ -383,3 +383,25 @@ TEST_F(TVRDrawingTest, ToolsAndClipboardFormat)
   EXPECT_EQ(d.GetLinePatternCount(), 0);
   EXPECT_EQ(d.GetLinePattern(0), nullptr);
 }
+
+TEST_F(TVRDrawingTest, ReloadingAFigureLeavesNoRecordPointingAtItsFormerAttachedFigures)
+{
+  TVectrune d;
+  TTestLine* owner = AddLine(d, 0, 0, 0, 10, 0);
+  owner->AttachOwned(std::make_unique<TTestLine>(&d, nullptr, DoublePoint(1, 1), DoublePoint(2, 2)));
+  TFigure* old = owner->AttachedFigures[0].get();
+  TMemoryStream record;
+  owner->SaveToStream(record);
+  auto action = std::make_unique<TUndoAction>(ukModify);
+  action->Figures.push_back(old);
+  d.PushUndo(std::move(action));
+
+  // Reloading in place (as undo does) replaces the attached figures by fresh copies.
+  record.SetPosition(0);
+  QString cls;
+  ReadStringZ(record, cls);
+  owner->LoadFromStream(record);
+  ASSERT_EQ(owner->AttachedFigures.size(), 1u);
+  EXPECT_EQ(d.GetUndoAction(0)->Figures[0], nullptr);
+  EXPECT_EQ(owner->AttachedFigures[0]->Owner, owner);
+}
