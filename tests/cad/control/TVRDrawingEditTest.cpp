@@ -41,6 +41,25 @@ TEST_F(TVRDrawingEditTest, DeleteSelectionIsUndoable)
   EXPECT_EQ(after, 2);
 }
 
+TEST_F(TVRDrawingEditTest, DeletingAttachedFiguresChangesTheirOwner)
+{
+  TEditTestBox* owner = AddTestBox(0, 0, 20, 20);
+  TLine* label = AddTestLine(2, 2, 8, 2);
+  ASSERT_TRUE(owner->Attach(label));
+  const QByteArray before = RecordBytes(owner);
+  std::vector<TFigure*> modified;
+  D->OnFigureModify = [&](TObject*, TFigure* f) { modified.push_back(f); };
+  D->ClickSelectFigure(0, label, false);
+  ASSERT_EQ(D->SelectedCount(), 1);
+  D->DeleteSelection();
+  EXPECT_TRUE(owner->AttachedFigures.empty());
+  EXPECT_EQ(Order(*D), std::vector<TFigure*>{owner});
+  EXPECT_EQ(modified, std::vector<TFigure*>{owner});
+  D->Undo(); // the owner's record brings its attached figure back
+  EXPECT_EQ(RecordBytes(owner), before);
+  EXPECT_EQ(owner->AttachedFigures.size(), 1u);
+}
+
 TEST_F(TVRDrawingEditTest, RefusedDeletionsRecordNothing)
 {
   TLine* a = AddTestLine(0, 0, 10, 0);
