@@ -383,3 +383,27 @@ TEST_F(TFigureRecordTest, ReadNamesNeverComeBackAsNewNames)
   EXPECT_GT(fresh.Identity, ahead);
   EXPECT_NE(fresh.Name, f->Name);
 }
+
+TEST_F(TFigureRecordTest, EveryCutAndCorruptionOfARecordFailsCleanlyOrReads)
+{
+  auto owner = MakeLine();
+  owner->SubFigures.push_back(std::make_unique<TTestLine>(nullptr, nullptr, DoublePoint(0, -6), DoublePoint(2, -6)));
+  owner->AttachOwned(std::make_unique<TTestLine>(nullptr, nullptr, DoublePoint(5, 5), DoublePoint(6, 6)));
+  owner->CustomData = std::make_unique<TMemoryStream>(QByteArray("data", 4));
+  const QByteArray bytes = WriteRecord(*owner);
+  auto readOrRefuse = [](const QByteArray& b) {
+    try {
+      ReadRecord(b);
+    } catch (const EStreamError&) {
+    }
+  };
+  for (qsizetype n = 0; n < bytes.size(); ++n)
+    readOrRefuse(bytes.left(n));
+  // Every byte in turn set to 0xFF (lengths and counts become huge).
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    QByteArray b = bytes;
+    b[i] = char(0xFF);
+    readOrRefuse(b);
+  }
+  SUCCEED();
+}
