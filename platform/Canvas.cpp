@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "platform/Font.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -941,48 +942,12 @@ void TPainterCanvas::SetBkColor(TColor Color)
   fBkColor = Color;
 }
 
-namespace {
-
-// The QFont of a canvas font. The height is a cell height (ascent plus
-// descent) when positive and a character height when negative, so the pixel
-// size is corrected once by the face's own proportions.
-QFont MakeQFont(const TFont& F, int32_t CharExtra)
-{
-  QFont font(F.Name);
-  font.setStyleStrategy(QFont::NoSubpixelAntialias);
-  font.setBold((F.Style & fsBold) != 0);
-  font.setItalic((F.Style & fsItalic) != 0);
-  font.setUnderline((F.Style & fsUnderline) != 0);
-  font.setStrikeOut((F.Style & fsStrikeOut) != 0);
-  int px = F.Height == 0 ? 13 : std::abs(F.Height);
-  px = std::clamp(px, 1, 10000);
-  font.setPixelSize(px);
-  if (F.Height >= 0) {
-    const QFontMetrics fm(font);
-    const int cell = fm.ascent() + fm.descent();
-    if (cell > 0 && cell != px) {
-      const int corrected = std::max(1, static_cast<int>(std::lround(double(px) * px / cell)));
-      font.setPixelSize(corrected);
-    }
-  }
-  if (F.Width > 0) {
-    const QFontMetrics fm(font);
-    const int natural = fm.averageCharWidth();
-    if (natural > 0)
-      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * F.Width / natural)), 1, 4000));
-  }
-  if (CharExtra != 0)
-    font.setLetterSpacing(QFont::AbsoluteSpacing, CharExtra);
-  return font;
-}
-
-}  // namespace
 
 namespace {
 QFont& ReadyFont(QFont& Cache, bool& Ready, const TFont& F, int32_t Extra)
 {
   if (!Ready) {
-    Cache = MakeQFont(F, Extra);
+    Cache = FontToQFont(F, Extra);
     Ready = true;
   }
   return Cache;

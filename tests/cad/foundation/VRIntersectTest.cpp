@@ -211,7 +211,9 @@ TEST(VRIntersect, InsertSelfIntersectionsReusesAnExistingVertexAtACrossing)
   for (size_t i = 0; i < star.size(); ++i) {
     SCOPED_TRACE(i);
     ExpectPoint(star[i], expected[i].X, expected[i].Y);
-    if (i > 0) EXPECT_FALSE(SamePoint(star[i - 1], star[i]));
+    if (i > 0) {
+      EXPECT_FALSE(SamePoint(star[i - 1], star[i]));
+    }
   }
 
   TDoublePointArr empty;
