@@ -991,17 +991,7 @@ TSize TPainterCanvas::TextExtent(const QString& Text)
 
 TTextMetric TPainterCanvas::GetTextMetrics()
 {
-  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
-  const QFontMetrics fm(font);
-  TTextMetric m;
-  m.Ascent = fm.ascent();
-  m.Descent = fm.descent();
-  m.Height = m.Ascent + m.Descent;
-  m.InternalLeading = std::max(0, m.Height - font.pixelSize());
-  m.ExternalLeading = std::max(0, fm.leading());
-  m.AveCharWidth = fm.averageCharWidth();
-  m.MaxCharWidth = fm.maxWidth();
-  return m;
+  return QFontTextMetric(ReadyFont(d->Font, d->FontReady, fFont, fCharExtra));
 }
 
 int32_t TPainterCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)

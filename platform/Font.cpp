@@ -124,7 +124,11 @@ QFont FontToQFont(const TFont& F, int32_t CharExtra)
 
 TTextMetric FontTextMetric(const TFont& Font, int32_t CharExtra)
 {
-  const QFont font = FontToQFont(Font, CharExtra);
+  return QFontTextMetric(FontToQFont(Font, CharExtra));
+}
+
+TTextMetric QFontTextMetric(const QFont& font)
+{
   const QFontMetrics fm(font);
   TTextMetric m;
   m.Ascent = fm.ascent();

@@ -47,6 +47,8 @@ int32_t PointSizeToHeight(double Points, int32_t PixelsPerInch);
 QFont FontToQFont(const TFont& Font, int32_t CharExtra = 0);
 /// Metrics of the canvas font as the canvas reports them (TTextMetric).
 TTextMetric FontTextMetric(const TFont& Font, int32_t CharExtra = 0);
+/// Metrics of a QFont made by FontToQFont.
+TTextMetric QFontTextMetric(const QFont& Font);
 /// Turn of text drawn with the font's escapement, about its top-left corner at
 /// (X, Y): counter-clockwise on the screen by Escapement / 10 degrees.
 QTransform FontEscapementTransform(const TFont& Font, double X, double Y);

@@ -7,35 +7,12 @@
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "platform/RecordingCanvas.h"
+#include "tests/cad/foundation/EngineBench.h"
 
 namespace {
 
-/// An engine bound to a recording canvas on a white 200 x 200 image; scale
-/// 10 makes one world unit ten pixels (lengths likewise).
-struct Bench {
-  TRecordingCanvas Canvas;
-  TVRDrawEngine Engine;
-  explicit Bench(double Scale = 1.0)
-  {
-    Engine.SetCanvas(&Canvas);
-    if (Scale != 1.0) {
-      Engine.OnWorldToDevice = [Scale](double& X, double& Y, double&) {
-        X *= Scale;
-        Y *= Scale;
-      };
-      Engine.OnWorldToDeviceLen = [Scale](double& L) { L *= Scale; };
-    }
-  }
-  TColor At(int X, int Y) const { return FromQRgb(Canvas.Image().pixel(X, Y)); }
-  bool Set(int X, int Y) const { return At(X, Y) != clWhite; }
-  /// A pixel of the column X within one pixel of Y is set (where a sloped
-  /// side of a head crosses the column, rounding decides the exact row).
-  bool SetNear(int X, int Y) const { return Set(X, Y - 1) || Set(X, Y) || Set(X, Y + 1); }
-};
-
-struct Pixel {
-  int X, Y;
-};
+using Bench = EngineBench;
+using Pixel = EnginePixel;
 
 /// Index of the first logged call starting with Name, or -1.
 int FirstCall(const TRecordingCanvas& Canvas, const QString& Name)

@@ -7,40 +7,12 @@
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "platform/RecordingCanvas.h"
+#include "tests/cad/foundation/EngineBench.h"
 
 namespace {
 
-/// An engine bound to a recording canvas on a white 200 x 200 image.
-/// Scale 10 makes one world unit ten pixels (lengths likewise).
-struct Bench {
-  TRecordingCanvas Canvas;
-  TVRDrawEngine Engine;
-  explicit Bench(double Scale = 1.0)
-  {
-    Engine.SetCanvas(&Canvas);
-    if (Scale != 1.0) {
-      Engine.OnWorldToDevice = [Scale](double& X, double& Y, double&) {
-        X *= Scale;
-        Y *= Scale;
-      };
-      Engine.OnWorldToDeviceLen = [Scale](double& L) { L *= Scale; };
-    }
-  }
-  TColor At(int X, int Y) const { return FromQRgb(Canvas.Image().pixel(X, Y)); }
-  bool Set(int X, int Y) const { return At(X, Y) != clWhite; }
-  int CountSet() const
-  {
-    int n = 0;
-    for (int y = 0; y < Canvas.Image().height(); ++y)
-      for (int x = 0; x < Canvas.Image().width(); ++x)
-        n += Set(x, y) ? 1 : 0;
-    return n;
-  }
-};
-
-struct Pixel {
-  int X, Y;
-};
+using Bench = EngineBench;
+using Pixel = EnginePixel;
 
 }  // namespace
 
