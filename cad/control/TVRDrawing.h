@@ -79,7 +79,9 @@ public:
   void ShowStatus(const QString&) override {}
   /// With automatic repaint on: PaintSurface, then SelectionChanged.
   void RepaintSurface() override;
-  /// The view's page, the figures, then the copy to the screen; OnSurfacePaint.
+  /// The view's page and the figures, kept as the cached page image; then the
+  /// grips (UpdateGUIEventState) and the figure guides, the copy to the
+  /// screen and OnSurfacePaint.
   void PaintSurface(TObject* Sender) override;
   int32_t GetLayerCount() const override { return LayerCount(); }
   int32_t GetSelectionCount() const override { return SelectedCount(); }
@@ -98,9 +100,14 @@ public:
   /// Releases what the action holds by kind; with FreeFigures the deleted
   /// figures only undo still holds are freed (once).
   virtual void FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFigures);
+  /// The status text names the one selected figure (class ">" name), else it is
+  /// cleared; then OnSelectionChange, except while the blink timer repaints.
   virtual void SelectionChanged();
+  /// The cached page image, UpdateGUIEventState (grips and selection list), the
+  /// figure guides, then the copy to the screen; no figure is drawn again.
   virtual void RefreshSelection();
-  virtual void RepaintHandles() {}
+  /// As RefreshSelection without rebuilding the selection: grips and guides over the cache.
+  virtual void RepaintHandles() { RedrawHandlesOverCache(); }
   virtual void ExecuteCommand(int32_t) {}
   /// Sets the tool state through the view, gives GUI event 128 the drawing
   /// again and resets the tool state.
@@ -172,6 +179,8 @@ public:
   TFigure* GetSelected(int32_t Index) const;
   /// The next selection order number (library-wide counter).
   int32_t NextSelectionOrder();
+  /// A figure of the drawing has just got its grips: something is selected.
+  void NoteSelection() { fAnySelected = true; }
   /// Adds a grip to the grip list (owned there) and answers it.
   TModPoint* AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1, int32_t Data2,
                          int32_t Index, double X, double Y, int32_t Size, TColor Color, uint8_t Shape);
@@ -362,6 +371,9 @@ public:
   void HandleBlinkTick();
   /// The grips over the cached page image, then the figure guides, to the screen.
   void RedrawHandlesOverCache();
+  /// Puts the cached page image back into the background; false when there is
+  /// none that fits the background (no paint yet, or the surface was resized).
+  bool RestoreCleanImage();
 
   // --- Painting ----------------------------------------------------------
 

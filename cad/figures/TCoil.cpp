@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "cad/control/TVRDrawing.h"
-#include "cad/figures/TFigureTool.h"
-#include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Canvas.h"
@@ -37,11 +35,6 @@ std::unique_ptr<TFigure> THellical::TClass::CreateFromTrace(TVRDrawing* Drawing,
   const TColor color = Drawing ? Drawing->DefaultPenColor : clBlack;
   const uint8_t row = Drawing ? Drawing->DefaultRowStyle : rsNone;
   return std::make_unique<THellical>(width, a.X, a.Y, b.X, b.Y, style, color, row, Layer, 1, Drawing);
-}
-
-std::unique_ptr<TFigure> THellical::TClass::StartTool(TVRDrawing*, double X, double Y) const
-{
-  return StartShapeTool(*this, X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -139,7 +132,7 @@ bool THellical::HitTest(double X, double Y)
 }
 
 // ---------------------------------------------------------------------------
-// Tool steps and grips
+// Tool steps
 // ---------------------------------------------------------------------------
 
 bool THellical::ToolMouseUp(int32_t ClickCount, double X, double Y)
@@ -154,42 +147,4 @@ void THellical::ToolMouseMove(int32_t ClickCount, double X, double Y)
 {
   if (ClickCount == 1)
     SetPoint(2, DoublePoint(X, Y));
-}
-
-void THellical::BuildEditHandles(std::vector<TModPoint*>& List) { BuildShapeEditHandles(*this, List); }
-
-void THellical::BuildRotateHandles(std::vector<TModPoint*>& List) { BuildBoundsRotateHandles(*this, List); }
-
-void THellical::DrawHandles(TVRDrawEngine& Engine, bool Grayed) { DrawFigureHandles(*this, Engine, Grayed); }
-
-std::unique_ptr<TFigure> THellical::CreateEditTrace() { return CreateShapeEditTrace(*this); }
-
-void THellical::DragHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
-{
-  if (Grip && Trace && (Grip->Index == 1 || Grip->Index == 2))
-    Trace->SetPoint(Grip->Index, DoublePoint(X, Y));
-}
-
-void THellical::CommitHandleDrag(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*)
-{
-  if (!Grip || (Grip->Index != 1 && Grip->Index != 2))
-    return;
-  SetPoint(Grip->Index, DoublePoint(X, Y));
-  FreeRegion();
-  Modified = 1;
-}
-
-void THellical::DragRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*& Trace)
-{
-  if (!Grip)
-    return;
-  std::unique_ptr<TFigure> trace(Trace);
-  DragRotateTrace(*this, *Grip, X, Y, trace);
-  Trace = trace.release();
-}
-
-void THellical::CommitRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
-{
-  if (Grip)
-    CommitRotateByGrip(*this, *Grip, X, Y, Trace);
 }

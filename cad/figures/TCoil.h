@@ -20,7 +20,6 @@ public:
     uint8_t GetShapeKind() const override { return 1; }
     /// A coil between the trace's two points in the drawing's default pen and row style.
     std::unique_ptr<TFigure> CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer, TFigure* Trace) const override;
-    std::unique_ptr<TFigure> StartTool(TVRDrawing* Drawing, double X, double Y) const override;
   };
   static const TFigureClass& StaticClass();
 
@@ -40,18 +39,6 @@ public:
   std::unique_ptr<TFigure> Clone() override;
   bool ToolMouseUp(int32_t ClickCount, double X, double Y) override;
   void ToolMouseMove(int32_t ClickCount, double X, double Y) override;
-  void BuildEditHandles(std::vector<TModPoint*>& List) override;
-  void BuildRotateHandles(std::vector<TModPoint*>& List) override;
-  void DrawHandles(TVRDrawEngine& Engine, bool Grayed) override;
-  std::unique_ptr<TFigure> CreateEditTrace() override;
-  void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                  TFigure* Trace) override;
-  void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                        TFigure* Trace) override;
-  void DragRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                        TFigure*& Trace) override;
-  void CommitRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                          TFigure* Trace) override;
 
   /// Half circles on the first side of the spiral (the other side gets one fewer); always 4.
   int32_t LoopCount = 4;

@@ -218,7 +218,8 @@ public:
   virtual void SetPictureFill(const QString& FileName, int32_t AScale);
   virtual void DrawFill(TVRDrawEngine& Engine, bool Grayed);
   virtual void DrawAttached(TVRDrawEngine& Engine, bool Grayed);
-  virtual void DrawHandles(TVRDrawEngine&, bool) {}
+  /// The grips of a selected figure, then those of its attached figures.
+  virtual void DrawHandles(TVRDrawEngine& Engine, bool Grayed);
   virtual void DrawExtras(TVRDrawEngine& Engine);
   virtual void DrawExtrasInDetail(TVRDrawEngine& Engine) { DrawExtras(Engine); }
   virtual bool IsClosed() { return false; }
@@ -231,11 +232,19 @@ public:
   }
   virtual bool ToolKeyPress(uint16_t, uint8_t) { return false; }
   /// The trace shown while the figure or one of its grips is dragged (edit-handle operations).
-  virtual std::unique_ptr<TFigure> CreateEditTrace() { return nullptr; }
-  virtual void DragHandle(TVRDrawing*, TModPoint*, TShiftState, double, double, TFigure*) {}
-  virtual void CommitHandleDrag(TVRDrawing*, TModPoint*, TShiftState, double, double, TFigure*) {}
-  virtual void DragRotateHandle(TVRDrawing*, TModPoint*, TShiftState, double, double, TFigure*&) {}
-  virtual void CommitRotateHandle(TVRDrawing*, TModPoint*, TShiftState, double, double, TFigure*) {}
+  virtual std::unique_ptr<TFigure> CreateEditTrace();
+  /// The trace follows the dragged grip (the trace's own DragHandle moves its point).
+  virtual void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                          TFigure* Trace);
+  /// The figure takes the drag by shape kind: the grip's point, the trace's corners or its radius.
+  virtual void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                                TFigure* Trace);
+  /// A rotate grip drag: the centre grip moves the trace's centre, a corner grip turns a fresh trace.
+  virtual void DragRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                                TFigure*& Trace);
+  /// The release of a rotate grip: the centre moves, or the figure turns by the snapped angle.
+  virtual void CommitRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                                  TFigure* Trace);
   virtual void GetStartPoint(TDoublePoint& P) { P = GetPoint(1); }
   virtual void GetEndPoint(TDoublePoint& P) { P = GetPoint(PointCount); }
   virtual void EmptyHook86() {}

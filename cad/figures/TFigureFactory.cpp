@@ -1,6 +1,7 @@
 #include "cad/figures/TFigureFactory.h"
 
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureTool.h"
 
 namespace {
 // One list for the whole program; built as classes register, never freed
@@ -30,7 +31,10 @@ bool SameTextAscii(const QString& A, const QString& B)
 
 std::unique_ptr<TFigure> TFigureClass::CreateFromTrace(TVRDrawing*, TLayer*, TFigure*) const { return nullptr; }
 
-std::unique_ptr<TFigure> TFigureClass::StartTool(TVRDrawing*, double, double) const { return nullptr; }
+std::unique_ptr<TFigure> TFigureClass::StartTool(TVRDrawing*, double X, double Y) const
+{
+  return StartShapeTool(*this, X, Y);
+}
 
 std::unique_ptr<TFigure> TFigureClass::CreateToolFigure(TVRDrawing* Drawing, double X, double Y) const
 {

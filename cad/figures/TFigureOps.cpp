@@ -7,6 +7,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFill.h"
+#include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
@@ -34,8 +35,8 @@ void TFigure::GetCorner3(TDoublePoint& P) { P = GetPointItem(3); }
 void TFigure::GetCorner4(TDoublePoint& P) { P = GetPointItem(4); }
 
 // The grip layouts come with the edit-handle operations; the base builds none.
-void TFigure::BuildRotateHandles(std::vector<TModPoint*>&) {}
-void TFigure::BuildEditHandles(std::vector<TModPoint*>&) {}
+void TFigure::BuildRotateHandles(std::vector<TModPoint*>& List) { BuildBoundsRotateHandles(*this, List); }
+void TFigure::BuildEditHandles(std::vector<TModPoint*>& List) { BuildShapeEditHandles(*this, List); }
 
 void TFigure::PreparePath(TVRDrawEngine& Engine)
 {
@@ -519,6 +520,9 @@ void TFigure::OffsetRegion(int32_t DX, int32_t DY)
 
 void TFigure::Select()
 {
+  // A second Select keeps the grips and the place in the selection order.
+  if (Selected)
+    return;
   Selected = 1;
   SelectionOrder = Drawing ? Drawing->NextSelectionOrder() : 0;
   RebuildHandles();
@@ -526,40 +530,110 @@ void TFigure::Select()
 
 void TFigure::Deselect()
 {
-  Selected = 0;
-  SelectionOrder = 0;
-  FirstSelected = 0;
-  for (TModPoint* g : Handles)
-    if (Drawing)
-      Drawing->RemoveModPoint(g);
-  Handles.clear();
-  DraggedHandle = nullptr;
+  if (Selected) {
+    Selected = 0;
+    SelectionOrder = 0;
+    FirstSelected = 0;
+    for (TModPoint* g : Handles)
+      if (Drawing)
+        Drawing->RemoveModPoint(g);
+    Handles.clear();
+    DraggedHandle = nullptr;
+  }
   for (auto& f : AttachedFigures)
     f->Deselect();
 }
 
 void TFigure::RebuildHandles()
 {
-  for (TModPoint* g : Handles)
-    if (Drawing)
-      Drawing->RemoveModPoint(g);
-  Handles.clear();
-  DraggedHandle = nullptr;
-  if (!Selected || !Drawing)
-    return;
-  if (RotateMode)
-    BuildRotateHandles(Handles);
-  else
-    BuildEditHandles(Handles);
+  if (Selected) {
+    for (TModPoint* g : Handles)
+      if (Drawing)
+        Drawing->RemoveModPoint(g);
+    Handles.clear();
+    DraggedHandle = nullptr;
+    if (Drawing) {
+      if (RotateMode)
+        BuildRotateHandles(Handles);
+      else
+        BuildEditHandles(Handles);
+      Drawing->NoteSelection();
+    }
+  }
+  for (auto& f : AttachedFigures)
+    f->RebuildHandles();
 }
 
 void TFigure::EnterRotateMode()
 {
+  // Deselecting first drops the edit grips; Select then builds the rotate
+  // grips about the new centre.
+  if (Selected)
+    Deselect();
   RotateMode = 1;
-  if (!Selected)
-    Select();
-  else
-    RebuildHandles();
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  GetBounds(maxX, maxY, minX, minY);
+  RotationCenter.X = (minX + maxX) / 2;
+  RotationCenter.Y = (minY + maxY) / 2;
+  Select();
+}
+
+// ---------------------------------------------------------------------------
+// Grips and their drag
+// ---------------------------------------------------------------------------
+
+void TFigure::DrawHandles(TVRDrawEngine& Engine, bool Grayed) { DrawFigureHandles(*this, Engine, Grayed); }
+
+std::unique_ptr<TFigure> TFigure::CreateEditTrace() { return CreateShapeEditTrace(*this); }
+
+void TFigure::DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y, TFigure* Trace)
+{
+  // The trace's class knows how its grip's point follows; a trace that keeps
+  // this base operation has nothing to follow.
+  if (Trace && Trace != this)
+    Trace->DragHandle(ADrawing, Grip, Shift, X, Y, Trace);
+}
+
+void TFigure::CommitHandleDrag(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
+{
+  if (!Grip)
+    return;
+  switch (GetShapeKind()) {
+  case 1:
+    if (Grip->Index < 1 || Grip->Index > PointCount)
+      return;
+    SetPoint(Grip->Index, DoublePoint(X, Y));
+    break;
+  case 2:
+    if (!Trace)
+      return;
+    for (int32_t i = 1; i <= PointCount; ++i)
+      SetPoint(i, Trace->GetPoint(i));
+    break;
+  case 3:
+    if (!Trace)
+      return;
+    Radius = Trace->Radius;
+    break;
+  default: return;
+  }
+  FreeRegion();
+  Modified = 1;
+}
+
+void TFigure::DragRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*& Trace)
+{
+  if (!Grip)
+    return;
+  std::unique_ptr<TFigure> trace(Trace);
+  DragRotateTrace(*this, *Grip, X, Y, trace);
+  Trace = trace.release();
+}
+
+void TFigure::CommitRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
+{
+  if (Grip)
+    CommitRotateByGrip(*this, *Grip, X, Y, Trace);
 }
 
 // ---------------------------------------------------------------------------

@@ -50,11 +50,6 @@ std::unique_ptr<TFigure> TLine::TClass::CreateFromTrace(TVRDrawing* Drawing, TLa
   return std::make_unique<TLine>(width, a.X, a.Y, b.X, b.Y, style, color, row, Layer, 1, Drawing);
 }
 
-std::unique_ptr<TFigure> TLine::TClass::StartTool(TVRDrawing*, double X, double Y) const
-{
-  return StartShapeTool(*this, X, Y);
-}
-
 // ---------------------------------------------------------------------------
 // Construction and destruction
 // ---------------------------------------------------------------------------
@@ -340,12 +335,6 @@ void TLine::BuildEditHandles(std::vector<TModPoint*>& List)
   }
 }
 
-void TLine::BuildRotateHandles(std::vector<TModPoint*>& List) { BuildBoundsRotateHandles(*this, List); }
-
-void TLine::DrawHandles(TVRDrawEngine& Engine, bool Grayed) { DrawFigureHandles(*this, Engine, Grayed); }
-
-std::unique_ptr<TFigure> TLine::CreateEditTrace() { return CreateShapeEditTrace(*this); }
-
 TDoublePoint TLine::DraggedEndPoint(int32_t Index, double X, double Y)
 {
   TDoublePoint t = DoublePoint(X, Y);
@@ -378,21 +367,6 @@ void TLine::CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState 
     drawing->JoinLineEnd(this, index, t);
   FreeRegion();
   Modified = 1;
-}
-
-void TLine::DragRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*& Trace)
-{
-  if (!Grip)
-    return;
-  std::unique_ptr<TFigure> trace(Trace);
-  DragRotateTrace(*this, *Grip, X, Y, trace);
-  Trace = trace.release();
-}
-
-void TLine::CommitRotateHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace)
-{
-  if (Grip)
-    CommitRotateByGrip(*this, *Grip, X, Y, Trace);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,6 @@ public:
     uint8_t GetShapeKind() const override { return 1; }
     /// A line between the trace's two points in the drawing's default pen and row style.
     std::unique_ptr<TFigure> CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer, TFigure* Trace) const override;
-    std::unique_ptr<TFigure> StartTool(TVRDrawing* Drawing, double X, double Y) const override;
   };
   static const TFigureClass& StaticClass();
 
@@ -67,8 +66,6 @@ public:
   void BuildOutlinePath(TVRDrawEngine& Engine) override;
   /// Grips at the start (unless NoStartHandle) and at the end.
   void BuildEditHandles(std::vector<TModPoint*>& List) override;
-  void BuildRotateHandles(std::vector<TModPoint*>& List) override;
-  void DrawHandles(TVRDrawEngine& Engine, bool Grayed) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
   bool HitTest(double X, double Y) override;
   /// A vertex within 12 pixels, else the foot of the perpendicular on the
@@ -82,16 +79,11 @@ public:
   bool ToolMouseUp(int32_t ClickCount, double X, double Y) override;
   /// After the first click the end point follows the pointer.
   void ToolMouseMove(int32_t ClickCount, double X, double Y) override;
-  std::unique_ptr<TFigure> CreateEditTrace() override;
   void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
                   TFigure* Trace) override;
   /// The dragged end takes the point; with Shift and Ctrl it is joined to the figure under it.
   void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
                         TFigure* Trace) override;
-  void DragRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                        TFigure*& Trace) override;
-  void CommitRotateHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
-                          TFigure* Trace) override;
   void SaveToStream(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
   /// The distance between the two end points.
