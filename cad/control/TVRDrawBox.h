@@ -480,6 +480,8 @@ public:
   TDEngineCreateEvent OnDrawEngineCreated;
 
 protected:
+  /// Sets the tool class name alone (the document names the one selected figure's class).
+  void SetToolClassName(const QString& Value) { fToolClassName = Value; }
   void UpdateNotified() override { InvalidateViewExtents(); }
   void PanelResize() override;
   /// A wheel turn over the view itself zooms like one over the surface.

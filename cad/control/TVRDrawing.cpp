@@ -164,6 +164,11 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   ComposeBackground();
   if (TVRDrawEngine* engine = GetDrawEngine())
     PaintFigures(*engine);
+  // The page without grips and guides: selection changes and the grip blink
+  // start again from it instead of drawing every figure.
+  fClean = fBackground.copy();
+  UpdateGUIEventState();
+  DrawFigureGuides();
   BlitBackground();
   (void)Sender;
   if (OnSurfacePaint)
@@ -192,7 +197,17 @@ void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
 
 void TVRDrawing::SelectionChanged()
 {
-  if (OnSelectionChange) {
+  if (fSelection.size() == 1) {
+    const TFigure* f = fSelection.front();
+    const QString className = f->ClassName();
+    ShowStatus(className + QStringLiteral(">") + f->Name);
+    SetToolClassName(className);
+  } else {
+    ShowStatus(QString());
+  }
+  // The blink timer repaints several times a second; the host hears only
+  // real changes of the selection.
+  if (OnSelectionChange && !fBlinkRepaint) {
     const bool autoRepaint = AutoRepaint();
     SetAutoRepaint(false);
     OnSelectionChange(this);
@@ -202,13 +217,15 @@ void TVRDrawing::SelectionChanged()
 
 void TVRDrawing::RefreshSelection()
 {
-  fSelection.clear();
-  for (auto& f : fFigures)
-    if (f->Selected)
-      fSelection.push_back(f.get());
-  std::stable_sort(fSelection.begin(), fSelection.end(),
-                   [](const TFigure* a, const TFigure* b) { return a->SelectionOrder < b->SelectionOrder; });
+  const bool cached = RestoreCleanImage();
+  // Rebuilds the grips, draws them on the background and rebuilds the
+  // selection list from the figures' marks.
+  UpdateGUIEventState();
   fAnySelected = !fSelection.empty();
+  if (!cached)
+    return;
+  DrawFigureGuides();
+  BlitBackground();
 }
 
 // ---------------------------------------------------------------------------

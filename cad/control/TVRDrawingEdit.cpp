@@ -49,7 +49,6 @@ void TVRDrawing::SelectLayerFigures(int32_t LayerIndex)
     fAnySelected = true;
   }
   RefreshSelection();
-  UpdateGUIEventState();
   SettingChanged();
 }
 
@@ -68,7 +67,6 @@ void TVRDrawing::DeselectAll(int32_t LayerIndex)
       fAnySelected = true;
   }
   RefreshSelection();
-  UpdateGUIEventState();
   SettingChanged();
 }
 
@@ -89,7 +87,6 @@ void TVRDrawing::InvertSelection()
     }
   }
   RefreshSelection();
-  UpdateGUIEventState();
   fAnySelected = true;
   RepaintSurface();
   SettingChanged();

@@ -3,6 +3,7 @@
 // and the queries over all figures (faces, heights, isometric extents).
 
 #include <algorithm>
+#include <cstring>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
@@ -99,13 +100,23 @@ void TVRDrawing::DrawDetailWindow()
     return;
 }
 
+bool TVRDrawing::RestoreCleanImage()
+{
+  if (!BackgroundCanvas() || fClean.isNull() || fClean.size() != fBackground.size() ||
+      fClean.format() != fBackground.format() || fClean.bytesPerLine() != fBackground.bytesPerLine())
+    return false;
+  // The pixels are copied in place: the background canvas keeps painting on
+  // this image, so the image itself must not be replaced.
+  std::memcpy(fBackground.bits(), fClean.constBits(), static_cast<size_t>(fClean.sizeInBytes()));
+  return true;
+}
+
 void TVRDrawing::RedrawHandlesOverCache()
 {
   // Only the grips and guides are drawn again: the figures come from the
   // page image kept by the last full paint.
-  if (!BackgroundCanvas() || fClean.isNull() || fClean.size() != fBackground.size())
+  if (!RestoreCleanImage())
     return;
-  fBackground = fClean.copy();
   BindEngineToBackground();
   DrawHandles();
   DrawFigureGuides();

@@ -88,7 +88,6 @@ bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Tog
     if (Toggle) {
       Figure->Deselect();
       RefreshSelection();
-      UpdateGUIEventState();
       if (fSelection.empty())
         fAnySelected = false;
       SettingChanged();
@@ -99,7 +98,6 @@ bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Tog
       Figure->Deselect();
       Figure->Select();
       RefreshSelection();
-      UpdateGUIEventState();
       SelectionChanged();
     }
     return true;
@@ -121,7 +119,6 @@ bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Tog
     OnFigureSelect(this, Figure);
   fAnySelected = true;
   RefreshSelection();
-  UpdateGUIEventState();
   SettingChanged();
   SelectionChanged();
   return true;
@@ -160,7 +157,6 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
     return false;
   SettingChanged();
   RefreshSelection();
-  UpdateGUIEventState();
   SelectionChanged();
   return true;
 }
@@ -174,7 +170,6 @@ void TVRDrawing::SelectFigure(TFigure* Figure)
   fAnySelected = true;
   SettingChanged();
   RefreshSelection();
-  UpdateGUIEventState();
   SelectionChanged();
 }
 
@@ -341,7 +336,7 @@ void TVRDrawing::StopHandleBlink()
   for (auto& g : fGrips)
     if (g->Blink)
       g->Visible = true;
-  RedrawHandlesOverCache();
+  RepaintHandles();
 }
 
 bool TVRDrawing::IsHandleBlinking() const { return fBlinkTimer && fBlinkTimer->isActive(); }
@@ -354,6 +349,6 @@ void TVRDrawing::HandleBlinkTick()
     if (g->Blink)
       g->Visible = !g->Visible;
   fBlinkRepaint = true;
-  RedrawHandlesOverCache();
+  RepaintHandles();
   fBlinkRepaint = false;
 }
