@@ -186,7 +186,9 @@ public:
   virtual void Mirror(const TDoublePoint& A, const TDoublePoint& B);
   virtual void Scale(const TDoublePoint& Origin, double SX, double SY);
   virtual void SetStyleValue(int32_t Index, int32_t Value);
-  virtual bool SetPropertyValue(int32_t, const QString&, bool, int32_t, double) { return false; }
+  /// Sets the property Id from whichever of Text, Flag, ByteValue (an integer)
+  /// or Value (a double) the id reads; true when the class took the id.
+  virtual bool SetPropertyValue(int32_t Id, const QString& Text, bool Flag, int32_t ByteValue, double Value);
   virtual bool HitTest(double X, double Y);
   virtual bool HitTestSubItem(double, double) { return false; }
   virtual TFigure* FigureAt(double X, double Y);

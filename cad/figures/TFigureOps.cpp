@@ -320,6 +320,9 @@ void TFigure::SetStyleValue(int32_t Index, int32_t Value)
   }
 }
 
+// Texts, dimension lines, text panels and groups take their ids.
+bool TFigure::SetPropertyValue(int32_t, const QString&, bool, int32_t, double) { return false; }
+
 // ---------------------------------------------------------------------------
 // Hit tests
 // ---------------------------------------------------------------------------
