@@ -525,21 +525,12 @@ void TVRDrawing::ScaleAllFigures(const TDoublePoint& Origin, double SX, double S
     fFigures[static_cast<size_t>(i)]->Scale(Origin, SX, SY);
 }
 
-void TVRDrawing::PaintFigures(TVRDrawEngine& Engine)
+void TVRDrawing::PaintFigures(TVRDrawEngine&)
 {
-  for (int32_t i = 0; i < FigureCount(); ++i) {
-    TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    if (!f->Visible || !f->IsOnVisibleLayer())
-      continue;
-    const bool grayed = f->Layer && f->Layer->State == lsGrayed;
-    f->Draw(Engine, grayed);
-    f->DrawDimensionLines(Engine, grayed);
-  }
-  for (int32_t i = 0; i < FigureCount(); ++i) {
-    TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    if (f->Visible && f->IsOnVisibleLayer())
-      f->DrawExtras(Engine);
-  }
+  // The figures only: their guide extras and the grips are drawn over the
+  // cached page afterwards, so that they can be redrawn without the figures.
+  DrawFigures(RangeCheck);
+  DrawDetailWindow();
 }
 
 // ---------------------------------------------------------------------------

@@ -167,8 +167,8 @@ public:
   bool GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY);
   /// Scales every figure in list order about Origin.
   void ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY);
-  /// Paints every figure of a visible layer (grayed layers in silver) with its
-  /// dimension lines, then the extras.
+  /// Paints every shown figure (grayed layers in silver) with its dimension
+  /// lines (DrawFigures with RangeCheck), then the detail window.
   void PaintFigures(TVRDrawEngine& Engine);
 
   // ==========================================================================

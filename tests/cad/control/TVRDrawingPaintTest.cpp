@@ -139,3 +139,43 @@ TEST_F(TVRDrawingPaintTest, IsoExtentsCoverEveryFigure)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TVRDrawingPaintTest, PaintKeepsTheCleanPageAndRefreshDrawsNoFigureAgain)
+{
+  D->SelectFigure(Normal);
+  ClearLogs();
+  D->PaintNow();
+  EXPECT_EQ(Normal->Log, (TLog{"draw", "dims", "grips", "extras"}));
+  ASSERT_FALSE(D->CleanImage().isNull());
+  EXPECT_EQ(D->CleanImage().size(), D->BackgroundImage().size());
+
+  // Selection changes and the grip blink start from the kept page.
+  for (const char* step : {"RefreshSelection", "RepaintHandles"}) {
+    SCOPED_TRACE(step);
+    ClearLogs();
+    if (std::string(step) == "RefreshSelection")
+      D->RefreshSelection();
+    else
+      D->RepaintHandles();
+    EXPECT_EQ(Normal->Log, (TLog{"grips", "extras"}));
+    EXPECT_EQ(D->SelectedCount(), 1);
+  }
+}
+
+TEST_F(TVRDrawingPaintTest, GripsAreDrawnOverTheCleanPageOnly)
+{
+  TLine* line = AddTestLine(0, 0, 40, 0);
+  D->SelectFigure(line);
+  D->PaintNow();
+  // The kept page has the line but no grips; the painted one has both.
+  EXPECT_NE(D->CleanImage(), D->BackgroundImage());
+  const QImage painted = D->BackgroundImage().copy();
+  D->DeselectAll(0);
+  D->PaintNow();
+  EXPECT_EQ(D->CleanImage(), D->BackgroundImage());
+  EXPECT_NE(painted, D->BackgroundImage());
+}
+
+} // namespace

@@ -191,3 +191,37 @@ TEST_F(TVRDrawingSelectionTest, BlinkNeedsTheFocusAndStoppingShowsEveryGrip)
 }
 
 } // namespace
+
+namespace {
+
+/// A component that keeps its status texts.
+class TStatusDrawing : public TVectrune {
+public:
+  void ShowStatus(const QString& Text) override { Status.push_back(Text); }
+  std::vector<QString> Status;
+};
+
+TEST(TVRDrawingSelectionStatus, OneSelectedFigureNamesItsClassAndName)
+{
+  TStatusDrawing d;
+  d.SetAutoRepaint(false);
+  auto owned = std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, d.GetLayer(0), 1, &d);
+  TFigure* a = d.AddFigure(std::move(owned));
+  a->Name = QStringLiteral("Line7");
+  auto owned2 = std::make_unique<TLine>(1, 0, 5, 10, 5, psSolid, clBlack, rsNone, d.GetLayer(0), 1, &d);
+  TFigure* b = d.AddFigure(std::move(owned2));
+  int changes = 0;
+  d.OnSelectionChange = [&](TObject*) { ++changes; };
+
+  d.SelectFigure(a);
+  ASSERT_FALSE(d.Status.empty());
+  EXPECT_EQ(d.Status.back(), QStringLiteral("TLine>Line7"));
+  EXPECT_EQ(d.ToolClassName(), QStringLiteral("TLine"));
+  EXPECT_EQ(changes, 1);
+
+  d.SelectFigure(b);
+  EXPECT_EQ(d.Status.back(), QString());
+  EXPECT_EQ(changes, 2);
+}
+
+} // namespace
