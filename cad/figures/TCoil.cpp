@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TFigureTool.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Canvas.h"
@@ -30,11 +31,9 @@ std::unique_ptr<TFigure> THellical::TClass::CreateFromTrace(TVRDrawing* Drawing,
     return nullptr;
   const TDoublePoint a = Trace->GetPoint(1);
   const TDoublePoint b = Trace->GetPoint(2);
-  const int32_t width = Drawing ? Drawing->DefaultPenWidth : 1;
-  const int32_t style = Drawing ? Drawing->DefaultPenStyle : psSolid;
-  const TColor color = Drawing ? Drawing->DefaultPenColor : clBlack;
-  const uint8_t row = Drawing ? Drawing->DefaultRowStyle : rsNone;
-  return std::make_unique<THellical>(width, a.X, a.Y, b.X, b.Y, style, color, row, Layer, 1, Drawing);
+  const TToolPen pen = DrawingToolPen(Drawing);
+  return std::make_unique<THellical>(pen.Width, a.X, a.Y, b.X, b.Y, pen.Style, pen.Color, pen.RowStyle, Layer,
+                                     1, Drawing);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,14 +136,10 @@ bool THellical::HitTest(double X, double Y)
 
 bool THellical::ToolMouseUp(int32_t ClickCount, double X, double Y)
 {
-  if (ClickCount != 2)
-    return false;
-  SetPoint(2, DoublePoint(X, Y));
-  return true;
+  return TwoPointToolMouseUp(*this, ClickCount, X, Y);
 }
 
 void THellical::ToolMouseMove(int32_t ClickCount, double X, double Y)
 {
-  if (ClickCount == 1)
-    SetPoint(2, DoublePoint(X, Y));
+  TwoPointToolMouseMove(*this, ClickCount, X, Y);
 }

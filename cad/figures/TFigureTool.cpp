@@ -220,3 +220,26 @@ void ConstrainToolPoint(const TFigure& Trace, int32_t ClickCount, double& X, dou
   else
     Y = last.Y;
 }
+
+bool TwoPointToolMouseUp(TFigure& Trace, int32_t ClickCount, double X, double Y)
+{
+  if (ClickCount != 2)
+    return false;
+  Trace.SetPoint(2, DoublePoint(X, Y));
+  return true;
+}
+
+void TwoPointToolMouseMove(TFigure& Trace, int32_t ClickCount, double X, double Y)
+{
+  if (ClickCount == 1)
+    Trace.SetPoint(2, DoublePoint(X, Y));
+}
+
+TToolPen DrawingToolPen(const TVRDrawing* Drawing)
+{
+  // A tool always runs in a drawing; a free trace takes a fresh drawing's defaults.
+  if (!Drawing)
+    return TToolPen{1, psSolid, clBlack, rsNone};
+  return TToolPen{Drawing->DefaultPenWidth, Drawing->DefaultPenStyle, Drawing->DefaultPenColor,
+                  Drawing->DefaultRowStyle};
+}

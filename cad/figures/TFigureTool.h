@@ -96,3 +96,19 @@ std::unique_ptr<TFigure> StartShapeTool(const TFigureClass& Class, double X, dou
 /// horizontal or vertical through the last clicked point of the trace (point
 /// number ClickCount), whichever coordinate differs less is taken from it.
 void ConstrainToolPoint(const TFigure& Trace, int32_t ClickCount, double& X, double& Y);
+
+/// The click step of a two-point tool: click 2 sets point 2 and completes the figure.
+bool TwoPointToolMouseUp(TFigure& Trace, int32_t ClickCount, double X, double Y);
+/// The move step of a two-point tool: after the first click point 2 follows the pointer.
+void TwoPointToolMouseMove(TFigure& Trace, int32_t ClickCount, double X, double Y);
+
+/// The pen a tool's new figure is made with.
+struct TToolPen {
+  int32_t Width;
+  int32_t Style;
+  TColor Color;
+  uint8_t RowStyle;
+};
+/// The drawing's current pen defaults; a fresh drawing's (1, solid, black, no
+/// row style) when there is no drawing.
+TToolPen DrawingToolPen(const TVRDrawing* Drawing);

@@ -36,18 +36,16 @@ const TFigureClass& TLine::StaticClass()
   return cls;
 }
 
-std::unique_ptr<TFigure> TLine::TClass::CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer, TFigure* Trace) const
+std::unique_ptr<TFigure> TLine::TClass::CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer,
+                                                        TFigure* Trace) const
 {
   if (!Trace)
     return nullptr;
   const TDoublePoint a = Trace->GetPoint(1);
   const TDoublePoint b = Trace->GetPoint(2);
-  // A tool always runs in a drawing; a free trace takes a fresh drawing's defaults.
-  const int32_t width = Drawing ? Drawing->DefaultPenWidth : 1;
-  const int32_t style = Drawing ? Drawing->DefaultPenStyle : psSolid;
-  const TColor color = Drawing ? Drawing->DefaultPenColor : clBlack;
-  const uint8_t row = Drawing ? Drawing->DefaultRowStyle : rsNone;
-  return std::make_unique<TLine>(width, a.X, a.Y, b.X, b.Y, style, color, row, Layer, 1, Drawing);
+  const TToolPen pen = DrawingToolPen(Drawing);
+  return std::make_unique<TLine>(pen.Width, a.X, a.Y, b.X, b.Y, pen.Style, pen.Color, pen.RowStyle, Layer, 1,
+                                 Drawing);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,16 +307,12 @@ std::unique_ptr<TFigure> TLine::Clone()
 
 bool TLine::ToolMouseUp(int32_t ClickCount, double X, double Y)
 {
-  if (ClickCount != 2)
-    return false;
-  SetPoint(2, DoublePoint(X, Y));
-  return true;
+  return TwoPointToolMouseUp(*this, ClickCount, X, Y);
 }
 
 void TLine::ToolMouseMove(int32_t ClickCount, double X, double Y)
 {
-  if (ClickCount == 1)
-    SetPoint(2, DoublePoint(X, Y));
+  TwoPointToolMouseMove(*this, ClickCount, X, Y);
 }
 
 // ---------------------------------------------------------------------------
