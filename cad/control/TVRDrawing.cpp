@@ -413,6 +413,19 @@ int32_t TVRDrawing::IndexOfFigure(const TFigure* Figure) const
 
 TFigure* TVRDrawing::AddFigure(std::unique_ptr<TFigure> Figure) { return InsertFigure(FigureCount(), std::move(Figure)); }
 
+void TVRDrawing::MoveFigureInList(int32_t From, int32_t To)
+{
+  const int32_t n = FigureCount();
+  if (From < 0 || From >= n)
+    return;
+  To = std::clamp(To, 0, n - 1);
+  const auto first = fFigures.begin();
+  if (From < To)
+    std::rotate(first + From, first + From + 1, first + To + 1);
+  else if (To < From)
+    std::rotate(first + To, first + From, first + From + 1);
+}
+
 TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure)
 {
   if (!Figure)

@@ -486,6 +486,8 @@ protected:
   void PutBackFigure(TFigure* Figure, int32_t Position);
   /// Reloads a figure in place from one of its stored records.
   void ReloadFigure(TFigure* Figure, TMemoryStream* Record);
+  /// Moves the figure at From to To in the drawing order; To is clamped to the list.
+  void MoveFigureInList(int32_t From, int32_t To);
   void UndoAction(TUndoAction& Action);
   void RedoAction(TUndoAction& Action);
   /// Tells a GUI event its values when it is registered.

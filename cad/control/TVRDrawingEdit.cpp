@@ -177,9 +177,7 @@ void TVRDrawing::ChangeOrder(uint8_t Kind)
   auto action = std::make_unique<TUndoAction>(ukOrder);
   auto move = [&](int32_t From, int32_t To) {
     TFigure* f = fFigures[static_cast<size_t>(From)].get();
-    std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(From)]);
-    fFigures.erase(fFigures.begin() + From);
-    fFigures.insert(fFigures.begin() + To, std::move(owned));
+    MoveFigureInList(From, To);
     action->Figures.push_back(f);
     action->Before.emplace_back(From);
     action->After.emplace_back(To);

@@ -191,9 +191,7 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
       const int32_t at = IndexOfFigure(f);
       if (!f || at < 0 || old < 0)
         continue;
-      std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(at)]);
-      fFigures.erase(fFigures.begin() + at);
-      InsertFigure(old, std::move(owned));
+      MoveFigureInList(at, old);
     }
     break;
   case ukReplace:
@@ -251,9 +249,7 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
       const int32_t at = IndexOfFigure(f);
       if (!f || at < 0 || to < 0)
         continue;
-      std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(at)]);
-      fFigures.erase(fFigures.begin() + at);
-      InsertFigure(to, std::move(owned));
+      MoveFigureInList(at, to);
     }
     break;
   case ukReplace:
