@@ -1,6 +1,7 @@
 #include "cad/figures/TCoil.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
@@ -10,8 +11,8 @@
 
 namespace {
 // The half circles' angles at full double precision.
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 } // namespace
 
 // ---------------------------------------------------------------------------
