@@ -58,6 +58,7 @@ TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner)
   fClipboardFormat = Clipboard::RegisterFormat(QStringLiteral("Vectrune Figure"));
   KeyCommands = true;
   RegisterDrawingEvents();
+  BuildLinePatterns();
   UndoCount = 24;
   DefaultPictureFolder.clear();
   SaveWithPreview = true;

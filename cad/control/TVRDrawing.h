@@ -11,6 +11,7 @@
 // while undo records hold it (UndoRefCount); freeing a figure detaches it
 // from the selection and every undo record first.
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -230,10 +231,10 @@ public:
   int32_t GetFileVersion() const { return 350; }
   /// The clipboard format number of "Vectrune Figure" records.
   uint16_t ClipboardFormat() const { return fClipboardFormat; }
-  /// The drawing's line patterns (the built-in ones come with the line-pattern
-  /// class); nullptr for an index out of range.
-  int32_t GetLinePatternCount() const { return 0; }
-  TPattern* GetLinePattern(int32_t) const { return nullptr; }
+  /// The drawing's line patterns (the six built-in ones, made by the
+  /// constructor); nullptr for an index out of range.
+  int32_t GetLinePatternCount() const;
+  TPattern* GetLinePattern(int32_t Index) const;
   /// Entries of the brush-pattern list (empty: nothing in the program fills it).
   int32_t GetBrushPatternCount() const { return 0; }
 
@@ -436,6 +437,36 @@ public:
   /// existing file is replaced. The path, or empty when refused or cancelled.
   QString AskBlockFileName(const QString& Folder);
 
+  // Groups and blocks (TVRDrawingGroups.cpp)
+  /// One new group of the selected figures at the place of the topmost one;
+  /// its identity number, 0 for an empty selection.
+  int32_t GroupSelection();
+  /// Dissolves the selected groups that are not locked.
+  void UngroupSelection();
+  /// Writes the selection as one block record into a new block file.
+  void SaveSelectionAsBlock(const QString& FileName);
+
+  // Polylines (TVRDrawingPolylines.cpp)
+  void CloseSelectedPolylines();
+  void OpenSelectedPolylines();
+  /// Every segment of every selected polyline becomes a curve.
+  void CurveSelectedPolylines();
+  /// Every segment of every selected polyline becomes straight.
+  void StraightenSelectedPolylines();
+
+  // Arcs (TVRDrawingArcs.cpp)
+  void InvertSelectedArcs();
+  /// Style of the selected arcs and elliptic arcs; the default with none selected.
+  void SetArcStyle(TArcStyle Style);
+
+  // Pictures (TVRDrawingPictures.cpp)
+  void FlipSelectedBitmaps(bool Horizontal);
+  void SetBitmapTransparent(bool Flag);
+  /// The selected closed figure becomes the clip figure of the selected picture.
+  void ClipBitmapByFigure();
+  /// Every selected picture's clip figure goes back into the drawing.
+  void ReleaseBitmapClips();
+
   // --- Insertion and default attributes ----------------------------------
 
   /// Puts a figure made elsewhere on top of the drawing order (an invalid layer
@@ -446,6 +477,31 @@ public:
                   TPenStyle PenStyle, TColor PenColor, TRowStyle RowStyle, bool Select);
   /// The layer an insertion puts figures on: the index, or the base layer when invalid.
   TLayer* InsertionLayer(int32_t LayerIndex) const;
+  // The insertion operations of the figure classes (each in the file of its
+  // class's commands); none records an undo step.
+  int32_t AddVertex(int32_t LayerIndex, bool Select, double X, double Y);
+  /// Nothing (0) for fewer than two points.
+  int32_t AddPolyline(int32_t LayerIndex, const TDoublePointArr& Points, int32_t PenWidth, TPenStyle PenStyle,
+                      TColor PenColor, TRowStyle RowStyle, TBrushStyle BrushStyle, TColor BrushColor, bool Closed,
+                      bool Select);
+  /// A closed polyline without row ends.
+  int32_t AddPolygon(int32_t LayerIndex, const TDoublePointArr& Points, int32_t PenWidth, TPenStyle PenStyle,
+                     TColor PenColor, TBrushStyle BrushStyle, TColor BrushColor, bool Select);
+  int32_t AddEllipse(int32_t LayerIndex, int32_t PenWidth, double X, double Y, double RX, double RY, double Angle,
+                     TPenStyle PenStyle, TColor PenColor, TBrushStyle BrushStyle, TColor BrushColor, bool Select);
+  int32_t AddCircle(int32_t LayerIndex, int32_t PenWidth, double X, double Y, double Radius, TPenStyle PenStyle,
+                    TColor PenColor, TBrushStyle BrushStyle, TColor BrushColor, bool Select);
+  int32_t AddArc(int32_t LayerIndex, int32_t PenWidth, double X, double Y, double Radius, double StartAngle,
+                 double EndAngle, TPenStyle PenStyle, TColor PenColor, TBrushStyle BrushStyle, TColor BrushColor,
+                 TArcStyle ArcStyle, bool Select);
+  int32_t AddRectangle(int32_t LayerIndex, int32_t PenWidth, double X1, double Y1, double X2, double Y2,
+                       TPenStyle PenStyle, TColor PenColor, TBrushStyle BrushStyle, TColor BrushColor, bool Select);
+  /// 0 when the picture file cannot be read (nothing is added).
+  int32_t AddBitmapFile(int32_t LayerIndex, const QString& FileName, double X, double Y, bool Transparent,
+                        bool Select);
+  int32_t AddBitmap(int32_t LayerIndex, const QImage& Bitmap, double X, double Y, bool Transparent, bool Select);
+  int32_t AddText(int32_t LayerIndex, const QString& Text, double X, double Y, double Angle, double Height,
+                  double CharWidth, const QString& FontName, uint8_t Charset, TColor Color, bool Select);
 
   void SetDefaultPenColor(TColor Value);
   void SetDefaultBrushColor(TColor Value);
@@ -457,6 +513,10 @@ public:
   void SetDefaultTextHeight(double Value);
   void SetDefaultTextRatio(double Value);
   void SetRulerMode(TRulerMode Value);
+  /// Closes or opens the selected polylines; the default with none selected.
+  void SetDefaultPLineClosed(bool Value);
+  /// SetArcStyle: the selected arcs, or the default with none selected.
+  void SetDefaultArcStyle(TArcStyle Value) { SetArcStyle(Value); }
 
   TPenStyle GetCommonPenStyle() const;
   int32_t GetCommonPenWidth() const;
@@ -466,6 +526,13 @@ public:
   TColor GetCommonBrushColor() const;
   TColor GetCommonPatternColor() const;
   bool GetCommonLineJoined() const;
+  double GetCommonTextHeight() const;
+  bool GetCommonPolylineClosed() const;
+  TArcStyle GetCommonArcStyle() const;
+  bool GetCommonBitmapTransparent() const;
+  bool GetCommonBitmapClipped() const;
+  /// The one selected text's font, else the drawing's Font.
+  TFont GetCommonFont() const;
 
   /// After the figures' faces were collected (the host adds its own).
   std::function<void(TObject* Sender, TFaceList& Faces)> OnCollectFaces;
@@ -490,6 +557,12 @@ protected:
   void MoveFigureInList(int32_t From, int32_t To);
   void UndoAction(TUndoAction& Action);
   void RedoAction(TUndoAction& Action);
+  /// Undo (Redo false) or redo of a group (kind 4) or ungroup (kind 5) step.
+  void GroupUndoStep(TUndoAction& Action, bool Redo);
+  /// Undo (Redo false) or redo of a clip (kind 6) or release-clip (kind 7) step.
+  void ClipUndoStep(TUndoAction& Action, bool Redo);
+  /// Builds the six built-in line patterns (constructor).
+  void BuildLinePatterns();
   /// Tells a GUI event its values when it is registered.
   void TellGUIEvent(int32_t Id, int32_t Numval, const QString& StrVal, double DblVal);
   void EnableGUIEvent(int32_t Id, bool Flag);
@@ -500,6 +573,8 @@ protected:
   void ApplyBrushStyleRule(int32_t Value);
 
   std::array<int32_t, 10> fKindCounts{};
+  // shared_ptr: the pattern class is only declared here.
+  std::vector<std::shared_ptr<TPattern>> fLinePatterns;
   TFaceList fFaces;
   QTimer* fBlinkTimer = nullptr;
   bool fBlinkRepaint = false;

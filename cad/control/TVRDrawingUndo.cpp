@@ -211,6 +211,10 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
       f->MarkSelected();
     }
     break;
+  case ukGroup:
+  case ukUngroup: GroupUndoStep(Action, false); break;
+  case ukClip:
+  case ukUnclip: ClipUndoStep(Action, false); break;
   default: break; // kinds this drawing cannot undo are passed over
   }
 }
@@ -268,6 +272,10 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
       HoldOutOfList(f);
     }
     break;
+  case ukGroup:
+  case ukUngroup: GroupUndoStep(Action, true); break;
+  case ukClip:
+  case ukUnclip: ClipUndoStep(Action, true); break;
   default: break;
   }
 }
