@@ -382,6 +382,7 @@ void TVRDrawBox::SetDrawInCursor(bool Value)
 void TVRDrawBox::SetDetailWindow(bool Value)
 {
   fDetailWindow = Value;
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 
@@ -389,6 +390,7 @@ void TVRDrawBox::SetDetailWidth(int32_t Value)
 {
   fDetailWidth = Value;
   fDetailPos = TPoint{GetSurfaceWidth() - fDetailWidth - 20, 20};
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 
@@ -396,18 +398,21 @@ void TVRDrawBox::SetDetailHeight(int32_t Value)
 {
   fDetailHeight = Value;
   fDetailPos = TPoint{GetSurfaceWidth() - fDetailWidth - 20, 20};
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 
 void TVRDrawBox::SetDetailScale(int32_t Value)
 {
   fDetailScale = std::clamp(Value, 10, 3000);
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 
 void TVRDrawBox::SetDetailStyle(TDetailStyle Value)
 {
   fDetailStyle = Value;
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 
@@ -423,6 +428,7 @@ void TVRDrawBox::SetDetailFull(bool Value)
     fDetailHeight = 300;
     fDetailPos = TPoint{GetSurfaceWidth() - fDetailWidth - 20, 20};
   }
+  RebuildDetailWindow(false);
   RepaintSurface();
 }
 

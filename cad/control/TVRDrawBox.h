@@ -366,6 +366,43 @@ public:
   void ClearClip(TCanvas& Canvas);
   /// The detail window's rectangle on the surface (right and bottom excluded).
   TRect DetailRect() const;
+
+  // ==========================================================================
+  // Detail window (TVRDrawBoxDetail.cpp)
+  // ==========================================================================
+
+  /// Pixels per world millimetre in the detail window: BasePixelScale x DetailScale / 100.
+  double DetailPixelScale() const;
+  /// World point to a surface pixel of the detail window (projected with dsIsometry).
+  void WorldToDetail(double& X, double& Y, double& Z) const;
+  /// A surface pixel of the detail window back to the world point at height Z.
+  void DetailToWorld(double& X, double& Y, double& Z) const;
+  void DetailWorldToPixelLen(double& Len) const;
+  void DetailPixelToWorldLen(double& Len) const;
+  /// Surface canvas, detail conversions.
+  void BindEngineToDetail();
+  /// Background image, detail conversions.
+  void BindEngineToBackgroundDetail();
+  /// Recomputes the isometric offset that centres the shown region; with Fit
+  /// the scale is chosen so that the projected region fills the window.
+  void RebuildDetailWindow(bool Fit);
+  /// Centres the detail window on a world point (kept as its centre point).
+  void SetDetailCenter(double X, double Y, double Z);
+  /// Shows the world rectangle in the detail window.
+  void ZoomDetailToRect(const TDoubleRect& Rect);
+  /// Moves the detail window's world origin.
+  void PanDetailView(double DX, double DY);
+  /// True when the surface point lies in the shown detail window (edges
+  /// included); never for an isometric window while a tool is active.
+  bool PointInDetailWindow(double X, double Y) const;
+  /// The world point shown at the window's top left (page terms).
+  TDoublePoint DetailOrigin() const { return fDetailOrigin; }
+  TDoublePoint DetailIsoOffset() const { return fDetailIsoOffset; }
+  /// The last point the window was centred on (Z its height).
+  TDoublePoint DetailCentre() const { return fDetailCentre; }
+  /// Whether the last mouse press went to the detail window.
+  bool DetailPressed() const { return fDetailPressed; }
+  void SetDetailPressed(bool Value) { fDetailPressed = Value; }
   /// Sets the ruler world mode and map scale; repaint hook.
   void SetRulerScale(bool WorldMode, long double MapScale);
   bool RulerWorldMode() const { return fRulerWorldMode; }
@@ -603,4 +640,7 @@ private:
   TPoint fWheelPixel{-100000, -100000};
   bool fWheelAnchored = false;
   bool fDetailPressed = false;
+  TDoublePoint fDetailOrigin{};
+  TDoublePoint fDetailIsoOffset{};
+  TDoublePoint fDetailCentre{};
 };

@@ -465,6 +465,7 @@ void TVRDrawBox::WheelZoom(uint8_t, int32_t Delta, TPoint Point)
       const double change = std::log10(d) * d / 10;
       SetDetailScale(ZoomArg(Round(Delta > 0 ? d + change : d - change)));
       SetAutoRepaint(keep);
+      SetDetailCenter(fDetailCentre.X, fDetailCentre.Y, fDetailCentre.Z);
     }
     return;
   }

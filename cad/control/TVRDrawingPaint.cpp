@@ -69,13 +69,31 @@ void TVRDrawing::DrawSelectedFigures()
 void TVRDrawing::DrawHandles()
 {
   TVRDrawEngine* engine = GetDrawEngine();
-  if (!engine)
+  TCanvas* canvas = BackgroundCanvas();
+  if (!engine || !canvas)
     return;
+  if (DetailWindow()) {
+    // Grips of the selected figures in the window, with the figures told so
+    // that grips meant only for the window are drawn too.
+    BindEngineToBackgroundDetail();
+    ClipToDetail(*canvas);
+    for (auto& f : fFigures) {
+      if (!f->Selected || (f->Layer && f->Layer->State == lsHidden))
+        continue;
+      f->InDetail = 1;
+      f->DrawHandles(*engine, IsFigureGrayed(f.get()));
+      f->InDetail = 0;
+    }
+    ClearClip(*canvas);
+    BindEngineToBackground();
+  }
+  ClipToDrawingArea(*canvas);
   for (auto& f : fFigures) {
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
     f->DrawHandles(*engine, IsFigureGrayed(f.get()));
   }
+  ClearClip(*canvas);
 }
 
 void TVRDrawing::DrawFigureGuides()
@@ -83,21 +101,73 @@ void TVRDrawing::DrawFigureGuides()
   if (!FigureGuides)
     return;
   TVRDrawEngine* engine = GetDrawEngine();
-  if (!engine)
+  TCanvas* canvas = BackgroundCanvas();
+  if (!engine || !canvas)
     return;
+  if (DetailWindow()) {
+    BindEngineToBackgroundDetail();
+    ClipToDetail(*canvas);
+    for (auto& f : fFigures)
+      if (!(f->Layer && f->Layer->State == lsHidden))
+        f->DrawExtrasInDetail(*engine);
+    ClearClip(*canvas);
+    BindEngineToBackground();
+  }
+  ClipToDrawingArea(*canvas);
   for (auto& f : fFigures) {
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
     f->DrawExtras(*engine);
   }
+  ClearClip(*canvas);
 }
 
 void TVRDrawing::DrawDetailWindow()
 {
-  // The detail window's rectangle and conversions belong to the view's
-  // detail window; nothing is drawn while the view offers none.
-  if (!DetailWindow())
+  TVRDrawEngine* engine = GetDrawEngine();
+  TCanvas* canvas = BackgroundCanvas();
+  if (!DetailWindow() || !engine || !canvas)
     return;
+  BindEngineToBackgroundDetail();
+  ClipToDetail(*canvas);
+  const TRect r = DetailRect();
+  const bool active = DetailPressed();
+  auto frame = [&](bool Fill) {
+    engine->SetPenMode(pmCopy);
+    engine->SetPen(active ? 3 : 2, psSolid, active ? TColor(255) : clBlack);
+    engine->SetBrush(PageColor(), Fill ? bsSolid : bsClear);
+    canvas->Rectangle(r.Left + 1, r.Top + 1, r.Right, r.Bottom);
+  };
+  frame(true);
+  DrawGrid(*engine);
+  DrawGuides(*engine);
+  // Only figures that reach into the window's own world area; an isometric
+  // window shows projected figures, whose plane bounds say nothing about it.
+  TDoubleRect shown{};
+  const bool zoom = DetailStyle() == dsZoom;
+  if (zoom) {
+    double x1 = r.Left, y1 = r.Top, z1 = 0, x2 = r.Right, y2 = r.Bottom, z2 = 0;
+    DetailToWorld(x1, y1, z1);
+    DetailToWorld(x2, y2, z2);
+    shown = TDoubleRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  }
+  const bool isometric = DetailStyle() == dsIsometry;
+  for (int32_t i = 0; i < FigureCount(); ++i) {
+    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    const bool group = f->ClassType().InheritsFrom(QStringLiteral("TFigureGrp"));
+    if (!group && !IsFigureShown(f))
+      continue;
+    if (zoom) {
+      TDoubleRect b{};
+      f->GetBoundsRect(b);
+      if (!DoubleRectsIntersect(b, shown))
+        continue;
+    }
+    f->DrawInDetail(*engine, isometric);
+  }
+  frame(false);
+  ClearClip(*canvas);
+  BindEngineToBackground();
 }
 
 bool TVRDrawing::RestoreCleanImage()

@@ -312,10 +312,16 @@ TModPoint* TVRDrawing::HandleAtPixel(int32_t PX, int32_t PY)
   return nullptr;
 }
 
-TModPoint* TVRDrawing::HandleAtDetailPixel(int32_t, int32_t)
+TModPoint* TVRDrawing::HandleAtDetailPixel(int32_t PX, int32_t PY)
 {
-  // The detail window's own conversions come with the view's detail window;
-  // until it has them no pixel of it can be matched to a grip.
+  if (!DetailWindow())
+    return nullptr;
+  for (auto& g : fGrips) {
+    double x = g->X, y = g->Y, z = 0;
+    WorldToDetail(x, y, z);
+    if (std::fabs(x - PX) <= GripTolerance && std::fabs(y - PY) <= GripTolerance)
+      return g.get();
+  }
   return nullptr;
 }
 

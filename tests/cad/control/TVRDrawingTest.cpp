@@ -380,8 +380,11 @@ TEST_F(TVRDrawingTest, ToolsAndClipboardFormat)
   d.SetTool(4, QStringLiteral("TUserLine>Boru"), nullptr);
   EXPECT_EQ(d.ToolClassName(), QStringLiteral("TUserLine"));
   EXPECT_EQ(d.ToolExtraText(), QStringLiteral("Boru"));
-  EXPECT_EQ(d.GetLinePatternCount(), 0);
-  EXPECT_EQ(d.GetLinePattern(0), nullptr);
+  // The six built-in line patterns; none outside the list.
+  EXPECT_EQ(d.GetLinePatternCount(), 6);
+  EXPECT_NE(d.GetLinePattern(5), nullptr);
+  EXPECT_EQ(d.GetLinePattern(6), nullptr);
+  EXPECT_EQ(d.GetLinePattern(-1), nullptr);
 }
 
 TEST_F(TVRDrawingTest, ReloadingAFigureLeavesNoRecordPointingAtItsFormerAttachedFigures)
