@@ -97,6 +97,10 @@ public:
   double EndAngle = 0;
 
 protected:
+  /// The construction of an arc for a derived class object (same arguments).
+  TArc(const TFigureClass& Class, int32_t APenWidth, double X, double Y, double ARadius, double AStartAngle,
+       double AEndAngle, int32_t APenStyle, TColor APenColor, uint8_t ABrushStyle, TColor ABrushColor,
+       uint8_t AArcStyle, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   /// The arc angle of a world point (from the centre).
   double ArcAngleOf(const TDoublePoint& P) const;
 };
@@ -181,6 +185,17 @@ protected:
   /// ShapeAngle from the axis point (point 4), as the ellipse derives it.
   void DeriveAxisAngle();
 };
+
+/// True when angle A lies on the arc from S counter-clockwise to E, the
+/// angles compared as they are (the rule of AngleInArc of both arc classes).
+bool AngleInArcRange(double A, double S, double E);
+/// True when angle A meets S or E (within 0.001, whole turns apart counting
+/// as the same): a split there would leave a piece of equal angles.
+bool AngleAtArcEnd(double A, double S, double E);
+/// Appends the four arc items ("Open Arc", "Pie Arc", "fmChordArc", "Invert
+/// Arc") with the tags NextTag to NextTag + 3 (QAction data), the current
+/// style checked; MenuTagBase takes NextTag, which then rises by 4.
+void AddArcMenuItems(QMenu* Menu, int32_t& NextTag, int32_t& MenuTagBase, uint8_t Style);
 
 /// How the ends of two figures meet (start and end points within SamePoint):
 /// bit 1 when A's start meets either end of B, bit 2 when A's end does.
