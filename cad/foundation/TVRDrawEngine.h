@@ -346,6 +346,47 @@ public:
   // =========================================================================
   // Pictures, metafiles, rich text
   // =========================================================================
+  // --- Pictures (TVRDrawEnginePictures.cpp) ---
+  // A picture area is given by four world corners in drawing order: C1 the
+  // picture's top-left, C2 along its top edge, C3 opposite C1, C4 below C1.
+  // A transparent picture leaves out the colour of its bottom-left pixel.
+
+  /// The graphic unscaled inside the device rectangle of R: HAlign 0 at the
+  /// left + OffsetX, 1 at the right - width - OffsetX, 2 centred - OffsetX
+  /// (integer halves); VAlign 0 top, 1 bottom, 2 centred, with OffsetY.
+  void DrawGraphicAligned(const TDoubleRect& R, uint8_t VAlign, double OffsetX, double OffsetY, uint8_t HAlign,
+                          const QImage& Graphic);
+  /// The graphic stretched into the area (or unscaled at its top-left),
+  /// turned and mirrored as the corners say; the pen is only set, nothing is
+  /// outlined. A region of the corners is made when Region holds 0.
+  void DrawGraphicInRect(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
+                         const TDoublePoint& C4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                         const QImage& Graphic, bool Stretch, TRegionHandle& Region);
+  /// The graphic stretched over the device rectangle of C1 and C3 (axis-parallel).
+  void StretchGraphic(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
+                      const TDoublePoint& C4, bool Transparent, const QImage& Graphic);
+  /// A raster picture in any four-cornered area. The turned or warped copy is
+  /// built into Cache (the caller's) while Changed is set, or when Cache is
+  /// empty; Changed is cleared. On screen only the visible part is stretched.
+  /// Bitmap nullptr draws nothing (the region is still made when asked).
+  void DrawBitmapInQuad(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
+                        const TDoublePoint& C4, bool Transparent, bool& Changed, const QImage* Bitmap, QImage& Cache,
+                        bool Warp, TRegionHandle& Region);
+  /// Cache: the bitmap mapped onto the device quad (C1 top-left, C2 top-right,
+  /// C3 bottom-right, C4 bottom-left), on its bounding box filled with the
+  /// bitmap's bottom-left colour when Transparent, else white.
+  static void WarpBitmapToQuad(const TPoint& C1, const TPoint& C2, const TPoint& C3, const TPoint& C4,
+                               const QImage& Bitmap, QImage& Cache, bool Transparent);
+  /// Cache: the bitmap stretched to the side ratio of the quad and turned by
+  /// the angle of its top edge.
+  static void TurnBitmapToQuad(const TPoint& C1, const TPoint& C2, const TPoint& C3, const TPoint& C4,
+                               const QImage& Bitmap, QImage& Cache, bool Transparent);
+  /// Dest: Source turned counter-clockwise on the screen by Angle (radians)
+  /// about its centre, nearest pixel; pixels outside the source take the
+  /// source's top-left colour when Transparent, else that colour + 100 per
+  /// byte (wrapping).
+  static void RotateBitmap(const QImage& Source, QImage& Dest, double Angle, bool Transparent);
+
 
   // =========================================================================
   // Row ends, curves and Bezier paths, math graphs, dimensions
@@ -513,6 +554,10 @@ private:
   QImage fPlaceholderImage;
   std::unique_ptr<TCanvas> fPlaceholder;
 };
+
+/// The image stretched into R of the canvas, combined by Rop (the way
+/// pictures go to a printer).
+void StretchDIBToCanvas(TCanvas& Canvas, const TRect& R, const QImage& Graphic, TRop3 Rop);
 
 /// Pen-width scale for printing a page: the printer's pixels per millimetre
 /// (PixelsPerInch / 25.4) times the print scale times 0.25, so that widths
