@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/VRFigureClasses.h"
@@ -676,6 +677,21 @@ void TVRDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFi
     for (size_t i = 0; i < Action->Before.size(); ++i)
       release(TUndoAction::FigureOf(Action->Before, i), false);
     break;
+  case ukGroup:
+  case ukUngroup:
+    // A dissolved group out of the figure list owns none of its former
+    // members: once no record holds it, it goes alone.
+    for (TFigure* f : Action->Figures) {
+      auto* g = dynamic_cast<TFigureGrp*>(f);
+      if (!g || doomed.count(g))
+        continue;
+      if (g->UndoRefCount > 0)
+        --g->UndoRefCount;
+      if (!g->Dissolved || (!FreeFigures && g->UndoRefCount != 0) || isInList(g))
+        continue;
+      doomed.insert(g);
+    }
+    break;
   default: break; // kind 0 records are owned by the action and go with it
   }
   Action.reset();
@@ -713,6 +729,16 @@ void TVRDrawing::ForgetAllInUndo(const std::unordered_set<const TFigure*>& Figur
         *p = nullptr;
   };
   for (auto& a : fUndoList) {
+    // A dissolved group of a group or ungroup step forgets the former members
+    // that go, before the step itself forgets anything.
+    if (a->Kind == ukGroup || a->Kind == ukUngroup)
+      for (TFigure* f : a->Figures)
+        if (auto* g = f && !Figures.count(f) ? dynamic_cast<TFigureGrp*>(f) : nullptr) {
+          const TFigureList remembered = g->DissolvedMembers();
+          for (TFigure* m : remembered)
+            if (Figures.count(m))
+              g->ForgetDissolvedMember(m);
+        }
     for (TFigure*& f : a->Figures)
       if (f && Figures.count(f))
         f = nullptr;

@@ -5,6 +5,7 @@
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TLine.h"
 
@@ -37,6 +38,11 @@ int32_t TVRDrawing::AddFigure(int32_t LayerIndex, std::unique_ptr<TFigure> Figur
     return 0;
   Figure->Layer = InsertionLayer(LayerIndex);
   Figure->Drawing = this;
+  if (auto* group = dynamic_cast<TFigureGrp*>(Figure.get()))
+    for (int32_t i = 0; i < group->MemberCount(); ++i) {
+      group->GetMember(i)->Layer = Figure->Layer;
+      group->GetMember(i)->Drawing = this;
+    }
   TFigure* f = AddFigure(std::move(Figure));
   return FinishInsert(f, Select);
 }

@@ -9,6 +9,7 @@
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
 #include "cad/foundation/VRRecords.h"
 
@@ -52,7 +53,13 @@ void TVRDrawing::ReloadFigure(TFigure* Figure, TMemoryStream* Record)
   Record->SetPosition(0);
   QString className;
   ReadStringZ(*Record, className);
+  // A group refills its own members, so that they stay the same objects.
+  auto* group = dynamic_cast<TFigureGrp*>(Figure);
+  if (group)
+    group->SetReloadMembers(true);
   Figure->LoadFromStream(*Record);
+  if (group)
+    group->SetReloadMembers(false);
   Figure->FreeRegion();
   Figure->SetModified();
   Figure->RebuildFill();
