@@ -7,6 +7,8 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
@@ -395,9 +397,50 @@ void TRectangle::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 // Conversions
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TFigure> TRectangle::ConvertToPolyline() { return nullptr; }
+std::unique_ptr<TFigure> TRectangle::ConvertToPolyline()
+{
+  // Each edge becomes a straight Bezier piece: its control points lie a
+  // quarter and three quarters along it.
+  TDoublePointArr bezier;
+  for (int32_t i = 1; i <= 4; ++i) {
+    const TDoublePoint a = GetPoint(i);
+    const TDoublePoint b = GetPoint(i % 4 + 1);
+    bezier.push_back(a);
+    bezier.push_back(DoublePoint(a.X + (b.X - a.X) / 4, a.Y + (b.Y - a.Y) / 4));
+    bezier.push_back(DoublePoint(a.X + 3 * (b.X - a.X) / 4, a.Y + 3 * (b.Y - a.Y) / 4));
+  }
+  return TPolyline::CreateFromBezierPoints(bezier, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, rsNone, true,
+                                           Layer, 1, Drawing);
+}
 
-bool TRectangle::SplitAtPoint(const TDoublePoint&, TFigureOwnedList&) { return false; }
+bool TRectangle::SplitAtPoint(const TDoublePoint& S, TFigureOwnedList& List)
+{
+  for (int32_t i = 1; i <= 4; ++i) {
+    if (!PointOnSegment(GetPoint(i), GetPoint(i % 4 + 1), S, 2, 2.0))
+      continue;
+    // Round the box from the end corner of the edge hit, back to the same point.
+    TDoublePointArr points{S};
+    for (int32_t k = 1; k <= 4; ++k)
+      points.push_back(GetPoint((i + k - 1) % 4 + 1));
+    points.push_back(S);
+    List.push_back(std::make_unique<TPolyline>(points, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, rsNone,
+                                               false, Layer, 1, Drawing));
+    return true;
+  }
+  return false;
+}
+
+void TRectangle::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+  if (!Shape)
+    return;
+  TDoublePointArr corners;
+  for (int32_t i = 1; i <= 4; ++i) {
+    const TDoublePoint p = GetPoint(i);
+    corners.push_back(DoublePoint(p.X - Origin.X, p.Y - Origin.Y));
+  }
+  Shape->AddObject(TVectorObject::CreatePolygon(corners));
+}
 
 bool TRectangle::IntersectLine(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Result)
 {

@@ -72,11 +72,12 @@ public:
   void ToolMouseMove(int32_t ClickCount, double X, double Y) override;
   void SaveToStream(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
-  /// A closed polyline of four straight Bezier edges; nullptr while the
-  /// polyline class is not part of the library.
+  /// A closed polyline of four straight Bezier edges.
   std::unique_ptr<TFigure> ConvertToPolyline() override;
   /// Opens the rectangle at a point of an edge into an open polyline.
   bool SplitAtPoint(const TDoublePoint& S, TFigureOwnedList& List) override;
+  /// One polygon object of the four corners taken relative to Origin.
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
   /// The crossings of the line AB with the four edges, appended in edge order.
   bool IntersectLine(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Result) override;
   /// The same rectangle grown (or shrunk) by Distance on each side, in its own frame.

@@ -5,6 +5,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Canvas.h"
@@ -139,6 +140,14 @@ void TVertex::CommitHandleDrag(TVRDrawing*, TModPoint*, TShiftState, double X, d
   // The circle's region stood at the old place; a later turn starts from here.
   FreeRegion();
   Modified = 1;
+}
+
+void TVertex::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+  if (!Shape)
+    return;
+  const TDoublePoint p = GetPoint(1);
+  Shape->AddObject(TVectorObject::CreateDot(DoublePoint(p.X - Origin.X, p.Y - Origin.Y)));
 }
 
 // ---------------------------------------------------------------------------

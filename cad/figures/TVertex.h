@@ -51,6 +51,8 @@ public:
   /// The point takes the pointer.
   void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
                         TFigure* Trace) override;
+  /// One dot object at the point taken relative to Origin.
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
 
 protected:
   /// The vertex construction for a derived class object.

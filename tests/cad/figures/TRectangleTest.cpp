@@ -12,6 +12,8 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "cad/foundation/TVRDrawEngine.h"
@@ -447,6 +449,79 @@ TEST_F(RectangleTest, BreakIntoSegmentsAndCrossings)
   // A line beside it crosses nothing and leaves the array as it was.
   EXPECT_FALSE(r.IntersectLine(DoublePoint(20, -5), DoublePoint(20, 10), crossings));
   EXPECT_EQ(crossings.size(), 2u);
+}
+
+TEST_F(RectangleTest, ConvertToPolylineGivesFourStraightBezierEdges)
+{
+  TRectangle r(2, 0, 0, 10, 5, psDot, clRed, bsSolid, clBlue, nullptr, 1, nullptr);
+  auto converted = r.ConvertToPolyline();
+  auto* pl = dynamic_cast<TPolyline*>(converted.get());
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(pl->PointCount, 4);
+  EXPECT_EQ(pl->Closed, 1);
+  ASSERT_GE(pl->SegmentCount(), 4);
+  const TDoublePoint c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    ExpectPoint(pl->GetPoint(i + 1), c[i].X, c[i].Y);
+    const TDoublePoint& a = c[i];
+    const TDoublePoint& b = c[(i + 1) % 4];
+    // The controls a quarter and three quarters along the edge: (2.5, 0) and (7.5, 0) on the first.
+    ExpectPoint(pl->Segment(i + 1)->Control1, a.X + (b.X - a.X) / 4, a.Y + (b.Y - a.Y) / 4);
+    ExpectPoint(pl->Segment(i + 1)->Control2, a.X + 3 * (b.X - a.X) / 4, a.Y + 3 * (b.Y - a.Y) / 4);
+  }
+  EXPECT_EQ(pl->PenWidth, 2);
+  EXPECT_EQ(pl->PenColor, clRed);
+  EXPECT_EQ(pl->BrushStyle, bsSolid);
+  EXPECT_EQ(pl->BrushColor, clBlue);
+  EXPECT_EQ(pl->Mode, 1);
+}
+
+TEST_F(RectangleTest, SplitAtPointOpensTheBoxAtAnEdge)
+{
+  struct Case {
+    const char* Name;
+    TDoublePoint S;
+    bool Split;
+    TDoublePoint Want[6];
+  };
+  const Case cases[] = {
+      {"on edge 1-2", {5, 0, 0}, true, {{5, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}, {0, 0, 0}, {5, 0, 0}}},
+      {"near edge 3-4", {4, 6, 0}, true, {{4, 6, 0}, {0, 5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {4, 6, 0}}},
+      {"5 units from every edge", {5, 10, 0}, false, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TRectangle r(1, 0, 0, 10, 5, psSolid, clBlack, bsClear, clWhite, nullptr, 1, nullptr);
+    TFigureOwnedList parts;
+    EXPECT_EQ(r.SplitAtPoint(k.S, parts), k.Split);
+    if (!k.Split) {
+      EXPECT_TRUE(parts.empty());
+      continue;
+    }
+    ASSERT_EQ(parts.size(), 1u);
+    auto* pl = dynamic_cast<TPolyline*>(parts[0].get());
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(pl->Closed, 0);
+    ASSERT_EQ(pl->PointCount, 6);
+    for (int i = 0; i < 6; ++i)
+      ExpectPoint(pl->GetPoint(i + 1), k.Want[i].X, k.Want[i].Y);
+    // The rectangle itself is unchanged.
+    ExpectPoint(r.GetPoint(1), 0, 0);
+  }
+}
+
+TEST_F(RectangleTest, VectorShapeGetsOnePolygonRelativeToTheOrigin)
+{
+  TRectangle r(1, 0, 0, 10, 5, psSolid, clBlack, bsClear, clWhite, nullptr, 1, nullptr);
+  TVector shape;
+  r.AddToVectorShape(DoublePoint(2, 1), &shape);
+  ASSERT_EQ(shape.Objects.size(), 1u);
+  const TVectorObject& o = *shape.Objects[0];
+  EXPECT_EQ(o.Kind, vokPolygon);
+  ASSERT_EQ(o.Count(), 4);
+  ExpectPoint(o.Points[0], -2, -1);
+  ExpectPoint(o.Points[2], 8, 4);
 }
 
 TEST_F(RectangleTest, OffsetCopyGrowsTheBoxInItsOwnFrame)

@@ -10,6 +10,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
 #include "cad/figures/TVertex.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRRecords.h"
@@ -134,6 +135,17 @@ TEST_F(VertexTest, ClonesKeepClassPointAngleAndRadius)
   auto vc = v.Clone();
   EXPECT_EQ(dynamic_cast<TCircleVertex*>(vc.get()), nullptr);
   ExpectPoint(vc->GetPoint(1), 1, 2);
+}
+
+TEST_F(VertexTest, VectorShapeGetsOneDotRelativeToTheOrigin)
+{
+  TCircleVertex v(nullptr, 5, 6, 1, nullptr);
+  TVector shape;
+  v.AddToVectorShape(DoublePoint(1, 1), &shape);
+  ASSERT_EQ(shape.Objects.size(), 1u);
+  EXPECT_EQ(shape.Objects[0]->Kind, vokDot);
+  ASSERT_EQ(shape.Objects[0]->Count(), 1);
+  ExpectPoint(shape.Objects[0]->Points[0], 4, 5);
 }
 
 // ---------------------------------------------------------------------------
