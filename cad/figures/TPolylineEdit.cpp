@@ -464,7 +464,10 @@ void TPolyline::BuildContextMenu(QMenu* Menu, int32_t& Tag)
 void TPolyline::RunContextMenuItem(int32_t Tag)
 {
   const int32_t item = Tag - MenuTagBase;
-  const auto advance = [this]() { ActiveVertex = ActiveVertex >= PointCount ? 1 : ActiveVertex + 1; };
+  // The active vertex advances past what was inserted after it; from the
+  // last vertex (counted before the insertion) it goes round to vertex 1.
+  const bool wasLast = ActiveVertex >= PointCount;
+  const auto advance = [this, wasLast]() { ActiveVertex = wasLast ? 1 : ActiveVertex + 1; };
   switch (item) {
   case miCurveAll: CurveAll(); break;
   case miLineAll: LineAll(); break;
