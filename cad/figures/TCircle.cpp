@@ -6,10 +6,14 @@
 #include <stdexcept>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TEllipse.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntersect.h"
@@ -303,7 +307,42 @@ std::unique_ptr<TFigure> TCircle::CreateOffsetCopy(double D)
   return copy;
 }
 
-bool TCircle::SplitAtPoint(const TDoublePoint&, TFigureOwnedList&) { return false; }
+bool TCircle::SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List)
+{
+  const TDoublePoint c = GetPoint(1);
+  if (!PointOnCircle(P.X, P.Y, c.X, c.Y, Radius))
+    return false;
+  // The whole circle as an open arc that begins and ends at P.
+  const double a = DirectionAngle(c, P);
+  auto arc = std::make_unique<TArc>(PenWidth, c.X, c.Y, Radius, a, a, PenStyle, PenColor,
+                                    static_cast<uint8_t>(BrushStyle), BrushColor, asOpen, Layer, 1, Drawing);
+  arc->BrushStyle = BrushStyle;
+  List.push_back(std::move(arc));
+  return true;
+}
+
+std::unique_ptr<TFigure> TCircle::ConvertToPolyline()
+{
+  const TDoublePoint c = GetPoint(1);
+  T2DPointArray arc;
+  EllipseArcToBezier(arc, c.X, c.Y, Radius, Radius, 0, 0, 6.283185307179586);
+  if (arc.empty())
+    return nullptr;
+  TDoublePointArr bezier;
+  bezier.reserve(arc.size());
+  for (const T2DPoint& p : arc)
+    bezier.push_back(DoublePoint(p.X, p.Y));
+  return TPolyline::CreateFromBezierPoints(bezier, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, rsNone, true,
+                                           Layer, 1, Drawing);
+}
+
+void TCircle::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+  if (!Shape)
+    return;
+  const TDoublePoint c = GetPoint(1);
+  Shape->AddObject(TVectorObject::CreateCircle(DoublePoint(c.X - Origin.X, c.Y - Origin.Y), Radius));
+}
 
 double TCircle::GetLength() { return CircleCircumference(Radius); }
 

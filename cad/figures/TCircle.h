@@ -88,6 +88,10 @@ public:
   std::unique_ptr<TFigure> CreateOffsetCopy(double Distance) override;
   /// Opens the circle into an arc that starts and ends at P.
   bool SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List) override;
+  /// A closed Bezier polyline of the whole circle.
+  std::unique_ptr<TFigure> ConvertToPolyline() override;
+  /// One circle object of a line-pattern shape, the centre taken from Origin.
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
   /// Radius * 6.283184.
   double GetLength() override;
   /// 3.141592 * Radius^2.

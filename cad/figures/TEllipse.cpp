@@ -5,9 +5,13 @@
 #include <numbers>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TArc.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntersect.h"
@@ -362,7 +366,43 @@ std::unique_ptr<TFigure> TEllipse::CreateOffsetCopy(double D)
   return copy;
 }
 
-bool TEllipse::SplitAtPoint(const TDoublePoint&, TFigureOwnedList&) { return false; }
+bool TEllipse::SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List)
+{
+  const TDoublePoint c = GetPoint(1);
+  if (!PointOnEllipse(P.X, P.Y, c.X, c.Y, RadiusX, RadiusY, ShapeAngle))
+    return false;
+  // The arc's angles are measured from the ellipse's own X axis.
+  const double s = DirectionAngle(c, RotatePoint(c, P, -ShapeAngle));
+  auto arc = std::make_unique<TElpArc>(PenWidth, c.X, c.Y, RadiusX, RadiusY, s, s, ShapeAngle, PenStyle, PenColor,
+                                       static_cast<uint8_t>(BrushStyle), BrushColor, asOpen, Layer, 1, Drawing);
+  arc->BrushStyle = BrushStyle;
+  List.push_back(std::move(arc));
+  return true;
+}
+
+std::unique_ptr<TFigure> TEllipse::ConvertToPolyline()
+{
+  UpdateAxisAngle();
+  const TDoublePoint c = GetPoint(1);
+  T2DPointArray arc;
+  EllipseArcToBezier(arc, c.X, c.Y, RadiusX, RadiusY, ShapeAngle, 0, 6.283185307179586);
+  if (arc.empty())
+    return nullptr;
+  TDoublePointArr bezier;
+  bezier.reserve(arc.size());
+  for (const T2DPoint& p : arc)
+    bezier.push_back(DoublePoint(p.X, p.Y));
+  return TPolyline::CreateFromBezierPoints(bezier, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, rsNone, true,
+                                           Layer, 1, Drawing);
+}
+
+void TEllipse::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+  if (!Shape)
+    return;
+  const TDoublePoint c = GetPoint(1);
+  Shape->AddObject(TVectorObject::CreateEllipse(DoublePoint(c.X - Origin.X, c.Y - Origin.Y), RadiusX, RadiusY));
+}
 
 double TEllipse::GetLength()
 {

@@ -84,6 +84,11 @@ public:
   std::unique_ptr<TFigure> CreateOffsetCopy(double Distance) override;
   /// Opens the ellipse into an elliptic arc that starts and ends at P.
   bool SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List) override;
+  /// A closed Bezier polyline of the whole ellipse (the axis angle derived first).
+  std::unique_ptr<TFigure> ConvertToPolyline() override;
+  /// One ellipse object of a line-pattern shape, the centre taken from Origin
+  /// (the axis angle is not passed).
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
   /// pi * sqrt(2 (a^2 + b^2) - (a - b)^2 / 2).
   double GetLength() override;
   /// pi * a * b.

@@ -10,9 +10,12 @@
 #include "EllipseTestSupport.h"
 #include "ToolDriver.h"
 #include "cad/control/TVectrune.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TEllipse.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Ui.h"
@@ -584,6 +587,50 @@ TEST_F(CircleTest, CrossingsAndOffsetCopy)
   EXPECT_EQ(o->BrushColor, clBlue);
   c.VertZero = 1;
   EXPECT_EQ(c.CreateOffsetCopy(3)->Radius, 7);
+}
+
+TEST_F(CircleTest, SplitOpensTheCircleIntoAnArcAtThePoint)
+{
+  TCircle c(2, 0, 0, 10, psDash, clRed, bsSolid, clBlue, nullptr, 1, nullptr);
+  TFigureOwnedList pieces;
+  EXPECT_TRUE(c.SplitAtPoint(DoublePoint(0, 10), pieces));
+  ASSERT_EQ(pieces.size(), 1u);
+  auto* arc = dynamic_cast<TArc*>(pieces[0].get());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->StartAngle, 1.570796);
+  EXPECT_EQ(arc->EndAngle, 1.570796);
+  EXPECT_EQ(arc->ArcStyle, asOpen);
+  EXPECT_EQ(arc->Radius, 10);
+  EXPECT_EQ(arc->PenStyle, psDash);
+  EXPECT_EQ(arc->BrushColor, clBlue);
+  EXPECT_FALSE(c.SplitAtPoint(DoublePoint(0, 5), pieces));
+  EXPECT_EQ(pieces.size(), 1u);
+  // The knife's way in: a line through the circle cuts it at both crossings.
+  TFigureOwnedList cut;
+  EXPECT_TRUE(c.CutByLine(DoublePoint(-20, 0), DoublePoint(20, 0), cut));
+  EXPECT_FALSE(cut.empty());
+}
+
+TEST_F(CircleTest, ConvertedToAClosedBezierPolylineAndAShapeObject)
+{
+  TCompass c(3, 1, 2, 10, psDot, clRed, bsSolid, clBlue, nullptr, 1, nullptr);
+  auto f = c.ConvertToPolyline();
+  auto* p = dynamic_cast<TPolyline*>(f.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Closed, 1);
+  ASSERT_EQ(p->PointCount, 4);
+  ExpectPoint(p->GetPoint(1), 11, 2);
+  ExpectPoint(p->GetPoint(2), 1, 12);
+  EXPECT_EQ(p->GetSegmentKind(1), skCurve);
+  EXPECT_EQ(p->PenWidth, 3);
+  EXPECT_EQ(p->BrushColor, clBlue);
+
+  TVector shape;
+  c.AddToVectorShape(DoublePoint(1, 1), &shape);
+  ASSERT_EQ(shape.Objects.size(), 1u);
+  EXPECT_EQ(shape.Objects[0]->Kind, vokCircle);
+  ExpectPoint(shape.Objects[0]->Points[0], 0, 1);
+  ExpectPoint(shape.Objects[0]->Points[1], 10, 0);
 }
 
 } // namespace

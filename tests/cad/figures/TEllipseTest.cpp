@@ -9,7 +9,10 @@
 #include "EllipseTestSupport.h"
 #include "ToolDriver.h"
 #include "cad/control/TVectrune.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TEllipse.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/VRGeometry.h"
 
@@ -516,6 +519,69 @@ TEST_F(EllipseTest, OffsetCopyGrowsOrShrinksBothRadii)
   e.VertZero = 1;
   auto in = e.CreateOffsetCopy(2);
   EXPECT_EQ(static_cast<TEllipse*>(in.get())->RadiusX, 8);
+}
+
+TEST_F(EllipseTest, SplitOpensTheEllipseIntoAnArcAtThePoint)
+{
+  TEllipse e(2, 0, 0, 10, 5, 0, psDash, clRed, bsSolid, clBlue, nullptr, 1, nullptr);
+  TFigureOwnedList pieces;
+  EXPECT_TRUE(e.SplitAtPoint(DoublePoint(0, 5), pieces));
+  ASSERT_EQ(pieces.size(), 1u);
+  auto* arc = dynamic_cast<TElpArc*>(pieces[0].get());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->StartAngle, 1.570796);
+  EXPECT_EQ(arc->EndAngle, 1.570796);
+  EXPECT_EQ(arc->ArcStyle, asOpen);
+  EXPECT_EQ(arc->RadiusX, 10);
+  EXPECT_EQ(arc->RadiusY, 5);
+  EXPECT_EQ(arc->PenWidth, 2);
+  EXPECT_EQ(arc->BrushColor, clBlue);
+  EXPECT_EQ(arc->Mode, 1);
+  // Off the outline nothing is made.
+  EXPECT_FALSE(e.SplitAtPoint(DoublePoint(0, 0), pieces));
+  EXPECT_EQ(pieces.size(), 1u);
+  // A turned ellipse measures the angle from its own axis: (0, 10) lies on
+  // its X axis.
+  TEllipse t(1, 0, 0, 10, 5, kPi / 2, psSolid, 0, bsClear, 0, nullptr, 1, nullptr);
+  pieces.clear();
+  ASSERT_TRUE(t.SplitAtPoint(DoublePoint(0, 10), pieces));
+  EXPECT_NEAR(static_cast<TElpArc*>(pieces[0].get())->StartAngle, 0, 1e-9);
+}
+
+TEST_F(EllipseTest, ConvertedToAClosedBezierPolyline)
+{
+  TEllipse e(3, 0, 0, 10, 5, 0, psDot, clRed, bsSolid, clBlue, nullptr, 1, nullptr);
+  e.ShapeAngle = 2; // stale: the conversion derives the axis angle again
+  auto f = e.ConvertToPolyline();
+  auto* p = dynamic_cast<TPolyline*>(f.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(e.ShapeAngle, 0);
+  EXPECT_EQ(p->Closed, 1);
+  ASSERT_EQ(p->PointCount, 4); // four quarter pieces, the closing vertex dropped
+  ExpectPoint(p->GetPoint(1), 10, 0);
+  ExpectPoint(p->GetPoint(2), 0, 5);
+  ExpectPoint(p->GetPoint(3), -10, 0);
+  ExpectPoint(p->GetPoint(4), 0, -5);
+  for (int32_t i = 1; i <= 4; ++i)
+    EXPECT_EQ(p->GetSegmentKind(i), skCurve) << i;
+  EXPECT_EQ(p->PenWidth, 3);
+  EXPECT_EQ(p->PenStyle, psDot);
+  EXPECT_EQ(p->BrushStyle, bsSolid);
+  EXPECT_EQ(p->BrushColor, clBlue);
+  EXPECT_EQ(p->RowStyle, rsNone);
+}
+
+TEST_F(EllipseTest, LineShapeGetsAnEllipseObject)
+{
+  TEllipse e(1, 12, 7, 10, 5, 0.5, psSolid, 0, bsClear, 0, nullptr, 1, nullptr);
+  TVector shape;
+  e.AddToVectorShape(DoublePoint(2, 3), &shape);
+  ASSERT_EQ(shape.Objects.size(), 1u);
+  const TVectorObject& o = *shape.Objects[0];
+  EXPECT_EQ(o.Kind, vokEllipse);
+  ASSERT_EQ(o.Count(), 2);
+  ExpectPoint(o.Points[0], 10, 4);
+  ExpectPoint(o.Points[1], 10, 5); // the radii; the axis angle is not passed
 }
 
 TEST_F(EllipseTest, LengthAndArea)
