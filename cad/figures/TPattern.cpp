@@ -383,8 +383,13 @@ void TPattern::SaveToStream(TStream& Stream) const
   const QByteArray name = Cp1254FromQString(Name);
   Stream.WriteBuffer(name.constData(), name.size());
   Stream.WriteByte(0);
+  // Readers expect a vector part after the name, so a pattern without a
+  // shape is written with an empty one rather than as a record that cannot
+  // be read back.
   if (Vector)
     Vector->SaveToStream(Stream);
+  else
+    TVector(0.0).SaveToStream(Stream);
 }
 
 void TPattern::LoadFromStream(TStream& Stream)
@@ -400,7 +405,10 @@ void TPattern::LoadFromStream(TStream& Stream)
   const double gap = Stream.ReadDouble();
   const double length = Stream.ReadDouble();
   const QString name = ReadNulString(Stream);
-  std::unique_ptr<TVector> vector = TVector::LoadFromStream(Stream);
+  // A record that ends with its name (a pattern written without a shape)
+  // reads as a pattern without a vector.
+  std::unique_ptr<TVector> vector =
+      Stream.Position() < Stream.Size() ? TVector::LoadFromStream(Stream) : nullptr;
   Gap = gap;
   Length = length;
   Name = name;

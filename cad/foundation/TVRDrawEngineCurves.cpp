@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRDrawEnginePatterns.h"
 #include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
@@ -111,11 +112,14 @@ void TVRDrawEngine::DrawBezierPath(const TDoublePointArr& Points, int32_t Count,
   const bool closed = !Open;
   if (closed)
     Canvas->BeginPath();
-  // A line pattern is drawn by the fills; until one is there the outline is
-  // stroked plainly, so a patterned figure still shows.
-  (void)LinePattern;
-  SetPen(PenWidth, PenStyle, clNone);
-  Canvas->PolyBezier(device.data(), device.size());
+  // On a closed path the pattern's strokes are what the path collects, so the
+  // stroke and fill below act on them.
+  if (LinePattern) {
+    DrawPatternAlongPath(*this, Points, static_cast<int32_t>(count), *LinePattern, PenWidth, PenColor);
+  } else {
+    SetPen(PenWidth, PenStyle, clNone);
+    Canvas->PolyBezier(device.data(), device.size());
+  }
 
   if (closed) {
     Canvas->CloseFigure();

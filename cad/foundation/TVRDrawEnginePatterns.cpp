@@ -92,7 +92,8 @@ void FitCurvedPiece(TVRDrawEngine& Engine, const TPattern& Pattern, TPatternPass
   if (samples.size() < 2)
     return;
   const size_t last = samples.size() - 1;
-  double c = Pattern.Length + Pattern.Gap;
+  const double repeatLength = Pattern.Length + Pattern.Gap;
+  double c = repeatLength;
 
   // First walk: count the steps; a is the chord of the last one.
   int64_t r = 0;
@@ -125,7 +126,10 @@ void FitCurvedPiece(TVRDrawEngine& Engine, const TPattern& Pattern, TPatternPass
       j = last;
       chord = PointDistance(samples[i], samples[last], true);
     }
-    DrawRepeat(Engine, Pattern, Pass, samples[i], samples[j], chord / c);
+    // Scaled against the pattern's own repeat length, not the fitted chord
+    // length: the shape then spans exactly the chord it was given, so that
+    // consecutive repeats join where the fitting changed the chord.
+    DrawRepeat(Engine, Pattern, Pass, samples[i], samples[j], chord / repeatLength);
     i = j;
   }
 }
