@@ -376,17 +376,15 @@ void TBMPObject::Move(double DX, double DY)
 
 void TBMPObject::Rotate(const TDoublePoint& Centre, double AAngle)
 {
+  // Set first, so the base turn starts from the present corners; set again
+  // after it, since the base clears it and the turned copy must be redone.
   Modified = 1;
-  if (!InClipModes()) {
+  if (!InClipModes() || ClipMode == 2) {
     TFigure::Rotate(Centre, AAngle);
-    return;
-  }
-  if (ClipMode == 2) {
-    TFigure::Rotate(Centre, AAngle);
-    // The base turn clears Modified; the cached copy must still be redone.
     Modified = 1;
   }
-  ClipFigure->Rotate(Centre, AAngle);
+  if (InClipModes())
+    ClipFigure->Rotate(Centre, AAngle);
 }
 
 void TBMPObject::Scale(const TDoublePoint& Origin, double SX, double SY)
