@@ -244,8 +244,8 @@ std::unique_ptr<TFigure> TBMPObject::SetClipFigure(std::unique_ptr<TFigure> Figu
 {
   std::unique_ptr<TFigure> old = std::move(ClipFigure);
   ClipFigure = std::move(Figure);
+  // The clip figure keeps its own layer, so that giving it back restores it as it was.
   if (ClipFigure) {
-    ClipFigure->Layer = Layer;
     ClipFigure->Drawing = Drawing;
     ClipFigure->FreeRegion();
   }
