@@ -678,6 +678,7 @@ TEST_F(RectangleTest, GripDragsOfATurnedBoxFollowItsFrame)
   auto world = [&](double U, double V) { return RotatePoint(o, DoublePoint(U, V), a); };
   struct Case {
     const char* Name;
+    bool KeepRatio;
     int Grip;
     TDoublePoint Pointer;  // in the frame
     TDoublePoint Want[4];  // in the frame
@@ -685,16 +686,19 @@ TEST_F(RectangleTest, GripDragsOfATurnedBoxFollowItsFrame)
   const Case cases[] = {
       // The edge grip 4 moves edge 2-3 across the frame to u = 14; the
       // pointer's v is ignored.
-      {"edge grip 4", 4, {14, 9, 0}, {{0, 0, 0}, {14, 0, 0}, {14, 5, 0}, {0, 5, 0}}},
-      {"edge grip 6", 6, {-3, 8, 0}, {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}}},
-      {"corner grip 5", 5, {12, 7, 0}, {{0, 0, 0}, {12, 0, 0}, {12, 7, 0}, {0, 7, 0}}},
-      {"corner grip 1", 1, {-1, -2, 0}, {{-1, -2, 0}, {10, -2, 0}, {10, 5, 0}, {-1, 5, 0}}},
+      {"edge grip 4", false, 4, {14, 9, 0}, {{0, 0, 0}, {14, 0, 0}, {14, 5, 0}, {0, 5, 0}}},
+      {"edge grip 6", false, 6, {-3, 8, 0}, {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}}},
+      {"corner grip 5", false, 5, {12, 7, 0}, {{0, 0, 0}, {12, 0, 0}, {12, 7, 0}, {0, 7, 0}}},
+      {"corner grip 1", false, 1, {-1, -2, 0}, {{-1, -2, 0}, {10, -2, 0}, {10, 5, 0}, {-1, 5, 0}}},
+      // Frame shift (4, 1): the u share 0.4 beats 0.2, so v follows: 4 * 5 / 10 = 2.
+      {"keep ratio, corner grip 5", true, 5, {14, 6, 0}, {{0, 0, 0}, {14, 0, 0}, {14, 7, 0}, {0, 7, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TVectrune drawing;
     TRectangle* r = AddRect(0, 0, 10, 5, &drawing);
     r->Rotate(o, a);
+    r->KeepRatio = c.KeepRatio;
     r->Select();
     TToolDriver tool(drawing);
     const TDoublePoint m = world(c.Pointer.X, c.Pointer.Y);
