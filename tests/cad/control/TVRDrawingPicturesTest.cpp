@@ -289,3 +289,31 @@ TEST_F(DrawingPicturesTest, AddBitmapHoldsACopyOfTheBitmap)
   EXPECT_EQ(D->AddBitmap(0, QImage(), 0, 0, false, false), 0);
   EXPECT_EQ(D->FigureCount(), 1);
 }
+
+TEST_F(DrawingPicturesTest, ModifyStepOfAClippedPictureReloadsTheSameClipFigure)
+{
+  TBMPObject* p = AddPicture(0, 10, 10, 0);
+  TEditTestBox* box = AddTestBox(2, 8, 6, 3);
+  D->PaintNow();
+  SelectOnly({p, box});
+  D->ClipBitmapByFigure();
+  SelectOnly({p});
+  const TDrawingSnapshot before = Snapshot(*D);
+  D->PushModifyUndo(p);
+  p->Move(4, -2);
+  p->FlipVertical();
+  const TDrawingSnapshot after = Snapshot(*D);
+  EXPECT_EQ(box->GetPoint(1).X, 6);
+  D->Undo();
+  // The clip figure is the same object, back in place; the undo steps that
+  // name it (the clip step) still find it.
+  EXPECT_EQ(p->ClipFigure.get(), box);
+  EXPECT_EQ(box->GetPoint(1).X, 2);
+  EXPECT_EQ(Snapshot(*D), before);
+  D->Redo();
+  EXPECT_EQ(Snapshot(*D), after);
+  D->Undo();
+  D->Undo();
+  EXPECT_EQ(p->ClipFigure, nullptr);
+  EXPECT_EQ(D->IndexOfFigure(box), 1);
+}
