@@ -564,6 +564,14 @@ void TText::SaveToStream(TStream& Stream)
   WriteTaggedByte(95, Stream, static_cast<uint8_t>(BrushStyle & 0xFF));
 }
 
+void TText::LoadTags(TStream& Stream)
+{
+  Font.Style = 0;
+  Outlined = 0;
+  DropOutline();
+  TFigure::LoadTags(Stream);
+}
+
 void TText::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   if (!Value) {

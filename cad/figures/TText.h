@@ -104,6 +104,9 @@ public:
   /// The base move; the captured outline is dropped (it lies at the old place).
   void Move(double DX, double DY) override;
   void SaveToStream(TStream& Stream) override;
+  /// Starts from no style and not outlined (those items are written only
+  /// when set), so a record read into an existing text gives it back exactly.
+  void LoadTags(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
 
   // --- Data ----------------------------------------------------------------

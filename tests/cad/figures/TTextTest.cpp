@@ -19,6 +19,7 @@
 #include "cad/figures/TText.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
 #include "platform/Cp1254.h"
 #include "platform/RecordingCanvas.h"
@@ -299,6 +300,24 @@ TEST_F(TextTest, RecordReadingCases)
     EXPECT_EQ(t->Outlined, c.Outlined);
     EXPECT_EQ(t->BrushStyle, c.BrushStyle);
   }
+}
+
+TEST_F(TextTest, ARecordReadIntoAnExistingTextGivesItBackExactly)
+{
+  // Undo reads a stored record into the figure in place: style and outline,
+  // written only when set, must not survive from before.
+  TText plain(QStringLiteral("Baca"), 1, 2, 3, 0, QStringLiteral("Arial"), 162, 0, nullptr, 1, nullptr);
+  const QByteArray bytes = RecordOf(plain);
+  TText changed(QStringLiteral("x"), 0, 0, 5, 0, QStringLiteral("Tahoma"), 162, 0, nullptr, 1, nullptr);
+  changed.Font.Style = fsBold | fsItalic;
+  changed.Outlined = 1;
+  TMemoryStream s(bytes);
+  QString className;
+  ASSERT_TRUE(ReadStringZ(s, className));
+  changed.LoadFromStream(s);
+  EXPECT_EQ(changed.Font.Style, 0);
+  EXPECT_EQ(changed.Outlined, 0);
+  EXPECT_EQ(RecordOf(changed).toHex(), bytes.toHex());
 }
 
 TEST_F(TextTest, EveryCutOfARecordReadsOrFailsCleanly)
