@@ -540,13 +540,25 @@ void TPolyline::BuildOutlinePath(TVRDrawEngine& Engine)
 void TPolyline::Draw(TVRDrawEngine& Engine, bool Grayed)
 {
   const int32_t penStyle = PenStyle;
-  if (SegmentedDraw)
+  // Segment pens and a line pattern replace the plain stroke of the outline;
+  // the region and the fill still come from the figure's own drawing.
+  const bool patterned = Pattern && !SegmentedDraw;
+  if (SegmentedDraw || patterned)
     PenStyle = psClear;
   if (PointCount >= 2)
     TLine::Draw(Engine, Grayed);
-  if (SegmentedDraw) {
-    PenStyle = penStyle;
+  PenStyle = penStyle;
+  if (SegmentedDraw)
     DrawSegmentsStyled(Engine, Grayed);
+  if (patterned) {
+    TDoublePointArr path;
+    BuildBezierPath(path);
+    if (path.size() > 3) {
+      TRegionHandle none = TRegionHandle::None();
+      Engine.DrawBezierPath(path, static_cast<int32_t>(path.size()), Grayed ? clSilver : ResolvedPenColor(),
+                            PenWidth, PenStyle, clNone, bsClear, false, true, Pattern.get(), none, rsNone,
+                            RowHeadLength, RowHeadWidth, nullptr);
+    }
   }
   // Two vertices: the line's drawing has put the heads on already.
   if (!Closed && PointCount >= 3 && RowStyle >= rsRightSolid && RowStyle <= rsBothLight)

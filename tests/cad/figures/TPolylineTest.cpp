@@ -13,6 +13,7 @@
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
@@ -889,6 +890,77 @@ TEST_F(PolylineTest, StyleValuesGoToTheActiveSegmentOnlyWhenSegmented)
   EXPECT_EQ(pl->PenWidth, 3);
   EXPECT_EQ(pl->Segment(1)->PenWidth, 3);
   EXPECT_EQ(pl->Segment(2)->PenWidth, 5);
+}
+
+TEST_F(PolylineTest, LinePatternFromTheMenuIsAnOwnCopyStoredInTheRecord)
+{
+  TPolyline* pl = Add(Pts({{10, 10}, {150, 10}}));
+  ASSERT_GT(Drawing.GetLinePatternCount(), 1);
+  const TPattern* second = Drawing.GetLinePattern(1);
+  QMenu menu;
+  int32_t tag = 500;
+  pl->BuildContextMenu(&menu, tag);
+  pl->RunContextMenuItem(500 + 25 + 1);
+  ASSERT_NE(pl->Pattern, nullptr);
+  EXPECT_NE(pl->Pattern.get(), second); // a copy, not the drawing's pattern
+  EXPECT_EQ(pl->Pattern->Name, second->Name);
+  EXPECT_TRUE(pl->IsCurved());
+  // Ticked in the menu built afterwards.
+  QMenu again;
+  tag = 500;
+  pl->BuildContextMenu(&again, tag);
+  QMenu* pen = nullptr;
+  for (QAction* a : again.actions())
+    if (a->text() == QStringLiteral("Pen Pattern"))
+      pen = a->menu();
+  ASSERT_NE(pen, nullptr);
+  ASSERT_EQ(pen->actions().size(), 1 + Drawing.GetLinePatternCount());
+  EXPECT_FALSE(pen->actions()[0]->isChecked());
+  EXPECT_TRUE(pen->actions()[2]->isChecked());
+  EXPECT_EQ(pen->actions()[2]->text(), second->Name);
+
+  // The record ends with the pattern's own record under tag 152.
+  TMemoryStream p;
+  pl->Pattern->SaveToStream(p);
+  Bytes tail;
+  tail.Blob(152, p.Bytes());
+  const QByteArray rec = RecordOf(*pl);
+  EXPECT_TRUE(rec.endsWith(tail.B));
+  auto back = ReadRecord(rec, &Drawing);
+  auto* read = dynamic_cast<TPolyline*>(back.get());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->Pattern, nullptr);
+  EXPECT_EQ(read->Pattern->Name, second->Name);
+  EXPECT_EQ(RecordOf(*read), rec);
+  // A clone has its own copy too.
+  auto copy = pl->Clone();
+  auto* c = dynamic_cast<TPolyline*>(copy.get());
+  ASSERT_NE(c->Pattern, nullptr);
+  EXPECT_NE(c->Pattern.get(), pl->Pattern.get());
+
+  pl->RunContextMenuItem(500 + 13); // "No Pattern"
+  EXPECT_EQ(pl->Pattern, nullptr);
+  pl->RunContextMenuItem(500 + 25 + 99); // beyond the list: none
+  EXPECT_EQ(pl->Pattern, nullptr);
+}
+
+TEST_F(PolylineTest, PatternedOutlineIsDrawnWithThePatternInsteadOfTheLine)
+{
+  ImageBench plain, patterned;
+  auto a = Free(Pts({{10, 100}, {190, 100}}));
+  a->Draw(plain.Engine, false);
+  auto b = Free(Pts({{10, 100}, {190, 100}}));
+  b->SetPattern(Drawing.GetLinePattern(0));
+  b->Draw(patterned.Engine, false);
+  plain.Flush();
+  patterned.Flush();
+  EXPECT_NE(plain.Image, patterned.Image);
+  // Something is drawn, and not the plain straight line alone.
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      inked += patterned.Image.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(inked, 0);
 }
 
 } // namespace
