@@ -8,6 +8,8 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
@@ -66,6 +68,30 @@ bool AngleAtArcEnd(double A, double S, double E)
     return NearlyEqual(d, 0) || NearlyEqual(d, kFullTwoPi);
   };
   return same(A, S) || same(A, E);
+}
+
+std::unique_ptr<TFigure> ArcToBezierPolyline(TFigure& Arc, double RX, double RY, double Rotation, double S,
+                                             double E, uint8_t Style)
+{
+  const TDoublePoint c = Arc.GetPoint(1);
+  T2DPointArray curve;
+  EllipseArcToBezier(curve, c.X, c.Y, RX, RY, Rotation, S, E);
+  if (curve.empty())
+    return nullptr;
+  TDoublePointArr points;
+  points.reserve(curve.size() + 6);
+  for (const T2DPoint& p : curve)
+    points.push_back(DoublePoint(p.X, p.Y));
+  const TDoublePoint start = points.front();
+  const TDoublePoint end = points.back();
+  // Straight pieces back to the start: control points a quarter of the way in.
+  if (Style == asPie)
+    points.insert(points.end(), {QuarterPoint(end, c), QuarterPoint(c, end), c, QuarterPoint(c, start),
+                                 QuarterPoint(start, c), start});
+  else if (Style == asChord)
+    points.insert(points.end(), {QuarterPoint(end, start), QuarterPoint(start, end), start});
+  return TPolyline::CreateFromBezierPoints(points, Arc.PenWidth, Arc.PenStyle, Arc.PenColor, Arc.BrushStyle,
+                                           Arc.BrushColor, 0, Style != asOpen, Arc.Layer, 1, Arc.Drawing);
 }
 
 int32_t EndPointLinks(TFigure* A, TFigure* B)
@@ -433,7 +459,10 @@ void TArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 // Conversions and cutting
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TFigure> TArc::ConvertToPolyline() { return TFigure::ConvertToPolyline(); }
+std::unique_ptr<TFigure> TArc::ConvertToPolyline()
+{
+  return ArcToBezierPolyline(*this, Radius, Radius, 0, StartAngle, EndAngle, ArcStyle);
+}
 
 std::unique_ptr<TFigure> TArc::CreateOffsetCopy(double Distance)
 {

@@ -197,6 +197,13 @@ bool AngleAtArcEnd(double A, double S, double E);
 /// style checked; MenuTagBase takes NextTag, which then rises by 4.
 void AddArcMenuItems(QMenu* Menu, int32_t& NextTag, int32_t& MenuTagBase, uint8_t Style);
 
+/// The Bezier polyline of an arc about point 1 of Arc, closed by two straight
+/// pieces through the centre (pie) or one back to the start (chord), in the
+/// arc's pen and brush, row style 0, on its layer and drawing; nullptr when
+/// the arc gives no pieces.
+std::unique_ptr<TFigure> ArcToBezierPolyline(TFigure& Arc, double RX, double RY, double Rotation, double S,
+                                             double E, uint8_t Style);
+
 /// How the ends of two figures meet (start and end points within SamePoint):
 /// bit 1 when A's start meets either end of B, bit 2 when A's end does.
 int32_t EndPointLinks(TFigure* A, TFigure* B);

@@ -414,7 +414,10 @@ void TElpArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 // Conversions and cutting
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TFigure> TElpArc::ConvertToPolyline() { return TFigure::ConvertToPolyline(); }
+std::unique_ptr<TFigure> TElpArc::ConvertToPolyline()
+{
+  return ArcToBezierPolyline(*this, RadiusX, RadiusY, ShapeAngle, StartAngle, EndAngle, ArcStyle);
+}
 
 std::unique_ptr<TFigure> TElpArc::CreateOffsetCopy(double Distance)
 {
