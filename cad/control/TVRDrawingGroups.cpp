@@ -97,6 +97,9 @@ void TVRDrawing::UngroupSelection()
     g->StoredListPosition = i;
     g->Ungroup();
     std::unique_ptr<TFigure> owned = TakeFigure(g);
+    // Taking the group off the selection list must not hide that its members
+    // are selected now.
+    fAnySelected = true;
     if (recording) {
       action->Figures.push_back(g);
       ++g->UndoRefCount;
@@ -132,6 +135,7 @@ void TVRDrawing::GroupUndoStep(TUndoAction& Action, bool Redo)
       const int32_t at = Putback ? f->StoredListPosition : FigureCount();
       InsertFigure(at < 0 ? FigureCount() : at, std::move(m));
       f->MarkSelected();
+      fAnySelected = true;
     }
   };
   // Groups a dissolved group again at its stored place; members that are no
@@ -156,6 +160,7 @@ void TVRDrawing::GroupUndoStep(TUndoAction& Action, bool Redo)
     PutBackFigure(g, g->StoredListPosition);
     g->UpdateOutline();
     g->MarkSelected();
+    fAnySelected = true;
   };
   const size_t n = Action.Figures.size();
   if (Action.Kind == ukGroup) {

@@ -212,11 +212,10 @@ void TFigureGrp::UpdateOutline()
     SetPoint(2, DoublePoint(maxX, minY));
     SetPoint(3, DoublePoint(maxX, maxY));
     SetPoint(4, DoublePoint(minX, maxY));
+    PointCount = 4;
     OutlineValid = 1;
   }
-  PointCount = 4;
-  if (Points.size() < 4)
-    SetPoint(4, GetPoint(4));
+  // Without members there is no outline to take: the points stay as they are.
 }
 
 void TFigureGrp::SetCombinedAll(bool Flag)
