@@ -31,6 +31,7 @@
 
 class TFigure;
 class TLayer;
+class TMetafile;
 class TModPoint;
 
 enum TInsertReason : uint8_t { irCreate, irPaste, irLoad };
@@ -502,6 +503,8 @@ public:
   int32_t AddBitmap(int32_t LayerIndex, const QImage& Bitmap, double X, double Y, bool Transparent, bool Select);
   int32_t AddText(int32_t LayerIndex, const QString& Text, double X, double Y, double Angle, double Height,
                   double CharWidth, const QString& FontName, uint8_t Charset, TColor Color, bool Select);
+  /// A metafile figure holding a copy of the metafile, first corner at (X, Y).
+  int32_t AddMetafile(int32_t LayerIndex, const TMetafile& Metafile, double X, double Y, bool Select);
 
   void SetDefaultPenColor(TColor Value);
   void SetDefaultBrushColor(TColor Value);
