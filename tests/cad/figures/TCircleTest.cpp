@@ -221,6 +221,34 @@ TEST_F(CircleTest, CompassDrawsRingsNeedleAndN)
   EXPECT_EQ(bench.At(90, 99), qRgb(0xCE, 0xCE, 0xCE));
   // No centre mark.
   EXPECT_NE(bench.At(100, 97), qRgb(255, 0, 0));
+
+  // On a grayed layer the needle is silver.
+  ImageBench gray;
+  c.Draw(gray.Engine, true);
+  gray.Flush();
+  EXPECT_EQ(gray.At(120, 99), qRgb(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(gray.At(90, 101), qRgb(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(CircleTest, CompassWritesNAtTheNeedlesTip)
+{
+  TRecordingCanvas canvas;
+  TVRDrawEngine engine;
+  engine.SetCanvas(&canvas);
+  TCompass c(1, 100, 100, 60, psSolid, clBlack, bsClear, clWhite, nullptr, 0, nullptr);
+  c.Draw(engine, false);
+  EXPECT_EQ(canvas.Count(QStringLiteral("TextOut")), 1);
+  EXPECT_TRUE(canvas.Last(QStringLiteral("TextOut")).endsWith(QStringLiteral(" N")));
+  // The two rings: radius 60 and 57.5 (rounded to 58 pixels).
+  EXPECT_EQ(canvas.Count(QStringLiteral("Ellipse")), 2);
+  bool outer = false, inner = false;
+  for (const QString& call : canvas.Calls()) {
+    outer = outer || call == QStringLiteral("Ellipse 40 40 160 160");
+    inner = inner || call == QStringLiteral("Ellipse 42 42 158 158");
+  }
+  EXPECT_TRUE(outer);
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(c.Radius, 60); // drawing gives the radius back exactly
 }
 
 TEST_F(CircleTest, OnlyADrawnCompassFillsItsNeedle)
