@@ -191,6 +191,12 @@ void TCircle::Scale(const TDoublePoint& Origin, double SX, double SY)
                                             static_cast<uint8_t>(BrushStyle), BrushColor, Layer, 1, drawing);
   ellipse->BrushStyle = BrushStyle;
   ellipse->Scale(Origin, SX, SY);
+  // Figures attached to the circle are the user's own: they go with the
+  // ellipse instead of being freed with the circle.
+  TFigureOwnedList attached;
+  attached.swap(AttachedFigures);
+  for (auto& f : attached)
+    ellipse->AttachOwned(std::move(f));
   drawing->InsertFigure(index, std::move(ellipse));
   // Frees this circle after taking it out of the selection and every undo
   // record, so nothing keeps a reference to it. Nothing below may touch it.

@@ -374,6 +374,21 @@ TEST_F(CircleTest, UnequalScaleReplacesTheCircleByAnEllipseInPlace)
   Drawing.PaintSurface(Drawing.Surface());
 }
 
+TEST_F(CircleTest, FiguresAttachedToAScaledCircleGoWithTheEllipse)
+{
+  TCircle* c = AddCircle(0, 0, 10, bsSolid);
+  auto inner = std::make_unique<TCircle>(1, 0, 0, 2, psSolid, clBlack, bsClear, clNone, nullptr, 1, &Drawing);
+  TFigure* innerRaw = inner.get();
+  c->AttachOwned(std::move(inner));
+  Drawing.ScaleAllFigures(DoublePoint(0, 0), 2, 1);
+  auto* e = dynamic_cast<TEllipse*>(Drawing.GetFigure(0));
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->AttachedFigures.size(), 1u);
+  EXPECT_EQ(e->AttachedFigures[0].get(), innerRaw);
+  EXPECT_EQ(innerRaw->Owner, e);
+  EXPECT_EQ(innerRaw->Attached, 1);
+}
+
 TEST_F(CircleTest, EqualScaleKeepsTheCircleAndFreeCirclesStay)
 {
   TCircle* c = AddCircle(1, 1, 10);
