@@ -429,6 +429,23 @@ TEST_F(ArcTest, OpenPieAndChordOnAnImage)
   }
 }
 
+TEST_F(ArcTest, ArcWithHeadsIsStillStrokedInItsOwnPen)
+{
+  ImageBench bench;
+  TArc arc(1, 60, 50, 30, 0, kPi, psSolid, clRed, bsClear, 0, asOpen, nullptr, 1, nullptr);
+  arc.RowStyle = rsBothSolid;
+  arc.Draw(bench.Engine, false);
+  const QImage& img = bench.Done();
+  // The top (or bottom) of the half circle, whichever way the engine's Y runs.
+  const bool top = img.pixel(60, 20) == qRgb(255, 0, 0) || img.pixel(60, 21) == qRgb(255, 0, 0);
+  const bool bottom = img.pixel(60, 80) == qRgb(255, 0, 0) || img.pixel(60, 79) == qRgb(255, 0, 0);
+  EXPECT_TRUE(top || bottom);
+  // No black from the outline's own construction pen.
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      ASSERT_NE(img.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+}
+
 TEST_F(ArcTest, FilledPieIsFilledAndHitInsideOnceDrawn)
 {
   TArc* pie = AddArc(300, 200, 60, 0, kPi / 2, asPie, bsSolid);
