@@ -122,7 +122,15 @@ TPolyline::TPolyline(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, T
 TPolyline::TPolyline(const TDoublePointArr& APoints, int32_t APenWidth, int32_t APenStyle, TColor APenColor,
                      int32_t ABrushStyle, TColor ABrushColor, uint8_t ARowStyle, bool AClosed, TLayer* ALayer,
                      uint8_t AMode, TVRDrawing* ADrawing)
-    : TLine(StaticClass(), ALayer, AMode, ADrawing)
+    : TPolyline(StaticClass(), APoints, APenWidth, APenStyle, APenColor, ABrushStyle, ABrushColor, ARowStyle, AClosed,
+                ALayer, AMode, ADrawing)
+{
+}
+
+TPolyline::TPolyline(const TFigureClass& Class, const TDoublePointArr& APoints, int32_t APenWidth,
+                     int32_t APenStyle, TColor APenColor, int32_t ABrushStyle, TColor ABrushColor, uint8_t ARowStyle,
+                     bool AClosed, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
+    : TLine(Class, ALayer, AMode, ADrawing)
 {
   // Every point added from here on brings its line segment.
   Loaded = 1;

@@ -236,6 +236,12 @@ public:
   /// Set on the trace of a grip drag: the trace draws the active vertex's control lines.
   uint8_t HandleDragTrace = 0;
 
+protected:
+  /// The construction of a polyline for a derived class object.
+  TPolyline(const TFigureClass& Class, const TDoublePointArr& APoints, int32_t APenWidth, int32_t APenStyle,
+            TColor APenColor, int32_t ABrushStyle, TColor ABrushColor, uint8_t ARowStyle, bool AClosed,
+            TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
+
 private:
   /// Reads the legacy one-byte-per-vertex segment data (tag 150).
   void ReadLegacySegments(const void* Data, int32_t Size);
