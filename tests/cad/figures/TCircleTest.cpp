@@ -346,15 +346,14 @@ TEST_F(CircleTest, BoundsAndMeasures)
 
 TEST_F(CircleTest, UnequalScaleReplacesTheCircleByAnEllipseInPlace)
 {
-  TCircle* before = AddCircle(-50, 0, 5);
+  AddCircle(-50, 0, 5);
   TCircle* c = AddCircle(0, 0, 10, bsSolid);
-  TCircle* after = AddCircle(50, 0, 5);
+  AddCircle(50, 0, 5);
   c->Select();
   Drawing.RefreshSelection();
   Drawing.PushModifyUndo(c);
   Drawing.ScaleAllFigures(DoublePoint(0, 0), 2, 1);
   ASSERT_EQ(Drawing.FigureCount(), 3);
-  // The neighbours stay circles (scaled (2, 1) too: replaced as well).
   auto* e = dynamic_cast<TEllipse*>(Drawing.GetFigure(1));
   ASSERT_NE(e, nullptr);
   EXPECT_NEAR(e->RadiusX, 20, 1e-9);
@@ -363,10 +362,10 @@ TEST_F(CircleTest, UnequalScaleReplacesTheCircleByAnEllipseInPlace)
   EXPECT_EQ(e->BrushStyle, bsSolid);
   EXPECT_EQ(e->BrushColor, clRed);
   EXPECT_EQ(e->Layer, Drawing.GetLayer(0));
+  // The walk by index goes on with the next figure: the neighbours were
+  // replaced as well.
   EXPECT_NE(dynamic_cast<TEllipse*>(Drawing.GetFigure(0)), nullptr);
   EXPECT_NE(dynamic_cast<TEllipse*>(Drawing.GetFigure(2)), nullptr);
-  (void)before;
-  (void)after;
   // Nothing keeps the freed circle: the selection forgot it and undo passes
   // it over (AddressSanitizer would catch a stale pointer here).
   EXPECT_EQ(Drawing.SelectedCount(), 0);
