@@ -7,9 +7,13 @@
 #include <limits>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TCircle.h"
+#include "cad/figures/TEllipse.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TRectangle.h"
+#include "cad/figures/TText.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -70,55 +74,6 @@ struct TDrawScaleGuard {
 
 bool IsPlainScale(double S) { return S == 1.0 || !std::isfinite(S) || S <= 0; }
 
-/// The trace of a group's grip drag: a box whose sides follow the dragged
-/// grip (corners 1, 3, 5, 7 move two sides, midpoints 2, 4, 6, 8 one).
-class TGroupTrace : public TFigure {
-public:
-  class TClass : public TFigureClassOf<TGroupTrace, TFigureClass> {
-  public:
-    TClass() : TFigureClassOf(QStringLiteral("TGroupTrace"), &TFigure::StaticClass()) {}
-    uint8_t GetShapeKind() const override { return 2; }
-  };
-  static const TFigureClass& StaticClass()
-  {
-    static const TClass cls;
-    return cls;
-  }
-  TGroupTrace(const TFigureClass& C, TLayer* L, uint8_t M, TVRDrawing* D) : TFigure(C, L, M, D) {}
-  TGroupTrace() : TFigure(StaticClass(), nullptr, 0, nullptr)
-  {
-    SetDefaults();
-    MakeTraceFigure(*this);
-  }
-  void BuildOutlinePath(TVRDrawEngine& Engine) override
-  {
-    Engine.MoveTo(GetPoint(1));
-    for (int32_t i = 2; i <= 4; ++i)
-      Engine.LineTo(GetPoint(i));
-    Engine.LineTo(GetPoint(1));
-  }
-  void DragHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure*) override
-  {
-    if (!Grip)
-      return;
-    double left = GetPoint(1).X, top = GetPoint(1).Y, right = GetPoint(3).X, bottom = GetPoint(3).Y;
-    switch (Grip->Index) {
-    case 1: left = X, top = Y; break;
-    case 2: top = Y; break;
-    case 3: right = X, top = Y; break;
-    case 4: right = X; break;
-    case 5: right = X, bottom = Y; break;
-    case 6: bottom = Y; break;
-    case 7: left = X, bottom = Y; break;
-    case 8: left = X; break;
-    default: return;
-    }
-    SetPoint(1, DoublePoint(left, top));
-    SetPoint(2, DoublePoint(right, top));
-    SetPoint(3, DoublePoint(right, bottom));
-    SetPoint(4, DoublePoint(left, bottom));
-  }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -312,14 +267,11 @@ TFigureOwnedList TFigureGrp::ReleaseMembers()
 
 void TFigureGrp::ReplaceText(const QString& Search, const QString& Replacement)
 {
-  // Texts and note panels answer the replacement through their property
-  // setter (id 250); nested groups pass it on.
   for (auto& m : Members) {
     if (auto* g = dynamic_cast<TFigureGrp*>(m.get()))
       g->ReplaceText(Search, Replacement);
-    else if (m->ClassType().InheritsFrom(QStringLiteral("TText")) ||
-             m->ClassType().InheritsFrom(QStringLiteral("TTextPanel")))
-      m->SetPropertyValue(250, Search + QChar(0) + Replacement, false, 0, 0);
+    else if (auto* t = dynamic_cast<TText*>(m.get()))
+      t->ReplaceText(Search, Replacement);
   }
 }
 
@@ -583,7 +535,32 @@ void TFigureGrp::Scale(const TDoublePoint& Origin, double SX, double SY)
   UpdateOutline();
 }
 
-void TFigureGrp::ReplaceMemberForScale(size_t, double, double) {}
+void TFigureGrp::ReplaceMemberForScale(size_t Index, double SX, double SY)
+{
+  auto* circle = dynamic_cast<TCircle*>(Members[Index].get());
+  if (!circle || SX == SY || !Drawing)
+    return;
+  // A circle cannot be stretched: an ellipse with its pen, brush and radius
+  // as both half-axes takes its place and is scaled instead.
+  const TDoublePoint c = circle->GetPoint(1);
+  auto ellipse = std::make_unique<TEllipse>(circle->PenWidth, c.X, c.Y, circle->Radius, circle->Radius, 0,
+                                            circle->PenStyle, circle->PenColor,
+                                            static_cast<uint8_t>(circle->BrushStyle), circle->BrushColor,
+                                            circle->Layer, circle->Mode, circle->Drawing);
+  ellipse->BrushStyle = circle->BrushStyle;
+  ellipse->SetCombined(circle->Combined != 0);
+  // Figures attached to the circle are the user's own: they go with the ellipse.
+  TFigureOwnedList attached;
+  attached.swap(circle->AttachedFigures);
+  for (auto& f : attached)
+    ellipse->AttachOwned(std::move(f));
+  std::unique_ptr<TFigure> old = std::move(Members[Index]);
+  Members[Index] = std::move(ellipse);
+  // The undo records and the selection forget the circle; a modify record of
+  // the group reads it back as a new circle in the ellipse's place.
+  Drawing->FigureFreed(old.get());
+  old.reset();
+}
 
 void TFigureGrp::SetStyleValue(int32_t Index, int32_t Value)
 {
@@ -758,14 +735,11 @@ void TFigureGrp::BuildEditHandles(std::vector<TModPoint*>& List)
 
 std::unique_ptr<TFigure> TFigureGrp::CreateEditTrace()
 {
-  auto trace = std::make_unique<TGroupTrace>();
   TDoubleRect r;
   GetBoundsRect(r);
-  trace->SetPoint(1, DoublePoint(r.Left, r.Top));
-  trace->SetPoint(2, DoublePoint(r.Right, r.Top));
-  trace->SetPoint(3, DoublePoint(r.Right, r.Bottom));
-  trace->SetPoint(4, DoublePoint(r.Left, r.Bottom));
-  trace->PointCount = 4;
+  auto trace = std::make_unique<TRectangle>(1, r.Left, r.Top, r.Right, r.Bottom, psDash, clLime, bsClear, clWhite,
+                                            nullptr, 0, nullptr);
+  MakeTraceFigure(*trace);
   trace->KeepRatio = KeepRatio;
   trace->RotationCenter = RotationCenter;
   return trace;

@@ -9,6 +9,9 @@
 
 #include "cad/control/TVRDrawingTestSupport.h"
 #include "cad/figures/TBlock.h"
+#include "cad/figures/TCircle.h"
+#include "cad/figures/TEllipse.h"
+#include "cad/figures/TText.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
@@ -50,6 +53,8 @@ protected:
     RegisterFigureClass(TFigureGrp::StaticClass());
     RegisterFigureClass(TBlock::StaticClass());
     RegisterFigureClass(TEditTestBox::StaticClass());
+    RegisterFigureClass(TCircle::StaticClass());
+    RegisterFigureClass(TEllipse::StaticClass());
   }
   std::unique_ptr<TLine> Line(double X1, double Y1, double X2, double Y2, int32_t Layer = 0)
   {
@@ -331,6 +336,53 @@ TEST_F(TFigureGrpTest, GripDragScalesAboutTheOppositeSide)
     EXPECT_EQ(g->GetPoint(1), c.Corner1);
     EXPECT_EQ(g->GetPoint(3), c.Corner3);
   }
+}
+
+TEST_F(TFigureGrpTest, UnevenScaleTurnsACircleMemberIntoAnEllipse)
+{
+  for (double sy : {1.0, 2.0}) {
+    SCOPED_TRACE(sy);
+    SetUp();
+    auto g = std::make_unique<TFigureGrp>(D->GetLayer(0), D.get());
+    g->AddFigure(std::make_unique<TCircle>(1, 10, 10, 5, psSolid, clBlack, bsClear, clNone, D->GetLayer(0), 1,
+                                           D.get()));
+    g->AddFigure(Line(0, 0, 1, 1));
+    g->UpdateOutline();
+    auto* grp = static_cast<TFigureGrp*>(D->AddFigure(std::move(g)));
+    SelectOnly({grp});
+    const TDrawingSnapshot before = Snapshot(*D);
+    D->PushModifyUndo(nullptr);
+    grp->Scale(DoublePoint(0, 0), 2, sy);
+    auto* e = dynamic_cast<TEllipse*>(grp->GetMember(0));
+    if (sy == 2.0) {
+      // Even factors keep the circle: radius 5 * 2 = 10 about (20, 20).
+      ASSERT_NE(dynamic_cast<TCircle*>(grp->GetMember(0)), nullptr);
+      EXPECT_EQ(grp->GetMember(0)->Radius, 10);
+      continue;
+    }
+    // (2, 1): an ellipse about (20, 10) with half-axes 10 and 5.
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetPoint(1), DoublePoint(20, 10));
+    EXPECT_DOUBLE_EQ(e->RadiusX, 10);
+    EXPECT_DOUBLE_EQ(e->RadiusY, 5);
+    // The history is kept: undo brings the circle back.
+    ASSERT_EQ(D->UndoListCount(), 1);
+    D->Undo();
+    EXPECT_EQ(Snapshot(*D), before);
+    EXPECT_NE(dynamic_cast<TCircle*>(grp->GetMember(0)), nullptr);
+  }
+}
+
+TEST_F(TFigureGrpTest, ReplaceTextReachesTextsInNestedGroups)
+{
+  auto g = Group({{0, 0, 10, 0}});
+  auto inner = std::make_unique<TFigureGrp>(D->GetLayer(0), D.get());
+  inner->AddFigure(std::make_unique<TText>(QStringLiteral("Proje: <prj>"), 0, 0, 5, 0, QStringLiteral("Arial"), 0,
+                                           clBlack, D->GetLayer(0), 1, D.get()));
+  auto* t = static_cast<TText*>(inner->GetMember(0));
+  g->AddFigure(std::move(inner));
+  g->ReplaceText(QStringLiteral("<prj>"), QStringLiteral("Ev"));
+  EXPECT_EQ(t->Text, QStringLiteral("Proje: Ev"));
 }
 
 // ---------------------------------------------------------------------------
