@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "platform/Canvas.h"
+#include "platform/Metafile.h"
+#include "platform/Stream.h"
+#include "tests/TestEnv.h"
+#include "tests/platform/EmfFixture.h"
+
+namespace {
+
+QImage WhiteImage(int W = 100, int H = 100)
+{
+  QImage img(W, H, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+QRgb At(const QImage& Img, int X, int Y) { return Img.pixel(X, Y) & 0xFFFFFF; }
+
+bool AnyNonWhite(const QImage& Img, int L, int T, int R, int B)
+{
+  for (int y = T; y < B; ++y)
+    for (int x = L; x < R; ++x)
+      if (At(Img, x, y) != 0xFFFFFF)
+        return true;
+  return false;
+}
+
+} // namespace
+
+TEST(MetafileTest, LoadsHeaderAndEnumeratesEveryRecord)
+{
+  TMetafile mf;
+  mf.LoadFromBytes(SampleEmf());
+  EXPECT_EQ(mf.Frame(), (TRect{0, 0, 10000, 10000}));
+  EXPECT_EQ(mf.MMWidth(), 10000);
+  EXPECT_EQ(mf.MMHeight(), 10000);
+  // header, pen, select, brush, select, rectangle, polyline, bk colour, text, 2 deletes, EOF
+  std::vector<uint32_t> types;
+  mf.EnumerateRecords([&](const TMetafileRecord& R) {
+    types.push_back(R.Type);
+    return true;
+  });
+  EXPECT_EQ(types, (std::vector<uint32_t>{1, 38, 37, 39, 37, 43, 87, 25, 84, 40, 40, 14}));
+  EXPECT_EQ(mf.RecordCount(), 12);
+}
+
+TEST(MetafileTest, PlaysShapesAndTextIntoTheDestination)
+{
+  TMetafile mf;
+  mf.LoadFromBytes(SampleEmf());
+  QImage img = WhiteImage();
+  {
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+  }
+  EXPECT_EQ(At(img, 25, 25), 0x00FF00u);  // filled with the green brush
+  EXPECT_EQ(At(img, 10, 25), 0xFF0000u);  // red outline (QRgb is RRGGBB)
+  EXPECT_EQ(At(img, 70, 80), 0xFF0000u);  // red line
+  EXPECT_EQ(At(img, 70, 70), 0xFFFFFFu);
+  EXPECT_TRUE(AnyNonWhite(img, 10, 50, 45, 62));  // the text
+  EXPECT_EQ(At(img, 5, 5), 0xFFFFFFu);
+}
+
+TEST(MetafileTest, FrameIsStretchedOntoTheDestination)
+{
+  // The 100 mm frame onto a 200 x 50 rectangle at (0, 100): x doubles, y halves.
+  TMetafile mf;
+  mf.LoadFromBytes(SampleEmf());
+  QImage img = WhiteImage(220, 160);
+  {
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 100, 200, 150});
+  }
+  EXPECT_EQ(At(img, 50, 112), 0x00FF00u);   // square centre (25, 25) -> (50, 112.5)
+  EXPECT_EQ(At(img, 140, 140), 0xFF0000u);  // line y 80 -> 140, x 70 -> 140
+  EXPECT_EQ(At(img, 50, 50), 0xFFFFFFu);    // nothing above the destination
+}
+
+TEST(MetafileTest, OpaqueTextOptionPaintsTheBackgroundBox)
+{
+  TMetafile mf;
+  mf.LoadFromBytes(SampleEmf(2));
+  QImage img = WhiteImage();
+  {
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+  }
+  EXPECT_EQ(At(img, 43, 60), 0x0000FFu);  // inside the box, right of the glyphs: blue
+}
+
+TEST(MetafileTest, BrokenDataIsRefusedAndChangesNothing)
+{
+  const QByteArray good = SampleEmf();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", QByteArray()});
+  cases.push_back({"truncated", good.left(good.size() - 12)});
+  cases.push_back({"header only", good.left(88)});
+  {
+    QByteArray b = good;  // the rectangle (record 6 at 8+...): its size points past the end
+    const uint32_t huge = 0x7FFFFFF0u;
+    const int rectAt = good.indexOf(QByteArray::fromHex("2b000000180000000a000000"));
+    ASSERT_GT(rectAt, 0);
+    std::memcpy(b.data() + rectAt + 4, &huge, 4);
+    cases.push_back({"record size past the end", b});
+  }
+  {
+    QByteArray b = good;  // a record size that is not a multiple of four
+    const int rectAt = good.indexOf(QByteArray::fromHex("2b000000180000000a000000"));
+    b[rectAt + 4] = 0x17;
+    cases.push_back({"odd record size", b});
+  }
+  {
+    // A polyline that claims 1000 points but holds two.
+    TEmfBuilder e;
+    e.Raw(87, {0, 0, 0, 0, 1000, 0x00100010, 0x00200020});
+    cases.push_back({"point count past the record", e.Finish()});
+  }
+  {
+    QByteArray b = good;
+    b[40] = 'X';
+    cases.push_back({"no signature", b});
+  }
+  {
+    QByteArray b = good;  // no end-of-file record
+    b.chop(20);
+    const uint32_t size = uint32_t(b.size());
+    std::memcpy(b.data() + 48, &size, 4);
+    cases.push_back({"no EOF", b});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMetafile mf;
+    mf.LoadFromBytes(SampleEmf(2));
+    const QByteArray before = mf.Bytes();
+    EXPECT_THROW(mf.LoadFromBytes(c.bytes), EMetafileError);
+    EXPECT_EQ(mf.Bytes(), before);
+  }
+}
+
+TEST(MetafileTest, WindowsMetafilesAreRefusedWithAMessage)
+{
+  // A placeable header key and a standard WMF header.
+  QByteArray placeable = QByteArray::fromHex("d7cdc69a0000000000000a000a00a005000000000000");
+  QByteArray standard = QByteArray::fromHex("0100090000034c000000000000000000000000000000");
+  for (const QByteArray& b : {placeable, standard}) {
+    TMetafile mf;
+    try {
+      mf.LoadFromBytes(b);
+      FAIL() << "accepted";
+    } catch (const EMetafileError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("WMF")));
+    }
+    EXPECT_TRUE(mf.Empty());
+  }
+}
+
+TEST(MetafileTest, FileAndStreamRoundTripByteForByte)
+{
+  const QByteArray bytes = SampleEmf();
+  const QString path = TestEnv::Root() + QStringLiteral("/sample.emf");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  TMetafile mf;
+  mf.LoadFromFile(path);
+  TMemoryStream s;
+  mf.SaveToStream(s);
+  EXPECT_EQ(s.Bytes(), bytes);
+  s.SetPosition(0);
+  TMetafile back;
+  back.LoadFromStream(s, s.Size());
+  EXPECT_EQ(back, mf);
+  TMetafile copy = mf;  // a value: the copy is independent
+  mf.Clear();
+  EXPECT_EQ(copy.Bytes(), bytes);
+  EXPECT_THROW(mf.LoadFromFile(path + QStringLiteral(".missing")), EMetafileError);
+  s.SetPosition(0);
+  EXPECT_THROW(back.LoadFromStream(s, s.Size() + 1), EMetafileError);
+}
