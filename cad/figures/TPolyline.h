@@ -199,6 +199,9 @@ public:
   double GetArea() override;
   bool ToolMouseUp(int32_t ClickCount, double X, double Y) override;
   void ToolMouseMove(int32_t ClickCount, double X, double Y) override;
+  /// Arrow keys draw axis-parallel steps of one unit; Enter fixes the end
+  /// (with Ctrl, closing at right angles) and completes the polyline.
+  bool ToolKeyDown(int32_t& ClickCount, uint16_t& Key, bool& Complete, uint8_t Shift) override;
   std::unique_ptr<TFigure> CreateEditTrace() override;
   void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
                   TFigure* Trace) override;

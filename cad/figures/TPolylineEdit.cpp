@@ -312,6 +312,79 @@ void TPolyline::ToolMouseMove(int32_t ClickCount, double X, double Y)
   PointCount = std::max(PointCount, ClickCount + 1);
 }
 
+bool TPolyline::ToolKeyDown(int32_t& ClickCount, uint16_t& Key, bool& Complete, uint8_t Shift)
+{
+  Complete = false;
+  if (PointCount < 2)
+    return false;
+  const TDoublePoint e = GetPoint(PointCount);
+  const TDoublePoint p = GetPoint(PointCount - 1);
+  const double dx = e.X - p.X;
+  const double dy = e.Y - p.Y;
+  const auto setEnd = [this](const TDoublePoint& P) {
+    SetPoint(PointCount, P);
+    SetBasePoint(PointCount, P);
+  };
+  // Fixing a vertex: the end stays where it is and a new end starts on it.
+  const auto fixVertex = [&]() {
+    if (NearlyEqual(dx, dy))
+      return;
+    const TDoublePoint end = GetPoint(PointCount);
+    ++PointCount;
+    ++ClickCount;
+    setEnd(end);
+  };
+  const bool horizontal = std::fabs(dx) > std::fabs(dy);
+  double sx = 0, sy = 0;
+  switch (Key) {
+  case 37:
+  case 39:
+    if (!horizontal)
+      fixVertex();
+    sx = Key == 37 ? -1 : 1;
+    break;
+  case 38:
+  case 40:
+    if (horizontal)
+      fixVertex();
+    sy = Key == 38 ? -1 : 1;
+    break;
+  case 13: {
+    fixVertex();
+    if ((Shift & ssCtrl) && PointCount > 3) {
+      // Closed at right angles: the last fixed point goes onto vertex 1 and
+      // the one before it is squared so that the closing side is axis-parallel.
+      const TDoublePoint first = GetPoint(1);
+      const int32_t before = PointCount - 1;
+      SetPoint(before, first);
+      SetBasePoint(before, first);
+      TDoublePoint q = GetPoint(before - 1);
+      if (std::fabs(q.X - first.X) > std::fabs(q.Y - first.Y))
+        q.Y = first.Y;
+      else
+        q.X = first.X;
+      SetPoint(before - 1, q);
+      SetBasePoint(before - 1, q);
+    }
+    const TDoublePoint first = GetPoint(1);
+    const TDoublePoint beforeEnd = GetPoint(PointCount - 1);
+    if (PointCount > 2 && beforeEnd.X == first.X && beforeEnd.Y == first.Y)
+      Closed = 1;
+    const TDoublePoint end = GetPoint(PointCount);
+    ++PointCount;
+    setEnd(end);
+    Complete = true;
+    return true;
+  }
+  default: return false;
+  }
+  TDoublePoint end = GetPoint(PointCount);
+  end.X += sx;
+  end.Y += sy;
+  setEnd(end);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Vertex and segment editing
 // ---------------------------------------------------------------------------

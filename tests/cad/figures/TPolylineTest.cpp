@@ -963,4 +963,35 @@ TEST_F(PolylineTest, PatternedOutlineIsDrawnWithThePatternInsteadOfTheLine)
   EXPECT_GT(inked, 0);
 }
 
+TEST_F(PolylineTest, ArrowKeysDrawAxisParallelStepsAndEnterCompletes)
+{
+  auto trace = TPolyline::StaticClass().StartTool(nullptr, 0, 0);
+  auto* pl = static_cast<TPolyline*>(trace.get());
+  int32_t clicks = 1;
+  bool complete = true;
+  for (int i = 0; i < 4; ++i) {
+    uint16_t key = 39;
+    EXPECT_TRUE(pl->ToolKeyDown(clicks, key, complete, 0));
+    EXPECT_FALSE(complete);
+  }
+  EXPECT_EQ(pl->PointCount, 2); // moved 4 units, no vertex added
+  ExpectPoint(pl->GetPoint(2), 4, 0);
+  uint16_t up = 38;
+  pl->ToolKeyDown(clicks, up, complete, 0);
+  ASSERT_EQ(pl->PointCount, 3);
+  EXPECT_EQ(clicks, 2);
+  ExpectPoint(pl->GetPoint(2), 4, 0);
+  ExpectPoint(pl->GetPoint(3), 4, -1);
+  uint16_t other = 65;
+  EXPECT_FALSE(pl->ToolKeyDown(clicks, other, complete, 0));
+  uint16_t enter = 13;
+  EXPECT_TRUE(pl->ToolKeyDown(clicks, enter, complete, 0));
+  EXPECT_TRUE(complete);
+  // The end was fixed; the new polyline keeps (0, 0), (4, 0), (4, -1).
+  auto made = TPolyline::StaticClass().CreateFromTrace(nullptr, nullptr, pl);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->PointCount, 3);
+  ExpectPoint(made->GetPoint(3), 4, -1);
+}
+
 } // namespace
