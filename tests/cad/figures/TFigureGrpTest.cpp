@@ -15,6 +15,7 @@
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TRectangle.h"
 #include "cad/foundation/VRRecords.h"
 
 namespace {
@@ -524,6 +525,58 @@ TEST_F(TFigureGrpTest, PlainGroupDrawsItsShownMembers)
   };
   EXPECT_TRUE(ink(50, 10));
   EXPECT_FALSE(ink(50, 40));
+}
+
+/// The colour of the clean page image at a world point.
+QRgb PixelAt(TVRDrawing& D, double X, double Y)
+{
+  D.WorldToSurface(X, Y);
+  return D.CleanImage().pixel(static_cast<int>(std::lround(X)), static_cast<int>(std::lround(Y)));
+}
+
+TEST_F(TFigureGrpTest, CombinedGroupFillsItsMemberOutlinesAsOneShape)
+{
+  // Two solid red squares overlapping in (40..60, 40..60): drawn as one shape
+  // with the alternate fill, the overlap stays empty.
+  RegisterFigureClass(TRectangle::StaticClass());
+  auto g = std::make_unique<TFigureGrp>(D->GetLayer(0), D.get());
+  for (double o : {10.0, 40.0})
+    g->AddFigure(std::make_unique<TRectangle>(1, o, o, o + 50, o + 50, psSolid, clBlack, bsSolid, clRed,
+                                              D->GetLayer(0), 1, D.get()));
+  g->SetCombinedAll(true);
+  g->UpdateOutline();
+  auto* grp = static_cast<TFigureGrp*>(D->AddFigure(std::move(g)));
+  D->PaintNow();
+  EXPECT_EQ(PixelAt(*D, 20, 20) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(PixelAt(*D, 80, 80) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(PixelAt(*D, 50, 50) & 0xFFFFFF, 0xFF0000u);
+  // The group took its first member's brush; its region answers the hit test.
+  EXPECT_EQ(grp->BrushColor, clRed);
+  EXPECT_TRUE(grp->HitTest(20, 20));
+  EXPECT_FALSE(grp->HitTest(150, 150));
+}
+
+TEST_F(TFigureGrpTest, DrawScaleDrawsBoundsAndHitsAboutTheCentre)
+{
+  // A line from (10, 10) to (30, 10) drawn at scale 2 about its centre
+  // (20, 10) reaches from x = 0 to x = 40.
+  auto g = std::make_unique<TFigureGrp>(D->GetLayer(0), D.get());
+  g->AddFigure(Line(10, 10, 30, 10));
+  g->UpdateOutline();
+  g->DrawScale = 2;
+  auto* grp = static_cast<TFigureGrp*>(D->AddFigure(std::move(g)));
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  grp->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_EQ(minX, 0);
+  EXPECT_EQ(maxX, 40);
+  EXPECT_TRUE(grp->HitTest(35, 10));
+  EXPECT_FALSE(grp->HitTest(45, 10));
+  D->PaintNow();
+  EXPECT_LT(qRed(PixelAt(*D, 35, 10)), 100);
+  EXPECT_LT(qRed(PixelAt(*D, 3, 10)), 100);
+  // The view's conversion is back to normal after the group drew.
+  EXPECT_EQ(FigureDrawScale, 1.0);
+  EXPECT_EQ(FigureDrawOffset, TDoublePoint{});
 }
 
 } // namespace
