@@ -341,7 +341,9 @@ void TVRDrawEngine::TurnBitmapToQuad(const TPoint& C1, const TPoint& C2, const T
     return;
   double h = Bitmap.height();
   double w = static_cast<double>(Round(h * top / side));
-  const double f = CacheShrink(std::max(w, 1.0), h);
+  // Finer than the device box shows nothing more: a picture drawn smaller
+  // than its pixels gets a copy of the box's size, which repaints fast.
+  const double f = std::min(CacheShrink(std::max(w, 1.0), h), side < h ? side / h : 1.0);
   w = std::max(1.0, std::floor(w * f));
   h = std::max(1.0, std::floor(h * f));
   const QImage copy = Bitmap.convertToFormat(QImage::Format_RGB32)
