@@ -211,3 +211,21 @@ TEST(TVRDrawEnginePictures, GraphicAlignedPlacesTheGraphicUnscaled)
   // Right: 100 - 10 - 2 = 88; bottom: 100 - 4 - 3 = 93.
   EXPECT_EQ(b.Canvas.Last(QStringLiteral("StretchDraw")), QStringLiteral("StretchDraw 88 93 98 97 10x4 0"));
 }
+
+TEST(TVRDrawEnginePictures, TurnedGraphicInRectFollowsItsCorners)
+{
+  // Turned a quarter on the screen: C1 (120, 20) top right, C2 below it,
+  // C4 to its left. The picture's left half (red) lies along C1-C4 at the
+  // top of the area, its right half (blue) along C2-C3 at the bottom.
+  EngineBench b(1);
+  const QImage pic = HalfAndHalf(10, 10);
+  TRegionHandle region;
+  b.Engine.DrawGraphicInRect(P(120, 20), P(120, 100), P(60, 100), P(60, 20), clBlack, 1, psSolid, pic, true, region);
+  EXPECT_EQ(b.At(90, 30), clRed);
+  EXPECT_EQ(b.At(90, 90), clBlue);
+  EXPECT_FALSE(b.Set(90, 110));
+  EXPECT_FALSE(b.Set(40, 50));
+  ASSERT_TRUE(region.HasRegion());
+  // The world transform is gone afterwards.
+  EXPECT_EQ(b.Canvas.GetWorldTransform(), TCanvasTransform{});
+}
