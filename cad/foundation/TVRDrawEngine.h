@@ -362,6 +362,11 @@ public:
   void DrawGraphicInRect(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
                          const TDoublePoint& C4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
                          const QImage& Graphic, bool Stretch, TRegionHandle& Region);
+  /// The enhanced metafile played record by record into the area, turned by
+  /// its angle (TVRDrawEngineMetafiles.cpp); the pen is only set, nothing is outlined.
+  void DrawMetafileInRect(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
+                          const TDoublePoint& C4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
+                          const class TMetafile& Metafile, TRegionHandle& Region);
   /// The graphic stretched over the device rectangle of C1 and C3 (axis-parallel).
   void StretchGraphic(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
                       const TDoublePoint& C4, bool Transparent, const QImage& Graphic);

@@ -110,6 +110,7 @@ inline QByteArray SampleEmf(uint32_t TextOptions = 0)
   b.Pen(1, 0, 1, 0x0000FF).Select(1).Brush(2, 0, 0x00FF00).Select(2).Rectangle(10, 10, 40, 40);
   b.Poly16(87, {{50, 80}, {90, 80}});
   b.Record(25, {0xFF0000});  // background colour blue
+  b.Record(18, {1});         // transparent background mode: only the opaque option paints a box
   b.TextW(10, 50, QStringLiteral("WWWW"), TextOptions, 10, 50, 45, 62);
   b.Delete(1).Delete(2);
   return b.Finish();

@@ -44,8 +44,8 @@ TEST(MetafileTest, LoadsHeaderAndEnumeratesEveryRecord)
     types.push_back(R.Type);
     return true;
   });
-  EXPECT_EQ(types, (std::vector<uint32_t>{1, 38, 37, 39, 37, 43, 87, 25, 84, 40, 40, 14}));
-  EXPECT_EQ(mf.RecordCount(), 12);
+  EXPECT_EQ(types, (std::vector<uint32_t>{1, 38, 37, 39, 37, 43, 87, 25, 18, 84, 40, 40, 14}));
+  EXPECT_EQ(mf.RecordCount(), 13);
 }
 
 TEST(MetafileTest, PlaysShapesAndTextIntoTheDestination)
@@ -90,6 +90,13 @@ TEST(MetafileTest, OpaqueTextOptionPaintsTheBackgroundBox)
     mf.Play(canvas, TRect{0, 0, 100, 100});
   }
   EXPECT_EQ(At(img, 43, 60), 0x0000FFu);  // inside the box, right of the glyphs: blue
+  mf.LoadFromBytes(SampleEmf(0));
+  QImage plain = WhiteImage();
+  {
+    TPainterCanvas canvas(&plain);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+  }
+  EXPECT_NE(At(plain, 43, 60), 0x0000FFu);
 }
 
 TEST(MetafileTest, BrokenDataIsRefusedAndChangesNothing)
