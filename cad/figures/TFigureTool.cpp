@@ -7,7 +7,10 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/figures/TRectangle.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
@@ -141,7 +144,30 @@ std::unique_ptr<TFigure> CreateShapeEditTrace(TFigure& Figure)
     trace = std::make_unique<TLine>(1, a.X, a.Y, b.X, b.Y, psDash, kTraceColor, rsNone, nullptr, 0, nullptr);
     break;
   }
-  // Box, circle and polyline traces come with their figure classes.
+  case 2: {
+    auto box = std::make_unique<TRectangle>(1, 0, 0, 0, 0, psDash, kTraceColor, bsClear, clWhite, nullptr, 0, nullptr);
+    for (int32_t i = 1; i <= 4; ++i)
+      box->SetPoint(i, Figure.GetPoint(i));
+    box->KeepRatio = Figure.KeepRatio;
+    trace = std::move(box);
+    break;
+  }
+  case 3: {
+    const TDoublePoint c = Figure.GetPoint(1);
+    trace = std::make_unique<TCircle>(1, c.X, c.Y, Figure.Radius, psDash, kTraceColor, bsClear, clWhite, nullptr, 0,
+                                      nullptr);
+    break;
+  }
+  case 4: {
+    TDoublePointArr points;
+    for (int32_t i = 1; i <= Figure.PointCount; ++i)
+      points.push_back(Figure.GetPoint(i));
+    if (points.size() < 2)
+      return nullptr;
+    trace = std::make_unique<TPolyline>(points, 1, psDash, kTraceColor, bsClear, clWhite, rsNone, true, nullptr, 0,
+                                        nullptr);
+    break;
+  }
   default: return nullptr;
   }
   MakeTraceFigure(*trace);
@@ -203,9 +229,17 @@ void MakeTraceFigure(TFigure& Trace)
 
 std::unique_ptr<TFigure> StartShapeTool(const TFigureClass& Class, double X, double Y)
 {
-  if (Class.GetShapeKind() != 1)
-    return nullptr;
-  auto trace = std::make_unique<TLine>(1, X, Y, X, Y, psDash, kTraceColor, rsNone, nullptr, 0, nullptr);
+  std::unique_ptr<TFigure> trace;
+  switch (Class.GetShapeKind()) {
+  case 1: trace = std::make_unique<TLine>(1, X, Y, X, Y, psDash, kTraceColor, rsNone, nullptr, 0, nullptr); break;
+  case 2:
+    trace = std::make_unique<TRectangle>(1, X, Y, X, Y, psDash, kTraceColor, bsClear, clWhite, nullptr, 0, nullptr);
+    break;
+  case 3:
+    trace = std::make_unique<TCircle>(1, X, Y, 0.0, psDash, kTraceColor, bsClear, clWhite, nullptr, 0, nullptr);
+    break;
+  default: return nullptr;
+  }
   MakeTraceFigure(*trace);
   return trace;
 }

@@ -125,3 +125,77 @@ TEST(FigureTools, BaseStartToolByShapeKind)
 }
 
 } // namespace
+
+namespace {
+
+/// A figure of any shape kind with points of its own, for the base traces.
+class TKindProbe : public TFigure {
+public:
+  class TClass : public TFigureClassOf<TKindProbe, TFigureClass> {
+  public:
+    explicit TClass(uint8_t K) : TFigureClassOf(QStringLiteral("TKindProbe"), &TFigure::StaticClass()), Kind(K) {}
+    uint8_t GetShapeKind() const override { return Kind; }
+    uint8_t Kind;
+  };
+  TKindProbe(const TFigureClass& C, TLayer* L = nullptr, uint8_t M = 1, TVRDrawing* D = nullptr) : TFigure(C, L, M, D) {}
+};
+
+TEST(FigureTraces, EditTraceAndToolStartFollowTheShapeKind)
+{
+  const TKindProbe::TClass box(2), circle(3), outline(4), none(0);
+  {
+    TKindProbe f(box);
+    for (int32_t i = 1; i <= 4; ++i)
+      f.SetPoint(i, DoublePoint(i, 10 * i));
+    f.PointCount = 4;
+    f.KeepRatio = 1;
+    f.RotationCenter = DoublePoint(5, 5);
+    auto t = CreateShapeEditTrace(f);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ClassName(), QStringLiteral("TRectangle"));
+    for (int32_t i = 1; i <= 4; ++i)
+      EXPECT_EQ(t->GetPoint(i), DoublePoint(i, 10 * i));
+    EXPECT_EQ(t->KeepRatio, 1);
+    EXPECT_EQ(t->RotationCenter, DoublePoint(5, 5));
+    EXPECT_EQ(t->Mode, 0);
+    EXPECT_EQ(t->PenStyle, psDash);
+  }
+  {
+    TKindProbe f(circle);
+    f.SetPoint(1, DoublePoint(3, 4));
+    f.PointCount = 1;
+    f.Radius = 7.5;
+    auto t = CreateShapeEditTrace(f);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ClassName(), QStringLiteral("TCircle"));
+    EXPECT_EQ(t->GetPoint(1), DoublePoint(3, 4));
+    EXPECT_DOUBLE_EQ(t->Radius, 7.5);
+  }
+  {
+    TKindProbe f(outline);
+    for (int32_t i = 1; i <= 3; ++i)
+      f.SetPoint(i, DoublePoint(i, -i));
+    f.PointCount = 3;
+    auto t = CreateShapeEditTrace(f);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ClassName(), QStringLiteral("TPolyline"));
+    EXPECT_TRUE(t->IsClosed());
+    EXPECT_EQ(t->PointCount, 3);
+    EXPECT_EQ(t->GetPoint(3), DoublePoint(3, -3));
+  }
+  TKindProbe plain(none);
+  EXPECT_FALSE(CreateShapeEditTrace(plain));
+
+  auto b = StartShapeTool(box, 2, 3);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->ClassName(), QStringLiteral("TRectangle"));
+  for (int32_t i = 1; i <= 4; ++i)
+    EXPECT_EQ(b->GetPoint(i), DoublePoint(2, 3));
+  auto c = StartShapeTool(circle, 2, 3);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->ClassName(), QStringLiteral("TCircle"));
+  EXPECT_DOUBLE_EQ(c->Radius, 0);
+  EXPECT_FALSE(StartShapeTool(outline, 2, 3));
+}
+
+}  // namespace
