@@ -958,6 +958,23 @@ std::unique_ptr<TFigure> TPolyline::Clone()
   return copy;
 }
 
+void TPolyline::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+#ifdef ORNAVEX_HAVE_PATTERN
+  if (!Shape || PointCount < 1)
+    return;
+  TDoublePointArr pts;
+  for (int32_t i = 1; i <= PointCount; ++i) {
+    const TDoublePoint p = GetPoint(i);
+    pts.push_back(DoublePoint(p.X - Origin.X, p.Y - Origin.Y));
+  }
+  Shape->AddObject(Closed ? TVectorObject::CreatePolygon(pts) : TVectorObject::CreatePolyline(pts));
+#else
+  (void)Origin;
+  (void)Shape;
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Record
 // ---------------------------------------------------------------------------

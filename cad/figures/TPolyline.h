@@ -212,6 +212,9 @@ public:
   void SaveToStream(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
   std::unique_ptr<TFigure> Clone() override;
+  /// One polygon (closed) or polyline (open) object of the vertices relative
+  /// to Origin; curves and arcs are not followed.
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
   /// Vertex 1 follows the start join, the last vertex the end join.
   void FollowJoin(TFigure* Figure, double DX, double DY) override;
 

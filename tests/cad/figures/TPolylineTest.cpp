@@ -994,4 +994,20 @@ TEST_F(PolylineTest, ArrowKeysDrawAxisParallelStepsAndEnterCompletes)
   ExpectPoint(made->GetPoint(3), 4, -1);
 }
 
+TEST_F(PolylineTest, VectorShapeTakesTheVerticesRelativeToTheOrigin)
+{
+  auto pl = Free(Pts({{10, 10}, {20, 10}, {20, 15}}));
+  pl->SetSegmentKind(1, skCurve); // not followed
+  TVector shape;
+  pl->AddToVectorShape(DoublePoint(10, 10), &shape);
+  pl->SetClosed(true);
+  pl->AddToVectorShape(DoublePoint(0, 0), &shape);
+  ASSERT_EQ(shape.Objects.size(), 2u);
+  EXPECT_EQ(shape.Objects[0]->Kind, TVectorObject::CreatePolyline({})->Kind);
+  EXPECT_EQ(shape.Objects[1]->Kind, TVectorObject::CreatePolygon({})->Kind);
+  ASSERT_EQ(shape.Objects[0]->Count(), 3);
+  ExpectPoint(shape.Objects[0]->Points[2], 10, 5);
+  ExpectPoint(shape.Objects[1]->Points[0], 10, 10);
+}
+
 } // namespace
