@@ -57,7 +57,13 @@ void TVRDrawing::ReloadFigure(TFigure* Figure, TMemoryStream* Record)
   auto* group = dynamic_cast<TFigureGrp*>(Figure);
   if (group)
     group->SetReloadMembers(true);
-  Figure->LoadFromStream(*Record);
+  try {
+    Figure->LoadFromStream(*Record);
+  } catch (...) {
+    if (group)
+      group->SetReloadMembers(false);
+    throw;
+  }
   if (group)
     group->SetReloadMembers(false);
   Figure->FreeRegion();

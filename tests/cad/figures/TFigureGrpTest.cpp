@@ -293,6 +293,19 @@ TEST_F(TFigureGrpTest, TransformsMoveMembersAndOutline)
   EXPECT_EQ(g->GetPoint(3), DoublePoint(8, 8));
 }
 
+TEST_F(TFigureGrpTest, FlipAxesFlipsTheMembersAndTheOutline)
+{
+  // A block written with the other vertical zero: every member's y becomes
+  // WorkHeight - y, and the outline follows.
+  auto g = Group({{0, 10, 20, 30}});
+  const double h = D->WorkHeight();
+  g->FlipAxes(g->VertZero == 0 ? 1 : 0, g->HorzZero);
+  EXPECT_EQ(g->GetMember(0)->GetPoint(1), DoublePoint(0, h - 10));
+  EXPECT_EQ(g->GetMember(0)->GetPoint(2), DoublePoint(20, h - 30));
+  EXPECT_EQ(g->GetPoint(1), DoublePoint(0, h - 30));
+  EXPECT_EQ(g->GetPoint(3), DoublePoint(20, h - 10));
+}
+
 TEST_F(TFigureGrpTest, GripsSitOnCornersAndSideMiddles)
 {
   auto* g = static_cast<TFigureGrp*>(D->AddFigure(Group({{0, 0, 10, 0}, {0, 0, 0, 6}})));
