@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
@@ -897,6 +898,54 @@ void TPolyline::SetStyleValue(int32_t Index, int32_t Value)
   }
   TFigure::SetStyleValue(Index, Value);
   CopyPenToSegments();
+}
+
+bool TPolyline::BreakIntoSegments(TFigureOwnedList& List)
+{
+  const int32_t used = SegmentsInUse();
+  // The heads of the outline go to its first and last pieces.
+  const int32_t startHead = (RowStyle == rsLeftSolid || RowStyle == rsBothSolid)   ? rsLeftSolid
+                            : (RowStyle == rsLeftLight || RowStyle == rsBothLight) ? rsLeftLight
+                                                                                   : rsNone;
+  const int32_t endHead = (RowStyle == rsRightSolid || RowStyle == rsBothSolid)   ? rsRightSolid
+                          : (RowStyle == rsRightLight || RowStyle == rsBothLight) ? rsRightLight
+                                                                                  : rsNone;
+  for (int32_t i = 1; i <= used; ++i) {
+    const TPlSegment* seg = Segment(i);
+    const TDoublePoint v = GetPoint(i);
+    const TDoublePoint w = GetPoint(NextVertex(i));
+    const int32_t width = SegmentedDraw ? seg->PenWidth : PenWidth;
+    const int32_t style = SegmentedDraw ? seg->PenStyle : PenStyle;
+    const TColor color = SegmentedDraw ? seg->PenColor : PenColor;
+    int32_t row = rsNone;
+    if (seg->Kind != skArc) {
+      if (used == 1 && RowStyle >= rsRightSolid && RowStyle <= rsBothLight)
+        row = RowStyle;
+      else if (i == 1)
+        row = startHead;
+      else if (i == used)
+        row = endHead;
+    }
+    if (seg->Kind == skLine) {
+      List.push_back(std::make_unique<TLine>(width, v.X, v.Y, w.X, w.Y, style, color, static_cast<uint8_t>(row),
+                                             Layer, 1, Drawing));
+    } else if (seg->Kind == skCurve) {
+      List.push_back(CreateFromBezierPoints(TDoublePointArr{v, seg->Control1, seg->Control2, w}, width, style, color,
+                                            bsClear, BrushColor, static_cast<uint8_t>(row), false, Layer, 1,
+                                            Drawing));
+    } else {
+      const TDoublePoint c = seg->Control1;
+      double a1 = DirectionAngle(c, v);
+      double a2 = DirectionAngle(c, w);
+      if (a2 == 0)
+        a2 = kTwoPi;
+      if (seg->ArcReversed)
+        std::swap(a1, a2);
+      List.push_back(std::make_unique<TArc>(width, c.X, c.Y, PointDistance(v, c, true), a1, a2, style, color,
+                                            static_cast<uint8_t>(bsClear), BrushColor, asOpen, Layer, 1, Drawing));
+    }
+  }
+  return true;
 }
 
 double TPolyline::GetLength()

@@ -195,6 +195,8 @@ public:
   void BuildEditHandles(std::vector<TModPoint*>& List) override;
   void BuildOutlinePath(TVRDrawEngine& Engine) override;
   void SetStyleValue(int32_t Index, int32_t Value) override;
+  /// One line, Bezier polyline or arc per segment in use, with the outline's row ends on the end pieces.
+  bool BreakIntoSegments(TFigureOwnedList& List) override;
   double GetLength() override;
   double GetArea() override;
   bool ToolMouseUp(int32_t ClickCount, double X, double Y) override;

@@ -12,6 +12,7 @@
 
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TFigureTool.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
@@ -1008,6 +1009,42 @@ TEST_F(PolylineTest, VectorShapeTakesTheVerticesRelativeToTheOrigin)
   ASSERT_EQ(shape.Objects[0]->Count(), 3);
   ExpectPoint(shape.Objects[0]->Points[2], 10, 5);
   ExpectPoint(shape.Objects[1]->Points[0], 10, 10);
+}
+
+TEST_F(PolylineTest, BreakIntoSegmentsGivesOnePiecePerSegmentWithTheEndHeads)
+{
+  auto pl = Free(Pts({{0, 0}, {10, 0}, {20, 0}, {20, 10}}));
+  pl->RowStyle = rsBothSolid;
+  pl->Segment(2)->Kind = skCurve;
+  pl->SetSegmentControls(2, DoublePoint(13, 3), DoublePoint(17, 3));
+  TFigureOwnedList pieces;
+  EXPECT_TRUE(pl->BreakIntoSegments(pieces));
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0]->ClassName(), QStringLiteral("TLine"));
+  EXPECT_EQ(pieces[0]->RowStyle, rsLeftSolid);
+  auto* curve = dynamic_cast<TPolyline*>(pieces[1].get());
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->RowStyle, rsNone);
+  EXPECT_EQ(curve->GetSegmentKind(1), skCurve);
+  ExpectPoint(curve->Segment(1)->Control1, 13, 3);
+  EXPECT_EQ(pieces[2]->RowStyle, rsRightSolid);
+  ExpectPoint(pieces[2]->GetPoint(2), 20, 10);
+
+  // One segment keeps the outline's row style; an arc piece ends at 2 pi, not 0.
+  auto one = Free(Pts({{0, 0}, {10, 0}}));
+  one->RowStyle = rsBothSolid;
+  TFigureOwnedList single;
+  one->BreakIntoSegments(single);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0]->RowStyle, rsBothSolid);
+  auto arc = Free(Pts({{0, 0}, {10, 0}}));
+  arc->Segment(1)->Kind = skArc;
+  arc->SetSegmentControls(1, DoublePoint(5, 0), DoublePoint(5, 0));
+  TFigureOwnedList arcs;
+  arc->BreakIntoSegments(arcs);
+  auto* a = dynamic_cast<TArc*>(arcs.at(0).get());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->EndAngle, 6.283185307179586);
 }
 
 } // namespace
