@@ -118,6 +118,8 @@ std::unique_ptr<TFigure> TPolyline::TClass::StartTool(TVRDrawing*, double X, dou
 TPolyline::TPolyline(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
     : TLine(Class, ALayer, AMode, ADrawing)
 {
+  // The point hook is always on for polylines: every point added brings its segment.
+  Loaded = 1;
 }
 
 TPolyline::TPolyline(const TDoublePointArr& APoints, int32_t APenWidth, int32_t APenStyle, TColor APenColor,
@@ -1038,6 +1040,9 @@ void TPolyline::SaveToStream(TStream& Stream)
   WriteTaggedInteger(20, Stream, BrushColor);
   WriteTaggedInteger(21, Stream, HatchSegment);
   WriteTaggedDouble(220, Stream, HatchLineSpacing);
+  // Points set before the hook was on have no segment yet: they are lines.
+  while (SegmentCount() < PointCount)
+    PointAdded();
   const int32_t n = std::min(PointCount, SegmentCount());
   if (n > 0) {
     TMemoryStream blob;
