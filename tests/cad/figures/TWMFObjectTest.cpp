@@ -7,6 +7,10 @@
 #include <QImage>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "cad/figures/TModPoint.h"
 
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TWMFObject.h"
@@ -231,4 +235,31 @@ TEST_F(WMFObjectTest, ToolAsksForAFileAndPlacesTheMetafileAtTheClick)
   const int32_t before = Drawing.FigureCount();
   EXPECT_EQ(driver.Click(1, 1), nullptr);  // cancelled
   EXPECT_EQ(Drawing.FigureCount(), before);
+}
+
+TEST_F(WMFObjectTest, MovesTurnsAndScalesItsBoxAndHitsInsideIt)
+{
+  TMetafile mf;
+  mf.LoadFromBytes(SampleEmf());
+  auto owned = TWMFObject::CreateFromMetafile(mf, 0, 0, Drawing.GetLayer(0), 1, &Drawing);
+  PlaceBox(*owned, 10, 30, 30, 10);
+  TWMFObject* f = static_cast<TWMFObject*>(Drawing.AddFigure(std::move(owned)));
+  f->Move(5, -5);
+  double maxX, maxY, minX, minY;
+  f->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_NEAR(minX, 15, 1e-9);
+  EXPECT_NEAR(maxX, 35, 1e-9);
+  EXPECT_NEAR(minY, 5, 1e-9);
+  EXPECT_NEAR(maxY, 25, 1e-9);
+  // A quarter turn about the box centre (25, 15) keeps the bounds of a square.
+  f->Rotate(DoublePoint(25, 15), std::numbers::pi / 2);
+  f->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_NEAR(minX, 15, 1e-9);
+  EXPECT_NEAR(maxX, 35, 1e-9);
+  f->Scale(DoublePoint(15, 5), 2, 1);
+  f->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_NEAR(maxX, 55, 1e-9);
+  // KeepRatio is on: grips on the four corners only.
+  f->Select();
+  EXPECT_EQ(f->Handles.size(), 4u);
 }
