@@ -225,12 +225,10 @@ void TVRDrawing::UpdateGUIEventState()
   TellGUIEvent(92, GetCommonPenColor(), QString(), 0);
   TellGUIEvent(93, GetCommonBrushColor(), QString(), 0);
   TellGUIEvent(200, GetCommonPatternColor(), QString(), 0);
-  // No text class of this library answers a font of its own yet: the
-  // drawing's font is the common one.
-  const TFont& font = Font;
+  const TFont font = GetCommonFont();
   TellGUIEvent(91, font.Color, QString(), 0);
   TellGUIEvent(98, 0, font.Name, 0);
-  const double height = DefaultTextHeight;
+  const double height = GetCommonTextHeight();
   TellGUIEvent(126, 8, QString(), height <= 0 ? 80 : height);
   int32_t charsetIndex = 0;
   for (int32_t i = 0; i < 18; ++i)
@@ -241,11 +239,11 @@ void TVRDrawing::UpdateGUIEventState()
   TellGUIEvent(29, (font.Style & fsItalic) ? 1 : 0, QString(), 0);
   TellGUIEvent(30, (font.Style & fsUnderline) ? 1 : 0, QString(), 0);
   TellGUIEvent(31, (font.Style & fsStrikeOut) ? 1 : 0, QString(), 0);
-  TellGUIEvent(56, DefaultPLineClosed ? 1 : 0, QString(), 0);
+  TellGUIEvent(56, GetCommonPolylineClosed() ? 1 : 0, QString(), 0);
   const bool pictures = fKindCounts[skPicture] > 0;
   if (pictures) {
-    TellGUIEvent(50, 0, QString(), 0);
-    TellGUIEvent(51, 0, QString(), 0);
+    TellGUIEvent(50, GetCommonBitmapTransparent() ? 1 : 0, QString(), 0);
+    TellGUIEvent(51, GetCommonBitmapClipped() ? 1 : 0, QString(), 0);
   }
   EnableGUIEvent(50, pictures);
   EnableGUIEvent(51, pictures);
@@ -254,7 +252,7 @@ void TVRDrawing::UpdateGUIEventState()
   if (lines)
     TellGUIEvent(52, GetCommonLineJoined() ? 1 : 0, QString(), 0);
   EnableGUIEvent(52, lines);
-  TellGUIEvent(104, DefaultArcStyle, QString(), 0);
+  TellGUIEvent(104, GetCommonArcStyle(), QString(), 0);
   EnableGUIEvent(174, fKindCounts[skArc] > 0);
   EnableGUIEvent(176, fKindCounts[skLine] > 0);
   EnableGUIEvent(177, fKindCounts[skPolyline] > 0);

@@ -7,6 +7,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -381,4 +382,15 @@ void TLine::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   case 221: std::memcpy(&RowHeadLength, Value, sizeof(double)); break;
   default: TFigure::SetTag(Tag, Value, Size); break;
   }
+}
+
+void TLine::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
+{
+  if (!Shape)
+    return;
+  TDoublePoint a, b;
+  GetStartPoint(a);
+  GetEndPoint(b);
+  Shape->AddObject(TVectorObject::CreateLine(DoublePoint(a.X - Origin.X, a.Y - Origin.Y),
+                                             DoublePoint(b.X - Origin.X, b.Y - Origin.Y)));
 }

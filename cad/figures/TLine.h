@@ -88,6 +88,8 @@ public:
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
   /// The distance between the two end points.
   double GetLength() override;
+  /// One line object from the start to the end point, relative to Origin.
+  void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
 
   // --- Data --------------------------------------------------------------
 

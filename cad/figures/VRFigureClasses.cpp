@@ -1,8 +1,19 @@
 #include "cad/figures/VRFigureClasses.h"
 
+#include "cad/figures/TArc.h"
+#include "cad/figures/TBMPObject.h"
+#include "cad/figures/TBlock.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TCoil.h"
+#include "cad/figures/TEllipse.h"
 #include "cad/figures/TFigureFactory.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/figures/TPolylineVariants.h"
+#include "cad/figures/TRectangle.h"
+#include "cad/figures/TText.h"
+#include "cad/figures/TVertex.h"
 
 void RegisterLibraryFigureClasses()
 {
@@ -17,4 +28,21 @@ void RegisterLibraryFigureClasses()
   // Each class takes its place in this list as it is added to the library.
   RegisterFigureClass(TLine::StaticClass());
   RegisterFigureClass(THellical::StaticClass());
+  RegisterFigureClass(TPolyline::StaticClass());
+  RegisterFigureClass(TFreeHand::StaticClass());
+  RegisterFigureClass(TEllipse::StaticClass());
+  RegisterFigureClass(TArc::StaticClass());
+  RegisterFigureClass(TElpArc::StaticClass());
+  RegisterFigureClass(TCircle::StaticClass());
+  RegisterFigureClass(TRectangle::StaticClass());
+  RegisterFigureClass(TVertex::StaticClass());
+  RegisterFigureClass(TCircleVertex::StaticClass());
+  RegisterFigureClass(TBMPObject::StaticClass());
+  RegisterFigureClass(TText::StaticClass());
+  RegisterFigureClass(TFigureGrp::StaticClass());
+  RegisterFigureClass(TBlock::StaticClass());
+  RegisterFigureClass(TPointSet::StaticClass());
+  RegisterFigureClass(TKBPolyline::StaticClass());
+  RegisterFigureClass(TAngleLine::StaticClass());
+  RegisterFigureClass(TCompass::StaticClass());
 }

@@ -225,3 +225,40 @@ TEST(TVRDrawingSelectionStatus, OneSelectedFigureNamesItsClassAndName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TVRDrawingSelectionTest, ClassStatesOfTheSelectionReachTheirGuiEvents)
+{
+  const int32_t t1 = D->AddText(0, QStringLiteral("A"), 0, 0, 0, 5, 0, QStringLiteral("Courier New"), 1, clBlack, false);
+  const int32_t t2 = D->AddText(0, QStringLiteral("B"), 9, 9, 0, 7, 0, QStringLiteral("Courier New"), 1, clBlack, false);
+  const int32_t arc = D->AddArc(0, 1, 50, 50, 5, 0, 1, psSolid, clBlack, bsClear, clNone, asPie, false);
+  TDoublePointArr pts{DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(10, 10)};
+  const int32_t pl = D->AddPolyline(0, pts, 1, psSolid, clBlack, rsNone, bsClear, clNone, true, false);
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const int32_t pic = D->AddBitmap(0, img, 70, 70, true, false);
+  auto byId = [&](int32_t Id) {
+    for (int32_t i = 0; i < D->FigureCount(); ++i)
+      if (D->GetFigure(i)->Identity == Id)
+        return D->GetFigure(i);
+    return static_cast<TFigure*>(nullptr);
+  };
+
+  // One text: its face and height; two texts: the drawing's font and default height.
+  SelectOnly({byId(t1)});
+  EXPECT_EQ(D->FindGUIEvent(98)->StrVal(), QStringLiteral("Courier New"));
+  EXPECT_DOUBLE_EQ(D->FindGUIEvent(126)->DblVal(), 5);
+  SelectOnly({byId(t1), byId(t2)});
+  EXPECT_EQ(D->FindGUIEvent(98)->StrVal(), D->Font.Name);
+  EXPECT_DOUBLE_EQ(D->FindGUIEvent(126)->DblVal(), D->DefaultTextHeight);
+
+  SelectOnly({byId(arc), byId(pl), byId(pic)});
+  EXPECT_EQ(Num(104), asPie);
+  EXPECT_EQ(Num(56), 1);
+  EXPECT_EQ(Num(50), 1);
+  EXPECT_EQ(Num(51), 0);
+  EXPECT_TRUE(Enabled(50));
+}
+
+}  // namespace

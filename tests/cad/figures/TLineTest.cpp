@@ -11,6 +11,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPattern.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
@@ -784,3 +785,17 @@ TEST_F(LineTest, DrawStrokesTheSegmentAndJoinMarkers)
 }
 
 } // namespace
+
+TEST(LineShape, AddsOneLineObjectRelativeToTheOrigin)
+{
+  TLine line(1, 3, 4, 13, -6, psSolid, clBlack, rsNone, nullptr, 1, nullptr);
+  TVector shape;
+  line.AddToVectorShape(DoublePoint(1, 2), &shape);
+  ASSERT_EQ(shape.Objects.size(), 1u);
+  const TVectorObject& o = *shape.Objects[0];
+  EXPECT_EQ(o.Kind, vokLine);
+  ASSERT_EQ(o.Count(), 2);
+  EXPECT_EQ(o.Points[0], DoublePoint(2, 2));
+  EXPECT_EQ(o.Points[1], DoublePoint(12, -8));
+  line.AddToVectorShape(DoublePoint(0, 0), nullptr);  // no shape: nothing happens
+}
