@@ -194,3 +194,48 @@ TEST(MetafileTest, FileAndStreamRoundTripByteForByte)
   s.SetPosition(0);
   EXPECT_THROW(back.LoadFromStream(s, s.Size() + 1), EMetafileError);
 }
+
+TEST(MetafileTest, MapModesAndWorldTransformsPlaceTheShapes)
+{
+  // Each case draws a green square that must land on device (10,10)-(40,40)
+  // (or, with the shift, (60,10)-(90,40)) of the 1:1 destination.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> setup;
+    int32_t l, t, r, b;
+    int probeX;
+  } cases[] = {
+      // Window 1000 wide onto a viewport 100 wide: a tenth.
+      {"anisotropic", {{17, {8}}, {9, {1000, 1000}}, {11, {100, 100}}}, 100, 100, 400, 400, 25},
+      // HIMETRIC: 0.01 mm units, y up; the reference device has 1 pixel per mm.
+      {"himetric", {{17, {3}}}, 1000, -1000, 4000, -4000, 25},
+      // A world transform moving 50 to the right.
+      {"world shift",
+       {{35, {TEmfBuilder::FloatBits(1), 0, 0, TEmfBuilder::FloatBits(1), TEmfBuilder::FloatBits(50), 0}}},
+       10, 10, 40, 40, 75},
+      // Saved before the shift, restored after it: no shift.
+      {"restored",
+       {{33, {}},
+        {35, {TEmfBuilder::FloatBits(1), 0, 0, TEmfBuilder::FloatBits(1), TEmfBuilder::FloatBits(50), 0}},
+        {34, {uint32_t(-1)}}},
+       10, 10, 40, 40, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEmfBuilder e;
+    e.Pen(1, 5, 0, 0).Select(1).Brush(2, 0, 0x00FF00).Select(2);
+    for (const auto& [type, values] : c.setup)
+      e.Raw(type, values);
+    e.Rectangle(c.l, c.t, c.r, c.b);
+    TMetafile mf;
+    mf.LoadFromBytes(e.Finish());
+    QImage img = WhiteImage();
+    {
+      TPainterCanvas canvas(&img);
+      mf.Play(canvas, TRect{0, 0, 100, 100});
+    }
+    EXPECT_EQ(At(img, c.probeX, 25), 0x00FF00u);
+    EXPECT_EQ(At(img, c.probeX, 45), 0xFFFFFFu);
+    EXPECT_EQ(At(img, c.probeX == 25 ? 75 : 25, 25), 0xFFFFFFu);
+  }
+}
