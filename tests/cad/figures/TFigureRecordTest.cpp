@@ -165,15 +165,7 @@ TEST_F(TFigureRecordTest, EveryRegisteredClassRoundTripsByteForByte)
     f->PointCount = 2;
     f->PenColor = clLayerColor;
     f->CName = QStringLiteral("Host");
-    QByteArray bytes = WriteRecord(*f);
-    // Points set from outside leave a polyline without segments; its record
-    // then reads as straight segments, which the polyline writes from then
-    // on. One read gives the record every later round trip must keep.
-    if (cls->InheritsFrom(QStringLiteral("TPolyline"))) {
-      auto normal = ReadRecord(bytes);
-      ASSERT_NE(normal, nullptr);
-      bytes = WriteRecord(*normal);
-    }
+    const QByteArray bytes = WriteRecord(*f);
     auto copy = ReadRecord(bytes);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(&copy->ClassType(), cls);
