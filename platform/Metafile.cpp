@@ -128,8 +128,11 @@ bool TMetafile::Validate(const QByteArray& Bytes, QString& Reason)
       return false;
     }
     // libuemf checks that every count and offset inside the record stays
-    // within the record's own size (the size was checked against the data above).
-    if (!U_emf_record_safe(reinterpret_cast<const char*>(data + pos))) {
+    // within the record's own size (the size was checked against the data
+    // above). Types it does not know are never played, only stepped over by
+    // their size.
+    const bool known = recType >= U_EMR_MIN && recType <= U_EMR_MAX;
+    if (known && !U_emf_record_safe(reinterpret_cast<const char*>(data + pos))) {
       Reason = QStringLiteral("kayıt %1 (tür %2) bozuk").arg(index).arg(recType);
       return false;
     }

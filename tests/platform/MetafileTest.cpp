@@ -239,3 +239,27 @@ TEST(MetafileTest, MapModesAndWorldTransformsPlaceTheShapes)
     EXPECT_EQ(At(img, c.probeX == 25 ? 75 : 25, 25), 0xFFFFFFu);
   }
 }
+
+TEST(MetafileTest, EveryCutIsRefusedAndFlippedBytesNeverReadPastTheData)
+{
+  const QByteArray good = SampleEmf(2);
+  for (int n = 0; n < good.size(); ++n) {
+    TMetafile mf;
+    EXPECT_THROW(mf.LoadFromBytes(good.left(n)), EMetafileError) << n;
+  }
+  // Each byte in turn set to 0xFF: the result is refused, or it loads and
+  // plays without reading outside the data (checked by the sanitizers).
+  for (int i = 0; i < good.size(); ++i) {
+    QByteArray b = good;
+    b[i] = char(0xFF);
+    TMetafile mf;
+    try {
+      mf.LoadFromBytes(b);
+    } catch (const EMetafileError&) {
+      continue;
+    }
+    QImage img = WhiteImage();
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+  }
+}
