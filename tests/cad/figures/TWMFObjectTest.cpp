@@ -244,6 +244,8 @@ TEST_F(WMFObjectTest, MovesTurnsAndScalesItsBoxAndHitsInsideIt)
   auto owned = TWMFObject::CreateFromMetafile(mf, 0, 0, Drawing.GetLayer(0), 1, &Drawing);
   PlaceBox(*owned, 10, 30, 30, 10);
   TWMFObject* f = static_cast<TWMFObject*>(Drawing.AddFigure(std::move(owned)));
+  EXPECT_TRUE(f->HitTest(10, 20));    // on the left edge
+  EXPECT_FALSE(f->HitTest(100, 100));  // far away
   f->Move(5, -5);
   double maxX, maxY, minX, minY;
   f->GetBounds(maxX, maxY, minX, minY);
