@@ -13,12 +13,14 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TWMFObject.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRUtils.h"
 #include "platform/Canvas.h"
 #include "platform/Cp1254.h"
+#include "platform/Stream.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -82,10 +84,18 @@ std::unique_ptr<TFigure> TBMPObject::TClass::CreateFromTrace(TVRDrawing* Drawing
   if (file.isEmpty())
     return nullptr;
   const QString ext = QFileInfo(file).suffix().toUpper();
-  // Metafiles belong to the metafile figure, which this library does not build.
-  if (ext == QStringLiteral("WMF") || ext == QStringLiteral("EMF"))
-    return nullptr;
   const TDoublePoint c1 = Trace->GetPoint(1);
+  if (ext == QStringLiteral("WMF") || ext == QStringLiteral("EMF")) {
+    // A metafile that cannot be read is told to the user and gives no figure.
+    try {
+      auto metafile = std::make_unique<TWMFObject>(file, c1.X, c1.Y, Layer, 1, Drawing);
+      metafile->KeepRatio = 1;
+      return metafile;
+    } catch (const EStreamError& e) {
+      TUi::Current().MessageBox(e.Message(), QStringLiteral("Error"), ubOK, icError);
+      return nullptr;
+    }
+  }
   auto picture = std::make_unique<TBMPObject>(file, c1.X, c1.Y, Layer, 1, Drawing);
   picture->KeepRatio = 1;
   return picture;

@@ -14,6 +14,7 @@
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
 #include "cad/figures/TVertex.h"
+#include "cad/figures/TWMFObject.h"
 
 void RegisterLibraryFigureClasses()
 {
@@ -41,6 +42,7 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TText::StaticClass());
   RegisterFigureClass(TFigureGrp::StaticClass());
   RegisterFigureClass(TBlock::StaticClass());
+  RegisterFigureClass(TWMFObject::StaticClass());
   RegisterFigureClass(TPointSet::StaticClass());
   RegisterFigureClass(TKBPolyline::StaticClass());
   RegisterFigureClass(TAngleLine::StaticClass());

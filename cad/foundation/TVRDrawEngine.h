@@ -29,6 +29,7 @@
 
 class TVRDrawEngine;
 /// A line pattern drawn along paths (declared with the figures' line patterns).
+class TMetafile;
 class TPattern;
 
 /// World point to device point (or back), in place; Z is an input of isometric projection.
@@ -366,7 +367,7 @@ public:
   /// its angle (TVRDrawEngineMetafiles.cpp); the pen is only set, nothing is outlined.
   void DrawMetafileInRect(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
                           const TDoublePoint& C4, TColor PenColor, int32_t PenWidth, int32_t PenStyle,
-                          const class TMetafile& Metafile, TRegionHandle& Region);
+                          const TMetafile& Metafile, TRegionHandle& Region);
   /// The graphic stretched over the device rectangle of C1 and C3 (axis-parallel).
   void StretchGraphic(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,
                       const TDoublePoint& C4, bool Transparent, const QImage& Graphic);

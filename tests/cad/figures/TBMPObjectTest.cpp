@@ -14,6 +14,7 @@
 #include "cad/figures/TBMPObject.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TWMFObject.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Canvas.h"
@@ -21,6 +22,7 @@
 #include "platform/Ui.h"
 #include "tests/TestEnv.h"
 #include "tests/cad/control/TVRDrawingTestSupport.h"
+#include "tests/platform/EmfFixture.h"
 #include "ToolDriver.h"
 
 namespace {
@@ -707,6 +709,35 @@ TEST_F(BMPObjectTest, ToolAsksForAFileAndPlacesThePictureAtTheClick)
   const int32_t before = Drawing.FigureCount();
   EXPECT_EQ(driver.Click(1, 1), nullptr);
   EXPECT_EQ(Drawing.FigureCount(), before);
+}
+
+TEST_F(BMPObjectTest, ToolTurnsAMetafileIntoAMetafileFigureAndRefusesABrokenOne)
+{
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+  auto write = [](const QString& Name, const QByteArray& Data) {
+    const QString path = TestEnv::Root() + QStringLiteral("/") + Name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Data);
+    return path;
+  };
+  const QByteArray emf = SampleEmf();
+  ui.QueueFileName(write(QStringLiteral("plan.EMF"), emf));
+  ui.QueueFileName(write(QStringLiteral("cut.emf"), emf.left(emf.size() / 2)));
+
+  TToolDriver driver(Drawing);
+  ASSERT_TRUE(driver.SetTool(QStringLiteral("TBMPObject")));
+  auto* m = dynamic_cast<TWMFObject*>(driver.Click(3, 4));
+  ASSERT_NE(m, nullptr);
+  ExpectPoint(m->GetPoint(1), 3, 4);
+  EXPECT_EQ(m->KeepRatio, 1);
+
+  // A cut metafile: a message and no figure.
+  const int32_t before = Drawing.FigureCount();
+  EXPECT_EQ(driver.Click(1, 1), nullptr);
+  EXPECT_EQ(Drawing.FigureCount(), before);
+  EXPECT_EQ(ui.Calls().back().Kind, TScriptedUi::ckMessageBox);
 }
 
 TEST_F(BMPObjectTest, ContextMenuItemsByClipFigure)
