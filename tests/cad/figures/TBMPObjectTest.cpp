@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "RecordBytes.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TBMPObject.h"
 #include "cad/figures/TFigureTool.h"
@@ -26,64 +27,6 @@
 #include "ToolDriver.h"
 
 namespace {
-
-/// Builds the bytes of a record item by item (little-endian, as stored).
-struct Bytes {
-  QByteArray B;
-  Bytes& Z(const char* Text)
-  {
-    B.append(Text);
-    B.append('\0');
-    return *this;
-  }
-  Bytes& U8(uint8_t Tag, uint8_t V)
-  {
-    B.append(char(Tag));
-    B.append(char(V));
-    return *this;
-  }
-  Bytes& Raw16(uint16_t V)
-  {
-    B.append(char(V & 0xFF));
-    B.append(char(V >> 8));
-    return *this;
-  }
-  Bytes& Raw32(uint32_t V)
-  {
-    for (int i = 0; i < 4; ++i)
-      B.append(char((V >> (8 * i)) & 0xFF));
-    return *this;
-  }
-  Bytes& I32(uint8_t Tag, int32_t V)
-  {
-    B.append(char(Tag));
-    return Raw32(static_cast<uint32_t>(V));
-  }
-  Bytes& RawD(double V)
-  {
-    char c[8];
-    std::memcpy(c, &V, 8);
-    B.append(c, 8);
-    return *this;
-  }
-  Bytes& D(uint8_t Tag, double V)
-  {
-    B.append(char(Tag));
-    return RawD(V);
-  }
-  Bytes& S(uint8_t Tag, const char* Text)
-  {
-    B.append(char(Tag));
-    return Z(Text);
-  }
-  Bytes& Blob(uint8_t Tag, const QByteArray& Data)
-  {
-    B.append(char(Tag));
-    Raw32(static_cast<uint32_t>(Data.size()));
-    B.append(Data);
-    return *this;
-  }
-};
 
 /// The base part of a four-corner record without a drawing.
 Bytes BaseRecord(const char* ClassName, const char* Name, const TDoublePoint (&C)[4], int32_t ObjectId)

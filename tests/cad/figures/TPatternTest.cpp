@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/cad/figures/RecordBytes.h"
 #include "cad/figures/TPattern.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "platform/RecordingCanvas.h"
@@ -13,44 +14,6 @@
 #include "tests/cad/figures/TestFigureClasses.h"
 
 namespace {
-
-/// Little-endian bytes built by hand, to compare records against.
-struct Bytes {
-  QByteArray B;
-  Bytes& U32(uint32_t V)
-  {
-    char b[4];
-    qToLittleEndian(V, b);
-    B.append(b, 4);
-    return *this;
-  }
-  Bytes& I32(int32_t V) { return U32(static_cast<uint32_t>(V)); }
-  Bytes& F64(double V)
-  {
-    uint64_t u;
-    std::memcpy(&u, &V, 8);
-    char b[8];
-    qToLittleEndian(u, b);
-    B.append(b, 8);
-    return *this;
-  }
-  Bytes& U8(uint8_t V)
-  {
-    B.append(static_cast<char>(V));
-    return *this;
-  }
-  Bytes& Str(const char* S)
-  {
-    B.append(S);
-    B.append('\0');
-    return *this;
-  }
-  Bytes& Raw(const QByteArray& R)
-  {
-    B.append(R);
-    return *this;
-  }
-};
 
 TDoublePoint XY(double X, double Y) { return TDoublePoint{X, Y, 0.0}; }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "RecordBytes.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
@@ -30,51 +31,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-/// Builds the bytes of a record item by item (little-endian, as stored).
-struct Bytes {
-  QByteArray B;
-  Bytes& Z(const QByteArray& Text)
-  {
-    B.append(Text);
-    B.append('\0');
-    return *this;
-  }
-  Bytes& U8(uint8_t Tag, uint8_t V)
-  {
-    B.append(char(Tag));
-    B.append(char(V));
-    return *this;
-  }
-  Bytes& Raw32(uint32_t V)
-  {
-    for (int i = 0; i < 4; ++i)
-      B.append(char((V >> (8 * i)) & 0xFF));
-    return *this;
-  }
-  Bytes& I32(uint8_t Tag, int32_t V)
-  {
-    B.append(char(Tag));
-    return Raw32(static_cast<uint32_t>(V));
-  }
-  Bytes& RawD(double V)
-  {
-    char c[8];
-    std::memcpy(c, &V, 8);
-    B.append(c, 8);
-    return *this;
-  }
-  Bytes& D(uint8_t Tag, double V)
-  {
-    B.append(char(Tag));
-    return RawD(V);
-  }
-  Bytes& S(uint8_t Tag, const QByteArray& Text)
-  {
-    B.append(char(Tag));
-    return Z(Text);
-  }
-};
 
 /// The base part of the record of a text without a drawing whose four
 /// corners all stand on (X, Y) and whose ShapeAngle is Angle.
