@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRDeviceRegions.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/Canvas.h"
@@ -64,23 +65,8 @@ void TVRDrawEngine::DrawMetafileInRect(const TDoublePoint& C1, const TDoublePoin
     Region.Offer(CreateDeviceQuadRegion(ToPoint(c[0]), ToPoint(c[1]), ToPoint(c[2]), ToPoint(c[3])));
   if (Metafile.Empty() || !Canvas)
     return;
-  const double a = DirectionAngle(c[0], c[1]);
-  const bool turned = a != 0;
-  if (turned) {
-    const TXForm t = RotationTransform(a);
-    Canvas->SetWorldTransform(TCanvasTransform{t.eM11, t.eM12, t.eM21, t.eM22, t.eDx, t.eDy});
-    const TDoublePoint origin{};
-    for (auto& p : c)
-      p = RotatePoint(origin, p, -a);
-  }
-  double minX = c[0].X, maxX = c[0].X, minY = c[0].Y, maxY = c[0].Y;
-  for (const auto& p : c) {
-    minX = std::min(minX, p.X);
-    maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y);
-    maxY = std::max(maxY, p.Y);
-  }
-  const TRect dest{RoundHalfAway(minX), RoundHalfAway(minY), RoundHalfAway(maxX), RoundHalfAway(maxY)};
+  TRect dest;
+  const bool turned = TurnQuadUpright(*Canvas, c, dest);
   {
     TMetafilePlayer player(*Canvas, Metafile, dest);
     Metafile.EnumerateRecords([&](const TMetafileRecord& R) {

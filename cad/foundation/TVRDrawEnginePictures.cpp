@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRDeviceRegions.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntPoints.h"
 
@@ -120,23 +121,9 @@ void TVRDrawEngine::DrawGraphicInRect(const TDoublePoint& C1, const TDoublePoint
     Region.Offer(CreateDeviceQuadRegion(ToPoint(c[0]), ToPoint(c[1]), ToPoint(c[2]), ToPoint(c[3])));
   if (Graphic.isNull())
     return;
-  const double a = DirectionAngle(c[0], c[1]);
-  const bool turned = a != 0;
-  if (turned) {
-    const TXForm t = RotationTransform(a);
-    Canvas->SetWorldTransform(TCanvasTransform{t.eM11, t.eM12, t.eM21, t.eM22, t.eDx, t.eDy});
-    const TDoublePoint origin{};
-    for (auto& p : c)
-      p = RotatePoint(origin, p, -a);
-  }
-  double minX = c[0].X, maxX = c[0].X, minY = c[0].Y, maxY = c[0].Y;
-  for (const auto& p : c) {
-    minX = std::min(minX, p.X);
-    maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y);
-    maxY = std::max(maxY, p.Y);
-  }
-  TRect dest{RoundHalfAway(minX), RoundHalfAway(minY), RoundHalfAway(maxX), RoundHalfAway(maxY)};
+  TRect dest;
+  const bool turned = TurnQuadUpright(*Canvas, c, dest);
+  const int32_t boxLeft = dest.Left, boxTop = dest.Top;
   if (mirrorX)
     std::swap(dest.Left, dest.Right);
   if (mirrorY)
@@ -146,8 +133,8 @@ void TVRDrawEngine::DrawGraphicInRect(const TDoublePoint& C1, const TDoublePoint
   if (Stretch) {
     Canvas->StretchDraw(dest, Graphic, false);
   } else {
-    const int32_t x = RoundHalfAway(minX), y = RoundHalfAway(minY);
-    Canvas->StretchDraw(TRect{x, y, x + Graphic.width(), y + Graphic.height()}, Graphic, false);
+    Canvas->StretchDraw(TRect{boxLeft, boxTop, boxLeft + Graphic.width(), boxTop + Graphic.height()},
+                        Graphic, false);
   }
   if (turned)
     Canvas->ResetWorldTransform();

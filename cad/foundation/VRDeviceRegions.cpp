@@ -1,5 +1,6 @@
 #include "cad/foundation/VRDeviceRegions.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -55,4 +56,25 @@ void SetRotationTransform(TCanvas& DC, double Angle)
 void ResetWorldTransform(TCanvas& DC)
 {
   DC.ResetWorldTransform();
+}
+
+bool TurnQuadUpright(TCanvas& DC, TDoublePoint (&C)[4], TRect& Box)
+{
+  const double a = DirectionAngle(C[0], C[1]);
+  const bool turned = a != 0;
+  if (turned) {
+    SetRotationTransform(DC, a);
+    const TDoublePoint origin{};
+    for (auto& p : C)
+      p = RotatePoint(origin, p, -a);
+  }
+  double minX = C[0].X, maxX = C[0].X, minY = C[0].Y, maxY = C[0].Y;
+  for (const auto& p : C) {
+    minX = std::min(minX, p.X);
+    maxX = std::max(maxX, p.X);
+    minY = std::min(minY, p.Y);
+    maxY = std::max(maxY, p.Y);
+  }
+  Box = TRect{RoundHalfAway(minX), RoundHalfAway(minY), RoundHalfAway(maxX), RoundHalfAway(maxY)};
+  return turned;
 }

@@ -24,3 +24,8 @@ void SetMirrorTransform(TCanvas& DC, int32_t Kind, double Offset);
 void SetRotationTransform(TCanvas& DC, double Angle);
 /// Back to the identity transform.
 void ResetWorldTransform(TCanvas& DC);
+/// Lays the device quad C (C[0] -> C[1] its top edge) upright: when that edge
+/// is turned, turns the canvas by its angle and the corners back by it. Box is
+/// the upright box holding the corners, rounded half away. True when the
+/// canvas was turned (then ResetWorldTransform once drawn).
+bool TurnQuadUpright(TCanvas& DC, TDoublePoint (&C)[4], TRect& Box);
