@@ -59,18 +59,8 @@ inline Bytes BaseRecord(const BaseValues& V)
   return r;
 }
 
-inline QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-inline std::unique_ptr<TFigure> ReadRecord(const QByteArray& Record, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Record);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
-}
+using ::ReadRecord;
+using ::RecordOf;
 
 /// An engine on a white image with identity conversions (world = pixels).
 struct ImageBench {

@@ -1,11 +1,19 @@
 #pragma once
 // The bytes of a record built by hand, item by item, for comparing stored
-// records byte for byte in the figure tests.
+// records byte for byte in the figure tests, and the small record and point
+// checks those tests share.
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <memory>
 #include <QtEndian>
 #include <cstdint>
 #include <cstring>
+
+#include "cad/figures/TFigure.h"
+#include "cad/foundation/VRTypes.h"
+#include "platform/Stream.h"
 
 /// Builds the bytes of a record item by item (little-endian, as stored).
 /// The one-argument forms write a bare value; the forms taking a tag write
@@ -79,3 +87,24 @@ private:
     return *this;
   }
 };
+
+/// The figure's whole record.
+inline QByteArray RecordOf(TFigure& F)
+{
+  TMemoryStream s;
+  F.SaveToStream(s);
+  return s.Bytes();
+}
+
+/// A figure read back from a record through the factory (nullptr for an unknown class).
+inline std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
+{
+  TMemoryStream s(Bytes);
+  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
+}
+
+inline void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
+{
+  EXPECT_NEAR(P.X, X, Tol);
+  EXPECT_NEAR(P.Y, Y, Tol);
+}

@@ -51,25 +51,6 @@ Bytes BaseRecord(const char* ClassName, const char* Name, double ShapeAngle, dou
   return r;
 }
 
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
-
 /// An engine on a white image with identity conversions.
 struct ImageBench {
   QImage Image{120, 100, QImage::Format_RGB32};

@@ -75,25 +75,6 @@ QImage TwoPixels()
   return img;
 }
 
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
-
 /// Places the picture's corners on the axis-parallel box (X1, Y1 top-left; X2, Y2 bottom-right).
 void PlaceBox(TFigure& F, double X1, double Y1, double X2, double Y2)
 {

@@ -19,18 +19,13 @@
 #include "cad/foundation/VRGeometry.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Ui.h"
+#include "RecordBytes.h"
 
 using namespace ellipse_test;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
 
 /// Installs a scripted dialog service for one test.
 struct ScriptedUi {

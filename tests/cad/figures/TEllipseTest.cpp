@@ -15,18 +15,13 @@
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/VRGeometry.h"
+#include "RecordBytes.h"
 
 using namespace ellipse_test;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
 
 class EllipseTest : public ::testing::Test {
 protected:

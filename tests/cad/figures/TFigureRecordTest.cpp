@@ -9,6 +9,7 @@
 
 #include "cad/figures/TestFigureClasses.h"
 #include "cad/foundation/VRRecords.h"
+#include "RecordBytes.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ TRecordBytes BaseRecord(const char* Cls, const char* Name, const std::vector<std
   r.Blob(155, empty.b).Blob(156, empty.b);
   r.Text(181, "").Text(182, "").Text(183, "");
   return r;
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
 }
 
 QByteArray WriteRecord(TFigure& F)

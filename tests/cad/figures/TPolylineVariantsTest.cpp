@@ -12,16 +12,11 @@
 #include "platform/Ui.h"
 #include "TestFigureClasses.h"
 #include "ToolDriver.h"
+#include "RecordBytes.h"
 
 namespace {
 
 constexpr uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
 
 class PolylineVariantsTest : public ::testing::Test {
 protected:

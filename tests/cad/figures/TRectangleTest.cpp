@@ -51,25 +51,6 @@ Bytes BaseRecord(const char* Name, const TDoublePoint (&C)[4], int32_t PenWidth,
   return r;
 }
 
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
-
 void ExpectCorners(TFigure& F, const TDoublePoint (&Want)[4], double Tol = 1e-9)
 {
   for (int i = 0; i < 4; ++i) {

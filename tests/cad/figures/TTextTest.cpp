@@ -58,25 +58,6 @@ Bytes TextBaseRecord(const char* Name, double X, double Y, double Angle, TColor 
   return r;
 }
 
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes, TVRDrawing* Drawing = nullptr)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, Drawing, 1);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
-
 /// A white image whose canvas the drawing's engine is bound to: a world unit
 /// is Scale pixels, the origin lies at (OX, OY) from the top left, or from
 /// the bottom left when YUp.

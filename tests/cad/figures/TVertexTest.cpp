@@ -17,27 +17,9 @@
 #include "platform/Canvas.h"
 #include "TestFigureClasses.h"
 #include "ToolDriver.h"
+#include "RecordBytes.h"
 
 namespace {
-
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, nullptr, 1);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9)
-{
-  EXPECT_NEAR(P.X, X, Tol);
-  EXPECT_NEAR(P.Y, Y, Tol);
-}
 
 /// An engine on a white image with identity conversions.
 struct ImageBench {

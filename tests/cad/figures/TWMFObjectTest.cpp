@@ -21,27 +21,15 @@
 #include "tests/TestEnv.h"
 #include "tests/platform/EmfFixture.h"
 #include "ToolDriver.h"
+#include "RecordBytes.h"
 
 namespace {
-
-QByteArray RecordOf(TFigure& F)
-{
-  TMemoryStream s;
-  F.SaveToStream(s);
-  return s.Bytes();
-}
 
 QByteArray BaseRecordOf(TFigure& F)
 {
   TMemoryStream s;
   F.TFigure::SaveToStream(s);
   return s.Bytes();
-}
-
-std::unique_ptr<TFigure> ReadRecord(const QByteArray& Bytes)
-{
-  TMemoryStream s(Bytes);
-  return TFigure::CreateFromStream(s, nullptr, nullptr, 1);
 }
 
 void Put32(QByteArray& B, uint32_t V) { B.append(reinterpret_cast<const char*>(&V), 4); }
