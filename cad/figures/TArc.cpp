@@ -439,7 +439,7 @@ void TArc::SaveToStream(TStream& Stream)
 void TArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   switch (Tag) {
-  case 90: BrushStyle = *static_cast<const uint8_t*>(Value); break;
+  case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
   case 91: ArcStyle = *static_cast<const uint8_t*>(Value); break;
   case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
   case 21: {

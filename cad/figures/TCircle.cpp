@@ -273,7 +273,7 @@ void TCircle::SaveToStream(TStream& Stream)
 void TCircle::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   switch (Tag) {
-  case 90: BrushStyle = *static_cast<const uint8_t*>(Value); break;
+  case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
   case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
   case 220: std::memcpy(&Radius, Value, sizeof(double)); break;
   case 21: {

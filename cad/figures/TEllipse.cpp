@@ -307,7 +307,7 @@ void TEllipse::SaveToStream(TStream& Stream)
 void TEllipse::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   switch (Tag) {
-  case 90: BrushStyle = *static_cast<const uint8_t*>(Value); break;
+  case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
   case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
   case 220: std::memcpy(&RadiusX, Value, sizeof(double)); break;
   case 221: std::memcpy(&RadiusY, Value, sizeof(double)); break;

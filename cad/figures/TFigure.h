@@ -419,6 +419,8 @@ private:
 
 /// The text of a string value handed to SetTag (cp1254 bytes up to a NUL).
 QString TagString(const void* Value);
+/// A style stored as its low byte: 255 is the byte of "no style of its own" (-1).
+inline int32_t StyleFromByte(uint8_t B) { return B == 0xFF ? -1 : B; }
 
 /// Moves the identity counter past the number of a name read from a record
 /// (Prefix: the class name without its first letter), so that names made

@@ -1088,7 +1088,7 @@ void TPolyline::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   };
   switch (Tag) {
   case 90: RowStyle = byte(); break;
-  case 91: BrushStyle = byte(); break;
+  case 91: BrushStyle = StyleFromByte(byte()); break;
   case 92: Closed = byte() == 1 ? 1 : 0; break;
   case 93: SegmentedDraw = byte() == 1 ? 1 : 0; break;
   case 20: BrushColor = integer(); break;

@@ -21,7 +21,6 @@ constexpr TColor kTraceColor = clLime; // $00FF00
 // The frame of an upright edge 4-3: the full quarter turn, not the helpers' 1.570796.
 constexpr double kQuarterTurn = 1.5707963267948966;
 // A brush style byte of 255 is what an unset style (-1) was written as.
-constexpr uint8_t kUnsetStyleByte = 0xFF;
 // The box a rectangle shows in the 3-D view: 20 units high, in greys.
 constexpr double kBoxHeight = 20.0;
 constexpr TColor Grey(int Level) { return static_cast<TColor>(Level | (Level << 8) | (Level << 16)); }
@@ -383,7 +382,7 @@ void TRectangle::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   auto byteValue = [&] { return *static_cast<const uint8_t*>(Value); };
   auto flag = [&] { return static_cast<uint8_t>(byteValue() == 1 ? 1 : 0); };
   switch (Tag) {
-  case 90: BrushStyle = byteValue() == kUnsetStyleByte ? -1 : byteValue(); break;
+  case 90: BrushStyle = StyleFromByte(byteValue()); break;
   case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
   case 91: DimEdge14 = flag(); break;
   case 92: DimEdge23 = flag(); break;

@@ -604,9 +604,7 @@ void TText::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   case 93: SetStyleBit(Font, fsUnderline, flag || (Font.Style & fsUnderline)); break;
   case 94: Outlined = flag ? 1 : 0; break;
   case 95: {
-    // The low byte of the style; 255 is the low byte of "no style of its own" (-1).
-    const uint8_t b = *static_cast<const uint8_t*>(Value);
-    BrushStyle = b == 0xFF ? -1 : b;
+    BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value));
     break;
   }
   case 20: TextHeight = readInt() / 10.0; break;

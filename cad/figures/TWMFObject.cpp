@@ -202,7 +202,7 @@ void TWMFObject::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   case 180: FileName = TagString(Value); break;
   case 90:
     if (Value && Size >= 1)
-      BrushStyle = *static_cast<const uint8_t*>(Value);
+      BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value));
     break;
   case 20:
     if (Value && Size >= 4) {

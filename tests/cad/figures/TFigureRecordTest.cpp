@@ -410,3 +410,24 @@ TEST_F(TFigureRecordTest, EveryCutAndCorruptionOfARecordFailsCleanlyOrReads)
   }
   SUCCEED();
 }
+
+TEST_F(TFigureRecordTest, AnUnsetBrushStyleStaysUnsetThroughTheRecord)
+{
+  // Classes that store their brush style as a byte write -1 as 255; every
+  // one of them must read 255 back as "no style of its own".
+  for (const char* name : {"TRectangle", "TEllipse", "TCircle", "TArc", "TElpArc", "TPolyline", "TWMFObject", "TText"}) {
+    SCOPED_TRACE(name);
+    const TFigureClass* cls = FindFigureClass(QString::fromLatin1(name));
+    ASSERT_NE(cls, nullptr);
+    std::unique_ptr<TFigure> f = cls->NewInstance(nullptr, 1, nullptr);
+    f->SetDefaults();
+    f->BrushStyle = -1;
+    auto copy = ReadRecord(WriteRecord(*f));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->BrushStyle, -1);
+    f->BrushStyle = bsCross;
+    copy = ReadRecord(WriteRecord(*f));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->BrushStyle, bsCross);
+  }
+}
