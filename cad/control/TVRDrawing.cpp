@@ -112,6 +112,12 @@ TVRDrawing::~TVRDrawing()
   while (!fFigures.empty()) {
     std::unique_ptr<TFigure> f = std::move(fFigures.back());
     fFigures.pop_back();
+    if (IsListedOnly(f.get())) {
+      // Its owner frees it.
+      fListedOnly.erase(f.get());
+      f.release();
+      continue;
+    }
     f->Deselect();
     f->Deleted = 1;
     f.reset();
@@ -282,6 +288,12 @@ bool TVRDrawing::DeleteLayer(int32_t Index)
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     if (fFigures[static_cast<size_t>(i)]->Layer != layer)
       continue;
+    if (TFigure* listed = fFigures[static_cast<size_t>(i)].get(); IsListedOnly(listed)) {
+      // Not the drawing's to free: it leaves the list and forgets the layer.
+      UnlistFigure(listed);
+      listed->ForgetLayer(layer);
+      continue;
+    }
     std::unique_ptr<TFigure> f = std::move(fFigures[static_cast<size_t>(i)]);
     fFigures.erase(fFigures.begin() + i);
     f->Deselect();
@@ -369,7 +381,7 @@ void TVRDrawing::ClearLayer(int32_t Index, bool WithUndo)
   const TLayer* layer = fLayers[static_cast<size_t>(Index)].get();
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    if (Index != 0 && f->Layer != layer)
+    if ((Index != 0 && f->Layer != layer) || IsListedOnly(f))
       continue;
     f->Deselect();
     f->Deleted = 1;
@@ -448,12 +460,37 @@ TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure
 std::unique_ptr<TFigure> TVRDrawing::TakeFigure(TFigure* Figure)
 {
   const int32_t i = IndexOfFigure(Figure);
-  if (i < 0)
+  if (i < 0 || IsListedOnly(Figure))
     return nullptr;
   std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(i)]);
   fFigures.erase(fFigures.begin() + i);
   Unselect(Figure);
   return owned;
+}
+
+bool TVRDrawing::ListFigure(TFigure* Figure)
+{
+  if (!Figure || IndexOfFigure(Figure) >= 0)
+    return false;
+  fFigures.emplace_back(Figure);
+  fListedOnly.insert(Figure);
+  return true;
+}
+
+bool TVRDrawing::UnlistFigure(TFigure* Figure)
+{
+  if (!IsListedOnly(Figure))
+    return false;
+  const int32_t i = IndexOfFigure(Figure);
+  if (i >= 0) {
+    fFigures[static_cast<size_t>(i)].release();
+    fFigures.erase(fFigures.begin() + i);
+  }
+  fListedOnly.erase(Figure);
+  Figure->Deselect();
+  Unselect(Figure);
+  FigureFreed(Figure);
+  return true;
 }
 
 void TVRDrawing::HoldFigure(std::unique_ptr<TFigure> Figure)

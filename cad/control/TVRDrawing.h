@@ -162,6 +162,19 @@ public:
   void FigureFreed(const TFigure* Figure);
   /// Keeps a figure taken out of the list alive while undo records hold it.
   void HoldFigure(std::unique_ptr<TFigure> Figure);
+  /// Lists a figure the drawing does not own (a plan or the network of the
+  /// project) on top of the drawing order. It is painted, hit and selected
+  /// like any other, but the drawing never frees it and never gives it away:
+  /// deletes, groups, clips, attaches and clearing a layer leave it listed,
+  /// and deleting its layer only takes it out of the list. Its owner takes it
+  /// out with UnlistFigure before freeing it. False for nullptr or a figure
+  /// already in the list.
+  bool ListFigure(TFigure* Figure);
+  /// Takes a figure listed by ListFigure out of the list, the selection and
+  /// every undo record; false when it is not listed that way.
+  bool UnlistFigure(TFigure* Figure);
+  /// The figure was listed by ListFigure and is still listed.
+  bool IsListedOnly(const TFigure* Figure) const { return Figure && fListedOnly.count(Figure) > 0; }
   /// Number of figures only undo still holds.
   int32_t HeldFigureCount() const { return static_cast<int32_t>(fHeld.size()); }
   /// Smallest and largest x and y of the figures that are not anchored;
@@ -598,6 +611,9 @@ protected:
   std::vector<std::unique_ptr<TLayer>> fLayers;
   std::vector<std::unique_ptr<TFigure>> fFigures;
   std::vector<std::unique_ptr<TFigure>> fHeld;
+  /// Figures of fFigures that the drawing lists but does not own: their
+  /// entries are released, never reset.
+  std::unordered_set<const TFigure*> fListedOnly;
   std::vector<TFigure*> fSelection;
   bool fAnySelected = false;
   std::vector<std::unique_ptr<TModPoint>> fGrips;

@@ -112,7 +112,7 @@ void TVRDrawing::DeleteSelection()
   for (TFigure* f : selection) {
     // A figure deleted (and freed) earlier in this walk is no longer listed.
     const int32_t position = IndexOfFigure(f);
-    if (position < 0 || !f->Selected)
+    if (position < 0 || !f->Selected || IsListedOnly(f))
       continue;
     bool canDelete = true;
     if (OnBeforeDelete)

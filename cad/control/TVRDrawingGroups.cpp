@@ -24,8 +24,9 @@ int32_t TVRDrawing::GroupSelection()
     return 0;
   // Only figures of the figure list become members; a selection of attached
   // figures alone makes no (empty) group.
-  const bool anyListed = std::any_of(selection.begin(), selection.end(),
-                                     [this](TFigure* f) { return IndexOfFigure(f) >= 0; });
+  const bool anyListed = std::any_of(selection.begin(), selection.end(), [this](TFigure* f) {
+    return IndexOfFigure(f) >= 0 && !IsListedOnly(f);
+  });
   if (!anyListed)
     return 0;
   const bool recording = RecordUndo();
@@ -43,7 +44,8 @@ int32_t TVRDrawing::GroupSelection()
   TFigureOwnedList topDown;
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    if (!f->Selected)
+    // A figure the drawing does not own stays out of the group.
+    if (!f->Selected || IsListedOnly(f))
       continue;
     if (!foundTop) {
       foundTop = true;

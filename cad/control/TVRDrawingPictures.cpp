@@ -67,7 +67,8 @@ void TVRDrawing::ClipBitmapByFigure()
   }
   // The clip figure must be a painted closed figure of the figure list, and a
   // picture holds one clip figure at a time (a second would lose the first).
-  const bool usable = picture && clip && clip->Region && IndexOfFigure(clip) >= 0 && !picture->ClipFigure;
+  const bool usable = picture && clip && clip->Region && IndexOfFigure(clip) >= 0 && !IsListedOnly(clip) &&
+                      !picture->ClipFigure;
   if (!usable) {
     TUi::Current().MessageBox(QStringLiteral("Select a BitmapObj and a Closed Figure for Clipping"),
                               QStringLiteral("Error"), ubOK, icError);

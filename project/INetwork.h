@@ -1,0 +1,65 @@
+#pragma once
+// The project's installation network as the project reads and drives it.
+// The network figure class ("TPipe", made through the figure factory)
+// implements INetwork.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "cad/foundation/VRTypes.h"
+
+class TFigure;
+class TOxProjeData;
+class IPlan;
+class IMeter;
+class IValve;
+class IRegulator;
+class IServiceBox;
+
+/// The installation network.
+class INetwork {
+public:
+  virtual ~INetwork() = default;
+
+  /// The network as a figure of the drawing.
+  virtual TFigure* NetworkFigure() = 0;
+  /// The owning project (not owned).
+  virtual void SetProject(TOxProjeData* Project) = 0;
+
+  /// The network has segments.
+  virtual bool HasSegments() const = 0;
+  /// Frees all parts, segments and knots.
+  virtual void Clear() = 0;
+  /// Renumbers lines, accumulates loads and computes pressures; the line
+  /// analysis runs when forced or when the project's automatic analysis is on.
+  virtual void Recalculate(bool ForceLineAnalysis, bool Flag) = 0;
+  /// Every meter refreshes its unit data (after an installation-number change).
+  virtual void RefreshMeterUnits() = 0;
+  /// On every meter whose fitter is empty or equals the old name or number the new fitter is written.
+  virtual void ReplaceMeterFitter(const QString& NewName, const QString& NewNumber, const QString& OldNumber,
+                                  const QString& OldName) = 0;
+  /// Every meter's modification flag.
+  virtual void SetMetersModification(bool Flag) = 0;
+  /// In an addition project the pressure of every segment fed from the entry knots.
+  virtual void SetEntryPressure(int32_t Pressure, bool Recalculate) = 0;
+  /// 21 outside an addition project, else the pressure of the first segment fed from an entry knot.
+  virtual int32_t GetEntryPressure() = 0;
+  /// m³/h.
+  virtual double GetTotalFlow() = 0;
+  /// m³/h.
+  virtual double GetTotalFlowWithoutSideBuildings() = 0;
+
+  /// The service box or nullptr.
+  virtual IServiceBox* ServiceBox() = 0;
+  /// The meter whose segment has the highest pressure, or nullptr.
+  virtual IMeter* GetHighestPressureMeter() = 0;
+  /// The first regulator or nullptr.
+  virtual IRegulator* GetFirstRegulator() = 0;
+  /// The first line regulator or nullptr.
+  virtual IRegulator* GetFirstRegulatorX() = 0;
+  /// The valves in the order of the parts list.
+  virtual std::vector<IValve*> Valves() = 0;
+  /// The valve of Plan whose knot lies within 3 drawing units (in plan) of P, or nullptr.
+  virtual IValve* FindValveOnPlan(const TDoublePoint& P, IPlan* Plan) = 0;
+};

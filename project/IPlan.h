@@ -1,0 +1,89 @@
+#pragma once
+// The storey plan as the project reads and drives it. The plan figure class
+// ("TNet", made through the figure factory) implements IPlan, its rooms and
+// units implement IPlanRegion; the project reaches plans only through these.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "cad/foundation/VRTypes.h"
+
+class TFigure;
+class TKatInfo;
+class IPlan;
+
+/// A room, flat, shop or outline region of a plan.
+class IPlanRegion {
+public:
+  virtual ~IPlanRegion() = default;
+  /// Room kind (12 landing, 35 garden, 45 "DBLX.ANTRE", 49 open landing).
+  virtual uint8_t RoomKind() const = 0;
+  /// Landing number of a landing room.
+  virtual int32_t LandingNumber() const = 0;
+  virtual void SetLandingNumber(int32_t Number) = 0;
+  /// Number of units that have a door onto this landing.
+  virtual int32_t DoorUnitCount() const = 0;
+  /// A point inside the region.
+  virtual TDoublePoint GetInsidePoint() = 0;
+  /// The region's bounds in drawing units.
+  virtual TDoubleRect GetBoundsRect() = 0;
+  /// m².
+  virtual double GetArea() = 0;
+  /// m³.
+  virtual double GetVolume() = 0;
+  /// m².
+  virtual double GetBuiltArea() = 0;
+  /// m².
+  virtual double GetNetArea() = 0;
+  /// A wall of the room is a balcony wall.
+  virtual bool HasBalconyWall() = 0;
+  /// A landing or open-landing room of a building that is not a detached house.
+  virtual bool IsSharedLanding() = 0;
+  /// The plan the region belongs to.
+  virtual IPlan* OwnerPlan() = 0;
+};
+
+/// A storey plan.
+class IPlan {
+public:
+  virtual ~IPlan() = default;
+
+  /// The plan as a figure of the drawing.
+  virtual TFigure* PlanFigure() = 0;
+  /// The change notification (the project binds it to its Changed).
+  virtual void SetOnChange(std::function<void()> OnChange) = 0;
+
+  /// The identifier by which network parts find their plan.
+  virtual int32_t PlanId() const = 0;
+  virtual void SetPlanId(int32_t Id) = 0;
+  /// The plan's name (its storey's name).
+  virtual QString PlanName() const = 0;
+  virtual void SetPlanName(const QString& Name) = 0;
+  /// Top and bottom elevation in drawing units.
+  virtual double TopElevation() const = 0;
+  virtual double BottomElevation() const = 0;
+  virtual void SetElevations(double Top, double Bottom) = 0;
+  /// Page height (mm) of the project's page.
+  virtual void SetPageHeight(double Height) = 0;
+  /// The storey the plan belongs to (not owned).
+  virtual TKatInfo* Kat() const = 0;
+  virtual void SetKat(TKatInfo* Kat) = 0;
+
+  /// The rooms in the plan's order.
+  virtual std::vector<IPlanRegion*> Rooms() = 0;
+  /// The flats and shops in the plan's order.
+  virtual std::vector<IPlanRegion*> Units() = 0;
+  /// The first region of List (the rooms when List is null) that contains P.
+  virtual IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) = 0;
+  /// "D:" + number per flat and "DÜK:" + number per shop, sorted, blank-separated.
+  virtual QString GetUnitListText() = 0;
+  /// A straight staircase of the plan overlaps the landing's bounds.
+  virtual bool LandingHasStairs(IPlanRegion* Landing) = 0;
+  /// Landings numbered above the program-wide largest landing count get the
+  /// lowest landing number not used on the plan.
+  virtual void RenumberLandings() = 0;
+  /// The plan's default wall thicknesses in drawing units.
+  virtual void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// "Today" for the project model: one injectable clock. The program reads the
+// system date; tests set a fixed day.
+
+#include <cstdint>
+#include <functional>
+
+/// The project model's clock.
+class OxClock {
+public:
+  /// Today as a day number (whole days since 30 December 1899).
+  static int32_t Today();
+  /// Makes Today answer Source (empty: the system date again).
+  static void Set(std::function<int32_t()> Source);
+  /// Makes Today answer the fixed day Day.
+  static void SetFixed(int32_t Day);
+  /// The system date again.
+  static void Reset();
+};

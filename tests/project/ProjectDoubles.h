@@ -1,0 +1,189 @@
+#pragma once
+// Test doubles of the plan ("TNet") and the network ("TPipe") for the
+// project's tests: figures made through the figure factory that answer the
+// project's questions from fields the test sets.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureFactory.h"
+#include "project/INetwork.h"
+#include "project/IPipeParts.h"
+#include "project/IPlan.h"
+
+class FakePlan;
+
+/// A room or unit with fixed answers; it contains the points of Bounds.
+class FakeRegion : public IPlanRegion {
+public:
+  uint8_t Kind = 0;
+  int32_t Landing = 0;
+  int32_t DoorUnits = 0;
+  TDoubleRect Bounds{};
+  double Area = 0, Volume = 0, Built = 0, Net = 0;
+  bool Balcony = false;
+  bool Shared = false;
+  IPlan* Owner = nullptr;
+
+  uint8_t RoomKind() const override { return Kind; }
+  int32_t LandingNumber() const override { return Landing; }
+  void SetLandingNumber(int32_t N) override { Landing = N; }
+  int32_t DoorUnitCount() const override { return DoorUnits; }
+  TDoublePoint GetInsidePoint() override
+  {
+    return {(Bounds.Left + Bounds.Right) / 2, (Bounds.Top + Bounds.Bottom) / 2, 0};
+  }
+  TDoubleRect GetBoundsRect() override { return Bounds; }
+  double GetArea() override { return Area; }
+  double GetVolume() override { return Volume; }
+  double GetBuiltArea() override { return Built; }
+  double GetNetArea() override { return Net; }
+  bool HasBalconyWall() override { return Balcony; }
+  bool IsSharedLanding() override { return Shared; }
+  IPlan* OwnerPlan() override { return Owner; }
+};
+
+/// The plan double, registered as "TNet".
+class FakePlan : public TFigure, public IPlan {
+public:
+  FakePlan(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
+  static const TFigureClass& StaticClass();
+  /// Live plans (create/free balance of a test).
+  static int Alive;
+  ~FakePlan() override;
+
+  /// Adds a room (Unit false) or a unit with the given bounds.
+  FakeRegion* AddRegion(bool Unit, uint8_t Kind, const TDoubleRect& Bounds);
+
+  TFigure* PlanFigure() override { return this; }
+  void SetOnChange(std::function<void()> F) override { OnChange = std::move(F); }
+  int32_t PlanId() const override { return Id; }
+  void SetPlanId(int32_t V) override { Id = V; }
+  QString PlanName() const override { return PlanNameText; }
+  void SetPlanName(const QString& N) override { PlanNameText = N; }
+  double TopElevation() const override { return Top; }
+  double BottomElevation() const override { return Bottom; }
+  void SetElevations(double T, double B) override { Top = T; Bottom = B; }
+  void SetPageHeight(double H) override { PageHeight = H; }
+  TKatInfo* Kat() const override { return KatLink; }
+  void SetKat(TKatInfo* K) override { KatLink = K; }
+  std::vector<IPlanRegion*> Rooms() override;
+  std::vector<IPlanRegion*> Units() override;
+  IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;
+  QString GetUnitListText() override { return UnitList; }
+  bool LandingHasStairs(IPlanRegion* Landing) override;
+  void RenumberLandings() override { ++RenumberCalls; }
+  void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) override
+  {
+    Walls = {UnitWall, OuterWall, InnerWall};
+  }
+
+  std::function<void()> OnChange;
+  int32_t Id = 0;
+  QString PlanNameText;
+  double Top = 0, Bottom = 0, PageHeight = 0;
+  TKatInfo* KatLink = nullptr;
+  QString UnitList;
+  int RenumberCalls = 0;
+  std::vector<double> Walls;
+  std::vector<std::unique_ptr<FakeRegion>> RoomList, UnitRegions;
+  std::vector<const IPlanRegion*> StairLandings;
+};
+
+/// A valve with fixed answers.
+class FakeValve : public IValve {
+public:
+  uint8_t Kind = 1, Unit = 0;
+  int32_t MultiFlats = 0, MultiShops = 0, DomesticFlats = 0, DomesticShops = 0, ExtraShops = 0;
+  bool IsProspective = false;
+  double Flow = 0;
+  QString Text;
+  TDoublePoint Knot{};
+  IPlan* Plan = nullptr;
+
+  uint8_t ValveKind() const override { return Kind; }
+  uint8_t UnitKind() const override { return Unit; }
+  int32_t MultiFlatCount() const override { return MultiFlats; }
+  int32_t MultiShopCount() const override { return MultiShops; }
+  int32_t DomesticFlatCount() const override { return DomesticFlats; }
+  int32_t DomesticShopCount() const override { return DomesticShops; }
+  int32_t ExtraShopCount() const override { return ExtraShops; }
+  bool Prospective() const override { return IsProspective; }
+  double UnitFlow() const override { return Flow; }
+  void SetUnitFlow(double F) override { Flow = F; }
+  QString GetUnitText() override { return Text; }
+  TDoublePoint KnotPoint() const override { return Knot; }
+};
+
+class FakeMeter : public IMeter {
+public:
+  int32_t Pressure = 21;
+  int32_t PathPressure() const override { return Pressure; }
+};
+
+class FakeRegulator : public IRegulator {
+public:
+  int32_t Outlet = 0;
+  int32_t OutletPressure() const override { return Outlet; }
+};
+
+class FakeBox : public IServiceBox {
+public:
+  int32_t Pressure = 21;
+  int32_t BoxPressure() const override { return Pressure; }
+};
+
+/// The network double, registered as "TPipe". Calls are logged as texts.
+class FakeNetwork : public TFigure, public INetwork {
+public:
+  FakeNetwork(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
+  static const TFigureClass& StaticClass();
+  static int Alive;
+  ~FakeNetwork() override;
+
+  FakeValve* AddValve(uint8_t Kind, uint8_t Unit);
+
+  TFigure* NetworkFigure() override { return this; }
+  void SetProject(TOxProjeData* P) override { Project = P; }
+  bool HasSegments() const override { return Segments; }
+  void Clear() override { Log.push_back(QStringLiteral("Clear")); }
+  void Recalculate(bool Force, bool) override
+  {
+    Log.push_back(Force ? QStringLiteral("Recalculate forced") : QStringLiteral("Recalculate"));
+  }
+  void RefreshMeterUnits() override { Log.push_back(QStringLiteral("RefreshMeterUnits")); }
+  void ReplaceMeterFitter(const QString& NewName, const QString& NewNumber, const QString& OldNumber,
+                          const QString& OldName) override
+  {
+    Log.push_back(QStringLiteral("ReplaceMeterFitter %1 %2 %3 %4").arg(NewName, NewNumber, OldNumber, OldName));
+  }
+  void SetMetersModification(bool F) override
+  {
+    Log.push_back(QStringLiteral("SetMetersModification %1").arg(F ? 1 : 0));
+  }
+  void SetEntryPressure(int32_t P, bool) override { Log.push_back(QStringLiteral("SetEntryPressure %1").arg(P)); }
+  int32_t GetEntryPressure() override { return EntryPressure; }
+  double GetTotalFlow() override { return TotalFlow; }
+  double GetTotalFlowWithoutSideBuildings() override { return FlowWithoutSide; }
+  IServiceBox* ServiceBox() override { return Box.get(); }
+  IMeter* GetHighestPressureMeter() override { return Meter.get(); }
+  IRegulator* GetFirstRegulator() override { return Regulator.get(); }
+  IRegulator* GetFirstRegulatorX() override { return RegulatorX.get(); }
+  std::vector<IValve*> Valves() override;
+  IValve* FindValveOnPlan(const TDoublePoint& P, IPlan* Plan) override;
+
+  TOxProjeData* Project = nullptr;
+  bool Segments = false;
+  int32_t EntryPressure = 21;
+  double TotalFlow = 0, FlowWithoutSide = 0;
+  std::unique_ptr<FakeBox> Box;
+  std::unique_ptr<FakeMeter> Meter;
+  std::unique_ptr<FakeRegulator> Regulator, RegulatorX;
+  std::vector<std::unique_ptr<FakeValve>> ValveList;
+  QStringList Log;
+};
+
+/// Registers both doubles with the figure factory (once per program).
+void RegisterProjectDoubles();
