@@ -75,22 +75,12 @@ void TOxProjeData::Reset()
   Longitude = -1.0;
   ConsumptionType = 3;
   UnitFlow = SimultaneousFlow(1, ConsumptionType);
-  ProjeAdi.clear();
-  TesisatNo.clear();
-  IgabisNo.clear();
-  Ilce.clear();
-  Mahalle.clear();
-  Sokak.clear();
-  KapiNo.clear();
-  AdaPaftaParsel.clear();
+  for (QString* t : {&ProjeAdi, &TesisatNo, &IgabisNo, &Ilce, &Mahalle, &Sokak, &KapiNo, &AdaPaftaParsel,
+                     &SeflikGrpKod, &SeflikGrpAd, &ProjeTakipNo, &AnaProjeKodu, &ProjeAciklama})
+    t->clear();
   BolgeNo = 0;
   SeflikNo = 0;
   SeflikGrpNo = 0;
-  SeflikGrpKod.clear();
-  SeflikGrpAd.clear();
-  ProjeTakipNo.clear();
-  AnaProjeKodu.clear();
-  ProjeAciklama.clear();
   ProjeTarihi = today;
   ProjectType = 0;
   SmmOnayKodu.clear();
@@ -98,14 +88,8 @@ void TOxProjeData::Reset()
   AdditionProject = 0;
   HeatingType = 0;
   HasBoiler = 0;
-  FirmaKodu.clear();
-  Unvan.clear();
-  Adres.clear();
-  Telefon.clear();
-  MobilTel.clear();
-  VDairesi.clear();
-  VNo.clear();
-  Smm.clear();
+  for (QString* t : {&FirmaKodu, &Unvan, &Adres, &Telefon, &MobilTel, &VDairesi, &VNo, &Smm})
+    t->clear();
   FirmLogo.reset();
   DesignerIndex = 0;
   Yapan.clear();
@@ -279,19 +263,22 @@ void TOxProjeData::ClearVaziyetFigures()
 
 void TOxProjeData::ClearDublexes() { Dublexes.clear(); }
 
-void TOxProjeData::CreatePipe()
+void TOxProjeData::CreatePipe() { MakePipe(nullptr); }
+
+bool TOxProjeData::MakePipe(TLayer* Layer)
 {
   FreePipe();
   const TFigureClass* cls = FindFigureClass(QStringLiteral("TPipe"));
   if (!cls)
-    return;
-  std::unique_ptr<TFigure> figure = cls->NewInstance(nullptr, 1, Cad);
+    return false;
+  std::unique_ptr<TFigure> figure = cls->NewInstance(Layer, 1, Cad);
   INetwork* network = dynamic_cast<INetwork*>(figure.get());
   if (!network)
-    return;
+    return false;
   network->SetProject(this);
   fPipeFigure = std::move(figure);
   Pipe = network;
+  return true;
 }
 
 void TOxProjeData::FreePipe()

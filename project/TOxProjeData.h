@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cad/figures/TFigure.h"
@@ -27,6 +28,7 @@
 #include "project/TKatInfo.h"
 #include "project/TOxDeltaValues.h"
 
+class TLayer;
 class TMetafile;
 class TVRDrawing;
 class INetwork;
@@ -347,14 +349,19 @@ protected:
   /// A new plan figure through the figure factory ("TNet") bound to Kat and
   /// the project; nullptr when no plan class is registered.
   std::unique_ptr<TFigure> NewPlanFor(TKatInfo* Kat);
+  /// Frees the network and makes a new one on Layer (nullptr: none) through
+  /// the figure factory, pointing back to the project; false when no network
+  /// class is registered.
+  bool MakePipe(TLayer* Layer);
   /// Takes a figure out of Cad's list when it is listed there.
   void UnlistFromCad(TFigure* Figure);
   /// Frees a storey's plan after taking it out of Cad's list.
   void FreeKatPlan(TKatInfo* Kat);
 
 private:
-  /// Counts the valves by the unit-count rule; Prospective counts only prospective consumption valves.
-  void CountUnits(bool OnlyProspective, int32_t& Flats, int32_t& Shops) const;
+  /// Flats and shops by the valves' unit-count rule; OnlyProspective counts
+  /// only prospective consumption valves.
+  std::pair<int32_t, int32_t> CountUnits(bool OnlyProspective) const;
   /// The distinct words of every storey's unit text.
   QStringList UnitTextWords() const;
   /// The running area sum of TotalArea and TotalLivingArea.

@@ -213,12 +213,12 @@ int32_t TOxProjeData::UsagePressure() const
 // Unit counts
 // ---------------------------------------------------------------------------
 
-void TOxProjeData::CountUnits(bool OnlyProspective, int32_t& Flats, int32_t& Shops) const
+std::pair<int32_t, int32_t> TOxProjeData::CountUnits(bool OnlyProspective) const
 {
-  Flats = 0;
-  Shops = 0;
+  int32_t Flats = 0;
+  int32_t Shops = 0;
   if (!Pipe)
-    return;
+    return {0, 0};
   for (IValve* v : Pipe->Valves()) {
     switch (v->ValveKind()) {
     case ValveConsumption:
@@ -242,35 +242,13 @@ void TOxProjeData::CountUnits(bool OnlyProspective, int32_t& Flats, int32_t& Sho
     default: break;
     }
   }
+  return {Flats, Shops};
 }
 
-int32_t TOxProjeData::FlatCount() const
-{
-  int32_t flats = 0, shops = 0;
-  CountUnits(false, flats, shops);
-  return flats;
-}
-
-int32_t TOxProjeData::ShopCount() const
-{
-  int32_t flats = 0, shops = 0;
-  CountUnits(false, flats, shops);
-  return shops;
-}
-
-int32_t TOxProjeData::ProspectiveFlatCount() const
-{
-  int32_t flats = 0, shops = 0;
-  CountUnits(true, flats, shops);
-  return flats;
-}
-
-int32_t TOxProjeData::ProspectiveShopCount() const
-{
-  int32_t flats = 0, shops = 0;
-  CountUnits(true, flats, shops);
-  return shops;
-}
+int32_t TOxProjeData::FlatCount() const { return CountUnits(false).first; }
+int32_t TOxProjeData::ShopCount() const { return CountUnits(false).second; }
+int32_t TOxProjeData::ProspectiveFlatCount() const { return CountUnits(true).first; }
+int32_t TOxProjeData::ProspectiveShopCount() const { return CountUnits(true).second; }
 
 int32_t TOxProjeData::BoilerRoomCount() const
 {
