@@ -4,6 +4,7 @@
 // implements INetwork.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@ class TFigure;
 class TOxProjeData;
 class IPlan;
 class IMeter;
+class IPipeKnot;
 class IValve;
 class IRegulator;
 class IServiceBox;
@@ -62,4 +64,34 @@ public:
   virtual std::vector<IValve*> Valves() = 0;
   /// The valve of Plan whose knot lies within 3 drawing units (in plan) of P, or nullptr.
   virtual IValve* FindValveOnPlan(const TDoublePoint& P, IPlan* Plan) = 0;
+
+  /// The calculation switch.
+  virtual bool CalculationOn() const = 0;
+  virtual void SetCalculationOn(bool On) = 0;
+  /// Moves the root knot to P.
+  virtual void SetRootKnotPosition(const TDoublePoint& P) = 0;
+  /// The meter sizes with their counts, one text per size.
+  virtual void GetMeterSizeList(QStringList& List) = 0;
+  /// Independent units served by the first boiler that is not a combi boiler; 0 without one.
+  virtual int32_t GetKazanBBS() = 0;
+  /// The meters sorted by their unit's sort number, then by their order in the network.
+  virtual std::vector<IMeter*> GetMeters() = 0;
+  /// Turns the network about Centre by Angle (radians).
+  virtual void RotateAbout(const TDoublePoint& Centre, double Angle) = 0;
+  /// Copies the branch leaving From onto To on Plan, then recalculates.
+  virtual void CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) = 0;
+  /// The knot at that plan position and elevation, or nullptr.
+  virtual IPipeKnot* KnotAt(double Z, double X, double Y) = 0;
+  /// A new entry knot at P.
+  virtual IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) = 0;
+  /// The entry knots of an addition project.
+  virtual std::vector<IPipeKnot*> EntryKnots() = 0;
+  /// Some boiler that is not a combi boiler.
+  virtual bool HasKazan() = 0;
+  /// Some segment runs above 49 mbar.
+  virtual bool HasMediumPressurePath() = 0;
+  /// Some boiler has a power line.
+  virtual bool HasKazanEnergy() = 0;
+  /// Texts holding code, type and brand separated by "|" of the riser's extra devices.
+  virtual void GetRiserExtraDevices(QStringList& List) = 0;
 };

@@ -4,16 +4,70 @@
 // the network implement these.
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 #include <cstdint>
 
 #include "cad/foundation/VRTypes.h"
+
+class IAppliance;
 
 /// A gas meter.
 class IMeter {
 public:
   virtual ~IMeter() = default;
+  /// 0 dwelling, 1 shop, 2 boiler room.
+  virtual int32_t GetUnitCategory() = 0;
+  /// The subscriber's name.
+  virtual QString SubscriberName() = 0;
+  /// Code of the program's subscriber-type table (-1 none).
+  virtual int32_t SubscriberTypeCode() = 0;
+  /// The text of that code.
+  virtual QString SubscriberTypeText() = 0;
+  /// The company's subscriber-type code of the meter's company type choice; -1 without a choice.
+  virtual int32_t GdfSubscriberTypeCode() = 0;
+  virtual QString GetUnitIdentity() = 0;
+  /// The unit number text of the meter's valve ("0" without one).
+  virtual QString GetUnitNumber() = 0;
+  /// The unit number converted to the shop numbering.
+  virtual QString GetShopUnitNumber() = 0;
+  /// "G4" ... "G250".
+  virtual QString GetSizeName() = 0;
+  /// Design flow of the meter's segment (m³/h).
+  virtual double PathFlow() = 0;
+  /// Design flow through the meter (m³/h).
+  virtual double GetFlow() = 0;
+  /// m².
+  virtual double GetUnitArea() = 0;
+  /// m².
+  virtual double GetGrossArea() = 0;
+  /// 0 "Ocak+Soba", 1 "Ocak+Sofben", 2 "Ocak+Kombi".
+  virtual int32_t UsageTypeCode() = 0;
+  virtual QString UsageTypeText() = 0;
+  virtual QString FitterName() = 0;
+  virtual QString FitterNumber() = 0;
+  /// A welded installation.
+  virtual bool Welded() = 0;
+  /// The meter's modification flag.
+  virtual bool Modified() = 0;
+  /// The appliances of the meter in their order.
+  virtual std::vector<IAppliance*> Appliances() = 0;
+  /// Texts holding code, type and brand separated by "|".
+  virtual void GetExtraDevices(QStringList& List) = 0;
   /// Pressure (mbar) of the segment the meter sits on.
   virtual int32_t PathPressure() const = 0;
+  /// The unit designation of the feeding valve, with "(Ticari)" for a shop in commercial use.
+  virtual QString GetUnitTextWithUse() = 0;
+  /// The unit's code.
+  virtual QString GetUnitCode() = 0;
+};
+
+/// A knot of the network.
+class IPipeKnot {
+public:
+  virtual ~IPipeKnot() = default;
+  /// x, y and z in drawing units.
+  virtual TDoublePoint Position() const = 0;
 };
 
 /// A valve.
@@ -60,6 +114,8 @@ public:
   virtual ~IServiceBox() = default;
   /// 21 or 300 (mbar).
   virtual int32_t BoxPressure() const = 0;
+  /// "S200", "S300", "CES200", "S700", "S2200" or "IYS08" by type.
+  virtual QString GetModelName() = 0;
 };
 
 /// An appliance.
@@ -68,4 +124,16 @@ public:
   virtual ~IAppliance() = default;
   /// Gas flow in m³/h.
   virtual double GetGasFlow() = 0;
+  /// The company's appliance type code.
+  virtual int32_t GetTypeCode() = 0;
+  virtual QString GetBrandName() = 0;
+  virtual int32_t GetGdfTypeCode() = 0;
+  /// An industrial appliance.
+  virtual bool IsIndustrial() = 0;
+  /// 0 "AÇIK", 1 "HERMETİK", 2 "BACALI".
+  virtual int32_t FlueTypeCode() = 0;
+  virtual bool Condensing() = 0;
+  virtual int32_t Capacity() = 0;
+  /// Identifier of the segment carrying the lead appliance of the appliance's cascade; 0 outside one.
+  virtual int32_t CascadeGroup() = 0;
 };

@@ -12,7 +12,9 @@
 
 class TFigure;
 class TKatInfo;
+class TVRDrawEngine;
 class IPlan;
+class INetwork;
 
 /// A room, flat, shop or outline region of a plan.
 class IPlanRegion {
@@ -86,4 +88,18 @@ public:
   virtual void RenumberLandings() = 0;
   /// The plan's default wall thicknesses in drawing units.
   virtual void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) = 0;
+
+  /// Recomputes walls, joints and labels after a change.
+  virtual void Refresh() = 0;
+  /// Retraces rooms, units and outlines from the walls, keeping their names, kinds and numbers.
+  virtual void RebuildRegions(TVRDrawEngine* Engine, bool Flag) = 0;
+  /// Places the network's root knot and service box on the plan's bottom
+  /// wall at the elevation (cm); nothing when the plan has no walls.
+  virtual bool PlaceServiceBox(INetwork* Network, int32_t ElevationCm) = 0;
+  /// Raises both elevations of every straight staircase and the elevation
+  /// of every slab by DZ drawing units.
+  virtual void RaiseStairsAndSlabs(double DZ) = 0;
+  /// A site-plan outline: the inner default wall thickness and every wall
+  /// become 8.0 drawing units, the outline mark is set, the plan refreshed.
+  virtual void PrepareAsSiteOutline() = 0;
 };

@@ -1,6 +1,11 @@
 #include "ProjectDoubles.h"
 
+#include <cstring>
+
 #include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRRecords.h"
+#include "cad/foundation/VRUtils.h"
+#include "platform/Stream.h"
 
 int FakePlan::Alive = 0;
 int FakeNetwork::Alive = 0;
@@ -67,6 +72,66 @@ bool FakePlan::LandingHasStairs(IPlanRegion* Landing)
   return std::find(StairLandings.begin(), StairLandings.end(), Landing) != StairLandings.end();
 }
 
+bool FakePlan::PlaceServiceBox(INetwork* Network, int32_t ElevationCm)
+{
+  auto* net = dynamic_cast<FakeNetwork*>(Network);
+  if (net) {
+    net->Box = std::make_unique<FakeBox>();
+    net->Log.push_back(QStringLiteral("box at %1 cm").arg(ElevationCm));
+  }
+  return false;
+}
+
+void FakePlan::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
+{
+  MaxX = MaxY = MinX = MinY = 0;
+  for (int32_t i = 1; i <= PointCount; ++i) {
+    const TDoublePoint p = GetPoint(i);
+    MaxX = i == 1 ? p.X : std::max(MaxX, p.X);
+    MaxY = i == 1 ? p.Y : std::max(MaxY, p.Y);
+    MinX = i == 1 ? p.X : std::min(MinX, p.X);
+    MinY = i == 1 ? p.Y : std::min(MinY, p.Y);
+  }
+}
+
+void FakePlan::SaveToStream(TStream& Stream)
+{
+  TFigure::SaveToStream(Stream);
+  WriteTaggedInteger(20, Stream, Id);
+  WriteTaggedString(180, Stream, PlanNameText);
+  WriteTaggedDouble(220, Stream, Top);
+  WriteTaggedDouble(221, Stream, Bottom);
+  WriteTaggedDouble(224, Stream, StairLow);
+  WriteTaggedDouble(225, Stream, StairHigh);
+  WriteTaggedDouble(226, Stream, Slab);
+  WriteTaggedString(181, Stream, UnitList);
+  WriteTaggedByte(99, Stream, Damaged);
+}
+
+void FakePlan::SetTag(uint8_t Tag, const void* Value, int32_t Size)
+{
+  auto d = [Value] {
+    double v = 0;
+    std::memcpy(&v, Value, sizeof v);
+    return v;
+  };
+  switch (Tag) {
+  case 20: std::memcpy(&Id, Value, sizeof Id); break;
+  case 180: PlanNameText = AnsiToWideCP(QByteArray(static_cast<const char*>(Value)), 1254); break;
+  case 181: UnitList = AnsiToWideCP(QByteArray(static_cast<const char*>(Value)), 1254); break;
+  case 220: Top = d(); break;
+  case 221: Bottom = d(); break;
+  case 224: StairLow = d(); break;
+  case 225: StairHigh = d(); break;
+  case 226: Slab = d(); break;
+  case 99:
+    if (*static_cast<const uint8_t*>(Value) == 1)
+      throw EStreamError(QStringLiteral("damaged plan record"));
+    break;
+  default: TFigure::SetTag(Tag, Value, Size); break;
+  }
+}
+
 FakeNetwork::FakeNetwork(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
     : TFigure(Class, ALayer, AMode, ADrawing)
 {
@@ -104,6 +169,45 @@ IValve* FakeNetwork::FindValveOnPlan(const TDoublePoint& P, IPlan* Plan)
     if (v->Plan == Plan && std::abs(v->Knot.X - P.X) <= 3 && std::abs(v->Knot.Y - P.Y) <= 3)
       return v.get();
   return nullptr;
+}
+
+std::vector<IMeter*> FakeNetwork::GetMeters()
+{
+  std::vector<IMeter*> out;
+  for (const auto& m : MeterList)
+    out.push_back(m.get());
+  return out;
+}
+
+FakeKnot* FakeNetwork::AddKnot(const TDoublePoint& P)
+{
+  Knots.push_back(std::make_unique<FakeKnot>(P));
+  return Knots.back().get();
+}
+
+void FakeNetwork::CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan)
+{
+  const auto name = [](IPipeKnot* k) {
+    const TDoublePoint p = k->Position();
+    return QStringLiteral("(%1,%2,%3)").arg(p.X).arg(p.Y).arg(p.Z);
+  };
+  Copies.push_back(name(From) + QStringLiteral(">") + name(To) + QStringLiteral(" on ") +
+                   (Plan ? Plan->PlanName() : QStringLiteral("-")));
+}
+
+IPipeKnot* FakeNetwork::KnotAt(double Z, double X, double Y)
+{
+  for (const auto& k : Knots)
+    if (std::abs(k->At.X - X) < 0.001 && std::abs(k->At.Y - Y) < 0.001 && std::abs(k->At.Z - Z) < 0.001)
+      return k.get();
+  return nullptr;
+}
+
+IPipeKnot* FakeNetwork::AddEntryKnot(const TDoublePoint& P, bool)
+{
+  FakeKnot* k = AddKnot(P);
+  Entries.push_back(k);
+  return k;
 }
 
 void RegisterProjectDoubles()

@@ -79,6 +79,31 @@ public:
   {
     Walls = {UnitWall, OuterWall, InnerWall};
   }
+  void Refresh() override { ++RefreshCalls; }
+  void RebuildRegions(TVRDrawEngine* Engine, bool) override
+  {
+    ++RebuildCalls;
+    RebuildEngine = Engine;
+  }
+  bool PlaceServiceBox(INetwork* Network, int32_t ElevationCm) override;
+  void RaiseStairsAndSlabs(double DZ) override
+  {
+    StairLow += DZ;
+    StairHigh += DZ;
+    Slab += DZ;
+  }
+  void PrepareAsSiteOutline() override
+  {
+    Outline = 1;
+    InnerWall = 8.0;
+  }
+
+  /// The bounds of the plan's points.
+  void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// The record: the base record, then the plan's own items.
+  void SaveToStream(TStream& Stream) override;
+  /// Item 99 set to 1 makes the record unreadable (a damaged plan record).
+  void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
 
   std::function<void()> OnChange;
   int32_t Id = 0;
@@ -87,6 +112,12 @@ public:
   TKatInfo* KatLink = nullptr;
   QString UnitList;
   int RenumberCalls = 0;
+  int RefreshCalls = 0;
+  int RebuildCalls = 0;
+  TVRDrawEngine* RebuildEngine = nullptr;
+  double StairLow = 0, StairHigh = 0, Slab = 0, InnerWall = 0;
+  uint8_t Outline = 0;
+  uint8_t Damaged = 0;
   std::vector<double> Walls;
   std::vector<std::unique_ptr<FakeRegion>> RoomList, UnitRegions;
   std::vector<const IPlanRegion*> StairLandings;
@@ -117,10 +148,79 @@ public:
   TDoublePoint KnotPoint() const override { return Knot; }
 };
 
+/// An appliance with fixed answers.
+class FakeAppliance : public IAppliance {
+public:
+  int32_t TypeCode = 1, GdfCode = 0, Flue = 1, CapacityValue = 0, Cascade = 0;
+  QString Brand;
+  bool Industrial = false, IsCondensing = false;
+  double GetGasFlow() override { return 0; }
+  int32_t GetTypeCode() override { return TypeCode; }
+  QString GetBrandName() override { return Brand; }
+  int32_t GetGdfTypeCode() override { return GdfCode; }
+  bool IsIndustrial() override { return Industrial; }
+  int32_t FlueTypeCode() override { return Flue; }
+  bool Condensing() override { return IsCondensing; }
+  int32_t Capacity() override { return CapacityValue; }
+  int32_t CascadeGroup() override { return Cascade; }
+};
+
+/// A meter with fixed answers.
 class FakeMeter : public IMeter {
 public:
   int32_t Pressure = 21;
+  QString UnitText, Code;
+  int32_t Category = 0, SubscriberType = 1, GdfType = -1, Usage = 2;
+  QString Subscriber, SubscriberTypeName, Identity, UnitNumber, ShopNumber, Size = "G4", UsageName = "Ocak+Kombi";
+  QString Fitter, FitterNo;
+  double SegmentFlow = 0, Flow = 0, UnitArea = 0, GrossArea = 0;
+  bool IsWelded = false, IsModified = false;
+  std::vector<std::unique_ptr<FakeAppliance>> ApplianceList;
+  QStringList Devices;
+
+  FakeAppliance* AddAppliance(int32_t TypeCode)
+  {
+    ApplianceList.push_back(std::make_unique<FakeAppliance>());
+    ApplianceList.back()->TypeCode = TypeCode;
+    return ApplianceList.back().get();
+  }
   int32_t PathPressure() const override { return Pressure; }
+  QString GetUnitTextWithUse() override { return UnitText; }
+  QString GetUnitCode() override { return Code; }
+  int32_t GetUnitCategory() override { return Category; }
+  QString SubscriberName() override { return Subscriber; }
+  int32_t SubscriberTypeCode() override { return SubscriberType; }
+  QString SubscriberTypeText() override { return SubscriberTypeName; }
+  int32_t GdfSubscriberTypeCode() override { return GdfType; }
+  QString GetUnitIdentity() override { return Identity; }
+  QString GetUnitNumber() override { return UnitNumber; }
+  QString GetShopUnitNumber() override { return ShopNumber; }
+  QString GetSizeName() override { return Size; }
+  double PathFlow() override { return SegmentFlow; }
+  double GetFlow() override { return Flow; }
+  double GetUnitArea() override { return UnitArea; }
+  double GetGrossArea() override { return GrossArea; }
+  int32_t UsageTypeCode() override { return Usage; }
+  QString UsageTypeText() override { return UsageName; }
+  QString FitterName() override { return Fitter; }
+  QString FitterNumber() override { return FitterNo; }
+  bool Welded() override { return IsWelded; }
+  bool Modified() override { return IsModified; }
+  std::vector<IAppliance*> Appliances() override
+  {
+    std::vector<IAppliance*> out;
+    for (const auto& a : ApplianceList)
+      out.push_back(a.get());
+    return out;
+  }
+  void GetExtraDevices(QStringList& List) override { List = Devices; }
+};
+
+class FakeKnot : public IPipeKnot {
+public:
+  explicit FakeKnot(const TDoublePoint& P) : At(P) {}
+  TDoublePoint At;
+  TDoublePoint Position() const override { return At; }
 };
 
 class FakeRegulator : public IRegulator {
@@ -133,6 +233,7 @@ class FakeBox : public IServiceBox {
 public:
   int32_t Pressure = 21;
   int32_t BoxPressure() const override { return Pressure; }
+  QString GetModelName() override { return QStringLiteral("S300"); }
 };
 
 /// The network double, registered as "TPipe". Calls are logged as texts.
@@ -173,6 +274,26 @@ public:
   IRegulator* GetFirstRegulatorX() override { return RegulatorX.get(); }
   std::vector<IValve*> Valves() override;
   IValve* FindValveOnPlan(const TDoublePoint& P, IPlan* Plan) override;
+  bool CalculationOn() const override { return Calculating; }
+  void SetCalculationOn(bool On) override { Calculating = On; }
+  void SetRootKnotPosition(const TDoublePoint& P) override { Root = P; }
+  void GetMeterSizeList(QStringList& List) override { List = MeterSizes; }
+  int32_t GetKazanBBS() override { return KazanBBSCount; }
+  std::vector<IMeter*> GetMeters() override;
+  void RotateAbout(const TDoublePoint& Centre, double Angle) override
+  {
+    Log.push_back(QStringLiteral("RotateAbout %1 %2 %3").arg(Centre.X).arg(Centre.Y).arg(Angle));
+  }
+  void CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) override;
+  IPipeKnot* KnotAt(double Z, double X, double Y) override;
+  IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;
+  std::vector<IPipeKnot*> EntryKnots() override { return Entries; }
+  /// A knot of the network (owned by the double).
+  FakeKnot* AddKnot(const TDoublePoint& P);
+  bool HasKazan() override { return Kazan; }
+  bool HasMediumPressurePath() override { return MediumPressure; }
+  bool HasKazanEnergy() override { return KazanEnergy; }
+  void GetRiserExtraDevices(QStringList& List) override { List = RiserDevices; }
 
   TOxProjeData* Project = nullptr;
   bool Segments = false;
@@ -182,6 +303,17 @@ public:
   std::unique_ptr<FakeMeter> Meter;
   std::unique_ptr<FakeRegulator> Regulator, RegulatorX;
   std::vector<std::unique_ptr<FakeValve>> ValveList;
+  std::vector<std::unique_ptr<FakeMeter>> MeterList;
+  std::vector<std::unique_ptr<FakeKnot>> Knots;
+  std::vector<IPipeKnot*> Entries;
+  bool Calculating = true;
+  TDoublePoint Root{1, 1, 1};
+  QStringList MeterSizes;
+  int32_t KazanBBSCount = 0;
+  bool Kazan = false, MediumPressure = false, KazanEnergy = false;
+  QStringList RiserDevices;
+  /// CopyBranch calls: from, to and the plan's name.
+  QStringList Copies;
   QStringList Log;
 };
 
