@@ -1,5 +1,9 @@
 #include "platform/Ui.h"
 
+#include "platform/FormatSettings.h"
+#include "platform/TfrmInput.h"
+#include "platform/TfrmMemo.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -196,6 +200,36 @@ QString TQtUi::SaveFileName(const QString& Caption, const QString& Filter, const
   return QFileDialog::getSaveFileName(nullptr, Caption, InitialPath, QtFileFilter(Filter));
 }
 
+bool TQtUi::InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At)
+{
+  TfrmInput form;
+  if (At)
+    form.PlaceAt(At->x(), At->y());
+  return form.ExecuteFloat(Caption, Prompt, Value);
+}
+
+bool TQtUi::InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At)
+{
+  TfrmInput form;
+  if (At)
+    form.PlaceAt(At->x(), At->y());
+  return form.ExecuteInteger(Caption, Prompt, Value);
+}
+
+bool TQtUi::InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At)
+{
+  TfrmInput form;
+  if (At)
+    form.PlaceAt(At->x(), At->y());
+  return form.ExecuteString(Caption, Prompt, Value);
+}
+
+bool TQtUi::InputMemo(const QString& Caption, const QString& Prompt, QString& Value)
+{
+  TfrmMemo form;
+  return form.Execute(Caption, Prompt, Value);
+}
+
 // ---------------------------------------------------------------------------
 // Scripted double
 // ---------------------------------------------------------------------------
@@ -381,4 +415,62 @@ void TfrmMes::resizeEvent(QResizeEvent* Event)
   fOK->move(w - (DesignWidth - 336), h - (DesignHeight - 82));
   fBevel->setGeometry(56, 8, 9, h - (DesignHeight - 93));
   fImage->setGeometry(8, 8, 41, 89);
+}
+
+std::pair<bool, QString> TScriptedUi::NextInput(TCallKind Kind, const QString& Caption, const QString& Prompt,
+                                                const QString& Shown, const QPoint* At)
+{
+  TCall call = MakeCall(Kind, Caption, Prompt);
+  call.InitialValue = Shown;
+  if (At) {
+    call.HasAt = true;
+    call.At = *At;
+  }
+  std::pair<bool, QString> answer{false, QString()};
+  if (fInputs.empty()) {
+    call.Defaulted = true;
+  } else {
+    answer = fInputs.front();
+    fInputs.pop_front();
+  }
+  fCalls.push_back(call);
+  return answer;
+}
+
+bool TScriptedUi::InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At)
+{
+  const auto [ok, text] = NextInput(ckInputFloat, Caption, Prompt, TfrmInput::FloatText(Value), At);
+  double v = 0;
+  if (!ok || TfrmInput::CheckEntry(TfrmInput::imFloat, text) != ieAccepted || !TryStrToFloat(text, v))
+    return false;
+  Value = v;
+  return true;
+}
+
+bool TScriptedUi::InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At)
+{
+  const auto [ok, text] = NextInput(ckInputInteger, Caption, Prompt, IntToStr(Value), At);
+  int32_t v = 0;
+  if (!ok || TfrmInput::CheckEntry(TfrmInput::imInteger, text) != ieAccepted || !TryStrToInt(text, v))
+    return false;
+  Value = v;
+  return true;
+}
+
+bool TScriptedUi::InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At)
+{
+  const auto [ok, text] = NextInput(ckInputString, Caption, Prompt, Value, At);
+  if (!ok || TfrmInput::CheckEntry(TfrmInput::imString, text) != ieAccepted)
+    return false;
+  Value = text;
+  return true;
+}
+
+bool TScriptedUi::InputMemo(const QString& Caption, const QString& Prompt, QString& Value)
+{
+  const auto [ok, text] = NextInput(ckInputMemo, Caption, Prompt, Value, nullptr);
+  if (!ok)
+    return false;
+  Value = text;
+  return true;
 }

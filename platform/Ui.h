@@ -6,6 +6,7 @@
 // Model code never creates widgets itself.
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -47,6 +48,16 @@ public:
                                const QString& InitialPath) = 0;
   virtual QString SaveFileName(const QString& Caption, const QString& Filter,
                                const QString& InitialPath) = 0;
+  /// The library's input form for one value: a real number (shown with 3
+  /// decimals, "," and "." both taken), an integer, or a text. At (screen
+  /// pixels, or nullptr) turns the form into the small borderless edit there.
+  /// True and Value replaced on OK; false and Value unchanged on Cancel or a
+  /// blank entry. An entry that is not a number is never confirmed.
+  virtual bool InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At) = 0;
+  virtual bool InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At) = 0;
+  virtual bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) = 0;
+  /// The library's form for several lines of text (lines joined by CR LF).
+  virtual bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) = 0;
 
   /// The service in use: the installed one, else the Qt dialogs.
   static TUi& Current();
@@ -63,6 +74,10 @@ public:
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool Masked) override;
   QString OpenFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
   QString SaveFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+  bool InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At) override;
+  bool InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At) override;
+  bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) override;
+  bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
 };
 
 /// The test double: answers from queues filled by the test, every call logged.
@@ -70,7 +85,10 @@ public:
 /// an empty file name) and marks the call as defaulted.
 class TScriptedUi : public TUi {
 public:
-  enum TCallKind : uint8_t { ckMessageBox, ckMessageDialog, ckInputQuery, ckOpenFile, ckSaveFile };
+  enum TCallKind : uint8_t {
+    ckMessageBox, ckMessageDialog, ckInputQuery, ckOpenFile, ckSaveFile,
+    ckInputFloat, ckInputInteger, ckInputString, ckInputMemo
+  };
   struct TCall {
     TCallKind Kind = ckMessageBox;
     QString Caption;
@@ -80,6 +98,8 @@ public:
     bool Masked = false;
     QString InitialValue; ///< the prompt's text before editing, or the initial path
     bool Defaulted = false;
+    bool HasAt = false;   ///< an "At" prompt, placed at At
+    QPoint At;
   };
 
   void QueueAnswer(TUiAnswer Answer) { fAnswers.push_back(Answer); }
@@ -96,8 +116,19 @@ public:
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool Masked) override;
   QString OpenFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
   QString SaveFileName(const QString& Caption, const QString& Filter, const QString& InitialPath) override;
+  /// The prompts take the queued inputs as the text typed and confirm them
+  /// as the form would: a blank entry, or one that is not a number where a
+  /// number is asked, answers false and leaves Value as it was.
+  bool InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At) override;
+  bool InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At) override;
+  bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) override;
+  bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
 
 private:
+  /// Logs the prompt and answers the next queued input (Ok, text).
+  std::pair<bool, QString> NextInput(TCallKind Kind, const QString& Caption, const QString& Prompt,
+                                     const QString& Shown, const QPoint* At);
+
   QString NextFile(TCallKind Kind, const QString& Caption, const QString& Filter,
                    const QString& InitialPath);
 

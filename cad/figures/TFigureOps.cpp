@@ -11,6 +11,7 @@
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRUtils.h"
 
@@ -411,19 +412,39 @@ void TFigure::DrawFill(TVRDrawEngine& Engine, bool Grayed)
 {
   if (Mode != 1 || !Region)
     return;
-  // Plain brushes (solid and the platform's hatch styles) are filled with the
-  // brush; the fill object's kinds (hatch groups, gradients, textures) are
-  // built by the fill and drawn by it when the figure has one.
-  const bool native = NativeFill || (Drawing && Drawing->NativeFill);
-  if (BrushStyle == bsClear || BrushStyle < 0)
-    return;
-  if (native || BrushStyle <= bsDiagCross) {
+  // Native fill: the plain brush fills the path, and nothing is built.
+  if (NativeFill || (Drawing && Drawing->NativeFill)) {
+    if (BrushStyle == bsClear || BrushStyle < 0)
+      return;
     PreparePath(Engine);
     SelectBrush(Engine, Grayed);
     return;
   }
-  if (Fill)
-    Fill->Draw(Engine, Grayed);
+  // Bitmaps and hatches are rebuilt at the printer's scale.
+  if (Engine.Printing && Fill)
+    Fill->Invalidate();
+  // Every kind, solid included, is drawn by the fill object inside the clip
+  // the outline set. An unset style (-1) reads as code 255: no fill.
+  const uint8_t code = static_cast<uint8_t>(BrushStyle);
+  const uint8_t kind = FillStyleToKind(code);
+  uint8_t sub = 0;
+  switch (kind) {
+    case fkHatch: sub = code == 21 ? HatchKind : FillStyleToHatch(code); break;
+    case fkGradient: sub = code == 22 ? GradientKind : FillStyleToGradient(code); break;
+    case fkPattern: sub = code == 23 ? TextureIndex : FillStyleToPattern(code); break;
+    default: break;
+  }
+  if (!Fill)
+    Fill = std::make_unique<TFigureFill>(this, sub, kind, HatchSpacing);
+  Fill->SetKind(kind, sub);
+  if (kind == fkPattern && sub == kPicturePattern)
+    Fill->SetPictureFile(PictureFile);
+  Fill->SetForeColor(PatternColor);
+  Fill->SetHatchSpacing(HatchSpacing);
+  Fill->SetTextureScale(TextureScale);
+  Fill->SetBackColor(ResolvedBrushColor());
+  Fill->SetLineStyle(psSolid, 1);
+  Fill->Draw(Engine, Grayed);
 }
 
 void TFigure::DrawAttached(TVRDrawEngine& Engine, bool Grayed)

@@ -12,7 +12,7 @@
 #include "cad/figures/TPolyline.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
-#include "platform/Ui.h"
+#include "cad/foundation/VRPrompts.h"
 
 #if __has_include("cad/figures/TPattern.h")
 #include "cad/figures/TPattern.h"
@@ -64,17 +64,6 @@ QAction* AddItem(QMenu* Menu, const QString& Caption, int32_t Tag, bool Checked 
   return action;
 }
 
-// A typed number accepts both "," and "." as the decimal separator.
-bool ParseNumber(QString Text, double& Value)
-{
-  Text = Text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = Text.toDouble(&ok);
-  if (!ok || !std::isfinite(v))
-    return false;
-  Value = v;
-  return true;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -572,10 +561,8 @@ void TPolyline::RunContextMenuItem(int32_t Tag)
     break;
   case miDimension: ToggleSegmentDimension(ActiveVertex); break;
   case miRoundCorner: {
-    QString text = QStringLiteral("5.0");
-    double d = 0;
-    if (TUi::Current().InputQuery(QStringLiteral("Round Corner By Arc"), QStringLiteral("Ener Arc Corner"), text) &&
-        ParseNumber(text, d))
+    double d = 5.0;
+    if (InputFloat(QStringLiteral("Round Corner By Arc"), QStringLiteral("Ener Arc Corner"), d))
       RoundCorner(ActiveVertex, d);
     break;
   }

@@ -268,6 +268,21 @@ public:
   // =========================================================================
   // Fills, gradients and patterns
   // =========================================================================
+  // (TVRDrawEngineFills.cpp) Corners are converted, sizes are not. The
+  // gradient and pattern pictures and the fill-style maps are in VRFillStyles.h.
+
+  /// SetBrush(BrushColor, BrushStyle), then the region filled with the canvas
+  /// brush; true when something could be filled.
+  bool FillRegion(const TRegion& Region, TColor BrushColor, int32_t BrushStyle);
+  /// SetBrush(BrushColor, BrushStyle), then the device rectangle of R's
+  /// corners (Left, Top) and (Right, Bottom), rounded, filled without outline.
+  void FillRect(const TDoubleRect& R, TColor BrushColor, int32_t BrushStyle);
+  /// SetBrush(BrushColor, BrushStyle), then the current closed path filled.
+  void FillPath(int32_t BrushStyle, TColor BrushColor);
+  /// The current closed path filled solid in Color.
+  void FillPathSolid(TColor Color);
+  /// Clear brush, SetPen(Width, PenStyle, Color), the current closed path stroked.
+  void StrokePath(int32_t Width, int32_t PenStyle, TColor Color);
 
   // =========================================================================
   // Text and markup text
