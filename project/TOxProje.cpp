@@ -1,5 +1,6 @@
 #include "project/TOxProje.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "project/IPipeParts.h"
 #include "project/IPlan.h"
 #include "project/OXException.h"
+#include "project/OxUtils.h"
 #include "project/ProgramSettings.h"
 
 namespace {
@@ -29,6 +31,7 @@ TOxProje::TOxProje()
   ViewMode = 0;
   UpdateKatElevations();
   AutosaveName.clear();
+  ReadOptionsDefaultsFile();
   try {
     RefreshProjeXml();
   } catch (const std::exception&) {
@@ -48,6 +51,37 @@ void TOxProje::Reset()
 {
   TOxProjeData::Reset();
   AutosaveName.clear();
+  ReadOptionsDefaultsFile();
+}
+
+QString TOxProje::OptionsDefaultsFile()
+{
+  const QString user = AppDataFolder(false) + QStringLiteral("secenek.dat");
+  if (QFileInfo::exists(user))
+    return user;
+  const QString shipped = DataFolder() + QStringLiteral("secenek.dat");
+  return QFileInfo::exists(shipped) ? shipped : QString();
+}
+
+void TOxProje::ReadOptionsDefaultsFile()
+{
+  const QString name = OptionsDefaultsFile();
+  if (name.isEmpty())
+    return;
+  try {
+    TMemoryStream defaults;
+    defaults.LoadFromFile(name);
+    ReadOptions(defaults, true);
+  } catch (const std::exception&) {
+    // An unreadable defaults file leaves the built-in defaults.
+  }
+}
+
+void TOxProje::SaveOptionsDefaultsFile()
+{
+  TMemoryStream defaults;
+  WriteOptionsDefaults(defaults);
+  defaults.SaveToFile(AppDataFolder(true) + QStringLiteral("secenek.dat"));
 }
 
 void TOxProje::CreateDefaultPipe()

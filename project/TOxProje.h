@@ -15,6 +15,8 @@
 #include "project/TOxProjeData.h"
 
 class IPipeKnot;
+class TMemoryStream;
+class TStream;
 
 /// The project document.
 class TOxProje : public TOxProjeData {
@@ -61,6 +63,58 @@ public:
   QString BuildProjectXml() override;
   /// The plan links alone ("<Planlar>...</Planlar>").
   QString BuildPlanLinksXml() const;
+
+  // ==========================================================================
+  // The project file (TOxProjeFile.cpp)
+  // ==========================================================================
+
+  /// Opens and loads the file; on failure the project becomes a new project
+  /// and FileName is cleared. OXException "Dosyaya Ulaşılamadı. (...)" when
+  /// the file cannot be opened.
+  bool OpenFile(const QString& Name);
+  /// Reads a project file image from the stream's position.
+  bool LoadFromStream(TStream& Stream);
+  /// Unscrambles and reads a payload.
+  bool ParsePayload(TMemoryStream& Stream);
+  /// Hands a section to its reader.
+  void ReadSection(TMemoryStream& Section, const QString& Name, const QString& SignedData);
+  void ReadProjectSection(TStream& S);
+  void ReadPaperSection(TStream& S);
+  void ReadFloorSection(TStream& S);
+  void ReadTesisatSection(TStream& S);
+  void ReadVaziyetSection(TStream& S);
+  void ReadStatusSection(TStream& S);
+  void ReadXmlSection(TStream& S);
+  /// The options; in defaults mode the title text and the sheet adjustments are not read.
+  void ReadOptions(TStream& S, bool Defaults);
+  void ReadAuthorSignature(const QString& SignedData, TStream& S);
+  void ReadApprovalSignature(const QString& SignedData, TStream& S);
+  /// Writes the file (nothing at status 1 or 2) through a temporary file
+  /// renamed over the target only after a complete write.
+  void SaveToFile(const QString& Name, bool ResetUndo);
+  /// The scrambled payload into Stream.
+  void BuildPayload(TMemoryStream& Stream);
+  void WriteSections(TStream& S);
+  void WriteXmlSection(TStream& S);
+  /// The project section in the current layout (Version 47) or, for tests of
+  /// the reader, in the layout of an older version.
+  void WriteProjectSection(TStream& S, uint8_t Version = 47);
+  void WritePaperSection(TStream& S);
+  void WriteFloorSection(TStream& S);
+  void WriteTesisatSection(TStream& S);
+  void WriteVaziyetSection(TStream& S);
+  void WriteStatusSection(TStream& S);
+  void WriteOptions(TStream& S, bool Defaults);
+  void WriteOptionsDefaults(TStream& S) { WriteOptions(S, true); }
+  /// "secenek.dat" of the per-user data folder, else of the shipped data
+  /// folder; empty when neither exists.
+  static QString OptionsDefaultsFile();
+  /// Reads the options defaults file when there is one (an unreadable one is ignored).
+  void ReadOptionsDefaultsFile();
+  /// Writes the options as the defaults of new projects into the per-user data folder.
+  void SaveOptionsDefaultsFile();
+  /// The complete file image in memory, position 0.
+  std::unique_ptr<TMemoryStream> BuildFileImage();
 
   QString FileName;
   QString AutosaveName;

@@ -281,6 +281,36 @@ bool TOxProjeData::MakePipe(TLayer* Layer)
   return true;
 }
 
+bool TOxProjeData::AdoptPipe(std::unique_ptr<TFigure> Figure)
+{
+  FreePipe();
+  INetwork* network = dynamic_cast<INetwork*>(Figure.get());
+  if (!network)
+    return false;
+  network->SetProject(this);
+  fPipeFigure = std::move(Figure);
+  Pipe = network;
+  return true;
+}
+
+bool TOxProjeData::FileKat(std::unique_ptr<TKatInfo> Kat)
+{
+  if (!Kat || Kat->Kind > kkCati || (Kat->Kind == kkZemin && ZeminKat) || (Kat->Kind == kkAsma && AsmaKat) ||
+      (Kat->Kind == kkCati && CatiKat))
+    return false;
+  TKatInfo* k = Kat.get();
+  fStoreys.push_back(std::move(Kat));
+  switch (k->Kind) {
+  case kkBodrum: Basements.insert(Basements.begin(), k); break;
+  case kkZemin: ZeminKat = k; break;
+  case kkNormal: NormalKats.push_back(k); break;
+  case kkAsma: AsmaKat = k; break;
+  default: CatiKat = k; break;
+  }
+  Kats.push_back(k);
+  return true;
+}
+
 void TOxProjeData::FreePipe()
 {
   if (!fPipeFigure)

@@ -353,6 +353,12 @@ protected:
   /// the figure factory, pointing back to the project; false when no network
   /// class is registered.
   bool MakePipe(TLayer* Layer);
+  /// Frees the network and takes Figure as the new one when it is a network
+  /// (pointing it back to the project); false, with no network, otherwise.
+  bool AdoptPipe(std::unique_ptr<TFigure> Figure);
+  /// Files a storey read from a file into its list; false (the storey is
+  /// dropped) for a kind outside 0-4 or a second ground storey, mezzanine or roof.
+  bool FileKat(std::unique_ptr<TKatInfo> Kat);
   /// Takes a figure out of Cad's list when it is listed there.
   void UnlistFromCad(TFigure* Figure);
   /// Frees a storey's plan after taking it out of Cad's list.
