@@ -530,24 +530,28 @@ void TOxProje::ReadXmlSection(TStream& S)
   r.Str(ProjeXml);
 }
 
+namespace {
+/// A signature section: the signature text and a second text that is dropped.
+/// Nothing verifies it without a signer in the program.
+void ReadSignature(TStream& S, QString& Signature, uint8_t& Valid, TStringArray& SignerInfo)
+{
+  Valid = 0;
+  SignerInfo.clear();
+  TSectionReader r(S);
+  QString second;
+  r.Str(Signature);
+  r.Str(second);
+}
+}  // namespace
+
 void TOxProje::ReadAuthorSignature(const QString& SignedData, TStream& S)
 {
   (void)SignedData;
-  AuthorSignatureValid = 0;
-  AuthorSignerInfo.clear();
-  TSectionReader r(S);
-  QString second;
-  r.Str(AuthorSignature);
-  r.Str(second);
+  ReadSignature(S, AuthorSignature, AuthorSignatureValid, AuthorSignerInfo);
 }
 
 void TOxProje::ReadApprovalSignature(const QString& SignedData, TStream& S)
 {
   (void)SignedData;
-  ApprovalSignatureValid = 0;
-  ApprovalSignerInfo.clear();
-  TSectionReader r(S);
-  QString second;
-  r.Str(ApprovalSignature);
-  r.Str(second);
+  ReadSignature(S, ApprovalSignature, ApprovalSignatureValid, ApprovalSignerInfo);
 }
