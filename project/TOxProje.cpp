@@ -38,12 +38,38 @@ TOxProje::TOxProje()
   }
 }
 
-TOxProje::~TOxProje() = default;
+namespace {
+/// The project the before-modify hook points at, so it never outlives it.
+TOxProje* HookedProject = nullptr;
+}  // namespace
+
+TOxProje::~TOxProje()
+{
+  if (HookedProject == this) {
+    BeforeChangeHook::Set(nullptr);
+    HookedProject = nullptr;
+  }
+  ClearUndo();
+}
+
+void TOxProje::AttachBeforeChangeHook()
+{
+  HookedProject = this;
+  BeforeChangeHook::Set([this] { PushSnapshot(); });
+}
+
+void TOxProje::FreeParts()
+{
+  ClearUndo();
+  TOxProjeData::FreeParts();
+}
 
 void TOxProje::CreateParts()
 {
   TOxProjeData::CreateParts();
   ViewMode = 0;
+  ClearUndo();
+  UndoLimit = 25;
   UpdateKatElevations();
 }
 

@@ -8,15 +8,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <QByteArray>
 #include <memory>
 #include <vector>
 
+#include "platform/Stream.h"
 #include "project/HesapTables.h"
 #include "project/TOxProjeData.h"
 
 class IPipeKnot;
-class TMemoryStream;
-class TStream;
 
 /// The project document.
 class TOxProje : public TOxProjeData {
@@ -28,6 +28,8 @@ public:
   void CreateParts() override;
   /// The base reset, then the autosave name is cleared.
   void Reset() override;
+  /// The undo history, then the base parts.
+  void FreeParts() override;
 
   /// The network on Cad's second layer (none when Cad has fewer than two),
   /// listed in Cad, its calculation off and its root knot at (0, 0, 0).
@@ -116,6 +118,48 @@ public:
   /// The complete file image in memory, position 0.
   std::unique_ptr<TMemoryStream> BuildFileImage();
 
+  // ==========================================================================
+  // Undo and the modified test (TOxProjeUndo.cpp)
+  // ==========================================================================
+
+  /// A limited push of a snapshot of the active plan, the network and the plan figures.
+  void PushSnapshot();
+  /// A limited push of a move record.
+  void PushMoveRecord(TMemoryStream& Record);
+  /// Inserts an entry (a copy of Record, or a snapshot when Record is null) as
+  /// the newest; the entries undone before it are freed; a limited push drops
+  /// the oldest entries beyond UndoLimit.
+  void Push(bool Limited, TMemoryStream* Record);
+  void Undo();
+  void Redo();
+  void ClearUndo();
+  void WriteSnapshot(TStream& S);
+  /// Swaps the snapshot's plan, network and plan figures in; false, changing
+  /// nothing, for a snapshot that cannot be read or without an active plan.
+  bool RestoreSnapshot(TStream& S);
+  /// Moves every storey plan, the network and the plan figures; site-plan figures stay.
+  void MoveAll(double DX, double DY);
+  static void WriteMoveRecord(TStream& S, double DX, double DY);
+  void ApplyMoveRecord(TStream& S);
+  void RevertMoveRecord(TStream& S);
+  /// True without a saved state or when the project's image differs from it.
+  bool IsModified();
+  /// The saved state becomes the project's current image; a failure keeps the old one.
+  void StoreSavedState();
+  void SetSavedState(TMemoryStream& Stream);
+  /// Points the program's before-modify hook at this project's PushSnapshot
+  /// (until the project goes or another project takes it).
+  void AttachBeforeChangeHook();
+
+  /// Undo entries, the newest first.
+  std::vector<std::unique_ptr<TMemoryStream>> UndoList;
+  int32_t UndoPos = 0;
+  int32_t UndoLimit = 25;
+  /// 0 nothing recorded, 1 pushed since the last undo or redo, 2 the last action was an undo or redo.
+  uint8_t UndoState = 0;
+  /// The image of the last save or open (uncompressed: the modified test never pays for level 9).
+  std::unique_ptr<TMemoryStream> SavedState;
+
   QString FileName;
   QString AutosaveName;
   /// 0 architecture, 1 installation, 2 project sheet.
@@ -124,4 +168,6 @@ public:
 private:
   /// The plan whose band holds z, else the active plan.
   IPlan* PlanForZ(double Z) const;
+  /// The image the modified test compares: tag block and the plain payload.
+  QByteArray ComparableImage();
 };

@@ -118,6 +118,8 @@ bool TOxProje::OpenFile(const QString& Name)
   }
   if (ok) {
     FileName = Name;
+    ClearUndo();
+    StoreSavedState();
   } else {
     Recreate();
     FileName.clear();
@@ -258,7 +260,6 @@ void TOxProje::ReadSection(TMemoryStream& Section, const QString& Name, const QS
 
 void TOxProje::SaveToFile(const QString& Name, bool ResetUndo)
 {
-  (void)ResetUndo;
   const int32_t status = Status();
   if (status == 1 || status == 2)
     return;
@@ -267,6 +268,10 @@ void TOxProje::SaveToFile(const QString& Name, bool ResetUndo)
   image->SaveToFile(Name);
   SavedFileHex = StreamToHex(*image);
   FileName = Name;
+  if (ResetUndo) {
+    ClearUndo();
+    StoreSavedState();
+  }
 }
 
 void TOxProje::BuildPayload(TMemoryStream& Stream)
