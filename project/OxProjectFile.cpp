@@ -82,6 +82,13 @@ void Decompress(TStream& Source, TMemoryStream& Target, int64_t Cap)
   Target.SetPosition(0);
 }
 
+QString SignedDataOf(const QByteArray& Payload, qsizetype AuthorSectionStart)
+{
+  if (AuthorSectionStart <= 0)
+    return QString();
+  return QString::fromLatin1(Payload.left(AuthorSectionStart).toHex().toUpper());
+}
+
 bool TSectionReader::Fits(int64_t N)
 {
   if (fOk && fStream.Remaining() >= N)

@@ -30,6 +30,12 @@ QByteArray CompressLevel9(const QByteArray& Bytes);
 /// stream or one that inflates beyond Cap bytes.
 void Decompress(TStream& Source, TMemoryStream& Target, int64_t Cap = MaxProjectPayload);
 
+/// The data both signatures of a file sign: the upper-case hexadecimal text
+/// of the payload bytes before the author's section, which starts at
+/// AuthorSectionStart. Empty without an author section (-1): there is
+/// nothing to sign or verify then.
+QString SignedDataOf(const QByteArray& Payload, qsizetype AuthorSectionStart);
+
 /// Reads fixed-width values and strings from a section buffer. A value that
 /// does not fit in the bytes left is not read: the target keeps its value and
 /// the reader answers false from then on.

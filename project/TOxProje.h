@@ -93,7 +93,10 @@ public:
   void ReadApprovalSignature(const QString& SignedData, TStream& S);
   /// Writes the file (nothing at status 1 or 2) through a temporary file
   /// renamed over the target only after a complete write.
-  void SaveToFile(const QString& Name, bool ResetUndo);
+  /// With a certificate choice the author signs the payload and the file
+  /// gets an "OrnavexSignatureSection" after its last section; a signing that
+  /// fails or is cancelled writes nothing (OXException).
+  void SaveToFile(const QString& Name, bool ResetUndo, const QString& CertificateChoice = QString());
   /// The scrambled payload into Stream.
   void BuildPayload(TMemoryStream& Stream);
   void WriteSections(TStream& S);
@@ -160,6 +163,30 @@ public:
   /// The image of the last save or open (uncompressed: the modified test never pays for level 9).
   std::unique_ptr<TMemoryStream> SavedState;
 
+  // ==========================================================================
+  // Signing a stored project file (TOxProjeSign.cpp)
+  // ==========================================================================
+
+  /// Signs StoredFile, or else the file FileName; Hex gets the new image's text.
+  void SignStoredFile(const QString& CertificateChoice, QString& Hex);
+  /// Writes the approving engineer's signature into the image's approval
+  /// section and replaces the stream's content by the new image. An image
+  /// without approval section stays as it is (Hex empty). Refusals raise
+  /// OXException and change nothing.
+  void SignStream(const QString& CertificateChoice, TMemoryStream& Stream, QString& Hex);
+  /// Signs SignedData for the approving engineer and fills the section content.
+  void BuildApprovalSection(const QString& SignedData, TStream& Section, const QString& Engineer,
+                            const QString& CertificateChoice);
+  /// Image index of the signature button: author 0 or 1 (signed but not valid),
+  /// approval 2 or 3.
+  static int32_t SignatureIconIndex(const TOxProje* Project, bool Approval);
+  /// The signature of Data by the installed signer; OXException when there is
+  /// no signer, the signer refuses or the PIN entry was cancelled.
+  static QString SignData(const QString& Data, const QString& CertificateChoice, const QString& Holder);
+
+  /// A file image fetched by the approval panel, or none.
+  std::unique_ptr<TMemoryStream> StoredFile;
+
   QString FileName;
   QString AutosaveName;
   /// 0 architecture, 1 installation, 2 project sheet.
@@ -170,4 +197,6 @@ private:
   IPlan* PlanForZ(double Z) const;
   /// The image the modified test compares: tag block and the plain payload.
   QByteArray ComparableImage();
+  /// The author's certificate choice while a signed save builds its payload.
+  QString fAuthorCertificate;
 };

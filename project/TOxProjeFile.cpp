@@ -17,6 +17,7 @@
 #include "project/HesapTables.h"
 #include "project/INetwork.h"
 #include "project/IPlan.h"
+#include "project/ISigner.h"
 #include "project/OXException.h"
 #include "project/OxClock.h"
 #include "project/OxConstants.h"
@@ -189,13 +190,10 @@ bool TOxProje::ParsePayload(TMemoryStream& Stream)
     const int64_t p = Stream.Position();
     QString name;
     ReadStringZ(Stream, name);
-    if (name == QLatin1String("OrnavexSignatureSection")) {
-      TMemoryStream signedRange;
-      signedRange.SetBytes(Stream.Bytes().left(static_cast<qsizetype>(p)));
-      signedData = StreamToHex(signedRange);
-    } else if (name != QLatin1String("OrnavexOnaySignatureSection")) {
-      signedData.clear();
-    }
+    // Both signatures sign the bytes before the author's section, whatever
+    // lies between it and the approval section.
+    if (name == QLatin1String("OrnavexSignatureSection"))
+      signedData = SignedDataOf(Stream.Bytes(), static_cast<qsizetype>(p));
     int32_t len = 0;
     if (!r.Int(len))
       break;
@@ -258,8 +256,13 @@ void TOxProje::ReadSection(TMemoryStream& Section, const QString& Name, const QS
 // Saving
 // ---------------------------------------------------------------------------
 
-void TOxProje::SaveToFile(const QString& Name, bool ResetUndo)
+void TOxProje::SaveToFile(const QString& Name, bool ResetUndo, const QString& CertificateChoice)
 {
+  fAuthorCertificate = CertificateChoice;
+  struct TReset {
+    QString& Choice;
+    ~TReset() { Choice.clear(); }
+  } reset{fAuthorCertificate};
   const int32_t status = Status();
   if (status == 1 || status == 2)
     return;
@@ -279,6 +282,15 @@ void TOxProje::BuildPayload(TMemoryStream& Stream)
   TMemoryStream plain;
   WriteSections(plain);
   WriteXmlSection(plain);
+  if (!fAuthorCertificate.isEmpty()) {
+    // The author signs everything before the signature section.
+    const QString data = SignedDataOf(plain.Bytes(), static_cast<qsizetype>(plain.Size()));
+    const QString signature = SignData(data, fAuthorCertificate, Yapan);
+    WriteSection(plain, "OrnavexSignatureSection", [&signature](TStream& C) {
+      WriteStringZ(C, signature);
+      WriteStringZ(C, QString());
+    });
+  }
   Stream.SetBytes(ScramblePayload(plain.Bytes()));
   Stream.SetPosition(0);
 }
@@ -538,7 +550,8 @@ void TOxProje::ReadXmlSection(TStream& S)
 namespace {
 /// A signature section: the signature text and a second text that is dropped.
 /// Nothing verifies it without a signer in the program.
-void ReadSignature(TStream& S, QString& Signature, uint8_t& Valid, TStringArray& SignerInfo)
+void ReadSignature(const QString& SignedData, TStream& S, QString& Signature, uint8_t& Valid,
+                   TStringArray& SignerInfo)
 {
   Valid = 0;
   SignerInfo.clear();
@@ -546,17 +559,19 @@ void ReadSignature(TStream& S, QString& Signature, uint8_t& Valid, TStringArray&
   QString second;
   r.Str(Signature);
   r.Str(second);
+  // Never a signature over empty data; without a signer nothing verifies.
+  ISigner* signer = ISigner::Current();
+  if (signer && !SignedData.isEmpty() && !Signature.isEmpty())
+    Valid = signer->VerifySignature(SignedData, Signature, SignerInfo) ? 1 : 0;
 }
 }  // namespace
 
 void TOxProje::ReadAuthorSignature(const QString& SignedData, TStream& S)
 {
-  (void)SignedData;
-  ReadSignature(S, AuthorSignature, AuthorSignatureValid, AuthorSignerInfo);
+  ReadSignature(SignedData, S, AuthorSignature, AuthorSignatureValid, AuthorSignerInfo);
 }
 
 void TOxProje::ReadApprovalSignature(const QString& SignedData, TStream& S)
 {
-  (void)SignedData;
-  ReadSignature(S, ApprovalSignature, ApprovalSignatureValid, ApprovalSignerInfo);
+  ReadSignature(SignedData, S, ApprovalSignature, ApprovalSignatureValid, ApprovalSignerInfo);
 }
