@@ -452,3 +452,63 @@ TEST_F(FileTest, FuzzCorpusReplays)
   }
   EXPECT_EQ(opened, 2);
 }
+
+TEST_F(FileTest, StoreyRecordBytesAndOlderVersions)
+{
+  Doc->UpdateKatElevations();
+  Doc->ZeminKat->TakePlanFigure();
+  TMemoryStream floor;
+  Doc->WriteFloorSection(floor);
+  const QByteArray expected = Bytes({2, 1, 0, 0, 0,                       // version, one storey
+                                     5, 1, 0x2C, 1, 0, 0, 0x2C, 1, 0, 0,  // record 5, ground, 300 high, top 300
+                                     0, 0, 0, 0,                          // bottom 0
+                                     'Z', 'E', 'M', 0xDD, 'N', ' ', 'K', 'A', 'T', 0,  // "ZEMİN KAT" in cp1254
+                                     1, 0, 0,                             // shown, not combined, no units
+                                     0, 0, 0, 0, 0, 0, 0, 0,              // reserved, no plan record
+                                     0, 0, 0, 0});                        // no plan figures
+  EXPECT_EQ(floor.Bytes(), expected);
+
+  // Hand-written storey records of older versions: a ground storey (v5), a
+  // normal storey of v3 (shown as 32 bits) and one of v1 (not shown).
+  const QByteArray records = Bytes({1, 3, 0, 0, 0,
+                                    5, 1, 0x2C, 1, 0, 0, 0x2C, 1, 0, 0, 0, 0, 0, 0, 'Z', 0, 1, 1, 'D', ':', '1', 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0,
+                                    3, 2, 0x18, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'N', 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0,
+                                    1, 2, 0x18, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'N', 0, 0, 0, 0, 0});
+  const QByteArray payload = Payload([&](TStream& S) {
+    Section(S, "Floor", [&](TStream& C) { C.WriteBuffer(records.constData(), records.size()); });
+  });
+  TOxProje d;
+  ASSERT_TRUE(Load(d, Image(payload)));
+  ASSERT_EQ(d.Kats.size(), 3u);
+  struct Row { uint8_t kind; int32_t height; uint8_t shown; uint8_t combined; const char* units; } rows[] = {
+      {kkZemin, 300, 1, 1, "D:1"}, {kkNormal, 280, 1, 0, ""}, {kkNormal, 280, 0, 0, ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.Kats[i]->Kind, rows[i].kind);
+    EXPECT_EQ(d.Kats[i]->Height, rows[i].height);
+    EXPECT_EQ(d.Kats[i]->ShownInProject, rows[i].shown);
+    EXPECT_EQ(d.Kats[i]->CombinedInPrint, rows[i].combined);
+    EXPECT_EQ(d.Kats[i]->UnitsText, rows[i].units);
+    EXPECT_EQ(d.Kats[i]->Plan, nullptr);
+  }
+  // Storeys are numbered and placed from the heights again.
+  EXPECT_EQ(d.Kats[2]->Number, 2);
+  EXPECT_EQ(d.Kats[2]->BottomCm, 580);
+}
+
+TEST_F(FileTest, ModifiedAfterNewOpenSaveAndAnEdit)
+{
+  EXPECT_TRUE(Doc->IsModified());
+  const QString name = Path("m.opt");
+  Doc->SaveToFile(name, true);
+  EXPECT_FALSE(Doc->IsModified());
+  Doc->Sokak = "Yeni";
+  EXPECT_TRUE(Doc->IsModified());
+  TOxProje opened;
+  ASSERT_TRUE(opened.OpenFile(name));
+  EXPECT_FALSE(opened.IsModified());
+  opened.ZeminKat->Height = 320;
+  EXPECT_TRUE(opened.IsModified());
+}
