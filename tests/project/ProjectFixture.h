@@ -13,6 +13,7 @@
 #include "project/OxConstants.h"
 #include "project/OxContext.h"
 #include "project/ProgramSettings.h"
+#include "project/TOxProje.h"
 #include "project/TOxProjeData.h"
 
 /// Day number of 15 March 2023, the fixed "today" of the project tests.
@@ -46,4 +47,18 @@ protected:
   FakeNetwork* Network() const { return dynamic_cast<FakeNetwork*>(Project->PipeFigure()); }
 
   std::unique_ptr<TOxProjeData> Project;
+};
+
+/// The project fixture with a project document of program version 2.1.0 build 1863.
+class DocumentFileTest : public ProjectTest {
+protected:
+  void SetUp() override
+  {
+    ProjectTest::SetUp();
+    OxSettings::Global().ProgramVersion = 210;
+    OxSettings::Global().ProgramBuild = 1863;
+    Project = std::make_unique<TOxProje>();
+    Doc = static_cast<TOxProje*>(Project.get());
+  }
+  TOxProje* Doc = nullptr;
 };

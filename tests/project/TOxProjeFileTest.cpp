@@ -24,16 +24,8 @@ QByteArray Bytes(std::initializer_list<int> List)
 }
 
 /// The project fixture with a document, a scripted dialog service and a temporary folder.
-class FileTest : public ProjectTest {
+class FileTest : public DocumentFileTest {
 protected:
-  void SetUp() override
-  {
-    ProjectTest::SetUp();
-    OxSettings::Global().ProgramVersion = 210;
-    OxSettings::Global().ProgramBuild = 1863;
-    Project = std::make_unique<TOxProje>();
-    Doc = static_cast<TOxProje*>(Project.get());
-  }
   QString Path(const char* Name) const { return Dir.filePath(Name); }
   /// A project with storeys, texts and a plan figure, its summary current.
   void Furnish(TOxProje& D)
@@ -97,7 +89,6 @@ protected:
     return D.LoadFromStream(s);
   }
 
-  TOxProje* Doc = nullptr;
   QTemporaryDir Dir;
   TScriptedUi Ui;
   TScopedUi ScopedUi{Ui};
@@ -511,4 +502,61 @@ TEST_F(FileTest, ModifiedAfterNewOpenSaveAndAnEdit)
   EXPECT_FALSE(opened.IsModified());
   opened.ZeminKat->Height = 320;
   EXPECT_TRUE(opened.IsModified());
+}
+
+TEST_F(FileTest, OptionsOfOlderVersions)
+{
+  // Version 5: five display bytes, the riser limit, then one byte per version up to 5.
+  TMemoryStream v5;
+  v5.WriteByte(5);
+  for (int i = 0; i < 5; ++i)
+    v5.WriteByte(1);
+  v5.WriteDouble(0.5);
+  v5.WriteByte(0);  // AutoLineAnalysis
+  v5.WriteByte(1);  // SolidFillInPrint
+  v5.WriteByte(6);  // largest riser index
+  v5.WriteByte(3);  // smallest riser index
+  v5.WriteByte(1);  // ShowPlanHeights
+  v5.SetPosition(0);
+  Doc->PlanVerticalLabels = 1;
+  Doc->TitleText = "kept";
+  Doc->DeltaValues->Scale = 2;
+  Doc->ReadOptions(v5, false);
+  EXPECT_EQ(Doc->ShowBuildingBorder, 1);
+  EXPECT_DOUBLE_EQ(ProgramSettings::Global().RiserDesignLimit, 0.5);
+  EXPECT_EQ(Doc->AutoLineAnalysis, 0);
+  EXPECT_EQ(Doc->SolidFillInPrint, 1);
+  EXPECT_EQ(ProgramSettings::Global().MaxRiserDiameterIndex, 6);
+  EXPECT_EQ(ProgramSettings::Global().MinRiserDiameterIndex, 3);
+  EXPECT_EQ(Doc->ShowPlanHeights, 1);
+  EXPECT_EQ(Doc->TitleText, "kept");             // from version 6 on
+  EXPECT_DOUBLE_EQ(Doc->LineThickness, 0.25);    // from version 12 on
+  EXPECT_EQ(Doc->PlanVerticalLabels, 0);         // 0 before version 15
+  EXPECT_DOUBLE_EQ(Doc->DeltaValues->Scale, 2);  // the adjustments from version 10 on
+  EXPECT_EQ(Doc->DeltaValues->KeptFlag, 1);
+
+  // The current version round trips; adjustments that are nearly zero are cleared.
+  TOxProje writer;
+  writer.LineThickness = 0.75;
+  writer.PlanVerticalLabels = 1;
+  writer.TitleText = "Başlık";
+  writer.DeltaValues->MoveItem(18, 4, 5);
+  writer.DeltaValues->ScaleApplied = 1;
+  TMemoryStream full;
+  writer.WriteOptions(full, false);
+  full.SetPosition(0);
+  TOxProje reader;
+  reader.ReadOptions(full, false);
+  EXPECT_DOUBLE_EQ(reader.LineThickness, 0.75);
+  EXPECT_EQ(reader.PlanVerticalLabels, 1);
+  EXPECT_EQ(reader.TitleText, U("Başlık"));
+  EXPECT_DOUBLE_EQ(reader.DeltaValues->Item(18).Second, 4);
+  EXPECT_EQ(reader.DeltaValues->ScaleApplied, 1);
+  writer.DeltaValues->Pairs[0].First = 0.005;
+  TMemoryStream tiny;
+  writer.WriteOptions(tiny, false);
+  tiny.SetPosition(0);
+  reader.ReadOptions(tiny, false);
+  EXPECT_DOUBLE_EQ(reader.DeltaValues->Item(18).Second, 0);
+  EXPECT_DOUBLE_EQ(reader.DeltaValues->Item(1).First, 0);
 }

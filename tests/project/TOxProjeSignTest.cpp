@@ -35,15 +35,11 @@ public:
   }
 };
 
-class SignTest : public ProjectTest {
+class SignTest : public DocumentFileTest {
 protected:
   void SetUp() override
   {
-    ProjectTest::SetUp();
-    OxSettings::Global().ProgramVersion = 210;
-    OxSettings::Global().ProgramBuild = 1863;
-    Project = std::make_unique<TOxProje>();
-    Doc = static_cast<TOxProje*>(Project.get());
+    DocumentFileTest::SetUp();
     Doc->Yapan = U("Ayşe");
     Doc->SetOnayMuh("Onaylayan");
     ISigner::Install(&Signer);
@@ -79,7 +75,6 @@ protected:
     image.WriteBuffer(packed.constData(), packed.size());
     return image.Bytes();
   }
-  TOxProje* Doc = nullptr;
   FakeSigner Signer;
   QTemporaryDir Dir;
   TScriptedUi Ui;
