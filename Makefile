@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: setup build-run run build-test test bench clean
+.PHONY: setup build-run run build-test test test-configure test-compile test-run bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -15,10 +15,20 @@ run: build-run
 	./build/run/ornavex
 
 build-test: setup
-	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORNAVEX_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
+	@$(MAKE) --no-print-directory test-configure
+	@$(MAKE) --no-print-directory test-compile
 
 test: build-test
+	@$(MAKE) --no-print-directory test-run
+
+# The phases of `make test`, also run one by one by tools/testtime.sh.
+test-configure:
+	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORNAVEX_SANITIZE=ON
+
+test-compile:
+	cmake --build build/test -j $(JOBS)
+
+test-run:
 	cd build/test && \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
