@@ -69,6 +69,15 @@ public:
   std::unique_ptr<TFigure> SetClipFigure(std::unique_ptr<TFigure> Figure);
   /// Gives the clip figure back to the caller; the picture has none after.
   std::unique_ptr<TFigure> TakeClipFigure();
+  /// When the picture is hit at (X, Y): the area of similar colour around
+  /// the point (tolerance 0.3) as a new closed polyline of the picture's
+  /// layer and drawing (black pen of width 2, clear brush); otherwise nullptr.
+  std::unique_ptr<TFigure> TraceAreaAt(double X, double Y);
+  /// The outline, in world points, of the area of similar colour around P as
+  /// the picture shows on screen; traced at a lower resolution when the
+  /// picture on screen is larger than a picture cache may be. Empty without
+  /// a drawing, a picture or an area.
+  TDoublePointArr TraceAreaOutline(const TDoublePoint& P, double Tolerance);
   /// A clip figure exists and ClipMode is not 0: edits act on the clip figure.
   bool InClipModes() const { return ClipFigure && ClipMode != 0; }
   /// The world size of a picture of the given pixels and resolution, signed

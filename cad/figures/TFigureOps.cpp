@@ -702,9 +702,7 @@ void TFigure::SetPictureFill(const QString& FileName, int32_t AScale)
 
 std::unique_ptr<TFigure> TFigure::ConvertToPolyline() { return ExplodeToPolylines(); }
 
-// Exploding needs the polyline and group classes; without them (and without
-// a drawing) there is nothing to make.
-std::unique_ptr<TFigure> TFigure::ExplodeToPolylines() { return nullptr; }
+// ExplodeToPolylines: TFigureCurves.cpp (it needs the polyline and group classes).
 
 bool TFigure::CutByLine(const TDoublePoint& A, const TDoublePoint& B, TFigureOwnedList& List)
 {

@@ -91,6 +91,18 @@ public:
   /// One line object from the start to the end point, relative to Origin.
   void AddToVectorShape(const TDoublePoint& Origin, TVector* Shape) override;
 
+  // --- Conversion and cutting (TLineCurves.cpp) ------------------------
+
+  /// A new line parallel to this one at distance D (positive: left of point 1 -> point 2).
+  std::unique_ptr<TFigure> CreateOffsetCopy(double D) override;
+  /// One straight curve segment from point 1 to point 2 in a new open polyline.
+  std::unique_ptr<TFigure> ConvertToPolyline() override;
+  /// When the line is hit at P: the lines point 1 -> P and P -> point 2.
+  bool SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List) override;
+  /// At most one meeting point with the segment AB: an end of the line lying
+  /// on AB, else the crossing of the two segments.
+  bool IntersectLine(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Out) override;
+
   // --- Data --------------------------------------------------------------
 
   /// Set by the drawing on every selected line before it moves a selection;

@@ -28,6 +28,10 @@ class TPattern;
 class TPolyline;
 class QImage;
 
+/// Removes the even-numbered vertices that lie within 1 drawing unit of the
+/// chord between their neighbours (all tested on the vertices as they were).
+void ThinPolylineVertices(TPolyline& Polyline);
+
 /// Segment kinds of a polyline.
 inline constexpr uint8_t skLine = 0;
 inline constexpr uint8_t skCurve = 1;
@@ -220,6 +224,39 @@ public:
   /// Vertex 1 follows the start join, the last vertex the end join.
   void FollowJoin(TFigure* Figure, double DX, double DY) override;
 
+  // --- Conversion, cutting, offsets and the line hatch (TLineCurves.cpp) ---
+
+  /// The parallel outline at distance D (positive: left of the direction of
+  /// travel); nullptr when no segment has length.
+  std::unique_ptr<TFigure> CreateOffsetCopy(double D) override;
+  /// The offset pieces of the segments in use, each with its StartPoint and
+  /// EndPoint: lines, arcs about the old centres, and 500 lines per curve.
+  void BuildOffsetSegments(double D, std::vector<std::unique_ptr<TPlSegment>>& Pieces);
+  /// Makes consecutive pieces (and, when Closed, the last and the first) meet
+  /// at their crossing; where two do not meet a joining line piece goes between.
+  void JoinOffsetPieces(std::vector<std::unique_ptr<TPlSegment>>& Pieces);
+  /// The vertices fitted by curves (tolerance 1); nullptr when no fit results.
+  std::unique_ptr<TFigure> ConvertToPolyline() override;
+  /// Splits at P on the first segment in use that P lies on: a closed
+  /// polyline opens into one polyline from P round to P, an open one into two.
+  bool SplitAtPoint(const TDoublePoint& P, TFigureOwnedList& List) override;
+  /// The meeting points of every segment in use with the segment AB, each once.
+  bool IntersectLine(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Out) override;
+  /// The base cut, with the cutting line remembered so that curves split where it crosses them.
+  bool CutByLine(const TDoublePoint& A, const TDoublePoint& B, TFigureOwnedList& List) override;
+  /// Splits the segment from V to W at P into First (V -> P) and Second
+  /// (P -> W); false when P does not lie on it.
+  bool SplitSegment(const TPlSegment& Seg, const TDoublePoint& V, const TDoublePoint& W, const TDoublePoint& P,
+                    TPlSegment& First, TPlSegment& Second) const;
+  /// The base fill, then the line hatch of a closed polyline with HatchSegment >= 0.
+  void DrawFill(TVRDrawEngine& Engine, bool Grayed) override;
+  /// Rebuilds HatchLines for the segment with the given number (0 counts as
+  /// 1): the segment extended by the bounds' diagonal and its parallels every
+  /// Step on both sides out to the diagonal. Empty when the polyline is open,
+  /// Step is not above 0 or more than MaxHatchStrokes strokes would be needed.
+  void MakeHatchLines(int32_t SegmentIndex, double Step);
+  static constexpr int32_t MaxHatchStrokes = 100000;
+
   /// Reads a segment blob (tag 151); a number outside 1 ... PointCount is a damaged record.
   void ReadSegments(const void* Data, int32_t Size);
 
@@ -259,4 +296,6 @@ private:
   /// A polyline joined at both ends to one figure: the next FollowJoin from
   /// that figure moves the last vertex (the previous one moved vertex 1).
   bool fFollowEndNextPl = false;
+  /// What HatchLines were built from: the hatch segment's ends and the step.
+  TDoublePointArr fHatchKey;
 };

@@ -61,6 +61,9 @@ public:
   /// reported them in pixels (or from the height when nothing was measured);
   /// nothing without a drawing. Engine nullptr: the drawing's engine.
   void UpdateBox(TVRDrawEngine* Engine = nullptr);
+  /// The glyph outlines as closed polylines (curves kept) in a new group of
+  /// the text's layer and drawing; nullptr without a drawing or glyphs.
+  std::unique_ptr<TFigure> ConvertToPolyline() override;
   /// ShapeAngle becomes the direction from corner 1 to corner 2.
   void UpdateAngle();
   /// Renders the text into a path of Engine's canvas and keeps the outline in
