@@ -12,15 +12,7 @@
 #include "cad/figures/VRPathFigures.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRMagicWand.h"
-
-namespace {
-
-/// The largest bitmap an area is traced on, as the picture's drawn copies
-/// are capped: a picture shown larger is traced at a lower resolution.
-constexpr double kMaxTracePixels = 8.0 * 1024 * 1024;
-constexpr double kMaxTraceSide = 16384;
-
-}  // namespace
+#include "cad/foundation/VRPictureLimits.h"
 
 // ---------------------------------------------------------------------------
 // Base explode
@@ -90,10 +82,9 @@ TDoublePointArr TBMPObject::TraceAreaOutline(const TDoublePoint& P, double Toler
   const double height = std::round(c[2].Y) - top;
   if (!(width >= 1) || !(height >= 1) || !std::isfinite(width * height))
     return result;
-  double f = 1;
-  if (width * height > kMaxTracePixels)
-    f = std::sqrt(kMaxTracePixels / (width * height));
-  f = std::min({f, kMaxTraceSide / width, kMaxTraceSide / height});
+  // Capped as the picture's drawn copies are: a picture shown larger is
+  // traced at a lower resolution.
+  const double f = PictureCacheShrink(width, height);
   const int32_t w = std::max(1, static_cast<int32_t>(std::floor(width * f)));
   const int32_t h = std::max(1, static_cast<int32_t>(std::floor(height * f)));
   const double fx = w / width, fy = h / height;

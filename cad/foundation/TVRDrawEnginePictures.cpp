@@ -18,13 +18,9 @@
 #include "cad/foundation/VRDeviceRegions.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntPoints.h"
+#include "cad/foundation/VRPictureLimits.h"
 
 namespace {
-/// Largest cache (turned or warped copy) in pixels: a picture zoomed far in
-/// gets a coarser copy that the stretch enlarges, never an absurd allocation.
-constexpr int64_t kMaxCachePixels = int64_t{8} * 1024 * 1024;
-/// Longest side of any cache.
-constexpr int32_t kMaxCacheSide = 16384;
 
 QRgb KeyOf(const QImage& Image)
 {
@@ -47,17 +43,7 @@ QImage KeyedWith(const QImage& Image, QRgb Key)
 TPoint ToPoint(const TDoublePoint& P) { return TPoint{RoundHalfAway(P.X), RoundHalfAway(P.Y)}; }
 
 /// Factor (at most 1) that brings W x H within the cache limits.
-double CacheShrink(double W, double H)
-{
-  double f = 1.0;
-  if (W * H > static_cast<double>(kMaxCachePixels))
-    f = std::sqrt(static_cast<double>(kMaxCachePixels) / (W * H));
-  if (W * f > kMaxCacheSide)
-    f = kMaxCacheSide / W;
-  if (H * f > kMaxCacheSide)
-    f = kMaxCacheSide / H;
-  return f;
-}
+double CacheShrink(double W, double H) { return PictureCacheShrink(W, H); }
 
 QRgb Shifted(QRgb C)
 {
