@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <limits>
 
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TBMPObject.h"
@@ -240,4 +241,34 @@ TEST_F(FigureCurvesTest, TracingAPictureShownHugeTracesAtACappedResolution)
                                std::fabs(q.Y - side * 3 / 4)});
     EXPECT_LE(d, 2 * cell);
   }
+}
+
+TEST_F(FigureCurvesTest, HostileFiguresConvertToNothingWithoutACrash)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TVertex vertex(Layer(), nan, nan, 1, &Drawing);
+  auto v = vertex.ExplodeToPolylines();
+  if (v) {
+    for (TPolyline* p : Members(v.get()))
+      for (int32_t i = 1; i <= p->PointCount; ++i) {
+        EXPECT_TRUE(std::isfinite(p->GetPoint(i).X));
+      }
+  }
+
+  TText text(QStringLiteral("A"), nan, 1e300, 10, 0, QStringLiteral("Arial"), 0, clGreen, Layer(), 1, &Drawing);
+  (void)text.ConvertToPolyline();
+
+  struct Case {
+    const char* Name;
+    double X, Y;
+  } cases[] = {{"NaN corner", nan, 0}, {"huge corner", 1e300, -1e300}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto pic = TBMPObject::CreateFromBitmap(DarkSquare(), k.X, k.Y, Layer(), 1, &Drawing);
+    EXPECT_TRUE(pic->TraceAreaOutline(DoublePoint(k.X, k.Y), 0.3).empty());
+    EXPECT_EQ(pic->TraceAreaAt(k.X, k.Y), nullptr);
+  }
+  // A picture of no pixels traces nothing.
+  auto empty = TBMPObject::CreateFromBitmap(QImage(), 0, 0, Layer(), 1, &Drawing);
+  EXPECT_TRUE(empty->TraceAreaOutline(DoublePoint(0, 0), 0.3).empty());
 }
