@@ -25,29 +25,37 @@ void tbool2darray::SetSize(int32_t AWidth, int32_t AHeight)
 
 int64_t tbool2darray::CountSet() const { return std::count(fCells.begin(), fCells.end(), uint8_t(1)); }
 
-void MagicWandStep(const QImage& Bitmap, int32_t X, int32_t Y, TColor Colour, double Tolerance,
-                   tbool2darray& Mask, TMagicWandQueue& Queue)
+TMagicWandSource::TMagicWandSource(const QImage& Bitmap, TColor Colour, double Tolerance)
+    : Bits(Bitmap.constBits()), Stride(Bitmap.bytesPerLine()), Width(Bitmap.width()), Height(Bitmap.height()),
+      R(Colour & 0xFF), G((Colour >> 8) & 0xFF), B((Colour >> 16) & 0xFF), Limit(150.0 * Tolerance)
 {
-  const int32_t r = Colour & 0xFF;
-  const int32_t g = (Colour >> 8) & 0xFF;
-  const int32_t b = (Colour >> 16) & 0xFF;
-  const double limit = 150.0 * Tolerance;
-  const int32_t w = Bitmap.width();
-  const int32_t h = Bitmap.height();
+}
+
+void MagicWandStep(const TMagicWandSource& Source, int32_t X, int32_t Y, tbool2darray& Mask, TMagicWandQueue& Queue)
+{
   const struct {
     int32_t DX, DY;
   } neighbours[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   for (const auto& n : neighbours) {
     const int32_t x = X + n.DX;
     const int32_t y = Y + n.DY;
-    if (x < 0 || y < 0 || x >= w || y >= h || Mask(x, y))
+    if (x < 0 || y < 0 || x >= Source.Width || y >= Source.Height || Mask(x, y))
       continue;
-    if (!Similar(Bitmap.constScanLine(y) + 3 * static_cast<size_t>(x), r, g, b, limit))
+    if (!Similar(Source.Bits + y * Source.Stride + 3 * static_cast<qsizetype>(x), Source.R, Source.G, Source.B,
+                 Source.Limit))
       continue;
     Mask(x, y) = 1;
     Queue.X.push_back(x);
     Queue.Y.push_back(y);
   }
+}
+
+void MagicWandStep(const QImage& Bitmap, int32_t X, int32_t Y, TColor Colour, double Tolerance,
+                   tbool2darray& Mask, TMagicWandQueue& Queue)
+{
+  if (Bitmap.format() != QImage::Format_RGB888 || Mask.Width() < Bitmap.width() || Mask.Height() < Bitmap.height())
+    return;
+  MagicWandStep(TMagicWandSource(Bitmap, Colour, Tolerance), X, Y, Mask, Queue);
 }
 
 void MagicWandFill(const QImage& Bitmap, int32_t SeedX, int32_t SeedY, TColor Colour, double Tolerance,
@@ -58,6 +66,7 @@ void MagicWandFill(const QImage& Bitmap, int32_t SeedX, int32_t SeedY, TColor Co
   if (Mask.Width() < Bitmap.width() || Mask.Height() < Bitmap.height() || std::isnan(Tolerance))
     return;
   const QImage rgb = Bitmap.format() == QImage::Format_RGB888 ? Bitmap : Bitmap.convertToFormat(QImage::Format_RGB888);
+  const TMagicWandSource source(rgb, Colour, Tolerance);
   TMagicWandQueue queue;
   queue.X.push_back(SeedX);
   queue.Y.push_back(SeedY);
@@ -65,7 +74,7 @@ void MagicWandFill(const QImage& Bitmap, int32_t SeedX, int32_t SeedY, TColor Co
     const int32_t x = queue.X[queue.Next];
     const int32_t y = queue.Y[queue.Next];
     ++queue.Next;
-    MagicWandStep(rgb, x, y, Colour, Tolerance, Mask, queue);
+    MagicWandStep(source, x, y, Mask, queue);
     if (queue.Next > kCompactAfter) {
       queue.X.erase(queue.X.begin(), queue.X.begin() + static_cast<std::ptrdiff_t>(queue.Next));
       queue.Y.erase(queue.Y.begin(), queue.Y.begin() + static_cast<std::ptrdiff_t>(queue.Next));

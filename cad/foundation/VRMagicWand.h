@@ -49,11 +49,25 @@ struct TMagicWandQueue {
 void MagicWandFill(const QImage& Bitmap, int32_t SeedX, int32_t SeedY, TColor Colour, double Tolerance,
                    tbool2darray& Mask);
 
+/// The pixels and the colour bounds one fill compares against.
+struct TMagicWandSource {
+  /// A Format_RGB888 bitmap.
+  TMagicWandSource(const QImage& Bitmap, TColor Colour, double Tolerance);
+  const uchar* Bits = nullptr;
+  qsizetype Stride = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t R = 0, G = 0, B = 0;
+  double Limit = 0;
+};
+
 /// Examines the four neighbours of (X, Y) in the order right, left, down, up:
 /// each one inside the bitmap, not yet marked and similar to Colour is marked
 /// and queued. Bitmap must be Format_RGB888.
 void MagicWandStep(const QImage& Bitmap, int32_t X, int32_t Y, TColor Colour, double Tolerance,
                    tbool2darray& Mask, TMagicWandQueue& Queue);
+/// The same step against a source prepared once for the whole fill.
+void MagicWandStep(const TMagicWandSource& Source, int32_t X, int32_t Y, tbool2darray& Mask, TMagicWandQueue& Queue);
 
 /// Walks the border of the marked area into Outline (mask positions): the
 /// first border cell in row order is the start, the walk steps to the first
