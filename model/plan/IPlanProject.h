@@ -1,0 +1,32 @@
+#pragma once
+// What a storey plan reads of its project. The project implements it; the plan
+// holds no other view of the project. Later plan features add what they read.
+
+#include <cstdint>
+
+class IPlanNetwork;
+
+/// The project options the plan reads (Booleans of the project's options dialog).
+enum TPlanOption : uint8_t {
+  /// "İç ölçülendirme kullan": wall lengths inside to inside.
+  poInsideDimensions,
+  /// "Gerçek ölçüleri kullan": lengths multiplied by the length scale.
+  poRealSizes,
+  /// "Mimari ölçüleri göster": wall lengths and the unit area at doors.
+  poShowArchitecturalSizes,
+  /// "Birim sınırını göster": red unit-boundary lines.
+  poShowUnitBoundary
+};
+
+/// The plan's narrow view of its project.
+class IPlanProject {
+public:
+  virtual ~IPlanProject() = default;
+  /// The length scale s, read at conversion time: cm become cm * 10 / s
+  /// drawing units, drawing units become metres by * s / 1000.
+  virtual long double LengthScale() const = 0;
+  /// The project option's current value.
+  virtual bool PlanOption(TPlanOption Option) const = 0;
+  /// The project's installation network; nullptr while there is none.
+  virtual IPlanNetwork* Network() const = 0;
+};

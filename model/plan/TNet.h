@@ -1,0 +1,159 @@
+#pragma once
+// The floor plan of one storey: a figure holding a planar graph of nodes and
+// walls, with structural elements, stairs and slabs and the note labels of
+// its walls. Rooms, units and the building outlines are regions traced from
+// the wall graph; they carry the user's data across rebuilds.
+//
+// Ownership: the plan owns its nodes, walls, structural elements, regions and
+// stairs; a wall owns its openings and labels. InfoLabels only refers to the
+// walls' labels. Every other link (project, network, engine) is not owned.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureFactory.h"
+#include "cad/foundation/VRTypes.h"
+#include "platform/Region.h"
+
+class IPlanNetwork;
+class IPlanProject;
+class TInfoLabel;
+class TNetPath;
+class TNetPoint;
+class TNetRegion;
+class TNetStruct;
+class TVRDrawEngine;
+
+/// Selection kinds of a plan.
+enum TPlanSelKind : uint8_t { skStruct = 0, skWall = 1, skRoom = 2, skStairs = 3, skInfoLabel = 4 };
+
+/// The floor plan of one storey.
+class TNet : public TFigure {
+public:
+  /// The class object of TNet: a multi-vertex figure.
+  class TClass : public TFigureClassOf<TNet, TFigureClass> {
+  public:
+    TClass() : TFigureClassOf(QStringLiteral("TNet"), &TFigure::StaticClass()) {}
+    bool IsMultiVertex() const override { return true; }
+  };
+  static const TFigureClass& StaticClass();
+
+  /// The base construction only (the factory reads the rest from a record).
+  TNet(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
+  /// An empty plan: the figure's defaults, the plan's defaults, the
+  /// drawing's engine and working size when there is a drawing, then a refresh.
+  TNet(TLayer* ALayer, TVRDrawing* ADrawing, uint8_t AMode);
+  /// Frees the regions, walls, nodes, structural elements and stairs in that order.
+  ~TNet() override;
+
+  // --- Fields ------------------------------------------------------------------
+
+  /// Called with the plan and 1 when a region rebuild changed the project's duplex pairings.
+  std::function<void(TNet* Sender, int32_t Value)> OnPlanChange;
+  std::vector<std::unique_ptr<TNetPoint>> Nodes;
+  /// The walls; a wall's position is its index in the record and the selection.
+  std::vector<std::unique_ptr<TNetPath>> Paths;
+  std::vector<std::unique_ptr<TNetStruct>> Structs;
+  std::vector<std::unique_ptr<TNetRegion>> Rooms;
+  std::vector<std::unique_ptr<TNetRegion>> Units;
+  uint8_t SelKind = skWall;
+  /// 1-based for kinds 0 to 3 (0 nothing), 0-based for info labels.
+  int32_t SelIndex = 0;
+  /// The union of all walls' regions; none on an inactive plan.
+  std::optional<TRegion> WallsRegion;
+  /// The engine of the drawing that shows the plan (kept for a plan drawn
+  /// without a drawing; GetEngine prefers the drawing's current engine).
+  TVRDrawEngine* Engine = nullptr;
+  std::vector<std::unique_ptr<TNetRegion>> Outlines;
+  std::vector<std::unique_ptr<TNetRegion>> Outlines2;
+  uint8_t FillWalls = 0;
+  double InteriorThickness = 4.0;
+  double ExteriorThickness = 4.0;
+  double BoundaryThickness = 4.0;
+  /// The unit and outline under the last hit-test point (not owned).
+  TNetRegion* HitUnit = nullptr;
+  TNetRegion* HitOutline = nullptr;
+  double WorkHeight = 0;
+  double WorkWidth = 0;
+  /// The storey's top and bottom elevations in drawing units.
+  double TopLevel = 0;
+  double BottomLevel = 0;
+  /// Stairs and slabs.
+  std::vector<std::unique_ptr<TFigure>> Stairs;
+  uint8_t RoomsSelectable = 1;
+  uint8_t ShowWallEnds = 1;
+  uint8_t MenuEnabled = 1;
+  uint8_t Grayed = 1;
+  uint8_t SitePlanMode = 0;
+  uint8_t ShowRoomLabels = 1;
+  uint8_t StairsStyle = 0;
+  uint8_t DetailDrawn = 0;
+  uint8_t HideUndefinedLabels = 0;
+  uint8_t StoredFlag93 = 0;
+  /// The note labels of all walls (owned by the walls).
+  std::vector<TInfoLabel*> InfoLabels;
+  /// The room rectangle being placed (not owned); none by default.
+  TFigure* RoomRect = nullptr;
+  uint8_t Inactive = 0;
+  uint8_t ArchitecturalView = 0;
+  TDoublePointArr SnapPoints;
+  /// The storey of an output copy (not owned); nullptr for the project's own plans.
+  void* OwnKat = nullptr;
+  /// While set, Refresh stops after the geometric steps.
+  uint8_t BulkEdit = 0;
+  /// The project (not owned).
+  IPlanProject* Proje = nullptr;
+  /// The network of an output copy (not owned).
+  IPlanNetwork* OwnPipe = nullptr;
+
+  // --- Nodes and walls -------------------------------------------------------------
+
+  /// A new node at P (X, Y and Z copied), appended; never reuses a node.
+  TNetPoint* AddNode(const TDoublePoint& P);
+  /// The wall joining the two nodes in either order, or a new one appended.
+  TNetPath* AddPath(TNetPoint* Start, TNetPoint* End, uint8_t ExteriorMark);
+  /// Appends every wall with an end at P (SamePoint).
+  void FindPathsAt(const TDoublePoint& P, std::vector<TNetPath*>& List) const;
+  /// The same over the given walls.
+  static void FindPathsAt(const TDoublePoint& P, const std::vector<TNetPath*>& Walls, std::vector<TNetPath*>& List);
+  /// Frees nodes, walls, regions (Outlines2 too), structural elements and stairs.
+  void ClearAll();
+  /// Frees rooms, units and both outline lists.
+  void FreeRegions();
+  /// The first wall whose hit test succeeds at the point (which also marks
+  /// its item under the point); nullptr when none.
+  TNetPath* GetPathAt(double X, double Y);
+  /// OwnPipe when set, else the project's network.
+  IPlanNetwork* PlanPipe() const;
+  /// The engine the plan converts through: the drawing's when it has one.
+  TVRDrawEngine* GetEngine() const;
+  /// The position of a node in Nodes, -1 when absent.
+  int32_t IndexOfNode(const TNetPoint* Node) const;
+  /// The position of a wall in Paths, -1 when absent.
+  int32_t IndexOfPath(const TNetPath* Wall) const;
+  /// The length scale of the project (50 without a project).
+  long double LengthScale() const;
+
+  /// Renumbers the walls, recomputes every wall's geometry and, unless a bulk
+  /// edit runs, the walls' region (active plans with an engine) and labels.
+  void Refresh();
+
+  // --- Figure operations -----------------------------------------------------------
+
+  void SetDefaults() override;
+  /// A plan with the same nodes, walls (street name and own thickness only)
+  /// and rooms (walls only), defaults and switches; no openings or items.
+  std::unique_ptr<TFigure> Clone() override;
+  /// Only marks the figure's own screen region as outdated.
+  void FreeRegion() override;
+};
+
+/// The value truncated (not rounded) to 4 decimals, in the general number
+/// form; a non-finite value is written as it is.
+QString FormatNumber4(double Value);

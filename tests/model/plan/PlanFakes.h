@@ -1,0 +1,64 @@
+#pragma once
+// Test doubles of the project and the network as a plan sees them, and a
+// plan fixture on a render engine with a fixed transform.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "cad/foundation/EngineBench.h"
+#include "model/plan/IPlanNetwork.h"
+#include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
+#include "model/plan/TNetPoint.h"
+
+/// A project with settable options and length scale.
+struct FakePlanProject : IPlanProject {
+  long double Scale = 50.0L;
+  std::set<TPlanOption> Options;
+  IPlanNetwork* Net = nullptr;
+  long double LengthScale() const override { return Scale; }
+  bool PlanOption(TPlanOption Option) const override { return Options.count(Option) > 0; }
+  IPlanNetwork* Network() const override { return Net; }
+};
+
+/// A network that records what the plan tells it.
+struct FakePlanNetwork : IPlanNetwork {
+  const TNetPath* ServiceBoxWall = nullptr;
+  std::vector<const TNetPath*> Removed;
+  bool HasServiceBoxOn(const TNetPath* Wall) const override { return Wall && Wall == ServiceBoxWall; }
+  void MovePartsToSplit(TNetPath*, TNetPath*, double) override {}
+  void WallRemoved(const TNetPath* Wall) override { Removed.push_back(Wall); }
+};
+
+/// A plan without a drawing, converting through a bench engine (scale 2:
+/// one unit is two pixels) and answering to a fake project.
+struct PlanFixture : ::testing::Test {
+  EngineBench Bench{2.0};
+  FakePlanProject Project;
+  std::unique_ptr<TNet> Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
+
+  PlanFixture()
+  {
+    Plan->Proje = &Project;
+    Plan->Engine = &Bench.Engine;
+  }
+  /// A wall from (X1, Y1) to (X2, Y2) on two new nodes.
+  TNetPath* Wall(double X1, double Y1, double X2, double Y2, uint8_t Exterior = 0)
+  {
+    TNetPoint* a = Plan->AddNode(DoublePoint(X1, Y1));
+    TNetPoint* b = Plan->AddNode(DoublePoint(X2, Y2));
+    return Plan->AddPath(a, b, Exterior);
+  }
+};
+
+/// Points equal within 1e-4 in X and Y: the library's angles use its
+/// truncated pi, which moves points off an axis by about 1e-6 per unit.
+inline void ExpectPoint(const TDoublePoint& P, double X, double Y)
+{
+  EXPECT_NEAR(P.X, X, 1e-4);
+  EXPECT_NEAR(P.Y, Y, 1e-4);
+}
