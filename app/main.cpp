@@ -1,12 +1,15 @@
 #include <QApplication>
 
 #include "app/TfrmMain.h"
+#include "model/plan/PlanUnit.h"
 
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Brevanstoke"));
   QApplication::setApplicationName(QStringLiteral("OrnaVex"));
+  // The floor-plan unit: room-kind lists and the plan's figure classes.
+  InitPlanUnit();
   TfrmMain mainWindow;
   mainWindow.show();
   return QApplication::exec();

@@ -74,9 +74,9 @@ public:
   virtual void SetKat(TKatInfo* Kat) = 0;
 
   /// The rooms in the plan's order.
-  virtual std::vector<IPlanRegion*> Rooms() = 0;
+  virtual std::vector<IPlanRegion*> PlanRooms() = 0;
   /// The flats and shops in the plan's order.
-  virtual std::vector<IPlanRegion*> Units() = 0;
+  virtual std::vector<IPlanRegion*> PlanUnits() = 0;
   /// The first region of List (the rooms when List is null) that contains P.
   virtual IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) = 0;
   /// "D:" + number per flat and "DÜK:" + number per shop, sorted, blank-separated.

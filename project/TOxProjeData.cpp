@@ -8,6 +8,7 @@
 #include "cad/foundation/VRUtils.h"
 #include "platform/Metafile.h"
 #include "project/HesapTables.h"
+#include "model/plan/IPlanNetwork.h"
 #include "project/INetwork.h"
 #include "project/IPlan.h"
 #include "project/OxClock.h"
@@ -434,3 +435,22 @@ int32_t TOxProjeData::AttrInt(const QString& Name, int32_t Default) const
 void TOxProjeData::SetAttr(const QString& Name, const QString& Value) { SetPairValue(Name, Value, Attributes); }
 
 void TOxProjeData::SetAttrInt(const QString& Name, int32_t Value) { SetAttr(Name, QString::number(Value)); }
+
+// ---------------------------------------------------------------------------
+// What the plans read of the project
+// ---------------------------------------------------------------------------
+
+long double TOxProjeData::LengthScale() const { return ProgramSettings::Global().LengthScale; }
+
+bool TOxProjeData::PlanOption(TPlanOption Option) const
+{
+  switch (Option) {
+  case poInsideDimensions: return InnerDimensioning != 0;
+  case poRealSizes: return RealDimensions != 0;
+  case poShowArchitecturalSizes: return ShowPlanDimensions != 0;
+  case poShowUnitBoundary: return ShowUnitBorder != 0;
+  }
+  return false;
+}
+
+IPlanNetwork* TOxProjeData::Network() const { return dynamic_cast<IPlanNetwork*>(Pipe); }

@@ -25,6 +25,7 @@
 
 #include "cad/figures/TFigure.h"
 #include "cad/foundation/VRTypes.h"
+#include "model/plan/IPlanProject.h"
 #include "project/TKatInfo.h"
 #include "project/TOxDeltaValues.h"
 
@@ -40,7 +41,7 @@ class IValve;
 using TProjectFigureList = std::vector<std::unique_ptr<TFigure>>;
 
 /// The project's data.
-class TOxProjeData {
+class TOxProjeData : public IPlanProject {
 public:
   /// Constructs and calls CreateParts.
   TOxProjeData();
@@ -48,6 +49,14 @@ public:
   virtual ~TOxProjeData();
   TOxProjeData(const TOxProjeData&) = delete;
   TOxProjeData& operator=(const TOxProjeData&) = delete;
+
+  // --- What the plans read of the project (IPlanProject) ---
+  /// The program's length scale setting.
+  long double LengthScale() const override;
+  /// The project's display options by name.
+  bool PlanOption(TPlanOption Option) const override;
+  /// The network, when it serves the plans.
+  IPlanNetwork* Network() const override;
 
   // ==========================================================================
   // Virtual operations, in slot order

@@ -21,7 +21,7 @@ double Units(int32_t Cm) { return ProgramSettings::CmToUnits(Cm); }
 /// The unit of Plan at P.
 IPlanRegion* UnitAt(IPlan* Plan, const TDoublePoint& P)
 {
-  const std::vector<IPlanRegion*> units = Plan->Units();
+  const std::vector<IPlanRegion*> units = Plan->PlanUnits();
   return Plan->GetRegionAt(P, &units);
 }
 
@@ -96,7 +96,7 @@ bool TOxProjeData::UpdateDublex()
     TKatInfo* below = i > 0 ? Kats[i - 1] : nullptr;
     if (!s->Plan)
       continue;
-    for (IPlanRegion* room : s->Plan->Rooms()) {
+    for (IPlanRegion* room : s->Plan->PlanRooms()) {
       if (room->RoomKind() != RoomDublexEntry)
         continue;
       const TDoublePoint p = room->GetInsidePoint();
@@ -197,7 +197,7 @@ void TOxProjeData::NormalizeLandingNumbers()
   for (TKatInfo* k : Kats) {
     if (!k->Plan)
       continue;
-    const std::vector<IPlanRegion*> rooms = k->Plan->Rooms();
+    const std::vector<IPlanRegion*> rooms = k->Plan->PlanRooms();
     const auto count = static_cast<int32_t>(
         std::count_if(rooms.begin(), rooms.end(), [](IPlanRegion* r) { return r->IsSharedLanding(); }));
     largest = std::max(largest, count);
@@ -212,7 +212,7 @@ void TOxProjeData::NormalizeLandingNumbers()
     if (multiple)
       k->Plan->RenumberLandings();
     else
-      for (IPlanRegion* r : k->Plan->Rooms())
+      for (IPlanRegion* r : k->Plan->PlanRooms())
         r->SetLandingNumber(1);
   }
 }
@@ -225,7 +225,7 @@ void TOxProjeData::SwapLandingNumbers(int32_t A, int32_t B, IPlan* Net)
   for (size_t i = static_cast<size_t>(from); i < Kats.size(); ++i) {
     if (!Kats[i]->Plan)
       continue;
-    for (IPlanRegion* r : Kats[i]->Plan->Rooms()) {
+    for (IPlanRegion* r : Kats[i]->Plan->PlanRooms()) {
       if (r->RoomKind() != RoomLanding && r->RoomKind() != RoomOpenLanding)
         continue;
       if (r->LandingNumber() == A)
@@ -243,7 +243,7 @@ IPlanRegion* TOxProjeData::StairwellLandingOn(int32_t Index, IPlanRegion* Previo
     return nullptr;
   const TDoubleRect previous = Previous->GetBoundsRect();
   const bool byNumber = OxContext::Global().MultipleSharedLandings;
-  for (IPlanRegion* r : plan->Rooms()) {
+  for (IPlanRegion* r : plan->PlanRooms()) {
     if (r->RoomKind() != RoomLanding || (byNumber && r->LandingNumber() != Number))
       continue;
     TDoubleRect bounds = r->GetBoundsRect();

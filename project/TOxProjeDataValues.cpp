@@ -125,11 +125,11 @@ int32_t TOxProjeData::SumArea(bool Living) const
   double first = 0;
   int32_t withoutRooms = 0;
   for (const TKatInfo* k : Kats) {
-    if (!k->Plan || k->Plan->Rooms().empty()) {
+    if (!k->Plan || k->Plan->PlanRooms().empty()) {
       // A storey drawn once stands for every storey without a drawing.
       ++withoutRooms;
     } else {
-      for (IPlanRegion* unit : k->Plan->Units())
+      for (IPlanRegion* unit : k->Plan->PlanUnits())
         sum += Living ? unit->GetNetArea() : unit->GetBuiltArea();
     }
     if (first == 0)

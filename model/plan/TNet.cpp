@@ -13,6 +13,9 @@
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TNetStruct.h"
 #include "platform/FormatSettings.h"
+#include "project/OxContext.h"
+#include "project/TKatInfo.h"
+#include "project/TOxProjeData.h"
 
 namespace {
 /// The length scale when no project answers for it.
@@ -28,9 +31,11 @@ const TFigureClass& TNet::StaticClass()
 TNet::TNet(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
     : TFigure(Class, ALayer, AMode, ADrawing)
 {
+  // A plan made while the project reads its file starts inactive.
+  Inactive = OxContext::Global().Loading ? 1 : 0;
 }
 
-TNet::TNet(TLayer* ALayer, TVRDrawing* ADrawing, uint8_t AMode) : TFigure(StaticClass(), ALayer, AMode, ADrawing)
+TNet::TNet(TLayer* ALayer, TVRDrawing* ADrawing, uint8_t AMode) : TNet(StaticClass(), ALayer, AMode, ADrawing)
 {
   TNet::SetDefaults();
   if (Drawing) {
@@ -73,7 +78,7 @@ void TNet::SetDefaults()
   HideUndefinedLabels = 0;
   StoredFlag93 = 0;
   RoomRect = nullptr;
-  Inactive = 0;
+  Inactive = OxContext::Global().Loading ? 1 : 0;
   ArchitecturalView = 0;
   SnapPoints.assign(1, TDoublePoint{});
   OwnKat = nullptr;
@@ -252,6 +257,46 @@ std::unique_ptr<TFigure> TNet::Clone()
 }
 
 void TNet::FreeRegion() { Region.reset(); }
+
+// ---------------------------------------------------------------------------
+// The plan as the project reads and drives it
+// ---------------------------------------------------------------------------
+
+void TNet::SetElevations(double Top, double Bottom)
+{
+  TopLevel = Top;
+  BottomLevel = Bottom;
+}
+
+void TNet::SetKat(TKatInfo* AKat)
+{
+  fKat = AKat;
+  Proje = AKat ? AKat->Project : nullptr;
+}
+
+namespace {
+std::vector<IPlanRegion*> RegionPointers(const std::vector<std::unique_ptr<TNetRegion>>& List)
+{
+  std::vector<IPlanRegion*> out;
+  out.reserve(List.size());
+  for (const auto& r : List)
+    out.push_back(r.get());
+  return out;
+}
+} // namespace
+
+std::vector<IPlanRegion*> TNet::PlanRooms() { return RegionPointers(Rooms); }
+
+std::vector<IPlanRegion*> TNet::PlanUnits() { return RegionPointers(Units); }
+
+IPlanRegion* TNet::GetRegionAt(const TDoublePoint&, const std::vector<IPlanRegion*>*) { return nullptr; }
+
+void TNet::SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall)
+{
+  BoundaryThickness = UnitWall;
+  ExteriorThickness = OuterWall;
+  InteriorThickness = InnerWall;
+}
 
 // ---------------------------------------------------------------------------
 // Number text

@@ -20,6 +20,7 @@
 #include "cad/figures/TFigureFactory.h"
 #include "cad/foundation/VRTypes.h"
 #include "platform/Region.h"
+#include "project/IPlan.h"
 
 class IPlanNetwork;
 class IPlanProject;
@@ -34,7 +35,7 @@ class TVRDrawEngine;
 enum TPlanSelKind : uint8_t { skStruct = 0, skWall = 1, skRoom = 2, skStairs = 3, skInfoLabel = 4 };
 
 /// The floor plan of one storey.
-class TNet : public TFigure {
+class TNet : public TFigure, public IPlan {
 public:
   /// The class object of TNet: a multi-vertex figure.
   class TClass : public TFigureClassOf<TNet, TFigureClass> {
@@ -102,7 +103,7 @@ public:
   TFigure* RoomRect = nullptr;
   uint8_t Inactive = 0;
   uint8_t ArchitecturalView = 0;
-  TDoublePointArr SnapPoints;
+  TDoublePointArr SnapPoints{TDoublePoint{}};
   /// The storey of an output copy (not owned); nullptr for the project's own plans.
   void* OwnKat = nullptr;
   /// While set, Refresh stops after the geometric steps.
@@ -152,6 +153,44 @@ public:
   std::unique_ptr<TFigure> Clone() override;
   /// Only marks the figure's own screen region as outdated.
   void FreeRegion() override;
+
+  // --- The plan as the project reads and drives it -----------------------------
+
+  TFigure* PlanFigure() override { return this; }
+  void SetOnChange(std::function<void()> AOnChange) override { fOnChange = std::move(AOnChange); }
+  int32_t PlanId() const override { return fPlanId; }
+  void SetPlanId(int32_t Id) override { fPlanId = Id; }
+  /// The storey's name, kept as the figure's name.
+  QString PlanName() const override { return Name; }
+  void SetPlanName(const QString& AName) override { Name = AName; }
+  double TopElevation() const override { return TopLevel; }
+  double BottomElevation() const override { return BottomLevel; }
+  void SetElevations(double Top, double Bottom) override;
+  void SetPageHeight(double Height) override { fPageHeight = Height; }
+  TKatInfo* Kat() const override { return fKat; }
+  /// Binds the plan to its storey and to the storey's project.
+  void SetKat(TKatInfo* AKat) override;
+  std::vector<IPlanRegion*> PlanRooms() override;
+  std::vector<IPlanRegion*> PlanUnits() override;
+  /// Regions answer for points once they can be traced; none until then.
+  IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;
+  /// Empty until regions are traced.
+  QString GetUnitListText() override { return QString(); }
+  /// False until the plan holds stairs.
+  bool LandingHasStairs(IPlanRegion*) override { return false; }
+  /// Nothing until regions are traced.
+  void RenumberLandings() override {}
+  void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) override;
+
+  /// The project's change notification; empty when unbound.
+  const std::function<void()>& OnChange() const { return fOnChange; }
+  double PageHeight() const { return fPageHeight; }
+
+private:
+  std::function<void()> fOnChange;
+  int32_t fPlanId = 0;
+  double fPageHeight = 0;
+  TKatInfo* fKat = nullptr;
 };
 
 /// The value truncated (not rounded) to 4 decimals, in the general number

@@ -1,5 +1,8 @@
 #include "model/plan/TNetRegion.h"
 
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
+
 const std::array<QStringView, RoomKindCount> RoomKindNames = {
     u"TANIMSIZ",      u"KORİDOR",      u"ANTRE",       u"WC",           u"BANYO",        u"MUTFAK",
     u"YATAK ODASI",   u"OTURMA ODASI", u"YEMEK ODASI", u"SALON",        u"BALKON",       u"AYDINLIK",
@@ -64,3 +67,13 @@ void TNetRegion::FreeRegions()
   Region2.reset();
   Region3.reset();
 }
+
+bool TNetRegion::HasBalconyWall()
+{
+  for (const TNetPath* w : Paths)
+    if (w->WallType == wtBalcony && (w->Exterior || w->OpenAir))
+      return true;
+  return false;
+}
+
+IPlan* TNetRegion::OwnerPlan() { return Plan; }

@@ -16,6 +16,7 @@
 
 #include "cad/foundation/VRTypes.h"
 #include "platform/Region.h"
+#include "project/IPlan.h"
 
 class TNet;
 class TNetPath;
@@ -59,12 +60,12 @@ enum TRegionClass : uint8_t { rcRoom = 0, rcUnit = 1, rcOutline = 2, rcOutline2 
 enum TUnitKind : uint8_t { ukUndefined = 0, ukFlat = 1, ukShop = 2, ukCommon = 3 };
 
 /// A room, unit or outline of a plan.
-class TNetRegion {
+class TNetRegion : public IPlanRegion {
 public:
   /// Class 0, kind 0, name "TANIMSIZ", empty lists, label height 4.0, reach
   /// mark 1, number 1.
   explicit TNetRegion(TNet* APlan);
-  ~TNetRegion();
+  ~TNetRegion() override;
   TNetRegion(const TNetRegion&) = delete;
   TNetRegion& operator=(const TNetRegion&) = delete;
 
@@ -107,4 +108,26 @@ public:
 
   /// Deletes the three regions.
   void FreeRegions();
+
+  /// A boundary wall is a balcony wall on the facade or on open air.
+  bool HasBalconyWall() override;
+  /// A landing or open landing (the detached-house exception comes with the
+  /// project's answer for it).
+  bool IsSharedLanding() override { return IsKindLanding(Kind); }
+
+  // --- The region as the project reads it ------------------------------------
+  uint8_t RoomKind() const override { return Kind; }
+  int32_t LandingNumber() const override { return Number; }
+  void SetLandingNumber(int32_t ANumber) override { Number = ANumber; }
+  /// The landing's count of adjacent units with a door onto it.
+  int32_t DoorUnitCount() const override { return LandingCounters[1]; }
+  /// The label point (the region's own answer comes with its outline).
+  TDoublePoint GetInsidePoint() override { return LabelPoint; }
+  /// Quantities and bounds answer 0 until the region has its outline queries.
+  TDoubleRect GetBoundsRect() override { return TDoubleRect{}; }
+  double GetArea() override { return 0; }
+  double GetVolume() override { return 0; }
+  double GetBuiltArea() override { return 0; }
+  double GetNetArea() override { return 0; }
+  IPlan* OwnerPlan() override;
 };

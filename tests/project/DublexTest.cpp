@@ -109,9 +109,9 @@ TEST_F(ProjectTest, DublexRegionsAndThirdStorey)
   Project->UpdateDublex();
   ASSERT_EQ(Project->Dublexes.size(), 1u);
   const TDublex& d = *Project->Dublexes[0];
-  IPlanRegion* u1 = n1->Plan->Units()[0];
-  IPlanRegion* u2 = n2->Plan->Units()[0];
-  IPlanRegion* u3 = n3->Plan->Units()[0];
+  IPlanRegion* u1 = n1->Plan->PlanUnits()[0];
+  IPlanRegion* u2 = n2->Plan->PlanUnits()[0];
+  IPlanRegion* u3 = n3->Plan->PlanUnits()[0];
   EXPECT_EQ(d.Region1, u1);
   EXPECT_EQ(d.Region2, u2);
   EXPECT_EQ(d.Region3, u3);

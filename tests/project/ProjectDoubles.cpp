@@ -54,13 +54,13 @@ FakeRegion* FakePlan::AddRegion(bool Unit, uint8_t Kind, const TDoubleRect& Boun
   return list.back().get();
 }
 
-std::vector<IPlanRegion*> FakePlan::Rooms() { return Pointers(RoomList); }
+std::vector<IPlanRegion*> FakePlan::PlanRooms() { return Pointers(RoomList); }
 
-std::vector<IPlanRegion*> FakePlan::Units() { return Pointers(UnitRegions); }
+std::vector<IPlanRegion*> FakePlan::PlanUnits() { return Pointers(UnitRegions); }
 
 IPlanRegion* FakePlan::GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List)
 {
-  const std::vector<IPlanRegion*> rooms = List ? *List : Rooms();
+  const std::vector<IPlanRegion*> rooms = List ? *List : PlanRooms();
   for (IPlanRegion* r : rooms)
     if (PtInDoubleRect(P, r->GetBoundsRect()))
       return r;

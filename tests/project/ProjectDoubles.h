@@ -69,8 +69,8 @@ public:
   void SetPageHeight(double H) override { PageHeight = H; }
   TKatInfo* Kat() const override { return KatLink; }
   void SetKat(TKatInfo* K) override { KatLink = K; }
-  std::vector<IPlanRegion*> Rooms() override;
-  std::vector<IPlanRegion*> Units() override;
+  std::vector<IPlanRegion*> PlanRooms() override;
+  std::vector<IPlanRegion*> PlanUnits() override;
   IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;
   QString GetUnitListText() override { return UnitList; }
   bool LandingHasStairs(IPlanRegion* Landing) override;

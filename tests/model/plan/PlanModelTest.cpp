@@ -13,7 +13,11 @@
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetRegion.h"
 #include "platform/FormatSettings.h"
+#include "project/OxContext.h"
 #include "project/TurkishSort.h"
+#include "project/ProgramSettings.h"
+#include "project/TKatInfo.h"
+#include "project/TOxProjeData.h"
 #include "tests/model/plan/PlanFakes.h"
 
 namespace {
@@ -353,6 +357,73 @@ TEST(PlanUnitTest, RegistersItsClassesInOrder)
   auto* plan = dynamic_cast<TNet*>(f.get());
   ASSERT_NE(plan, nullptr);
   EXPECT_TRUE(plan->Paths.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlanProjectTest, ThePlanReadsItsStoreysProjectAndAnswersAsItsPlan)
+{
+  InitPlanUnit();
+  TOxProjeData project;
+  TKatInfo kat(2, &project, 300);
+  std::unique_ptr<TFigure> figure = FindFigureClass("TNet")->NewInstance(nullptr, 1, nullptr);
+  IPlan* plan = dynamic_cast<IPlan*>(figure.get());
+  ASSERT_NE(plan, nullptr);
+  auto* net = static_cast<TNet*>(figure.get());
+  EXPECT_EQ(net->SnapPoints.size(), 1u);
+  plan->SetKat(&kat);
+  EXPECT_EQ(plan->Kat(), &kat);
+  EXPECT_EQ(net->Proje, static_cast<IPlanProject*>(&project));
+  plan->SetPlanName(QStringLiteral("1. KAT"));
+  EXPECT_EQ(net->Name, QStringLiteral("1. KAT"));
+  plan->SetElevations(60, 0);
+  EXPECT_EQ(net->TopLevel, 60);
+  plan->SetDefaultWallThicknesses(5, 6, 3);
+  EXPECT_EQ(net->BoundaryThickness, 5);
+  EXPECT_EQ(net->ExteriorThickness, 6);
+  EXPECT_EQ(net->InteriorThickness, 3);
+
+  // The wall's length in metres follows the project's options and the length scale.
+  TNetPoint* a = net->AddNode(DoublePoint(0, 0));
+  TNetPoint* b = net->AddNode(DoublePoint(100, 0));
+  TNetPath* w = net->AddPath(a, b, 0); // interior: thickness 3
+  project.InnerDimensioning = 0;
+  project.RealDimensions = 0;
+  EXPECT_NEAR(w->GetLengthInMetres(), 0.103, 1e-12);
+  project.InnerDimensioning = 1;
+  project.RealDimensions = 1;
+  EXPECT_NEAR(w->GetLengthInMetres(), 0.097 * ProgramSettings::Global().LengthScale, 1e-9);
+  EXPECT_EQ(net->PlanPipe(), nullptr);
+
+  auto room = std::make_unique<TNetRegion>(net);
+  room->Kind = rkLanding;
+  room->Number = 2;
+  room->Paths = {w};
+  net->Rooms.push_back(std::move(room));
+  ASSERT_EQ(plan->PlanRooms().size(), 1u);
+  IPlanRegion* r = plan->PlanRooms()[0];
+  EXPECT_EQ(r->RoomKind(), rkLanding);
+  EXPECT_EQ(r->LandingNumber(), 2);
+  EXPECT_EQ(r->OwnerPlan(), plan);
+  EXPECT_TRUE(r->IsSharedLanding());
+  EXPECT_FALSE(r->HasBalconyWall());
+  w->WallType = wtBalcony;
+  EXPECT_FALSE(r->HasBalconyWall()); // an inner balcony wall does not count
+  w->Exterior = 1;
+  EXPECT_TRUE(r->HasBalconyWall());
+  EXPECT_TRUE(plan->PlanUnits().empty());
+}
+
+TEST(PlanProjectTest, APlanMadeWhileTheProjectLoadsStartsInactive)
+{
+  OxContext::Global().Loading = 1;
+  TNet loading(nullptr, nullptr, 1);
+  OxContext::Reset();
+  TNet live(nullptr, nullptr, 1);
+  EXPECT_EQ(loading.Inactive, 1);
+  EXPECT_EQ(live.Inactive, 0);
 }
 
 } // namespace
