@@ -298,6 +298,16 @@ void TNet::SetDefaultWallThicknesses(double UnitWall, double OuterWall, double I
   InteriorThickness = InnerWall;
 }
 
+void TNet::RebuildRegions(TVRDrawEngine*, bool) { Refresh(); }
+
+void TNet::PrepareAsSiteOutline()
+{
+  InteriorThickness = 8.0;
+  for (const auto& w : Paths)
+    w->OwnThickness = 8.0;
+  Refresh();
+}
+
 // ---------------------------------------------------------------------------
 // Number text
 // ---------------------------------------------------------------------------

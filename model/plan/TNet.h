@@ -143,7 +143,7 @@ public:
 
   /// Renumbers the walls, recomputes every wall's geometry and, unless a bulk
   /// edit runs, the walls' region (active plans with an engine) and labels.
-  void Refresh();
+  void Refresh() override;
 
   // --- Figure operations -----------------------------------------------------------
 
@@ -181,6 +181,14 @@ public:
   /// Nothing until regions are traced.
   void RenumberLandings() override {}
   void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) override;
+  /// Refreshes; the regions are traced again once the plan can trace them.
+  void RebuildRegions(TVRDrawEngine* AEngine, bool Flag) override;
+  /// False until the network can take a service box.
+  bool PlaceServiceBox(INetwork*, int32_t) override { return false; }
+  /// Nothing until the plan holds stairs and slabs.
+  void RaiseStairsAndSlabs(double) override {}
+  /// The interior default thickness and every wall become 8.0; the plan refreshes.
+  void PrepareAsSiteOutline() override;
 
   /// The project's change notification; empty when unbound.
   const std::function<void()>& OnChange() const { return fOnChange; }

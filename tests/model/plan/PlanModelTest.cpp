@@ -427,3 +427,19 @@ TEST(PlanProjectTest, APlanMadeWhileTheProjectLoadsStartsInactive)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlanProjectTest, SiteOutlineWallsAreEightUnitsThick)
+{
+  TNet plan(nullptr, nullptr, 1);
+  TNetPath* w = plan.AddPath(plan.AddNode(DoublePoint(0, 0)), plan.AddNode(DoublePoint(100, 0)), 1);
+  w->OwnThickness = 3;
+  plan.PrepareAsSiteOutline();
+  EXPECT_EQ(plan.InteriorThickness, 8.0);
+  EXPECT_EQ(plan.ExteriorThickness, 4.0);
+  EXPECT_EQ(w->GetThickness(), 8.0);
+  EXPECT_NEAR(w->FaceAStart.Y, -4, 1e-9);
+}
+
+} // namespace
