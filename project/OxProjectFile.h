@@ -36,6 +36,20 @@ void Decompress(TStream& Source, TMemoryStream& Target, int64_t Cap = MaxProject
 /// nothing to sign or verify then.
 QString SignedDataOf(const QByteArray& Payload, qsizetype AuthorSectionStart);
 
+/// Writes a 32-bit length, then whatever Body writes, and fills in the
+/// length afterwards (no copy of the body). Stream must be seekable.
+template <class F>
+void WriteWithLength(TStream& Stream, F&& Body)
+{
+  const int64_t at = Stream.Position();
+  Stream.WriteInt32(0);
+  Body(Stream);
+  const int64_t end = Stream.Position();
+  Stream.SetPosition(at);
+  Stream.WriteInt32(static_cast<int32_t>(end - at - 4));
+  Stream.SetPosition(end);
+}
+
 /// Reads fixed-width values and strings from a section buffer. A value that
 /// does not fit in the bytes left is not read: the target keeps its value and
 /// the reader answers false from then on.

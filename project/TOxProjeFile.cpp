@@ -43,13 +43,8 @@ void ErrorBox(const QString& Text) { TUi::Current().MessageBox(Text, QStringLite
 template <class F>
 void WriteSection(TStream& S, const char* Name, F&& Body)
 {
-  TMemoryStream content;
-  Body(content);
   WriteStringZ(S, QString::fromLatin1(Name));
-  S.WriteInt32(static_cast<int32_t>(content.Size()));
-  content.SetPosition(0);
-  if (content.Size() > 0)
-    S.CopyFrom(content, content.Size());
+  WriteWithLength(S, Body);
 }
 
 /// A record of Length bytes as its own buffer; the length is checked against the bytes left.
@@ -80,13 +75,10 @@ std::unique_ptr<TFigure> FigureOf(TMemoryStream& Record, TVRDrawing* Drawing)
 
 void WriteFigureRecord(TStream& S, TFigure* F)
 {
-  TMemoryStream record;
-  if (F)
-    F->SaveToStream(record);
-  S.WriteInt32(static_cast<int32_t>(record.Size()));
-  record.SetPosition(0);
-  if (record.Size() > 0)
-    S.CopyFrom(record, record.Size());
+  WriteWithLength(S, [F](TStream& R) {
+    if (F)
+      F->SaveToStream(R);
+  });
 }
 
 /// A count read from a file, refused when even the smallest items (MinBytes each) could not fit.

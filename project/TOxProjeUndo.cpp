@@ -19,12 +19,10 @@ constexpr uint8_t EntryMove = 1;
 
 void WriteRecord(TStream& S, TFigure* F)
 {
-  TMemoryStream record;
-  if (F)
-    F->SaveToStream(record);
-  S.WriteInt32(static_cast<int32_t>(record.Size()));
-  if (record.Size() > 0)
-    S.WriteBuffer(record.Bytes().constData(), record.Size());
+  WriteWithLength(S, [F](TStream& R) {
+    if (F)
+      F->SaveToStream(R);
+  });
 }
 
 /// The record of a snapshot when it begins with the class name Prefix (case
@@ -233,7 +231,11 @@ QByteArray TOxProje::ComparableImage()
   TMemoryStream image;
   WriteSections(image);
   WriteXmlSection(image);
-  WriteTagPairs(image, Attributes);
+  // The attribute bag at the end: the image is only compared, never read.
+  for (const auto& pair : Attributes) {
+    WriteStringZ(image, pair[0]);
+    WriteStringZ(image, pair[1]);
+  }
   return image.Bytes();
 }
 
