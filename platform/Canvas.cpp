@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "cad/foundation/VRIntPoints.h"
 #include "platform/Font.h"
 
 #include <QFont>
@@ -97,9 +98,35 @@ bool IsHatch(const TCanvasBrush& B)
   return B.Pattern.isNull() && B.Style >= bsHorizontal && B.Style <= bsDiagCross;
 }
 
-// Corners of a box in any order, as (left, top, right, bottom).
+// A device coordinate within +-kMaxDeviceCoord, so that sizes and offsets
+// computed from it never overflow.
+int32_t Bounded(int32_t V)
+{
+  return std::clamp(V, -kMaxDeviceCoord, kMaxDeviceCoord);
+}
+
+// A coordinate mapped by a world transform, within +-kMaxDeviceCoord; false
+// when it is not a number.
+bool BoundedDevice(double V, int& Out)
+{
+  if (std::isnan(V))
+    return false;
+  Out = static_cast<int>(std::lround(std::clamp(V, double(-kMaxDeviceCoord), double(kMaxDeviceCoord))));
+  return true;
+}
+
+TRect BoundedRect(const TRect& R)
+{
+  return TRect{Bounded(R.Left), Bounded(R.Top), Bounded(R.Right), Bounded(R.Bottom)};
+}
+
+// Corners of a box in any order, as (left, top, right, bottom), within the device range.
 void Normalise(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2)
 {
+  X1 = Bounded(X1);
+  Y1 = Bounded(Y1);
+  X2 = Bounded(X2);
+  Y2 = Bounded(Y2);
   if (X1 > X2)
     std::swap(X1, X2);
   if (Y1 > Y2)
@@ -131,7 +158,8 @@ struct TPainterCanvas::Impl {
   TCanvasPen PenKey;      // what Pen was built from
   TColor PenKeyColor = 0;
   QBrush Brush;    // likewise
-  bool Nop = false;
+  bool Nop = false;       // nothing is painted: R2_NOP, or a transform that is not finite
+  bool Unmapped = false;  // the world transform holds a value that is not finite
   std::vector<QPoint> Buffer;  // reused for point lists: no allocation per call
   std::vector<QPoint> Pixels;  // reused for the pixels of one-pixel lines
   QPen PointPen;               // draws single pixels in the pen's colour
@@ -154,7 +182,7 @@ struct TPainterCanvas::Impl {
     if (Buffer.size() < Count)
       Buffer.resize(Count);
     for (size_t i = 0; i < Count; ++i)
-      Buffer[i] = QPoint(P[i].X, P[i].Y);
+      Buffer[i] = QPoint(Bounded(P[i].X), Bounded(P[i].Y));
     return Buffer.data();
   }
 };
@@ -220,8 +248,10 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   for (int64_t i = first; i <= last; ++i) {
     if (d->Dash != nullptr && !DashOn(d->Dash, d->DashCount, d->DashTotal, d->DashPhase + i))
       continue;
-    const int64_t mx = adx == n ? i : (2 * i * adx + n) / (2 * n);
-    const int64_t my = ady == n ? i : (2 * i * ady + n) / (2 * n);
+    // i and the deltas reach 2^32 on a line across the whole coordinate
+    // range: the products need 128 bits.
+    const int64_t mx = adx == n ? i : static_cast<int64_t>((__int128{2 * i} * adx + n) / (2 * n));
+    const int64_t my = ady == n ? i : static_cast<int64_t>((__int128{2 * i} * ady + n) / (2 * n));
     d->Pixels.emplace_back(static_cast<int>(A.x() + sx * mx), static_cast<int>(A.y() + sy * my));
   }
   if (d->Dash != nullptr)
@@ -307,19 +337,32 @@ void TPainterCanvas::ThinLines(const TPoint* Points, size_t Count)
 {
   const bool identity = fTransform == TCanvasTransform{};
   const QTransform t = ToQTransform(fTransform);
-  auto device = [&](const TPoint& P) {
-    if (identity)
-      return QPoint(P.X, P.Y);
-    return t.map(QPointF(P.X, P.Y)).toPoint();
+  // False for a point the transform does not map to a number: the lines on
+  // either side of it are not drawn.
+  auto device = [&](const TPoint& P, QPoint& Out) {
+    if (identity) {
+      Out = QPoint(P.X, P.Y);
+      return true;
+    }
+    const QPointF m = t.map(QPointF(P.X, P.Y));
+    int x = 0, y = 0;
+    if (!BoundedDevice(m.x(), x) || !BoundedDevice(m.y(), y))
+      return false;
+    Out = QPoint(x, y);
+    return true;
   };
   if (!identity)
     d->Painter.resetTransform();
   const QRect visible = VisibleBox();
-  QPoint a = device(Points[0]);
+  QPoint a;
+  bool aOk = device(Points[0], a);
   for (size_t i = 1; i < Count; ++i) {
-    const QPoint b = device(Points[i]);
-    ThinLine(a, b, visible);
+    QPoint b;
+    const bool bOk = device(Points[i], b);
+    if (aOk && bOk)
+      ThinLine(a, b, visible);
     a = b;
+    aOk = bOk;
   }
   if (!identity)
     d->Painter.setWorldTransform(t);
@@ -508,7 +551,7 @@ void TPainterCanvas::SetRop2(TRop2 Rop)
     Rop = R2_COPYPEN;
   const bool recolour = (fRop2 == R2_BLACK || fRop2 == R2_WHITE || Rop == R2_BLACK || Rop == R2_WHITE);
   fRop2 = Rop;
-  d->Nop = Rop == R2_NOP;
+  d->Nop = Rop == R2_NOP || d->Unmapped;
   d->Painter.setCompositionMode(CompositionOf(Rop));
   if (recolour) {
     ApplyPen(fPen);
@@ -687,7 +730,7 @@ void TPainterCanvas::FillRect(const TRect& R)
   int32_t l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
   Normalise(l, t, r, b);
   SyncBrush();
-  if (r <= l || b <= t || d->Brush.style() == Qt::NoBrush)
+  if (d->Unmapped || r <= l || b <= t || d->Brush.style() == Qt::NoBrush)
     return;
   // Rectangle and region fills copy the brush whatever the pen mix is.
   d->Painter.save();
@@ -717,6 +760,8 @@ void TPainterCanvas::FillRegion(const TRegion& Region)
 
 void TPainterCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
 {
+  if (d->Unmapped)
+    return;
   d->Painter.save();
   d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   d->Painter.fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
@@ -885,13 +930,11 @@ bool TPainterCanvas::RestoreDC()
   const SavedState s = std::move(d->Saved.back());
   d->Saved.pop_back();
   fRop2 = s.Rop2;
-  d->Nop = fRop2 == R2_NOP;
   d->Painter.setCompositionMode(CompositionOf(fRop2));
   ApplyPen(s.Pen);
   ApplyBrush(s.Brush);
   fFillMode = s.FillMode;
-  fTransform = s.Transform;
-  d->Painter.setWorldTransform(ToQTransform(fTransform));
+  TPainterCanvas::SetWorldTransform(s.Transform);  // the state itself, not a new call
   fHasClip = s.HasClip;
   fClip = s.Clip;
   ApplyClip(d->Painter, fHasClip, fClip);
@@ -903,16 +946,20 @@ bool TPainterCanvas::RestoreDC()
   return true;
 }
 
+// A transform that is not finite (from a figure beyond the numbers) never
+// reaches the painter: until the next one nothing is drawn.
 void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
 {
   fTransform = Transform;
-  d->Painter.setWorldTransform(ToQTransform(Transform));
+  const double m[6] = {Transform.eM11, Transform.eM12, Transform.eM21, Transform.eM22, Transform.eDx, Transform.eDy};
+  d->Unmapped = !std::all_of(std::begin(m), std::end(m), [](double v) { return std::isfinite(v); });
+  d->Nop = fRop2 == R2_NOP || d->Unmapped;
+  d->Painter.setWorldTransform(d->Unmapped ? QTransform() : ToQTransform(Transform));
 }
 
 void TPainterCanvas::ResetWorldTransform()
 {
-  fTransform = TCanvasTransform{};
-  d->Painter.setWorldTransform(QTransform());
+  TPainterCanvas::SetWorldTransform(TCanvasTransform{});
 }
 
 // --- fonts and text -------------------------------------------------------------------------------------
@@ -963,13 +1010,15 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   QTransform local;
   local.translate(X, Y);
   if (fFont.Escapement != 0)
-    local.rotate(-fFont.Escapement / 10.0);
+    local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
     QPainterPath glyphs;
     glyphs.addText(0, fm.ascent(), font, Text);
     fPath.addPath((local * ToQTransform(fTransform)).map(glyphs));
     return;
   }
+  if (d->Unmapped)
+    return;
   d->Painter.save();
   // Text is not mixed by the pen's raster operation.
   d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1007,14 +1056,17 @@ int32_t TPainterCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
     align |= Qt::TextWordWrap;
   if (!(Flags & DT_SINGLELINE))
     align |= Qt::TextExpandTabs;
-  const QRect box(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+  const TRect b = BoundedRect(R);
+  const QRect box(b.Left, b.Top, std::max(0, b.Right - b.Left), std::max(0, b.Bottom - b.Top));
   if (Flags & DT_CALCRECT) {
-    const QRect used = fm.boundingRect(QRect(R.Left, R.Top, box.width(), 1 << 24), align, Text);
-    R.Right = R.Left + used.width();
-    R.Bottom = R.Top + used.height();
+    const QRect used = fm.boundingRect(QRect(b.Left, b.Top, box.width(), 1 << 24), align, Text);
+    R.Right = b.Left + used.width();
+    R.Bottom = b.Top + used.height();
     return used.height();
   }
   const QRect used = fm.boundingRect(box, align, Text);
+  if (d->Unmapped)
+    return used.height();
   d->Painter.save();
   d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   d->Painter.setFont(font);
@@ -1048,9 +1100,10 @@ QImage KeyedCopy(const QImage& Image)
 }
 }  // namespace
 
-void TPainterCanvas::StretchDraw(const TRect& Dest, const QImage& Image, bool Transparent)
+void TPainterCanvas::StretchDraw(const TRect& ADest, const QImage& Image, bool Transparent)
 {
-  if (Image.isNull() || Dest.Left == Dest.Right || Dest.Top == Dest.Bottom)
+  const TRect Dest = BoundedRect(ADest);
+  if (d->Unmapped || Image.isNull() || Dest.Left == Dest.Right || Dest.Top == Dest.Bottom)
     return;
   const bool mirrorX = Dest.Right < Dest.Left;
   const bool mirrorY = Dest.Bottom < Dest.Top;
@@ -1065,9 +1118,10 @@ void TPainterCanvas::StretchDraw(const TRect& Dest, const QImage& Image, bool Tr
   d->Painter.restore();
 }
 
-void TPainterCanvas::StretchDrawPart(const TRect& Dest, const QImage& Image, const TRect& Source)
+void TPainterCanvas::StretchDrawPart(const TRect& ADest, const QImage& Image, const TRect& ASource)
 {
-  if (Image.isNull())
+  const TRect Dest = BoundedRect(ADest), Source = BoundedRect(ASource);
+  if (d->Unmapped || Image.isNull())
     return;
   const QRect target(Dest.Left, Dest.Top, Dest.Right - Dest.Left, Dest.Bottom - Dest.Top);
   const QRect source(Source.Left, Source.Top, Source.Right - Source.Left, Source.Bottom - Source.Top);
@@ -1081,7 +1135,7 @@ void TPainterCanvas::StretchDrawPart(const TRect& Dest, const QImage& Image, con
 
 void TPainterCanvas::BitBlt(int32_t X, int32_t Y, const QImage& Image, TRop3 Rop)
 {
-  if (Image.isNull())
+  if (d->Unmapped || Image.isNull())
     return;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
   if (fRaster) {

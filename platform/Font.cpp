@@ -102,8 +102,10 @@ QFont FontToQFont(const TFont& F, int32_t CharExtra)
   font.setItalic((F.Style & fsItalic) != 0);
   font.setUnderline((F.Style & fsUnderline) != 0);
   font.setStrikeOut((F.Style & fsStrikeOut) != 0);
-  int px = F.Height == 0 ? 13 : std::abs(F.Height);
-  px = std::clamp(px, 1, 10000);
+  // INT32_MIN has no absolute value: the limit is taken first.
+  int px = F.Height == 0 ? 13 : std::clamp(F.Height, -kMaxFontPixels, kMaxFontPixels);
+  px = std::abs(px);
+  px = std::clamp(px, 1, kMaxFontPixels);
   font.setPixelSize(px);
   if (F.Height >= 0) {
     // A cell height: the face's ascent plus descent must come out at px.
@@ -118,7 +120,8 @@ QFont FontToQFont(const TFont& F, int32_t CharExtra)
     if (natural > 0)
       font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * F.Width / natural)), 1, 4000));
   }
-  if (CharExtra != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, CharExtra);
+  if (CharExtra != 0)
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::clamp(CharExtra, -kMaxFontPixels, kMaxFontPixels));
   return font;
 }
 
@@ -146,6 +149,6 @@ QTransform FontEscapementTransform(const TFont& Font, double X, double Y)
   QTransform t;
   t.translate(X, Y);
   if (Font.Escapement != 0)
-    t.rotate(-Font.Escapement / 10.0);  // Qt turns clockwise on the screen for positive angles
+    t.rotate(-(Font.Escapement / 10.0));  // Qt turns clockwise on the screen for positive angles
   return t;
 }

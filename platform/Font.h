@@ -44,6 +44,9 @@ int32_t PointSizeToHeight(double Points, int32_t PixelsPerInch);
 /// height (ascent plus descent), a negative one the character height, 0
 /// means 13-pixel cells; Width > 0 sets the average character width by
 /// stretching; CharExtra pixels are added after each character.
+/// Largest character size and character extra, in pixels, a font is made
+/// with: no surface shows more of a glyph, and larger ones only cost time.
+constexpr int32_t kMaxFontPixels = 10000;
 QFont FontToQFont(const TFont& Font, int32_t CharExtra = 0);
 /// Metrics of the canvas font as the canvas reports them (TTextMetric).
 TTextMetric FontTextMetric(const TFont& Font, int32_t CharExtra = 0);

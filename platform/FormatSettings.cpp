@@ -1,5 +1,6 @@
 #include "platform/FormatSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -178,15 +179,18 @@ bool TryStrToFloat(const QString& S, double& Value)
     return false;
   double v = 0;
   const auto r = std::from_chars(first, last, v, std::chars_format::general);
+  // The whole text must be the number, whatever its range.
+  if (r.ptr != last)
+    return false;
   if (r.ec == std::errc::result_out_of_range) {
-    // Overflow is not a number the user can mean; underflow is zero.
-    if (std::string(first, last).find_first_of("eE") == std::string::npos)
-      return false;
-    const auto epos = std::string(first, last).find_first_of("eE");
-    if (std::atoi(first + epos + 1) > 0)
+    // Overflow is not a number the user can mean; underflow (a negative
+    // exponent, however large) is zero. The exponent's digits are never
+    // converted to an integer: they may not fit one.
+    const char* e = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
+    if (e == last || e + 1 == last || e[1] != '-')
       return false;
     v = 0;
-  } else if (r.ec != std::errc() || r.ptr != last) {
+  } else if (r.ec != std::errc()) {
     return false;
   }
   Value = minus ? -v : v;

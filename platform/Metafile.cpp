@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <numbers>
@@ -920,7 +921,8 @@ void TMetafilePlayer::PlayRecord(const TMetafileRecord& R)
     if (font.Height == 0 && s.Dc.Font.Height != 0)
       font.Height = s.Dc.Font.Height < 0 ? -1 : 1;
     font.Width = int32_t(std::lround(std::clamp(std::fabs(s.Dc.Font.Width * std::hypot(ux.x(), ux.y())), 0.0, 10000.0)));
-    font.Escapement = int32_t(std::lround(angle * 1800.0 / std::numbers::pi));
+    const double tenths = std::fmod(angle * 1800.0 / std::numbers::pi, 3600.0);  // within one turn
+    font.Escapement = std::isfinite(tenths) ? int32_t(std::lround(tenths)) : 0;
     font.Style = TFontStyles((s.Dc.Font.Weight >= 600 ? fsBold : 0) | (s.Dc.Font.Italic ? fsItalic : 0) |
                              (s.Dc.Font.Underline ? fsUnderline : 0) | (s.Dc.Font.StrikeOut ? fsStrikeOut : 0));
     font.Charset = s.Dc.Font.Charset;
@@ -974,10 +976,16 @@ void TMetafilePlayer::PlayRecord(const TMetafileRecord& R)
     const double x = I32(R, 24), y = I32(R, 28), w = I32(R, 72), h = I32(R, 76);
     const TPoint a = s.Map(t, x, y);
     const TPoint b = s.Map(t, x + w, y + h);
-    // Source rectangle counted from the top (DIB rows are stored bottom-up, QImage top-down).
-    const int32_t sx = I32(R, 32), sy = I32(R, 36), sw = I32(R, 40), sh = I32(R, 44);
-    const TRect src{sx, image.height() - sy - sh, sx + sw, image.height() - sy};
-    c.StretchDrawPart(TRect{a.X, a.Y, b.X, b.Y}, image, src);
+    // Source rectangle counted from the top (DIB rows are stored bottom-up,
+    // QImage top-down), in 64 bits: the record's fields are any 32-bit
+    // values, and a rectangle that does not fit 32 bits skips the record.
+    const int64_t sx = I32(R, 32), sy = I32(R, 36), sw = I32(R, 40), sh = I32(R, 44);
+    const int64_t src[4] = {sx, image.height() - sy - sh, sx + sw, image.height() - sy};
+    for (const int64_t v : src)
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return;
+    c.StretchDrawPart(TRect{a.X, a.Y, b.X, b.Y}, image,
+                      TRect{int32_t(src[0]), int32_t(src[1]), int32_t(src[2]), int32_t(src[3])});
     break;
   }
   default: break; // records not played are skipped

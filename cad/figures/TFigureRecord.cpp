@@ -135,7 +135,36 @@ std::unique_ptr<TFigure> TFigure::CreateFromStreamAt(TStream& Stream, TLayer* AL
   return figure;
 }
 
-void TFigure::LoadFromStream(TStream& Stream) { LoadFromStreamAt(Stream, fLoadDepth); }
+namespace {
+// Set while an accepted record is read in place: the in-place reads of its
+// members need no trial of their own.
+thread_local int gTrustedReads = 0;
+}  // namespace
+
+void TFigure::LoadFromStream(TStream& Stream)
+{
+  // All or nothing: a record refused with EStreamError leaves the figure
+  // exactly as it was. Undo, redo and group refills read a record into a live figure. The
+  // readers store what they read as they go, so a record refused half way
+  // would leave a figure no paint can handle (a point count beyond its
+  // points, say). The record is read into a fresh figure first; this figure
+  // takes it only when it is accepted whole.
+  if (gTrustedReads == 0) {
+    const int64_t start = Stream.Position();
+    {
+      std::unique_ptr<TFigure> trial = fClass->NewInstance(Layer, Mode, Drawing);
+      trial->Loaded = 1;
+      trial->SetDefaults();
+      trial->LoadFromStreamAt(Stream, fLoadDepth);
+    }
+    Stream.SetPosition(start);
+  }
+  struct Trusted {
+    Trusted() { ++gTrustedReads; }
+    ~Trusted() { --gTrustedReads; }
+  } trusted;
+  LoadFromStreamAt(Stream, fLoadDepth);
+}
 
 void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
 {

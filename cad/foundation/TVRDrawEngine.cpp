@@ -6,17 +6,6 @@
 
 #include "cad/foundation/VRIntPoints.h"
 
-namespace {
-
-// Round (halves to even) saturated into the integer range of device pixels.
-int32_t DeviceRound(double V)
-{
-  const int64_t r = Round(V);
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 TVRDrawEngine::TVRDrawEngine() : fPlaceholderImage(1, 1, QImage::Format_RGB32)
 {
@@ -161,7 +150,7 @@ void TVRDrawEngine::SetWindingFill()
 
 TRegion TVRDrawEngine::CreateDeviceRectRegion(double X1, double Y1, double X2, double Y2)
 {
-  return TRegion::Rect(DeviceRound(X1), DeviceRound(Y1), DeviceRound(X2), DeviceRound(Y2));
+  return TRegion::Rect(DeviceCoord(X1), DeviceCoord(Y1), DeviceCoord(X2), DeviceCoord(Y2));
 }
 
 // ---------------------------------------------------------------------------
@@ -182,12 +171,12 @@ void TVRDrawEngine::LineTo(const TDoublePoint& P)
 
 void TVRDrawEngine::MoveToDevice(double X, double Y)
 {
-  Canvas->MoveTo(DeviceRound(X), DeviceRound(Y));
+  Canvas->MoveTo(DeviceCoord(X), DeviceCoord(Y));
 }
 
 void TVRDrawEngine::LineToDevice(double X, double Y)
 {
-  Canvas->LineTo(DeviceRound(X), DeviceRound(Y));
+  Canvas->LineTo(DeviceCoord(X), DeviceCoord(Y));
 }
 
 // ---------------------------------------------------------------------------

@@ -47,9 +47,9 @@ int32_t TVRDrawEngine::DeviceCoord(double V)
 {
   if (std::isnan(V))
     return 0;
-  const int64_t r = Round(V);
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  // Within +-kMaxDeviceCoord: sizes and offsets taken from device
+  // coordinates never overflow, however far out a figure lies.
+  return static_cast<int32_t>(std::clamp<int64_t>(Round(V), -kMaxDeviceCoord, kMaxDeviceCoord));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,10 +14,26 @@ namespace {
 
 constexpr double kMinTextPixels = 4.0;
 
-// Tenths of a degree of a world angle as the canvas's escapement.
+// Tenths of a degree of a world angle as the canvas's escapement, within one
+// turn (0 for an angle that is not finite).
 int32_t EscapementOf(double Angle)
 {
-  return RoundHalfAway(-Angle * 1800.0 / std::numbers::pi);
+  const double tenths = std::fmod(-Angle * 1800.0 / std::numbers::pi, 3600.0);
+  return std::isfinite(tenths) ? RoundHalfAway(tenths) : 0;
+}
+
+// A text is drawn and measured only at a size a font is made in: smaller is
+// unreadable, larger (up to a whole drawing made one glyph by a damaged
+// record) cannot be shown by any surface.
+bool TextShown(double Px)
+{
+  return Px >= kMinTextPixels && Px <= kMaxFontPixels;
+}
+
+// A device length of a font (width, spacing) within what a font is made with.
+int32_t FontPixels(double Px)
+{
+  return std::isnan(Px) ? 0 : RoundHalfAway(std::clamp(Px, double(-kMaxFontPixels), double(kMaxFontPixels)));
 }
 
 // Puts the canvas font (and the spacing) back when a text operation ends.
@@ -58,14 +74,14 @@ void TVRDrawEngine::DrawTextAt(const TDoublePoint& P, const TDoublePoint& /*C2*/
   TextHeight = 0;
   TextWidth = 0;
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels)) return;
+  if (!TextShown(px)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font = Font;
   font.Height = RoundHalfAway(px);
   font.Width = 0;
   font.Escapement = Angle != 0 ? EscapementOf(Angle) : 0;
-  if (CharWidth != 0) font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
+  if (CharWidth != 0) font.Width = std::max(0, FontPixels(DeviceLength(CharWidth)));
   ClearTextBackground(Canvas);
   Canvas->SetFont(font);
   TPoint anchor = WorldToDevicePoint(P);
@@ -77,7 +93,7 @@ void TVRDrawEngine::DrawTextAt(const TDoublePoint& P, const TDoublePoint& /*C2*/
   }
   int32_t spacing = 0;
   if (Spacing != 0) {
-    spacing = RoundHalfAway(DeviceLength(Spacing));
+    spacing = FontPixels(DeviceLength(Spacing));
     Canvas->SetTextCharacterExtra(spacing);
   }
   const QString shown = TextForFace(font.Name, Text);
@@ -103,7 +119,7 @@ void TVRDrawEngine::DrawDeviceTextRotated(const TPoint& P, const TPoint& /*C3*/,
                                           TColor Color, double Height)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels)) return;
+  if (!TextShown(px)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font;
@@ -129,7 +145,7 @@ void TVRDrawEngine::DrawRotatedText(const TDoublePoint& Centre, TColor Color, co
                                     const QString& FontName, double Height, double Angle)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels)) return;
+  if (!TextShown(px)) return;
   InstallFontSubstitutions();
   constexpr double pi = std::numbers::pi;
   // Never upside down: a turn past the vertical reads the other way round.
@@ -171,7 +187,7 @@ void TVRDrawEngine::DrawRotatedTextDevice(const TPoint& P, TColor Color, const Q
                                           const QString& FontName, double Height, double Angle)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels)) return;
+  if (!TextShown(px)) return;
   InstallFontSubstitutions();
   const QString shown = TextForFace(FontName, Text);
   TSize extent;
@@ -233,9 +249,9 @@ void TVRDrawEngine::FitTextToBox(const TDoublePoint& P1, const TDoublePoint& P2,
   const double angle = DirectionAngle(P1, P2);
   font.Escapement = angle != 0 ? EscapementOf(angle) : 0;
   Height = PointDistance(P1, P4, true);
-  font.Height = RoundHalfAway(DeviceLength(Height));
+  font.Height = FontPixels(DeviceLength(Height));
   const double boxWidth = DeviceLength(PointDistance(P1, P2, true));
-  const int32_t s = RoundHalfAway(DeviceLength(Spacing));
+  const int32_t s = FontPixels(DeviceLength(Spacing));
   const QString shown = TextForFace(font.Name, Text);
   // A start width from the box, then narrower until the text fits. An empty
   // text or an absurd box starts at what the face can show at all.
@@ -257,17 +273,17 @@ void TVRDrawEngine::MeasureText(double& TextWidth, double& TextHeight, const QSt
                                 double Height, double CharWidth, double Spacing)
 {
   const double px = DeviceLength(Height);
-  if (!(px >= kMinTextPixels)) return;
+  if (!TextShown(px)) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
   TFont font = Font;
   font.Height = RoundHalfAway(px);
   font.Escapement = 0;
-  font.Width = CharWidth != 0 ? std::max(0, RoundHalfAway(DeviceLength(CharWidth))) : 0;
+  font.Width = CharWidth != 0 ? std::max(0, FontPixels(DeviceLength(CharWidth))) : 0;
   Canvas->SetFont(font);
   int32_t spacing = 0;
   if (Spacing != 0) {
-    spacing = RoundHalfAway(DeviceLength(Spacing));
+    spacing = FontPixels(DeviceLength(Spacing));
     Canvas->SetTextCharacterExtra(spacing);
   }
   const TSize extent = Canvas->TextExtent(TextForFace(font.Name, Text));
@@ -286,12 +302,12 @@ TVRDrawEngine::TSavedTextFont TVRDrawEngine::SelectTextFont(const QString& FontN
   font.Style = Style;
   font.Charset = Charset;
   font.Color = Color;
-  font.Height = RoundHalfAway(DeviceLength(Height));
-  if (Angle != 0) font.Escapement = RoundHalfAway(Angle * 1800.0 / std::numbers::pi);
-  if (CharWidth != 0) font.Width = std::max(0, RoundHalfAway(DeviceLength(CharWidth)));
+  font.Height = FontPixels(DeviceLength(Height));
+  if (Angle != 0) font.Escapement = EscapementOf(-Angle);
+  if (CharWidth != 0) font.Width = std::max(0, FontPixels(DeviceLength(CharWidth)));
   Canvas->SetBkMode(true);
   Canvas->SetFont(font);
-  if (Spacing != 0) Canvas->SetTextCharacterExtra(RoundHalfAway(DeviceLength(Spacing)));
+  if (Spacing != 0) Canvas->SetTextCharacterExtra(FontPixels(DeviceLength(Spacing)));
   return saved;
 }
 
@@ -317,6 +333,7 @@ void TVRDrawEngine::DrawTextInBox(const TDoublePoint& C1, const TDoublePoint& C2
     p.Z = 0;
   }
   const double angle = DirectionAngle(d[0], d[1]);
+  if (!std::isfinite(angle)) return;  // a box beyond the device's numbers
   if (angle != 0) {
     // Draw in a frame turned by the angle; the box, turned back about the
     // device origin, is axis-parallel in it.
@@ -361,7 +378,7 @@ void TVRDrawEngine::DrawMarkupLines(const TDoublePoint& P, const QStringList& Li
 {
   const TPoint d = WorldToDevicePoint(DoublePoint3D(P.X + OffsetX, P.Y + OffsetY, P.Z));
   int32_t w = 0, h = 0;
-  DrawMarkupText(d, Lines, FontName, Style, Color, 0, RoundHalfAway(DeviceLength(Height)), 0, 0, Region, w, h,
+  DrawMarkupText(d, Lines, FontName, Style, Color, 0, FontPixels(DeviceLength(Height)), 0, 0, Region, w, h,
                  nullptr);
   TextWidth = WorldLength(w);
   TextHeight = WorldLength(h);

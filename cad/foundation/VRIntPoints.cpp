@@ -15,13 +15,15 @@ int32_t AddSaturated(int32_t a, int32_t b)
 }
 }  // namespace
 
-TPoint DoublePointToPoint(const TDoublePoint& P) { return {RoundHalfAway(P.X), RoundHalfAway(P.Y)}; }
+int32_t RoundDeviceCoord(double V) { return std::clamp(RoundHalfAway(V), -kMaxDeviceCoord, kMaxDeviceCoord); }
 
-TPoint RoundPoint(double X, double Y) { return {RoundHalfAway(X), RoundHalfAway(Y)}; }
+TPoint DoublePointToPoint(const TDoublePoint& P) { return {RoundDeviceCoord(P.X), RoundDeviceCoord(P.Y)}; }
+
+TPoint RoundPoint(double X, double Y) { return {RoundDeviceCoord(X), RoundDeviceCoord(Y)}; }
 
 TRect RoundDoubleRect(double Left, double Top, double Right, double Bottom)
 {
-  return {RoundHalfAway(Left), RoundHalfAway(Top), RoundHalfAway(Right), RoundHalfAway(Bottom)};
+  return {RoundDeviceCoord(Left), RoundDeviceCoord(Top), RoundDeviceCoord(Right), RoundDeviceCoord(Bottom)};
 }
 
 TPoint RotateIntPoint(const TPoint& Centre, const TPoint& P, double Angle)

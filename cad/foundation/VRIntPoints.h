@@ -7,11 +7,19 @@
 
 #include "cad/foundation/VRTypes.h"
 
-/// (RoundHalfAway(P.X), RoundHalfAway(P.Y)).
+/// Device coordinates are drawn within +-kMaxDeviceCoord pixels, far beyond
+/// any surface: the sum or difference of two of them, and any small offset
+/// added to one, still fits 32 bits. The engine rounds device points into
+/// this range and the canvas takes what lies farther out as lying at it.
+constexpr int32_t kMaxDeviceCoord = 1 << 28;
+/// RoundHalfAway(V) within +-kMaxDeviceCoord; NaN gives -kMaxDeviceCoord.
+int32_t RoundDeviceCoord(double V);
+
+/// (RoundDeviceCoord(P.X), RoundDeviceCoord(P.Y)).
 TPoint DoublePointToPoint(const TDoublePoint& P);
-/// (RoundHalfAway(X), RoundHalfAway(Y)).
+/// (RoundDeviceCoord(X), RoundDeviceCoord(Y)).
 TPoint RoundPoint(double X, double Y);
-/// Each coordinate rounded half away from zero, in the order given (not normalised).
+/// Each coordinate by RoundDeviceCoord, in the order given (not normalised).
 TRect RoundDoubleRect(double Left, double Top, double Right, double Bottom);
 
 /// P turned about Centre by Angle (radians); the turned offsets are rounded.

@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPicture>
+#include <climits>
+#include <limits>
 
 #include "TestEnv.h"
 
@@ -535,6 +537,54 @@ TEST(Canvas, OnePixelLinesFarOutsideTheSurfaceCostNothingAndClipRight)
   s.Canvas->LineTo(5000000, 5000000);
   EXPECT_TRUE(s.Set(10, 10));
   EXPECT_TRUE(s.Set(0, 0));
+  // Corner to corner of the whole coordinate range: 2^32 steps of 2^32 pixels.
+  Surface whole(40, 20);
+  whole.Canvas->MoveTo(INT32_MIN, INT32_MIN);
+  whole.Canvas->LineTo(INT32_MAX, INT32_MAX);
+  for (int k = 0; k < 20; ++k)
+    EXPECT_TRUE(whole.Set(k, k)) << k;
+  EXPECT_EQ(whole.CountSet(), 20);
+}
+
+// Values at the ends of the 32-bit range, and transforms that are not
+// finite, as damaged records hand them on: shapes are drawn as far as they
+// reach the surface, nothing overflows, and an unmapped canvas draws nothing.
+TEST(Canvas, ExtremeCoordinatesAndTransformsThatAreNotFinite)
+{
+  Surface s(40, 20);
+  s.Canvas->SetBrush(TCanvasBrush{clBlack, bsSolid, {}});
+  s.Canvas->Ellipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);  // the surface lies inside
+  EXPECT_EQ(s.CountSet(), 40 * 20);
+  Surface r(40, 20);
+  r.Canvas->SetBrush(TCanvasBrush{clBlack, bsSolid, {}});
+  r.Canvas->Rectangle(INT32_MIN, 5, INT32_MAX, 6);
+  r.Canvas->FillRect(TRect{INT32_MAX, 10, INT32_MIN, 11});
+  EXPECT_TRUE(r.Set(0, 5) && r.Set(39, 5) && r.Set(0, 10) && r.Set(39, 10));
+  TFont f;
+  f.Height = INT32_MIN;
+  f.Escapement = INT32_MIN;
+  r.Canvas->SetFont(f);
+  r.Canvas->SetTextCharacterExtra(INT32_MIN);
+  r.Canvas->TextOut(INT32_MAX, INT32_MIN, QStringLiteral("Ab"));
+  TRect box{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  r.Canvas->DrawText(QStringLiteral("Ab"), box, DT_CALCRECT);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const TCanvasTransform& t : {TCanvasTransform{nan, 0, 0, 1, 0, 0}, TCanvasTransform{1, 0, 0, 1, inf, 0}}) {
+    Surface u(40, 20);
+    u.Canvas->SetBrush(TCanvasBrush{clBlack, bsSolid, {}});
+    u.Canvas->SetWorldTransform(t);
+    u.Canvas->MoveTo(0, 0);
+    u.Canvas->LineTo(30, 15);
+    u.Canvas->Rectangle(0, 0, 30, 15);
+    u.Canvas->TextOut(2, 2, QStringLiteral("Ab"));
+    u.Canvas->StretchDraw(TRect{0, 0, 30, 15}, QImage(4, 4, QImage::Format_RGB32), false);
+    EXPECT_EQ(u.CountSet(), 0);
+    u.Canvas->ResetWorldTransform();  // a finite transform draws again
+    u.Canvas->Rectangle(0, 0, 30, 15);
+    EXPECT_GT(u.CountSet(), 0);
+  }
 }
 
 TEST(Canvas, DashPatternRunsOnAcrossAChainOfLines)

@@ -67,6 +67,9 @@ TEST(FormatSettingsTest, TypedNumbersTakeCommaOrPoint)
       {"", false, 0},        {"  ", false, 0},        {"1,2,3", false, 0},     {"1.234,5", false, 0},
       {"abc", false, 0},     {"+", false, 0},         {"--1", false, 0},       {"1-", false, 0},
       {"1e999", false, 0},   {"1 000", false, 0},     {"inf", false, 0},       {"nan", false, 0},
+      // Exponents beyond any integer: overflow refused, underflow zero, nothing may follow.
+      {"7e4141185718", false, 0}, {"1e4294967295", false, 0}, {"1e-4294967295", true, 0},
+      {"1e999-5", false, 0},      {"1e-999e", false, 0},      {"1e", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

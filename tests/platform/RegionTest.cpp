@@ -1,6 +1,10 @@
 // Device regions and the in-out region handle of drawing operations.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+#include <vector>
+
 #include "platform/Region.h"
 
 TEST(Region, RectangleLeavesOutItsRightAndBottomEdges)
@@ -129,4 +133,45 @@ TEST(Region, EllipseIsSymmetricAndTouchesEverySideOfItsBox)
       for (int x = box.Left; x < box.Right; ++x)
         EXPECT_EQ(e.Contains(x, y), e.Contains(box.Left + box.Right - 1 - x, box.Top + box.Bottom - 1 - y));
   }
+}
+
+// Polygons, boxes, ellipses and paths from extreme device coordinates keep
+// only what lies within 2^16 pixels of the origin; inside it they cover the
+// same pixels.
+TEST(Region, ExtremeShapesAreCutToTheRegionLimit)
+{
+  const int32_t L = 1 << 16;
+  const TRegion limitBox = TRegion::Rect(-L - 1, -L - 1, L + 1, L + 1);
+  const TPoint huge[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+  EXPECT_EQ(TRegion::Polygon(huge, 4), TRegion::Polygon(std::vector<TPoint>{{-L, -L}, {L, -L}, {L, L}, {-L, L}}));
+  EXPECT_EQ(TRegion::Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), limitBox);
+  EXPECT_EQ(TRegion::Ellipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), limitBox);
+
+  // A thin sliver across the whole range still covers its row near the origin.
+  const TPoint sliver[] = {{INT32_MIN, 0}, {INT32_MAX, 0}, {INT32_MAX, 3}, {INT32_MIN, 3}};
+  const TRegion s = TRegion::Polygon(sliver, 4);
+  EXPECT_TRUE(s.Contains(0, 1));
+  EXPECT_TRUE(s.Contains(L - 1, 1));
+  EXPECT_FALSE(s.Contains(0, 4));
+  // The same star as above, far out and back: within the limit nothing changes.
+  const TPoint star[] = {{30, 2}, {42, 40}, {10, 16}, {50, 16}, {18, 40}};
+  const TPoint farStar[] = {{30, 2}, {42, 40}, {INT32_MIN, 16}, {INT32_MAX, 16}, {18, 40}};
+  const TRegion cut = TRegion::Polygon(farStar, 5, rfWinding);
+  EXPECT_TRUE(cut.Contains(30, 24));
+  EXPECT_TRUE(TRegion::Polygon(star, 5, rfWinding).Contains(30, 24));
+
+  // Paths: beyond the limit or not finite give nothing; a huge curve is cut.
+  QPainterPath far;
+  far.addEllipse(QRectF(1e12, 1e12, 10, 10));
+  EXPECT_TRUE(TRegion::Path(far).IsEmpty());
+  QPainterPath nan;
+  nan.addRect(QRectF(0, 0, std::numeric_limits<double>::quiet_NaN(), 10));
+  EXPECT_TRUE(TRegion::Path(nan).IsEmpty());
+  QPainterPath big;
+  big.addEllipse(QRectF(-1e9, -1e9, 2e9, 2e9));
+  EXPECT_EQ(TRegion::Path(big).Bounds(), (TRect{-L, -L, L, L}));
+  QPainterPath huge149;  // flattening itself leaves the numbers: nothing
+  huge149.addEllipse(QRectF(-1e149, -1e149, 2e149, 2e149));
+  const TRect b = TRegion::Path(huge149).Bounds();
+  EXPECT_TRUE(b.Left >= -L && b.Right <= L && b.Top >= -L && b.Bottom <= L);
 }

@@ -1,0 +1,27 @@
+// A block file's bytes: read as inserting a block reads them, then drawn.
+#include "cad/control/TVectrune.h"
+#include "cad/control/VRBlockFile.h"
+#include "cad/figures/TBlock.h"
+#include "platform/Stream.h"
+#include "project/OXException.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  Fuzz::SetUp();
+  auto d = Fuzz::NewDrawing();
+  TMemoryStream s(Fuzz::Bytes(Data, Size));
+  std::unique_ptr<TBlock> block;
+  try {
+    block = ReadBlockStream(s, d->GetLayer(0), d.get());
+  } catch (const EStreamError&) {
+    return 0;
+  } catch (const OXException&) {
+    return 0;
+  }
+  if (!block)
+    return 0;
+  d->AddFigure(std::move(block));
+  Fuzz::Paint(*d);
+  return 0;
+}

@@ -1,0 +1,117 @@
+// Writes the seed inputs of the fuzz targets with the program's own writers:
+// `fuzz_write_seeds <corpus folder>` puts seed-*.bin files into
+// <corpus folder>/<Target>/ (existing files of those names are replaced).
+// The seeds are checked in; run it again when a writer's format changes.
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "cad/control/TVectrune.h"
+#include "cad/control/VRBlockFile.h"
+#include "cad/figures/TBlock.h"
+#include "cad/figures/TCircle.h"
+#include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TLine.h"
+#include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/figures/TText.h"
+#include "cad/foundation/VRRecords.h"
+#include "cad/foundation/VRStrings.h"
+#include "platform/Cp1254.h"
+#include "platform/FormatSettings.h"
+#include "platform/Stream.h"
+#include "project/OxUtils.h"
+#include "project/XmlUtils.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/platform/EmfFixture.h"
+
+namespace {
+
+QString gRoot;
+
+void Put(const QString& Target, const QString& Name, const QByteArray& Bytes)
+{
+  QDir().mkpath(gRoot + "/" + Target);
+  QFile f(gRoot + "/" + Target + "/seed-" + Name + ".bin");
+  if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size())
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+}
+
+QByteArray Record(TFigure& F)
+{
+  TMemoryStream s;
+  F.SaveToStream(s);
+  return s.Bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
+
+int main(int argc, char** argv)
+{
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  Fuzz::SetUp();
+  gRoot = QString::fromLocal8Bit(argv[1]);
+  auto d = Fuzz::NewDrawing();
+  TLayer* layer = d->GetLayer(0);
+
+  // Figures: a line, a closed polyline, a text, a circle and a group of two lines.
+  TLine line(2, 1, 2, 30, 20, psDash, clRed, rsNone, layer, 1, d.get());
+  TPolyline poly(TDoublePointArr{{5, 5, 0}, {30, 8, 0}, {20, 40, 0}}, 1, psSolid, clBlack, bsSolid, clYellow, rsNone,
+                 true, layer, 1, d.get());
+  TText text(QStringLiteral("Vana Ø25"), 10, 10, 8, 0, QStringLiteral("Arial"), 162, clBlue, layer, 1, d.get());
+  TCircle circle(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d.get());
+  TFigureGrp group(layer, d.get());
+  group.AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
+  group.AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
+  const std::pair<const char*, TFigure*> figures[] = {
+      {"line", &line}, {"polyline", &poly}, {"text", &text}, {"circle", &circle}, {"group", &group}};
+  std::vector<QByteArray> records;
+  for (const auto& [name, f] : figures) {
+    records.push_back(Record(*f));
+    Put("Figure", name, records.back());
+    Put("Undo", name, records.back());
+  }
+  TMemoryStream list;
+  WriteRecordList(list, records);
+  Put("Clipboard", "figures", list.Bytes());
+  TBlock block(layer, d.get());
+  block.BlockName = QStringLiteral("Sayaç");
+  Put("BlockFile", "block", BlockFileBytes(block, {&line, &poly, &circle}));
+
+  TVector zigzag;
+  zigzag.AddLineTo(TDoublePoint{2, 2, 0});
+  zigzag.AddLineTo(TDoublePoint{4, 0, 0});
+  TPattern pattern(&zigzag, 4, 1);
+  TMemoryStream p;
+  pattern.SaveToStream(p);
+  Put("Pattern", "zigzag", p.Bytes());
+
+  Put("Metafile", "shapes", SampleEmf());
+
+  TMemoryStream tags;
+  tags.Write("body", 4);
+  WriteTagPairs(tags, T2DStringArr{{QStringLiteral("Ad"), QStringLiteral("Ana hat")}, {QStringLiteral("Çap"), {}}});
+  Put("TagBlock", "pairs", tags.Bytes());
+
+  XmlReset();
+  XmlOpenTag(QStringLiteral("Sonuc"), QStringLiteral("durum=\"1\""));
+  XmlOpenTag(QStringLiteral("Abone"));
+  XmlTextElement(QStringLiteral("AboneNo"), QStringLiteral("12 & <34>"), true);
+  XmlIntElement(QStringLiteral("Sayi"), -7);
+  XmlFloatElement(QStringLiteral("Basinc"), 21.5);
+  XmlCloseTag();
+  XmlCloseTag();
+  Put("Xml", "answer", XmlBuffer().toUtf8());
+
+  Put("Number", "decimal", FloatToStr(-1234.5).toUtf8());
+  Put("Number", "exponent", FloatToStr(1.5e-7).toUtf8());
+  Put("Cp1254", "turkish", Cp1254FromQString(QStringLiteral("Doğalgaz iç tesisatı: ÇĞİÖŞÜ çğıöşü")));
+  Put("Base64", "bytes", Base64Encode(QByteArray("\x00\xff ornavex\x7f", 12)).toLatin1());
+  std::printf("seeds written to %s\n", qPrintable(gRoot));
+  return 0;
+}
