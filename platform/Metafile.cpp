@@ -958,6 +958,19 @@ void TMetafilePlayer::PlayRecord(const TMetafileRecord& R)
     const uint32_t offBmi = U32(R, 48), cbBmi = U32(R, 52), offBits = U32(R, 56), cbBits = U32(R, 60);
     if (cbBmi < 40 || uint64_t(offBmi) + cbBmi > R.Size || uint64_t(offBits) + cbBits > R.Size)
       break;
+    // A bitmap whose header claims more pixels than its bits can hold is
+    // skipped before it is decoded: a few bytes must not become gigabytes.
+    // Plain rows are all there; run-length rows hold at most 255 pixels in
+    // two bytes.
+    const int64_t bw = I32(R, offBmi + 4), bh = std::abs(int64_t(I32(R, offBmi + 8)));
+    const int64_t bpp = uint16_t(I16(R, offBmi + 14));
+    const uint32_t compression = U32(R, offBmi + 16);
+    if (bw <= 0 || bh == 0 || bpp == 0)
+      break;
+    const bool plain = compression == 0 || compression == 3;  // BI_RGB, BI_BITFIELDS
+    const int64_t stride = (bw * bpp + 31) / 32 * 4;  // a product of the rows would not fit 64 bits
+    if (plain ? stride > int64_t(cbBits) / bh : bw > 128 * int64_t(cbBits) / bh)
+      break;
     // A BMP file image around the record's bitmap header and bits.
     QByteArray bmp;
     const uint32_t fileSize = 14 + cbBmi + cbBits;

@@ -11,13 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   Fuzz::SetUp();
-  auto d = Fuzz::NewDrawing();
+  Fuzz::TScene scene;
+  TVectrune* d = scene.D;
   TMemoryStream s(Fuzz::Bytes(Data, Size));
   std::vector<std::unique_ptr<TFigure>> pasted;
   try {
     for (const QByteArray& r : ReadRecordList(s)) {
       TMemoryStream one(r);
-      if (auto f = TFigure::CreateFromStream(one, d->GetLayer(0), d.get(), 1))
+      if (auto f = TFigure::CreateFromStream(one, d->GetLayer(0), d, 1))
         pasted.push_back(std::move(f));
     }
   } catch (const EStreamError&) {

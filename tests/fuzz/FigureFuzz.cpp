@@ -9,11 +9,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   Fuzz::SetUp();
-  auto d = Fuzz::NewDrawing();
+  Fuzz::TScene scene;
+  TVectrune* d = scene.D;
   TMemoryStream s(Fuzz::Bytes(Data, Size));
   std::unique_ptr<TFigure> f;
   try {
-    f = TFigure::CreateFromStream(s, d->GetLayer(0), d.get(), 1);
+    f = TFigure::CreateFromStream(s, d->GetLayer(0), d, 1);
   } catch (const EStreamError&) {
     return 0;
   } catch (const OXException&) {

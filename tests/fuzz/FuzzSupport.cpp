@@ -46,13 +46,34 @@ QByteArray Bytes(const uint8_t* Data, size_t Size)
   return QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
 }
 
-std::unique_ptr<TVectrune> NewDrawing()
+namespace {
+TVectrune* SharedDrawing()
 {
-  auto d = std::make_unique<TVectrune>();
-  d->resize(64, 48);
-  d->SetAutoRepaint(false);
-  d->SetRecordUndo(true);
+  static TVectrune* d = [] {
+    auto* v = new TVectrune();
+    v->resize(64, 48);
+    v->SetAutoRepaint(false);
+    return v;
+  }();
   return d;
+}
+
+void Empty(TVectrune& D)
+{
+  D.ClearUndo();
+  D.ClearLayer(0, false);  // layer 0 stands for every layer
+  D.SetRecordUndo(true);
+}
+}  // namespace
+
+TScene::TScene() : D(SharedDrawing())
+{
+  Empty(*D);
+}
+
+TScene::~TScene()
+{
+  Empty(*D);
 }
 
 void Paint(TVectrune& Drawing)

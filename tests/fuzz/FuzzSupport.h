@@ -22,8 +22,18 @@ namespace Fuzz {
 void SetUp();
 /// The input's bytes (copied).
 QByteArray Bytes(const uint8_t* Data, size_t Size);
-/// A drawing component of 64 x 48 pixels that repaints only when asked and records undo steps.
-std::unique_ptr<TVectrune> NewDrawing();
+/// The drawing an input is read into: one component of 64 x 48 pixels, made
+/// once per process (making one costs far more than a run), that repaints
+/// only when asked and records undo steps. It is empty (no figures, no undo
+/// steps) while a scene lasts from its start and again after it.
+class TScene {
+public:
+  TScene();
+  ~TScene();
+  TScene(const TScene&) = delete;
+  TScene& operator=(const TScene&) = delete;
+  TVectrune* const D;
+};
 /// Paints the whole drawing on its surface, then once more with every figure
 /// selected (grips and selection outlines).
 void Paint(TVectrune& Drawing);

@@ -15,20 +15,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   Fuzz::SetUp();
-  auto d = Fuzz::NewDrawing();
+  Fuzz::TScene scene;
+  TVectrune* d = scene.D;
   TLayer* layer = d->GetLayer(0);
   std::vector<TFigure*> live;
-  live.push_back(d->AddFigure(std::make_unique<TLine>(1, 2, 3, 40, 30, psSolid, clBlack, rsNone, layer, 1, d.get())));
+  live.push_back(d->AddFigure(std::make_unique<TLine>(1, 2, 3, 40, 30, psSolid, clBlack, rsNone, layer, 1, d)));
   live.push_back(d->AddFigure(std::make_unique<TPolyline>(
       TDoublePointArr{{5, 5, 0}, {30, 8, 0}, {20, 40, 0}}, 1, psSolid, clBlack, bsClear, clNone, rsNone, true, layer,
-      1, d.get())));
+      1, d)));
   live.push_back(d->AddFigure(std::make_unique<TText>(QStringLiteral("Abc"), 10, 10, 8, 0, QStringLiteral("Arial"), 1,
-                                                      clBlack, layer, 1, d.get())));
+                                                      clBlack, layer, 1, d)));
   live.push_back(
-      d->AddFigure(std::make_unique<TCircle>(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d.get())));
-  auto group = std::make_unique<TFigureGrp>(layer, d.get());
-  group->AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
-  group->AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
+      d->AddFigure(std::make_unique<TCircle>(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d)));
+  auto group = std::make_unique<TFigureGrp>(layer, d);
+  group->AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d));
+  group->AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d));
   live.push_back(d->AddFigure(std::move(group)));
   const QByteArray record = Fuzz::Bytes(Data, Size);
   for (TFigure* f : live) {

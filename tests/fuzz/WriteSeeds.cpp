@@ -56,18 +56,19 @@ int main(int argc, char** argv)
   }
   Fuzz::SetUp();
   gRoot = QString::fromLocal8Bit(argv[1]);
-  auto d = Fuzz::NewDrawing();
+  Fuzz::TScene scene;
+  TVectrune* d = scene.D;
   TLayer* layer = d->GetLayer(0);
 
   // Figures: a line, a closed polyline, a text, a circle and a group of two lines.
-  TLine line(2, 1, 2, 30, 20, psDash, clRed, rsNone, layer, 1, d.get());
+  TLine line(2, 1, 2, 30, 20, psDash, clRed, rsNone, layer, 1, d);
   TPolyline poly(TDoublePointArr{{5, 5, 0}, {30, 8, 0}, {20, 40, 0}}, 1, psSolid, clBlack, bsSolid, clYellow, rsNone,
-                 true, layer, 1, d.get());
-  TText text(QStringLiteral("Vana Ø25"), 10, 10, 8, 0, QStringLiteral("Arial"), 162, clBlue, layer, 1, d.get());
-  TCircle circle(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d.get());
-  TFigureGrp group(layer, d.get());
-  group.AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
-  group.AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d.get()));
+                 true, layer, 1, d);
+  TText text(QStringLiteral("Vana Ø25"), 10, 10, 8, 0, QStringLiteral("Arial"), 162, clBlue, layer, 1, d);
+  TCircle circle(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d);
+  TFigureGrp group(layer, d);
+  group.AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d));
+  group.AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d));
   const std::pair<const char*, TFigure*> figures[] = {
       {"line", &line}, {"polyline", &poly}, {"text", &text}, {"circle", &circle}, {"group", &group}};
   std::vector<QByteArray> records;
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
   TMemoryStream list;
   WriteRecordList(list, records);
   Put("Clipboard", "figures", list.Bytes());
-  TBlock block(layer, d.get());
+  TBlock block(layer, d);
   block.BlockName = QStringLiteral("Sayaç");
   Put("BlockFile", "block", BlockFileBytes(block, {&line, &poly, &circle}));
 

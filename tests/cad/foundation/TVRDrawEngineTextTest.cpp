@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "cad/foundation/TVRDrawEngine.h"
@@ -101,6 +102,35 @@ TEST(TVRDrawEngineText, TextBelowFourPixelsIsNotDrawn)
   s.Engine.DrawTextAt(p, p, p, 0, QStringLiteral("Kombi"), Arial(), 8, 0, 0, th, tw);
   EXPECT_GT(th, 0);
   EXPECT_GT(tw, 0);
+}
+
+// Values from damaged records: a text taller than any font is made is not
+// drawn at all; angles, spacing and anchors at the ends of the number range
+// still give a text of usable size, with no overflow on the way (the
+// sanitizers of the test build stop at any).
+TEST(TVRDrawEngineText, TextBeyondWhatAnyFontShowsIsNotDrawnAndExtremeValuesStayInRange)
+{
+  Surface s;
+  int th = -1, tw = -1;
+  const TDoublePoint p{40, 40, 0};
+  for (const double height : {kMaxFontPixels + 1.0, 1e149, std::numeric_limits<double>::infinity()}) {
+    s.Engine.DrawTextAt(p, p, p, 0.3, QStringLiteral("Kombi"), Arial(), height, 0, 0, th, tw);
+    EXPECT_EQ(th, 0);
+    EXPECT_EQ(tw, 0);
+    s.Engine.DrawRotatedText(p, clBlack, QStringLiteral("Kombi"), QStringLiteral("Arial"), height, 0.5);
+  }
+  EXPECT_EQ(s.Bounds().Left, -1);
+
+  const double big = 1e300;
+  const struct {
+    TDoublePoint At;
+    double Angle, Spacing;
+  } cases[] = {{p, big, 0}, {p, -big, 0}, {p, 0.2, -big}, {p, 0, big}, {TDoublePoint{big, -big, 0}, 0.7, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.At.X << " " << c.Angle << " " << c.Spacing);
+    s.Engine.DrawTextAt(c.At, c.At, c.At, c.Angle, QStringLiteral("Kombi"), Arial(), 20, 0, c.Spacing, th, tw);
+    EXPECT_GT(th, 0);
+  }
 }
 
 TEST(TVRDrawEngineText, AnchoredTextHangsFromItsTopLeftAndReportsItsExtent)
