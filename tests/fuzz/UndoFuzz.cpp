@@ -1,6 +1,6 @@
 // The record of a modify undo step (class name first, as recorded) reloaded
 // in place onto live figures of several kinds, undone and redone, with a
-// paint after each step.
+// paint after each step and a full paint (plain and selected) at the end.
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
@@ -39,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     d->PushUndo(std::move(action));
     try {
       d->Undo();
-      Fuzz::Paint(*d);
+      d->PaintNow();
       d->Redo();
     } catch (const EStreamError&) {
     } catch (const OXException&) {
     }
-    Fuzz::Paint(*d);
+    d->PaintNow();  // a refused record must have left a figure that paints
   }
+  Fuzz::Paint(*d);
   return 0;
 }
