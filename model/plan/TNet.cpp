@@ -150,6 +150,14 @@ TNetPath* TNet::GetPathAt(double X, double Y)
   return nullptr;
 }
 
+TNetRegion* TNet::GetOtherRoomOfPath(const TNetRegion* Asking, const TNetPath* Wall) const
+{
+  for (const auto& r : Rooms)
+    if (r.get() != Asking && std::find(r->Paths.begin(), r->Paths.end(), Wall) != r->Paths.end())
+      return r.get();
+  return nullptr;
+}
+
 IPlanNetwork* TNet::PlanPipe() const
 {
   if (OwnPipe)

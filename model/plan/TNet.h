@@ -130,6 +130,8 @@ public:
   /// The first wall whose hit test succeeds at the point (which also marks
   /// its item under the point); nullptr when none.
   TNetPath* GetPathAt(double X, double Y);
+  /// The first room other than Asking whose boundary holds Wall; nullptr when none.
+  TNetRegion* GetOtherRoomOfPath(const TNetRegion* Asking, const TNetPath* Wall) const;
   /// OwnPipe when set, else the project's network.
   IPlanNetwork* PlanPipe() const;
   /// The engine the plan converts through: the drawing's when it has one.
@@ -140,6 +142,15 @@ public:
   int32_t IndexOfPath(const TNetPath* Wall) const;
   /// The length scale of the project (50 without a project).
   long double LengthScale() const;
+
+  /// Marks the walls of List that lie on no closed loop of List's walls
+  /// (dead ends and the chains leading only to them) free; returns 0.
+  int32_t MarkFreeWalls(const std::vector<TNetPath*>& List);
+  /// Appends P unless it is not finite, a snap point lies within 0.02 of it,
+  /// or it lies in the walls' region.
+  void AddSnapPoint(const TDoublePoint& P);
+  /// A snap point lies within 0.02 of P in X and Y.
+  bool HasSnapPoint(const TDoublePoint& P) const;
 
   /// Renumbers the walls, recomputes every wall's geometry and, unless a bulk
   /// edit runs, the walls' region (active plans with an engine) and labels.

@@ -194,6 +194,12 @@ bool TNetPath::HasDoor() const
   return std::any_of(Openings.begin(), Openings.end(), [](const auto& o) { return !o->Window; });
 }
 
+bool TNetPath::IsOutsideWall() const
+{
+  return Exterior ||
+         (OpenAir && (GardenWall || LightWellWall || TerraceWall || OpenLandingWall || !UnitBoundary));
+}
+
 // ---------------------------------------------------------------------------
 // Thickness, offsets, height
 // ---------------------------------------------------------------------------

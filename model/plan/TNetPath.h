@@ -254,6 +254,9 @@ public:
   /// The extremes of the four raw face points.
   void GetFaceBounds(double& MaxX, double& MaxY, double& MinY, double& MinX) const;
   bool HasDoor() const;
+  /// The wall faces the open air: an exterior wall, or an open-air wall that
+  /// bounds a garden, light well, terrace or open landing or is no unit boundary.
+  bool IsOutsideWall() const;
 
   // =========================================================================
   // Thickness, offsets, height

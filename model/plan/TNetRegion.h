@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <bitset>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +22,7 @@
 
 class TNet;
 class TNetPath;
+class TNetPoint;
 
 /// Number of room kinds (0-54).
 inline constexpr int RoomKindCount = 55;
@@ -53,6 +56,9 @@ bool IsKindLanding(int32_t Kind);
 /// (the region decides that).
 bool IsKindOpenAir(int32_t Kind);
 bool IsKindBalconyCaption(int32_t Kind);
+
+/// A set of room kinds (0-55) that a reachability walk looks for.
+using TRoomKindSet = std::bitset<56>;
 
 /// Region classes.
 enum TRegionClass : uint8_t { rcRoom = 0, rcUnit = 1, rcOutline = 2, rcOutline2 = 3 };
@@ -130,4 +136,73 @@ public:
   double GetBuiltArea() override { return 0; }
   double GetNetArea() override { return 0; }
   IPlan* OwnerPlan() override;
+
+  // --- Boundary (TNetRegionBoundary.cpp) --------------------------------------
+
+  /// Extends the boundary during tracing; a wall met again, or one that
+  /// closes a loop at a node inside the chain, cuts the chain there instead.
+  void AddPath(TNetPath* Wall);
+  /// Appends the boundary's nodes in walking order (n + 1 for a closed chain of n walls).
+  void GetNodeList(std::vector<TNetPoint*>& List) const;
+  int32_t IndexOfPath(const TNetPath* Wall) const;
+  /// A boundary wall of the region or, at any depth, of a hole.
+  bool OwnsPath(const TNetPath* Wall) const;
+  bool HasNode(const TNetPoint* Node) const;
+  /// The first boundary wall that Other also holds; nullptr when none.
+  TNetPath* FindSharedPath(const TNetRegion* Other) const;
+  /// The first boundary wall other than Wall that ends at Node; nullptr when none.
+  TNetPath* NextPathAtNode(const TNetPath* Wall, const TNetPoint* Node) const;
+  /// A boundary wall of the region or of a hole is an arc.
+  bool HasArcPath() const;
+  /// The shorter walk along the boundary from P on WallA to Q on WallB.
+  double WalkDistance(const TDoublePoint& P, const TNetPath* WallA, const TNetPath* WallB,
+                      const TDoublePoint& Q) const;
+  /// The name; balconies and terraces as "A. " (balcony wall) or "K. " and
+  /// the kind; a landing with its number while the project has several stairwells.
+  QString GetCaption();
+  /// "DAİRE " or "DÜKKAN " and the unit number text, or the text alone; a
+  /// text "0" is cleared first.
+  QString GetUnitLabel();
+
+  // --- Ventilation and door reachability (TNetRegionReach.cpp) ----------------
+
+  /// Garden or open landing, or a room with a balcony wall.
+  bool IsOpenAir();
+  /// True when the room is ventilated to the open air: by a vent in one of
+  /// its outside walls (Count 1), through lower-upper vents into further rooms
+  /// when AllowThrough is set (Count + 1 per room crossed), or through open
+  /// walls (one space, no count). Callers pass nullptr for Visited.
+  bool HasOutsideVent(bool AllowThrough, int32_t& Count, std::vector<TNetRegion*>* Visited);
+  /// A calculated vent (advanced, automatic area) in an outside wall, at the
+  /// lower position or lower-upper.
+  bool HasOutsideLowerVent() const;
+  /// The same at the upper position or lower-upper.
+  bool HasOutsideUpperVent() const;
+  /// The first boundary wall that is exterior or open-air; nullptr when none.
+  TNetPath* GetFirstBoundaryPath() const;
+  /// A boundary wall of the room or of a hole (at any depth) carries a door.
+  bool HasDoor() const;
+  /// A door in the room or, through open walls, in a room joined to it.
+  bool ReachesDoor(std::vector<TNetPath*>* Visited);
+  /// The room's kind is in Kinds (ViaNeighbour false), or a room of such a
+  /// kind is reached through open walls and inner walls with vents
+  /// (ViaNeighbour true, Reached that room); ViaNeighbour is not written on false.
+  bool ReachesRoomKind(const TRoomKindSet& Kinds, bool& ViaNeighbour, std::vector<TNetPath*>* Visited,
+                       TNetRegion*& Reached);
+  /// The same walk for an undefined room, crossing no exterior wall.
+  bool ReachesUndefinedRoom(bool& ViaNeighbour, std::vector<TNetPath*>* Visited);
+  /// Puts a plain vent on the room's first outside wall, or with
+  /// ThroughNeighbour on a shared wall and the neighbour's outside wall.
+  bool AddRoomVent(bool ThroughNeighbour);
+  /// Puts a calculated vent on the room's first outside wall.
+  bool AddBoilerRoomVent();
+
+private:
+  /// The room on the other side of Wall; nullptr when none.
+  TNetRegion* RoomAcross(const TNetPath* Wall) const;
+  /// Test holds for a boundary wall of this region or of a hole at any
+  /// depth; each region is looked at once, so a looping nesting ends.
+  bool AnyWallInTree(const std::function<bool(const TNetPath*)>& Test) const;
+  double WalkFrom(const TDoublePoint& P, const TNetPath* WallA, TNetPoint* Start, const TNetPath* WallB,
+                  const TDoublePoint& Q) const;
 };
