@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   Fuzz::SetUp();
   if (Size == 0)
     return 0;
-  auto d = Fuzz::NewDrawing();
-  TNet plan(nullptr, d.get(), 1);
+  Fuzz::TScene scene;
+  TNet plan(nullptr, scene.D, 1);
   for (int i = 0; i < (Data[0] & 0x0F); ++i)
     plan.AddNode(DoublePoint(10.0 * (i % 4), 10.0 * (i / 4)));
   TMemoryStream s(Fuzz::Bytes(Data + 1, Size - 1));
