@@ -46,15 +46,19 @@ QByteArray Bytes(const uint8_t* Data, size_t Size)
   return QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
 }
 
+std::unique_ptr<TVectrune> NewDrawing()
+{
+  auto d = std::make_unique<TVectrune>();
+  d->resize(64, 48);
+  d->SetAutoRepaint(false);
+  d->SetRecordUndo(true);
+  return d;
+}
+
 namespace {
 TVectrune* SharedDrawing()
 {
-  static TVectrune* d = [] {
-    auto* v = new TVectrune();
-    v->resize(64, 48);
-    v->SetAutoRepaint(false);
-    return v;
-  }();
+  static TVectrune* d = NewDrawing().release();
   return d;
 }
 

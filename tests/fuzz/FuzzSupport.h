@@ -22,6 +22,10 @@ namespace Fuzz {
 void SetUp();
 /// The input's bytes (copied).
 QByteArray Bytes(const uint8_t* Data, size_t Size);
+/// A new drawing component of 64 x 48 pixels that repaints only when asked
+/// and records undo steps (for a target that needs one of its own; TScene is
+/// far cheaper per input).
+std::unique_ptr<TVectrune> NewDrawing();
 /// The drawing an input is read into: one component of 64 x 48 pixels, made
 /// once per process (making one costs far more than a run), that repaints
 /// only when asked and records undo steps. It is empty (no figures, no undo
