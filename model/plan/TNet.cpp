@@ -14,6 +14,7 @@
 #include "model/plan/TNetStruct.h"
 #include "platform/FormatSettings.h"
 #include "project/OxContext.h"
+#include "project/TurkishSort.h"
 #include "project/TKatInfo.h"
 #include "project/TOxProjeData.h"
 
@@ -307,6 +308,25 @@ void TNet::SetDefaultWallThicknesses(double UnitWall, double OuterWall, double I
 }
 
 void TNet::RebuildRegions(TVRDrawEngine*, bool) { Refresh(); }
+
+QString TNet::GetUnitListText()
+{
+  QStringList entries;
+  for (const auto& u : Units) {
+    if (u->UnitNumberText.isEmpty())
+      continue;
+    if (u->UnitKind == ukFlat) {
+      entries << QStringLiteral("D:") + u->UnitNumberText;
+    } else if (u->UnitKind == ukShop) {
+      int32_t n = StrToIntDef(u->UnitNumberText, 0);
+      if (n > 9000)
+        n -= 9000;
+      entries << QStringLiteral("DÜK:") + IntToStr(n);
+    }
+  }
+  TurkishSort(entries);
+  return entries.join(QLatin1Char(' ')).trimmed();
+}
 
 void TNet::PrepareAsSiteOutline()
 {

@@ -185,8 +185,9 @@ public:
   std::vector<IPlanRegion*> PlanUnits() override;
   /// Regions answer for points once they can be traced; none until then.
   IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;
-  /// Empty until regions are traced.
-  QString GetUnitListText() override { return QString(); }
+  /// "D:" and the number text of every flat, "DÜK:" and the number of every
+  /// shop (above 9000 less 9000), sorted and joined by blanks.
+  QString GetUnitListText() override;
   /// False until the plan holds stairs.
   bool LandingHasStairs(IPlanRegion*) override { return false; }
   /// Nothing until regions are traced.

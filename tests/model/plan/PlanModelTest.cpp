@@ -443,3 +443,28 @@ TEST(PlanProjectTest, SiteOutlineWallsAreEightUnitsThick)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlanProjectTest, UnitListTextNamesFlatsAndShopsInOrder)
+{
+  TNet plan(nullptr, nullptr, 1);
+  struct Unit {
+    uint8_t Kind;
+    const char* Text;
+  };
+  const Unit units[] = {{ukFlat, "3"},    {ukShop, "9002"}, {ukCommon, "K"}, {ukFlat, ""},
+                        {ukFlat, "12"},   {ukShop, "A"},    {ukUndefined, "7"}, {ukFlat, "BODRUM1"}};
+  for (const Unit& u : units) {
+    auto r = std::make_unique<TNetRegion>(&plan);
+    r->RegionClass = rcUnit;
+    r->UnitKind = u.Kind;
+    r->UnitNumberText = QString::fromUtf8(u.Text);
+    plan.Units.push_back(std::move(r));
+  }
+  EXPECT_EQ(plan.GetUnitListText(), QStringLiteral("D:12 D:3 D:BODRUM1 DÜK:0 DÜK:2"));
+  plan.Units.clear();
+  EXPECT_EQ(plan.GetUnitListText(), QString());
+}
+
+} // namespace
