@@ -851,7 +851,7 @@ void TVRDrawing::ResetCustomStream()
     OnCustomStreamInit(this);
 }
 
-bool TVRDrawing::DoUserDraw(const QString& CName, intptr_t DC, int32_t Figure, bool isGrayed)
+bool TVRDrawing::DoUserDraw(const QString& CName, TCanvas* DC, int32_t Figure, bool isGrayed)
 {
   bool drawed = false;
   if (OnUserDraw)

@@ -44,7 +44,8 @@ using TMoveEvent = std::function<void(TObject* Sender, TFigure* Figure, double d
 using TFigureEvent = std::function<void(TObject* Sender, TFigure* Figure)>;
 using TFigureDeleteEvent = std::function<void(TObject* Sender, TFigure* Figure, bool& CanDelete)>;
 using TSnapEvent = std::function<bool(TObject* Sender, TFigure* SnapFigure, double& x, double& y)>;
-using TUserDrawEvent = std::function<void(TObject* Sender, const QString& CName, intptr_t DC, int32_t Figure,
+/// DC: the canvas the engine draws on; Figure: the figure's Identity.
+using TUserDrawEvent = std::function<void(TObject* Sender, const QString& CName, TCanvas* DC, int32_t Figure,
                                           bool isGrayed, bool& drawed)>;
 using TUserHitEvent = std::function<void(TObject* Sender, const QString& CName, int32_t Figure, double x, double y,
                                          bool& Test, bool& Tested)>;
@@ -240,7 +241,7 @@ public:
   TMemoryStream* CustomStream() const { return fCustomStream.get(); }
   /// Gives the drawing a custom stream (owned).
   void SetCustomStream(std::unique_ptr<TMemoryStream> Stream) { fCustomStream = std::move(Stream); }
-  bool DoUserDraw(const QString& CName, intptr_t DC, int32_t Figure, bool isGrayed);
+  bool DoUserDraw(const QString& CName, TCanvas* DC, int32_t Figure, bool isGrayed);
   bool DoUserHitTest(const QString& CName, int32_t Figure, double x, double y, bool& Test);
   int32_t GetFileVersion() const { return 350; }
   /// The clipboard format number of "Vectrune Figure" records.

@@ -362,6 +362,9 @@ void TArc::Rotate(const TDoublePoint& Centre, double AAngle)
   TFigure::Rotate(Centre, AAngle);
   StartAngle = ArcAngleOf(GetPoint(2));
   EndAngle = ArcAngleOf(GetPoint(3));
+  // The dimension lines follow the new angles.
+  if (!SubFigures.empty())
+    CreateDimensionLines();
 }
 
 void TArc::Mirror(const TDoublePoint& A, const TDoublePoint& B)
@@ -372,6 +375,8 @@ void TArc::Mirror(const TDoublePoint& A, const TDoublePoint& B)
   // A mirror turns the direction of travel: the same stretch of circle now
   // runs from the mirrored end to the mirrored start.
   InvertArc();
+  if (!SubFigures.empty())
+    CreateDimensionLines();
 }
 
 void TArc::FlipAxes(int32_t StoredVertZero, int32_t StoredHorzZero)

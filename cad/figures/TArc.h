@@ -55,6 +55,8 @@ public:
 
   // --- Overrides ------------------------------------------------------------
 
+  /// One arc dimension 6 units outside the arc, its guides reaching to 0.5 outside it.
+  void CreateDimensionLines() override;
   void SetDefaults() override;
   void GetTypeName(QString& Text) override;
   bool IsClosed() override { return ArcStyle != asOpen; }

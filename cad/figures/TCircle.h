@@ -48,6 +48,8 @@ public:
 
   // --- Overrides ------------------------------------------------------------
 
+  /// One diameter dimension, the horizontal diameter turned 45 degrees clockwise.
+  void CreateDimensionLines() override;
   void SetDefaults() override;
   void GetTypeName(QString& Text) override;
   bool IsClosed() override { return true; }

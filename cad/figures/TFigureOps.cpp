@@ -78,7 +78,18 @@ void TFigure::Changed()
     Drawing->OnFigureModify(Drawing, this);
 }
 
-void TFigure::ClearDimensionLines() { SubFigures.clear(); }
+void TFigure::ClearDimensionLines()
+{
+  // Taken out of the list first: whatever the drawing still holds of them
+  // (grips, the selection, undo steps) is dropped before they are freed once.
+  TFigureOwnedList old;
+  old.swap(SubFigures);
+  for (auto& f : old) {
+    f->Deselect();
+    if (Drawing)
+      Drawing->FigureFreed(f.get());
+  }
+}
 void TFigure::CreateDimensionLines() { ClearDimensionLines(); }
 std::unique_ptr<TFigure> TFigure::CreateOffsetCopy(double) { return nullptr; }
 void TFigure::GetTypeName(QString& Text) { Text = QStringLiteral("Figure"); }
@@ -526,6 +537,8 @@ void TFigure::DrawExtras(TVRDrawEngine& Engine)
 void TFigure::FreeRegion()
 {
   Region.reset();
+  for (auto& f : SubFigures)
+    f->FreeRegion();
   for (auto& f : AttachedFigures)
     f->FreeRegion();
 }
@@ -534,6 +547,8 @@ void TFigure::OffsetRegion(int32_t DX, int32_t DY)
 {
   if (Region)
     Region->Offset(DX, DY);
+  for (auto& f : SubFigures)
+    f->OffsetRegion(DX, DY);
   for (auto& f : AttachedFigures)
     f->OffsetRegion(DX, DY);
 }

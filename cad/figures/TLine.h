@@ -56,6 +56,8 @@ public:
 
   // --- Overrides of the figure's operations ----------------------------
 
+  /// One aligned dimension, 6 units to the right of the line's direction.
+  void CreateDimensionLines() override;
   void SetDefaults() override;
   void GetTypeName(QString& Text) override;
   /// Filled heads (row styles 1 to 3) make the line closed.

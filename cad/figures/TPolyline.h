@@ -179,6 +179,9 @@ public:
 
   // --- Overrides -----------------------------------------------------------
 
+  /// One aligned dimension per segment in use whose DimensionLine is set (the
+  /// straight distance of its two vertices), 6 units to the right.
+  void CreateDimensionLines() override;
   TFigure* PointAdded() override;
   void SetDefaults() override;
   void GetTypeName(QString& Text) override;

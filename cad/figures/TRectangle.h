@@ -43,6 +43,8 @@ public:
 
   // --- Overrides of the figure's operations ----------------------------
 
+  /// One aligned dimension per flagged side (DimEdge12, 34, 14, 23), 6 units outside.
+  void CreateDimensionLines() override;
   void SetDefaults() override;
   void GetTypeName(QString& Text) override;
   bool IsClosed() override { return true; }

@@ -1,10 +1,12 @@
 #include "cad/figures/VRFigureClasses.h"
 
 #include "cad/figures/TArc.h"
+#include "cad/figures/TArcDimLine.h"
 #include "cad/figures/TBMPObject.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TCoil.h"
+#include "cad/figures/TDimLine.h"
 #include "cad/figures/TEllipse.h"
 #include "cad/figures/TFigureFactory.h"
 #include "cad/figures/TFigureGrp.h"
@@ -13,6 +15,7 @@
 #include "cad/figures/TPolylineVariants.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TUserFigures.h"
 #include "cad/figures/TVertex.h"
 #include "cad/figures/TWMFObject.h"
 
@@ -43,6 +46,18 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TFigureGrp::StaticClass());
   RegisterFigureClass(TBlock::StaticClass());
   RegisterFigureClass(TWMFObject::StaticClass());
+  RegisterFigureClass(THDimLine::StaticClass());
+  RegisterFigureClass(TVDimLine::StaticClass());
+  RegisterFigureClass(TADimLine::StaticClass());
+  RegisterFigureClass(TCDimLine::StaticClass());
+  RegisterFigureClass(TArcDimLine::StaticClass());
+  RegisterFigureClass(TUserRectangle::StaticClass());
+  RegisterFigureClass(TUserLine::StaticClass());
+  RegisterFigureClass(TUserVertex::StaticClass());
+  RegisterFigureClass(TUserCircle::StaticClass());
+  RegisterFigureClass(TUserArc::StaticClass());
+  RegisterFigureClass(TUserEllipse::StaticClass());
+  RegisterFigureClass(TUserPolyline::StaticClass());
   RegisterFigureClass(TPointSet::StaticClass());
   RegisterFigureClass(TKBPolyline::StaticClass());
   RegisterFigureClass(TAngleLine::StaticClass());
