@@ -25,17 +25,6 @@ constexpr int32_t kRadiusGripIndex = 4;
 // Offsets of the popup items from the first free tag.
 enum : int32_t { miDrawGuides = 0, miInsideArc = 1, miOutsideArc = 2, miInvertArc = 3, miAutoLabel = 4 };
 
-QAction* AddMenuItem(QMenu* Menu, const QString& Caption, int32_t Tag, bool Checkable = false, bool Checked = false)
-{
-  // Parented to the menu, which owns and frees it.
-  auto* action = new QAction(Caption, Menu);
-  action->setData(Tag);
-  action->setCheckable(Checkable);
-  action->setChecked(Checkable && Checked);
-  Menu->addAction(action);
-  return action;
-}
-
 uint8_t FlagOf(const void* Value) { return ByteToBool(*static_cast<const uint8_t*>(Value)) ? 1 : 0; }
 } // namespace
 
@@ -221,13 +210,13 @@ void TArcDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
   MenuTagBase = NextTag;
   if (Menu) {
     const int32_t t = NextTag;
-    AddMenuItem(Menu, QStringLiteral("Draw Guides"), t + miDrawGuides, true, DrawGuides != 0);
+    AddDimMenuItem(Menu, QStringLiteral("Draw Guides"), t + miDrawGuides, true, DrawGuides != 0);
     QMenu* position = Menu->addMenu(QStringLiteral("Dim Position"));
     position->menuAction()->setData(0);
-    AddMenuItem(position, QStringLiteral("Inside Arc"), t + miInsideArc);
-    AddMenuItem(position, QStringLiteral("Outside Arc"), t + miOutsideArc);
-    AddMenuItem(Menu, QStringLiteral("Invert Arc"), t + miInvertArc);
-    AddMenuItem(Menu, QStringLiteral("AutoLabel"), t + miAutoLabel, true, AutoLabel != 0);
+    AddDimMenuItem(position, QStringLiteral("Inside Arc"), t + miInsideArc);
+    AddDimMenuItem(position, QStringLiteral("Outside Arc"), t + miOutsideArc);
+    AddDimMenuItem(Menu, QStringLiteral("Invert Arc"), t + miInvertArc);
+    AddDimMenuItem(Menu, QStringLiteral("AutoLabel"), t + miAutoLabel, true, AutoLabel != 0);
   }
   NextTag += 5;
 }

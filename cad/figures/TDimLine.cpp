@@ -42,17 +42,6 @@ enum : int32_t {
   miOuterGuide = 16,
 };
 
-QAction* AddMenuItem(QMenu* Menu, const QString& Caption, int32_t Tag, bool Checkable = false, bool Checked = false)
-{
-  // Parented to the menu, which owns and frees it.
-  auto* action = new QAction(Caption, Menu);
-  action->setData(Tag);
-  action->setCheckable(Checkable);
-  action->setChecked(Checkable && Checked);
-  Menu->addAction(action);
-  return action;
-}
-
 QMenu* AddSubmenu(QMenu* Menu, const QString& Caption, int32_t Tag)
 {
   QMenu* sub = Menu->addMenu(Caption);
@@ -63,6 +52,17 @@ QMenu* AddSubmenu(QMenu* Menu, const QString& Caption, int32_t Tag)
 uint8_t ByteOf(const void* Value) { return *static_cast<const uint8_t*>(Value); }
 
 } // namespace
+
+QAction* AddDimMenuItem(QMenu* Menu, const QString& Caption, int32_t Tag, bool Checkable, bool Checked)
+{
+  // Parented to the menu, which owns and frees it.
+  auto* action = new QAction(Caption, Menu);
+  action->setData(Tag);
+  action->setCheckable(Checkable);
+  action->setChecked(Checkable && Checked);
+  Menu->addAction(action);
+  return action;
+}
 
 // ---------------------------------------------------------------------------
 // Label settings and the measured value
@@ -393,16 +393,16 @@ void TDimLine::AddCommonMenuItems(QMenu* Menu, int32_t NextTag)
   QMenu* ends = AddSubmenu(Menu, QStringLiteral("EndType"), t + miEndType);
   const char* endNames[4] = {"ClearEnd", "RowEnd", "DotEnd", "NickEnd"};
   for (int32_t i = 0; i < 4; ++i)
-    AddMenuItem(ends, QString::fromLatin1(endNames[i]), t + miClearEnd + i, true, EndType == i);
-  AddMenuItem(Menu, QStringLiteral("AutoLabel"), t + miAutoLabel, true, AutoLabel != 0);
+    AddDimMenuItem(ends, QString::fromLatin1(endNames[i]), t + miClearEnd + i, true, EndType == i);
+  AddDimMenuItem(Menu, QStringLiteral("AutoLabel"), t + miAutoLabel, true, AutoLabel != 0);
   QMenu* position = AddSubmenu(Menu, QStringLiteral("Text Position"), t + miTextPosition);
   const char* positionNames[3] = {"On Line", "Above Line", "Below Line"};
   for (int32_t i = 0; i < 3; ++i)
-    AddMenuItem(position, QString::fromLatin1(positionNames[i]), t + miOnLine + i);
+    AddDimMenuItem(position, QString::fromLatin1(positionNames[i]), t + miOnLine + i);
   QMenu* labeling = AddSubmenu(Menu, QStringLiteral("Labeling"), t + miLabeling);
   const char* labelingNames[3] = {"Inside", "Left", "Right"};
   for (int32_t i = 0; i < 3; ++i)
-    AddMenuItem(labeling, QString::fromLatin1(labelingNames[i]), t + miInside + i);
+    AddDimMenuItem(labeling, QString::fromLatin1(labelingNames[i]), t + miInside + i);
 }
 
 bool TDimLine::RunCommonMenuItem(int32_t Offset)
@@ -552,47 +552,34 @@ void THDimLine::CommitHandleDrag(TVRDrawing*, TModPoint* Grip, TShiftState, doub
              [this](const TDoublePoint& P) { return DoublePoint((GetPoint(1).X + GetPoint(2).X) / 2, P.Y); });
 }
 
-namespace {
-/// The corner labelings of the horizontal and vertical dimensions (T + 14 to
-/// T + 17), in the "Labeling" submenu.
-void AddCornerLabelings(QMenu* Menu, int32_t Base)
-{
-  if (!Menu)
-    return;
-  for (QAction* a : Menu->actions()) {
-    if (!a->menu() || a->data().toInt() != Base + miLabeling)
-      continue;
-    const char* names[4] = {"LeftTop", "LeftBottom", "RightTop", "RightBottom"};
-    for (int32_t i = 0; i < 4; ++i)
-      AddMenuItem(a->menu(), QString::fromLatin1(names[i]), Base + miLeftTop + i);
-  }
-}
-
-/// The corner labelings of the horizontal and vertical menu; false for other offsets.
-bool RunCornerLabeling(TDimLine& D, int32_t Offset)
-{
-  if (Offset < miLeftTop || Offset > miRightBottom)
-    return false;
-  D.Labeling = static_cast<uint8_t>(3 + Offset - miLeftTop);
-  D.FreeRegion();
-  D.Modified = 1;
-  return true;
-}
-} // namespace
-
-void THDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
+void TDimLine::BuildHVContextMenu(QMenu* Menu, int32_t& NextTag)
 {
   AddCommonMenuItems(Menu, NextTag);
-  AddCornerLabelings(Menu, NextTag);
+  // The corner labelings join the "Labeling" submenu.
+  if (Menu)
+    for (QAction* a : Menu->actions()) {
+      if (!a->menu() || a->data().toInt() != NextTag + miLabeling)
+        continue;
+      const char* names[4] = {"LeftTop", "LeftBottom", "RightTop", "RightBottom"};
+      for (int32_t i = 0; i < 4; ++i)
+        AddDimMenuItem(a->menu(), QString::fromLatin1(names[i]), NextTag + miLeftTop + i);
+    }
   NextTag += 18;
 }
 
-void THDimLine::RunContextMenuItem(int32_t Tag)
+void TDimLine::RunHVContextMenuItem(int32_t Tag)
 {
   const int32_t offset = Tag - MenuTagBase;
-  if (!RunCommonMenuItem(offset))
-    RunCornerLabeling(*this, offset);
+  if (RunCommonMenuItem(offset) || offset < miLeftTop || offset > miRightBottom)
+    return;
+  Labeling = static_cast<uint8_t>(3 + offset - miLeftTop);
+  FreeRegion();
+  Modified = 1;
 }
+
+void THDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag) { BuildHVContextMenu(Menu, NextTag); }
+
+void THDimLine::RunContextMenuItem(int32_t Tag) { RunHVContextMenuItem(Tag); }
 
 void THDimLine::SaveToStream(TStream& Stream)
 {
@@ -678,19 +665,9 @@ void TVDimLine::CommitHandleDrag(TVRDrawing*, TModPoint* Grip, TShiftState, doub
              [this](const TDoublePoint& P) { return DoublePoint(P.X, (GetPoint(1).Y + GetPoint(2).Y) / 2); });
 }
 
-void TVDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
-{
-  AddCommonMenuItems(Menu, NextTag);
-  AddCornerLabelings(Menu, NextTag);
-  NextTag += 18;
-}
+void TVDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag) { BuildHVContextMenu(Menu, NextTag); }
 
-void TVDimLine::RunContextMenuItem(int32_t Tag)
-{
-  const int32_t offset = Tag - MenuTagBase;
-  if (!RunCommonMenuItem(offset))
-    RunCornerLabeling(*this, offset);
-}
+void TVDimLine::RunContextMenuItem(int32_t Tag) { RunHVContextMenuItem(Tag); }
 
 void TVDimLine::SaveToStream(TStream& Stream)
 {
@@ -776,7 +753,7 @@ void TADimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
 {
   AddCommonMenuItems(Menu, NextTag);
   if (Menu)
-    AddMenuItem(Menu, QStringLiteral("Always Horizontal"), NextTag + miAlwaysHorizontal);
+    AddDimMenuItem(Menu, QStringLiteral("Always Horizontal"), NextTag + miAlwaysHorizontal);
   NextTag += 15;
 }
 
@@ -862,8 +839,8 @@ void TCDimLine::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
   const int32_t t = NextTag;
   TADimLine::BuildContextMenu(Menu, NextTag);
   if (Menu) {
-    AddMenuItem(Menu, QStringLiteral("Inner Guide"), t + miInnerGuide, true, InnerGuide != 0);
-    AddMenuItem(Menu, QStringLiteral("Outer Guide"), t + miOuterGuide);
+    AddDimMenuItem(Menu, QStringLiteral("Inner Guide"), t + miInnerGuide, true, InnerGuide != 0);
+    AddDimMenuItem(Menu, QStringLiteral("Outer Guide"), t + miOuterGuide);
   }
   NextTag = t + 17;
 }

@@ -30,6 +30,7 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
+class QAction;
 class QMenu;
 
 /// The label settings that the line dimensions and the arc dimension share.
@@ -61,6 +62,10 @@ struct TDimLabelFields {
   /// 13 Italic; every id but 10 sets Modified of the figure.
   void SetLabelProperty(TFigure& Figure, int32_t Id, const QString& Text, bool Flag, double Value);
 };
+
+/// Appends a popup item with its tag (QAction data) to Menu, which owns it.
+QAction* AddDimMenuItem(QMenu* Menu, const QString& Caption, int32_t Tag, bool Checkable = false,
+                        bool Checked = false);
 
 /// The metres label of a length in drawing units: L x MapScale / 1000 rounded
 /// half-even to two decimals, in the program's number format, with " m";
@@ -154,6 +159,10 @@ protected:
   void AddCommonMenuItems(QMenu* Menu, int32_t NextTag);
   /// Runs a shared item (offset 0 to 13 from MenuTagBase); false for others.
   bool RunCommonMenuItem(int32_t Offset);
+  /// The horizontal and vertical menu: the shared items and the corner
+  /// labelings (T + 14 to T + 17); the counter advances by 18.
+  void BuildHVContextMenu(QMenu* Menu, int32_t& NextTag);
+  void RunHVContextMenuItem(int32_t Tag);
 };
 
 /// Horizontal distance of points 1 and 2, the line at point 3's Y.
