@@ -406,8 +406,13 @@ void TVRDrawBox::ZoomFitToWindow()
   // Round halves to even, as the floating-point unit's default rounding does.
   const double zx = std::nearbyint(AvailableWidth() / ((e.Right - e.Left) * fBasePixelScale) * 100) - 1;
   const double zy = std::nearbyint(AvailableHeight() / ((e.Bottom - e.Top) * fBasePixelScale) * 100) - 1;
-  SetZoomScale(ZoomArgD(std::min(zx, zy)));
-  Rescale();
+  // A zoom in range rescales (and repaints) once through SetZoomScale; only
+  // a refused one leaves the rescale to be done here.
+  const int32_t zoom = ZoomArgD(std::min(zx, zy));
+  if (zoom >= 1 && zoom <= 3000)
+    SetZoomScale(zoom);
+  else
+    Rescale();
   TVRPanel::ZoomFitToWindow();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "cad/control/TFigureIndex.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLayer.h"
@@ -35,7 +36,7 @@ long double CalibrationUnitFactor(uint8_t Unit)
 // Construction and destruction
 // ---------------------------------------------------------------------------
 
-TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner)
+TVRDrawing::TVRDrawing(QWidget* Owner) : TVRDrawBox(Owner), fIndex(std::make_unique<TFigureIndex>(fFigures))
 {
   StripPrint = false;
   FigureGuides = true;
@@ -109,9 +110,11 @@ TVRDrawing::~TVRDrawing()
   SetAutoRepaint(false);
   fSelection.clear();
   ClearUndo();
+  fIndex->Reset();
   while (!fFigures.empty()) {
     std::unique_ptr<TFigure> f = std::move(fFigures.back());
     fFigures.pop_back();
+    f->InDrawingList = 0;
     if (IsListedOnly(f.get())) {
       // Its owner frees it.
       fListedOnly.erase(f.get());
@@ -161,6 +164,9 @@ void TVRDrawing::DrawEngineChanged()
 
 void TVRDrawing::RepaintSurface()
 {
+  // Every command that edits the selection repaints afterwards: the
+  // selected figures are measured again for the index.
+  SelectionGeometryChanged();
   if (!AutoRepaint())
     return;
   PaintSurface(Surface());
@@ -177,6 +183,11 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   fClean = fBackground.copy();
   UpdateGUIEventState();
   DrawFigureGuides();
+  // Selection changes and the grip blink start from this picture; the areas
+  // of its grips are redone by the next one.
+  fGripRects.clear();
+  fGuided = DetailWindow() ? QImage() : fBackground.copy();
+  CollectGripRects(fGripRects);
   BlitBackground();
   (void)Sender;
   if (OnSurfacePaint)
@@ -193,8 +204,11 @@ void TVRDrawing::SetTool(uint8_t Mode, const QString& ClassName, void* Data)
 
 void TVRDrawing::FreeFigureRegions()
 {
+  // Dropping the regions of a view changes no figure's outline.
+  fDroppingRegions = true;
   for (auto& f : fFigures)
     f->FreeRegion();
+  fDroppingRegions = false;
 }
 
 void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
@@ -225,6 +239,8 @@ void TVRDrawing::SelectionChanged()
 
 void TVRDrawing::RefreshSelection()
 {
+  if (RedrawFromGuided(true))
+    return;
   const bool cached = RestoreCleanImage();
   // Rebuilds the grips, draws them on the background and rebuilds the
   // selection list from the figures' marks.
@@ -296,6 +312,8 @@ bool TVRDrawing::DeleteLayer(int32_t Index)
     }
     std::unique_ptr<TFigure> f = std::move(fFigures[static_cast<size_t>(i)]);
     fFigures.erase(fFigures.begin() + i);
+    f->InDrawingList = 0;
+    fIndex->Removed(f.get());
     f->Deselect();
     freeing.push_back(std::move(f));
     if (OnAfterDelete)
@@ -388,6 +406,8 @@ void TVRDrawing::ClearLayer(int32_t Index, bool WithUndo)
     Unselect(f);
     std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(i)]);
     fFigures.erase(fFigures.begin() + i);
+    owned->InDrawingList = 0;
+    fIndex->Removed(f);
     if (recording) {
       action->Figures.push_back(f);
       ++f->UndoRefCount;
@@ -417,8 +437,61 @@ TFigure* TVRDrawing::GetFigure(int32_t Index) const
   return fFigures[static_cast<size_t>(Index)].get();
 }
 
+bool TVRDrawing::IsInFigureList(const TFigure* Figure) const { return Figure && Figure->InDrawingList; }
+
+void TVRDrawing::FigureGeometryChanged(TFigure* Figure)
+{
+  if (!fDroppingRegions && fIndex)
+    fIndex->Changed(Figure);
+}
+
+void TVRDrawing::SelectionGeometryChanged()
+{
+  for (TFigure* f : fSelection)
+    fIndex->Changed(f);
+  for (const auto& f : fFigures)
+    if (f->Selected)
+      fIndex->Changed(f.get());
+}
+
+void TVRDrawing::AllGeometryChanged() { fIndex->Reset(); }
+
+void TVRDrawing::SettleRegion(TFigure* Figure)
+{
+  if (!Figure || !Figure->RegionOwed)
+    return;
+  Figure->RegionOwed = 0;
+  TVRDrawEngine* engine = GetDrawEngine();
+  if (Figure->Region || !engine || !engine->GetCanvas())
+    return;
+  // The steps by which the skipped drawing would have made it, on the
+  // engine's canvas under the same view: the path and its region only.
+  engine->LockPenStyle(Figure->PenStyle);
+  Figure->PreparePath(*engine);
+  engine->SaveDC();
+  TRegion r = engine->PathToRegion();
+  engine->RestoreDC();
+  engine->UnlockPenStyle();
+  Figure->Region = std::move(r);
+}
+
+void TVRDrawing::FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<TFigure*>& Out)
+{
+  // An isometric view shows projected figures, whose plane bounds say nothing about it.
+  double pad = Reach + fIndex->WidestPen() + 4;
+  SurfaceToWorldLen(pad);
+  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rect, std::fabs(pad), Out)) {
+    Out.clear();
+    Out.reserve(fFigures.size());
+    for (const auto& f : fFigures)
+      Out.push_back(f.get());
+  }
+}
+
 int32_t TVRDrawing::IndexOfFigure(const TFigure* Figure) const
 {
+  if (!IsInFigureList(Figure))
+    return -1;
   for (size_t i = 0; i < fFigures.size(); ++i)
     if (fFigures[i].get() == Figure)
       return static_cast<int32_t>(i);
@@ -438,6 +511,7 @@ void TVRDrawing::MoveFigureInList(int32_t From, int32_t To)
     std::rotate(first + From, first + From + 1, first + To + 1);
   else if (To < From)
     std::rotate(first + To, first + From, first + From + 1);
+  fIndex->Reordered();
 }
 
 TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure)
@@ -453,7 +527,10 @@ TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure
       break;
     }
   const int32_t at = std::clamp(Index, 0, FigureCount());
+  const bool atEnd = at == FigureCount();
   fFigures.insert(fFigures.begin() + at, std::move(Figure));
+  f->InDrawingList = 1;
+  fIndex->Added(f, atEnd);
   return f;
 }
 
@@ -464,6 +541,8 @@ std::unique_ptr<TFigure> TVRDrawing::TakeFigure(TFigure* Figure)
     return nullptr;
   std::unique_ptr<TFigure> owned = std::move(fFigures[static_cast<size_t>(i)]);
   fFigures.erase(fFigures.begin() + i);
+  owned->InDrawingList = 0;
+  fIndex->Removed(Figure);
   Unselect(Figure);
   return owned;
 }
@@ -474,6 +553,8 @@ bool TVRDrawing::ListFigure(TFigure* Figure)
     return false;
   fFigures.emplace_back(Figure);
   fListedOnly.insert(Figure);
+  Figure->InDrawingList = 1;
+  fIndex->Added(Figure, true);
   return true;
 }
 
@@ -485,6 +566,8 @@ bool TVRDrawing::UnlistFigure(TFigure* Figure)
   if (i >= 0) {
     fFigures[static_cast<size_t>(i)].release();
     fFigures.erase(fFigures.begin() + i);
+    Figure->InDrawingList = 0;
+    fIndex->Removed(Figure);
   }
   fListedOnly.erase(Figure);
   Figure->Deselect();
@@ -572,6 +655,7 @@ bool TVRDrawing::GetFigureExtents(double& MaxX, double& MaxY, double& MinX, doub
 
 void TVRDrawing::ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY)
 {
+  AllGeometryChanged();
   // By index: a figure may put another one in its place while it scales.
   for (int32_t i = 0; i < FigureCount(); ++i)
     fFigures[static_cast<size_t>(i)]->Scale(Origin, SX, SY);
@@ -673,19 +757,9 @@ void TVRDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action, bool FreeFi
 {
   if (!Action)
     return;
-  // Sets instead of list searches: an action may hold a whole pasted or
-  // cleared drawing, and the drawing may hold as many figures again.
-  std::unordered_set<const TFigure*> inList;
-  bool inListBuilt = false;
-  auto isInList = [&](const TFigure* f) {
-    if (!inListBuilt) {
-      inList.reserve(fFigures.size());
-      for (const auto& x : fFigures)
-        inList.insert(x.get());
-      inListBuilt = true;
-    }
-    return inList.count(f) > 0;
-  };
+  // Each figure knows whether it is in the list: an action dropping off a
+  // full list costs what the action holds, not what the drawing holds.
+  auto isInList = [&](const TFigure* f) { return IsInFigureList(f); };
   std::unordered_set<const TFigure*> doomed;
   auto release = [&](TFigure* f, bool skipInList) {
     if (!f || doomed.count(f))

@@ -30,6 +30,7 @@
 #include "platform/Colors.h"
 
 class TFigure;
+class TFigureIndex;
 class TLayer;
 class TMetafile;
 class TModPoint;
@@ -178,6 +179,22 @@ public:
   bool IsListedOnly(const TFigure* Figure) const { return Figure && fListedOnly.count(Figure) > 0; }
   /// Number of figures only undo still holds.
   int32_t HeldFigureCount() const { return static_cast<int32_t>(fHeld.size()); }
+  /// True when the figure is one of the figure list's (not held, attached or a member).
+  bool IsInFigureList(const TFigure* Figure) const;
+  /// The figures of the list that may reach the world rectangle (any corner
+  /// order) when drawn or hit, in drawing order; a superset of those that do:
+  /// figures whose extent the index cannot bound are always among them.
+  /// Reach: extra pixels around the rectangle.
+  void FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<TFigure*>& Out);
+  /// A figure's outline or place may have changed (see TFigure::NoteGeometryChange).
+  void FigureGeometryChanged(TFigure* Figure);
+  /// Every selected figure may have changed (an edit of the selection).
+  void SelectionGeometryChanged();
+  /// Any figure may have changed: the index files every figure anew when next asked.
+  void AllGeometryChanged();
+  /// Builds the region of a figure whose drawing the last paint skipped
+  /// (RegionOwed), as that drawing would have built it.
+  void SettleRegion(TFigure* Figure);
   /// Smallest and largest x and y of the figures that are not anchored;
   /// false when there is none.
   bool GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY);
@@ -622,6 +639,23 @@ protected:
   int32_t fUndoPosition = 0;
   bool fRecordUndo = true;
   std::unique_ptr<TMemoryStream> fCustomStream;
+  /// Spatial index of the figure list (bounds per figure, kept up to date lazily).
+  std::unique_ptr<TFigureIndex> fIndex;
+  /// While regions are dropped for a view change no figure's geometry changes.
+  bool fDroppingRegions = false;
+  /// The cached page image with the figure guides drawn over it (no grips),
+  /// and the grip rectangles (pixels) drawn over it since.
+  QImage fGuided;
+  std::vector<TRect> fGripRects;
+  /// UpdateGUIEventState leaves the grips to its caller.
+  bool fGripsDeferred = false;
+  /// The grips and guides over the cached page with guides: only the areas
+  /// grips took since it was made are drawn again. False when there is no
+  /// usable cache (the caller draws everything).
+  bool RedrawFromGuided(bool RebuildSelection);
+  /// Device rectangles that the grips and selection marks of the current
+  /// selection may cover.
+  void CollectGripRects(std::vector<TRect>& Out);
   long double fMapScale = 50;
   uint16_t fClipboardFormat = 0;
 

@@ -453,6 +453,7 @@ void TVRDrawing::ClearSelectedJoins()
 
 void TVRDrawing::MoveAll(double DX, double DY)
 {
+  AllGeometryChanged();
   if (OnBeforeMoveAll)
     OnBeforeMoveAll(this, DX, DY);
   if (DX == 0 && DY == 0)
@@ -478,6 +479,7 @@ void TVRDrawing::MoveAll(double DX, double DY)
 
 void TVRDrawing::CenterOnPage()
 {
+  AllGeometryChanged();
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   if (!GetFigureExtents(maxX, maxY, minX, minY))
     maxX = maxY = minX = minY = 0;

@@ -18,6 +18,7 @@
 
 int32_t TVRDrawing::GroupSelection()
 {
+  AllGeometryChanged();
   std::vector<TFigure*> selection;
   CollectSelection(selection);
   if (selection.empty())
@@ -83,6 +84,7 @@ int32_t TVRDrawing::GroupSelection()
 
 void TVRDrawing::UngroupSelection()
 {
+  AllGeometryChanged();
   const bool recording = RecordUndo();
   std::unique_ptr<TUndoAction> action;
   if (recording)
@@ -118,6 +120,7 @@ void TVRDrawing::UngroupSelection()
 
 void TVRDrawing::GroupUndoStep(TUndoAction& Action, bool Redo)
 {
+  AllGeometryChanged();
   // Dissolves a group of the figure list: its members go back to the places
   // they had before they were grouped (Putback) or to the top (ungroup).
   auto dissolve = [this](TFigureGrp* g, bool Putback) {

@@ -3,11 +3,14 @@
 // and the queries over all figures (faces, heights, isometric extents).
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLayer.h"
+#include "cad/figures/TModPoint.h"
 #include "cad/foundation/VRGeometry.h"
 
 bool TVRDrawing::IsFigureShown(const TFigure* Figure) const
@@ -24,19 +27,91 @@ bool TVRDrawing::IsFigureGrayed(const TFigure* Figure) const
 
 void TVRDrawing::PaintNow() { PaintSurface(Surface()); }
 
+namespace {
+
+// Pixels a stroke may reach beyond a figure's bounds besides its pen.
+constexpr double PaintReach = 4;
+
+// Figures whose drawing leaves nothing behind but pixels and, for closed
+// ones, their region (no points, sizes or settings measured or copied while
+// drawing): one that cannot reach the view need not be drawn; its region is
+// made when something asks for it (OweRegions, TVRDrawing::SettleRegion).
+bool SkipsCleanly(TFigure* Figure)
+{
+  static const QString line = QStringLiteral("TLine"), polyline = QStringLiteral("TPolyline"),
+                       vertex = QStringLiteral("TVertex"), circle = QStringLiteral("TCircle"),
+                       rectangle = QStringLiteral("TRectangle"), group = QStringLiteral("TFigureGrp");
+  const QString name = Figure->ClassName();
+  if (name == line || name == polyline || name == vertex)
+    return !Figure->IsClosed();
+  // A fill object is made at the first drawing and follows the figure from
+  // then on; a figure with a real fill but none yet is drawn to make it.
+  if (name == circle || name == rectangle)
+    return Figure->Fill || Figure->BrushStyle == bsClear || Figure->BrushStyle < 0 || Figure->NativeFill ||
+           (Figure->Drawing && Figure->Drawing->NativeFill);
+  if (name != group)
+    return false;
+  // A plain group that already carries its first member's settings (its
+  // drawing copies them) and whose members all skip cleanly.
+  auto* g = static_cast<TFigureGrp*>(Figure);
+  if (g->GroupCombined || g->Mirrored || g->DrawScale != 1.0 || g->MemberCount() == 0)
+    return false;
+  const TFigure& first = *g->GetMember(0);
+  if (g->PenStyle != first.PenStyle || g->PenWidth != first.PenWidth || g->PenColor != first.PenColor ||
+      g->BrushStyle != first.BrushStyle || g->BrushColor != first.BrushColor)
+    return false;
+  for (int32_t i = 0; i < g->MemberCount(); ++i)
+    if (!SkipsCleanly(g->GetMember(i)))
+      return false;
+  return true;
+}
+
+// A skipped figure owes the regions its drawing would have made.
+void OweRegions(TFigure* Figure)
+{
+  if (auto* g = dynamic_cast<TFigureGrp*>(Figure)) {
+    for (int32_t i = 0; i < g->MemberCount(); ++i) {
+      TFigure* m = g->GetMember(i);
+      if (m->Visible && m->IsOnVisibleLayer())
+        OweRegions(m);
+    }
+    return;
+  }
+  if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed())
+    Figure->RegionOwed = 1;
+}
+
+} // namespace
+
 void TVRDrawing::DrawFigures(bool ARangeCheck)
 {
   TVRDrawEngine* engine = GetDrawEngine();
   if (!engine)
     return;
   TDoubleRect visible{};
-  if (ARangeCheck)
-    GetVisibleRect(visible);
+  GetVisibleRect(visible);
+  // The figures that may reach the view, in drawing order: a subsequence of the list.
+  // Only the view's own picture is culled: a print or an export through
+  // another canvas shows other parts of the drawing.
+  const bool onView = engine->GetCanvas() == BackgroundCanvas() && !engine->Printing && !Isometric();
+  std::vector<TFigure*> near;
+  if (onView)
+    FiguresNear(visible, PaintReach, near);
+  size_t next = 0;
   // By index: a figure's drawing must not invalidate the walk.
   for (int32_t i = 0; i < FigureCount(); ++i) {
     TFigure* f = fFigures[static_cast<size_t>(i)].get();
+    const bool isNear = !onView || (next < near.size() && near[next] == f);
+    if (isNear)
+      ++next;
     if (!IsFigureShown(f))
       continue;
+    if (!isNear && ARangeCheck)
+      continue;
+    if (!isNear && SkipsCleanly(f)) {
+      OweRegions(f);
+      continue;
+    }
     if (ARangeCheck) {
       TDoubleRect b{};
       f->GetBoundsRect(b);
@@ -185,6 +260,8 @@ void TVRDrawing::RedrawHandlesOverCache()
 {
   // Only the grips and guides are drawn again: the figures come from the
   // page image kept by the last full paint.
+  if (RedrawFromGuided(false))
+    return;
   if (!RestoreCleanImage())
     return;
   BindEngineToBackground();
@@ -246,4 +323,145 @@ void TVRDrawing::GetIsoExtents(double& X1, double& Y1, double& X2, double& Y2)
       Y2 = std::max(Y2, y2);
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Grips over the page with guides
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Pixels a grip marker or a figure's selection marks may reach beyond the
+// point or bounds they belong to, besides the grip's size and the pen.
+constexpr int32_t GripReach = 8;
+// Pixels a figure's guide extras (join and centre markers) may reach beyond its bounds.
+constexpr double GuideReach = 16;
+// Beyond this many areas the selection is redrawn whole.
+constexpr size_t MaxGripRects = 4096;
+
+} // namespace
+
+void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
+{
+  const int32_t w = fBackground.width(), h = fBackground.height();
+  auto add = [&](double X1, double Y1, double X2, double Y2, double Pad) {
+    WorldToSurface(X1, Y1);
+    WorldToSurface(X2, Y2);
+    double l = std::floor(std::min(X1, X2) - Pad), t = std::floor(std::min(Y1, Y2) - Pad);
+    double r = std::ceil(std::max(X1, X2) + Pad) + 1, b = std::ceil(std::max(Y1, Y2) + Pad) + 1;
+    if (!(std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b)))
+      l = 0, t = 0, r = w, b = h;
+    const TRect c{static_cast<int32_t>(std::clamp(l, 0.0, double(w))), static_cast<int32_t>(std::clamp(t, 0.0, double(h))),
+                  static_cast<int32_t>(std::clamp(r, 0.0, double(w))), static_cast<int32_t>(std::clamp(b, 0.0, double(h)))};
+    if (c.Right > c.Left && c.Bottom > c.Top)
+      Out.push_back(c);
+  };
+  for (const auto& g : fGrips)
+    add(g->X, g->Y, g->X, g->Y, std::max(g->Size, 0) + GripReach);
+  for (TFigure* f : fSelection) {
+    TDoubleRect b{};
+    f->GetBoundsRect(b);
+    add(b.Left, b.Top, b.Right, b.Bottom, std::max(f->PenWidth, 0) + GripReach);
+  }
+}
+
+bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
+{
+  TVRDrawEngine* engine = GetDrawEngine();
+  TCanvas* canvas = BackgroundCanvas();
+  // The detail window keeps grips of its own: everything is drawn again then.
+  if (!engine || !canvas || DetailWindow() || fClean.isNull() || fClean.size() != fBackground.size() ||
+      fClean.format() != fBackground.format() || fClean.bytesPerLine() != fBackground.bytesPerLine())
+    return false;
+  // The picture with grips and guides is kept: outside the areas the grips
+  // and the selected figures take it is the clean page with its guides.
+  auto keep = [&] {
+    fGuided = fBackground.copy();
+    fGripRects.clear();
+    CollectGripRects(fGripRects);
+  };
+  const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
+  if (!usable || fGripRects.size() > MaxGripRects) {
+    // Everything over the clean page as before; the picture is kept for the
+    // next change, with the areas of the grips drawn now to be redone then.
+    RestoreCleanImage();
+    if (RebuildSelection) {
+      UpdateGUIEventState();
+      fAnySelected = !fSelection.empty();
+    } else {
+      BindEngineToBackground();
+      DrawHandles();
+    }
+    DrawFigureGuides();
+    keep();
+    BlitBackground();
+    return true;
+  }
+  if (RebuildSelection) {
+    fGripsDeferred = true;
+    UpdateGUIEventState();
+    fGripsDeferred = false;
+    fAnySelected = !fSelection.empty();
+  }
+  // Every area grips or selection marks took since the cache was made is
+  // given back its clean pixels, the grips are drawn and the guides over
+  // them, clipped to those areas: elsewhere the cache is the picture.
+  CollectGripRects(fGripRects);
+  if (fGripRects.size() > MaxGripRects) {
+    // Too many areas: everything over the clean page.
+    RestoreCleanImage();
+    BindEngineToBackground();
+    DrawHandles();
+    DrawFigureGuides();
+    keep();
+    BlitBackground();
+    return true;
+  }
+  std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
+  const int32_t depth = fBackground.depth() / 8;
+  TRegion area;
+  bool first = true;
+  double wl = 0, wt = 0, wr = 0, wb = 0;
+  for (const TRect& r : fGripRects) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      std::memcpy(fBackground.scanLine(y) + r.Left * depth, fClean.constScanLine(y) + r.Left * depth,
+                  static_cast<size_t>(r.Right - r.Left) * depth);
+    area.CombineWith(TRegion::Rect(r.Left, r.Top, r.Right, r.Bottom), rcOr);
+    double x1 = r.Left, y1 = r.Top, x2 = r.Right, y2 = r.Bottom;
+    SurfaceToWorld(x1, y1);
+    SurfaceToWorld(x2, y2);
+    if (first) {
+      wl = std::min(x1, x2), wr = std::max(x1, x2), wt = std::min(y1, y2), wb = std::max(y1, y2);
+      first = false;
+    } else {
+      wl = std::min({wl, x1, x2}), wr = std::max({wr, x1, x2}), wt = std::min({wt, y1, y2}), wb = std::max({wb, y1, y2});
+    }
+  }
+  BindEngineToBackground();
+  DrawHandles();
+  if (FigureGuides && !first) {
+    std::vector<TFigure*> near;
+    // A label hook may give any figure a label: every figure is asked then.
+    if (!OnLabelText)
+      FiguresNear(TDoubleRect{wl, wt, wr, wb}, GuideReach, near);
+    ClipToDrawingArea(*canvas);
+    fClipRegion.CombineWith(area, rcAnd);
+    canvas->SelectClipRegion(&fClipRegion);
+    engine->ClipRegion = &fClipRegion;
+    size_t next = 0;
+    for (auto& f : fFigures) {
+      const bool isNear = next < near.size() && near[next] == f.get();
+      if (isNear)
+        ++next;
+      if (f->Layer && f->Layer->State == lsHidden)
+        continue;
+      // Labels and attached pictures reach beyond the bounds.
+      if (!isNear && !OnLabelText && !f->ShowLabel && !f->AttachedBitmap)
+        continue;
+      f->DrawExtras(*engine);
+    }
+    ClearClip(*canvas);
+  }
+  BlitBackground();
+  return true;
 }

@@ -55,6 +55,7 @@ void TVRDrawing::SetBitmapTransparent(bool Flag)
 
 void TVRDrawing::ClipBitmapByFigure()
 {
+  AllGeometryChanged();
   TBMPObject* picture = nullptr;
   TFigure* clip = nullptr;
   if (fSelection.size() == 2) {
@@ -67,6 +68,8 @@ void TVRDrawing::ClipBitmapByFigure()
   }
   // The clip figure must be a painted closed figure of the figure list, and a
   // picture holds one clip figure at a time (a second would lose the first).
+  if (clip)
+    SettleRegion(clip);
   const bool usable = picture && clip && clip->Region && IndexOfFigure(clip) >= 0 && !IsListedOnly(clip) &&
                       !picture->ClipFigure;
   if (!usable) {
@@ -91,6 +94,7 @@ void TVRDrawing::ClipBitmapByFigure()
 
 void TVRDrawing::ReleaseBitmapClips()
 {
+  AllGeometryChanged();
   const bool recording = RecordUndo();
   auto action = std::make_unique<TUndoAction>(ukUnclip);
   const std::vector<TFigure*> selection = fSelection;
@@ -116,6 +120,7 @@ void TVRDrawing::ReleaseBitmapClips()
 
 void TVRDrawing::ClipUndoStep(TUndoAction& Action, bool Redo)
 {
+  AllGeometryChanged();
   // Clipping undone and releasing redone both give the clip figure back.
   const bool giveBack = (Action.Kind == ukClip) != Redo;
   for (size_t i = 0; i < Action.Figures.size(); ++i) {

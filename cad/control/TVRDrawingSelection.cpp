@@ -37,8 +37,12 @@ bool IsText(const TFigure* Figure)
 TFigure* TVRDrawing::FindFigureAt(int32_t LayerIndex, double X, double Y)
 {
   const TLayer* layer = GetLayer(LayerIndex);
-  for (int32_t i = FigureCount() - 1; i >= 0; --i) {
-    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+  // Only the figures the index finds near the point can be hit; the
+  // topmost is asked first as in the list.
+  std::vector<TFigure*> near;
+  FiguresNear(TDoubleRect{X, Y, X, Y}, GripTolerance, near);
+  for (auto it = near.rbegin(); it != near.rend(); ++it) {
+    TFigure* f = *it;
     if (OnHiddenLayer(f) || (LayerIndex != 0 && f->Layer != layer))
       continue;
     if (TFigure* hit = f->FigureAt(X, Y))
@@ -135,8 +139,11 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
     return false;
   const TLayer* layer = GetLayer(LayerIndex);
   bool picked = false;
-  for (int32_t i = 0; i < FigureCount(); ++i) {
-    TFigure* f = fFigures[static_cast<size_t>(i)].get();
+  // A figure inside the rectangle meets it: the index's figures near it are
+  // asked, in drawing order.
+  std::vector<TFigure*> near;
+  FiguresNear(Rect, 0, near);
+  for (TFigure* f : near) {
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;
     if (!f->BoundsInsideRect(Rect))
@@ -196,7 +203,7 @@ void TVRDrawing::UpdateGUIEventState()
 
   for (auto& f : fFigures)
     f->RebuildHandles();
-  if (canDraw)
+  if (canDraw && !fGripsDeferred)
     DrawHandles();
 
   static const QString kindClasses[10] = {

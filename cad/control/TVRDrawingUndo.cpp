@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TFigureIndex.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
@@ -158,6 +159,9 @@ void TVRDrawing::Redo()
 
 void TVRDrawing::UndoAction(TUndoAction& Action)
 {
+  // Reloaded figures and members may take any outline: the index files
+  // every figure anew at its next query.
+  fIndex->Reset();
   const size_t n = Action.Figures.size();
   switch (Action.Kind) {
   case ukModify:
@@ -234,6 +238,7 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
 
 void TVRDrawing::RedoAction(TUndoAction& Action)
 {
+  fIndex->Reset();
   const size_t n = Action.Figures.size();
   switch (Action.Kind) {
   case ukModify:

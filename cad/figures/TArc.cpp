@@ -218,6 +218,7 @@ void TArc::BuildOutlinePath(TVRDrawEngine& Engine)
   if (StartAngle == 0 && EndAngle == 0) {
     StartAngle = ArcAngleOf(GetPoint(2));
     EndAngle = ArcAngleOf(GetPoint(3));
+    NoteGeometryChange();
   }
   TRegionHandle none = TRegionHandle::None();
   TDoublePoint s = GetPoint(2);

@@ -149,7 +149,15 @@ double TEllipse::AxisAngleFromPoints() const
   return DirectionAngle(c, a);
 }
 
-void TEllipse::UpdateAxisAngle() { ShapeAngle = AxisAngleFromPoints(); }
+void TEllipse::UpdateAxisAngle()
+{
+  const double angle = AxisAngleFromPoints();
+  // The bounds turn with the axis.
+  const bool changed = angle != ShapeAngle;
+  ShapeAngle = angle;
+  if (changed)
+    NoteGeometryChange();
+}
 
 void TEllipse::BuildOutlinePath(TVRDrawEngine& Engine)
 {

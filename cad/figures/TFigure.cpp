@@ -160,7 +160,11 @@ void TFigure::SetPoint(int32_t i, const TDoublePoint& P)
       for (size_t k = 0; k < added; ++k)
         PointAdded();
   }
-  Points[need - 1] = P;
+  TDoublePoint& q = Points[need - 1];
+  const bool same = q.X == P.X && q.Y == P.Y && q.Z == P.Z;
+  q = P;
+  if (!same)
+    NoteGeometryChange();
 }
 
 TDoublePoint TFigure::GetBasePoint(int32_t i) const
@@ -198,6 +202,7 @@ void TFigure::ClearPoints()
   Points.clear();
   BasePoints.clear();
   PointCount = 0;
+  NoteGeometryChange();
 }
 
 void TFigure::TrimPoints()
@@ -205,6 +210,13 @@ void TFigure::TrimPoints()
   const size_t n = static_cast<size_t>(std::max(PointCount, 0));
   Points.resize(n);
   BasePoints.resize(n);
+  NoteGeometryChange();
+}
+
+void TFigure::NoteGeometryChange()
+{
+  if (Drawing)
+    Drawing->FigureGeometryChanged(this);
 }
 
 void TFigure::SetPointZ(int32_t i, double Z)
@@ -232,6 +244,8 @@ TVRDrawEngine* TFigure::DrawingEngine() const { return Drawing ? Drawing->GetDra
 
 bool TFigure::PointInOwnRegion(double X, double Y) const
 {
+  if (RegionOwed && Drawing)
+    Drawing->SettleRegion(const_cast<TFigure*>(this));
   if (!Region)
     return false;
   return PointInRegion(*Region, X, Y);
@@ -248,6 +262,8 @@ bool TFigure::PointInRegion(const TRegion& ARegion, double X, double Y) const
 
 bool TFigure::PointInRegionBox(double X, double Y) const
 {
+  if (RegionOwed && Drawing)
+    Drawing->SettleRegion(const_cast<TFigure*>(this));
   TVRDrawEngine* engine = DrawingEngine();
   if (!engine || !Region)
     return false;

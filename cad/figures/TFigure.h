@@ -122,6 +122,10 @@ public:
   bool PointInRegion(const TRegion& ARegion, double X, double Y) const;
   /// The same against the bounding box of Region; false without a drawing or region.
   bool PointInRegionBox(double X, double Y) const;
+  /// Tells the figure's drawing that its outline or place may have changed
+  /// (its spatial index looks at it again); every geometry change of the
+  /// base operations runs it.
+  void NoteGeometryChange();
   /// The figure's bounds lie inside the rectangle (either corner order, edges inside).
   bool IsInsideRect(const TDoubleRect& R);
   /// Same as IsInsideRect (the name the drawing's selection uses).
@@ -387,6 +391,11 @@ public:
   int32_t PointCount = 0;
   /// Device region of a closed figure, built when it is drawn.
   std::optional<TRegion> Region;
+  /// Set by the drawing while the figure is in its figure list.
+  uint8_t InDrawingList = 0;
+  /// The figure's last drawing was skipped while its region was wanted: the
+  /// region is built when it is first asked for (see TVRDrawing::SettleRegion).
+  uint8_t RegionOwed = 0;
   std::unique_ptr<TMemoryStream> CustomData;
   QString LabelText;
   uint8_t HitInside = 0;

@@ -200,6 +200,8 @@ void TFigure::UnionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY
 
 void TFigure::GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
+  if (RegionOwed && Drawing)
+    Drawing->SettleRegion(this);
   TVRDrawEngine* engine = DrawingEngine();
   if (!engine || !Region)
     return;
@@ -537,6 +539,8 @@ void TFigure::DrawExtras(TVRDrawEngine& Engine)
 void TFigure::FreeRegion()
 {
   Region.reset();
+  RegionOwed = 0;
+  NoteGeometryChange();
   for (auto& f : SubFigures)
     f->FreeRegion();
   for (auto& f : AttachedFigures)

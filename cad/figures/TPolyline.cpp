@@ -713,6 +713,8 @@ bool TPolyline::SegmentHitTest(int32_t i, double X, double Y)
 bool TPolyline::HitTest(double X, double Y)
 {
   const bool filled = BrushStyle != bsClear || BrushPattern != nullptr || HatchSegment >= 0;
+  if (RegionOwed && Drawing)
+    Drawing->SettleRegion(this);
   if (Closed && filled && Region && PointInOwnRegion(X, Y))
     return true;
   const int32_t used = SegmentsInUse();

@@ -1,0 +1,326 @@
+// Spatial index of a drawing's figure list (see TFigureIndex.h).
+
+#include "cad/control/TFigureIndex.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureGrp.h"
+#include "cad/foundation/VRGeometry.h"
+
+namespace {
+
+// A figure spanning more cells than this is kept in a list of its own.
+constexpr int64_t MaxCellsPerFigure = 64;
+// Grid side limits.
+constexpr int32_t MaxGridSide = 1024;
+
+// The library's classes whose drawing and hit test stay within the padded
+// bounds (subclasses may draw anything and are loose).
+bool KnownClass(const QString& Name)
+{
+  static const QString known[] = {
+      QStringLiteral("TLine"),      QStringLiteral("TPolyline"), QStringLiteral("TArc"),
+      QStringLiteral("TCircle"),    QStringLiteral("TEllipse"),  QStringLiteral("TRectangle"),
+      QStringLiteral("TText"),      QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp")};
+  return std::find(std::begin(known), std::end(known), Name) != std::end(known);
+}
+
+bool Bounded(TFigure* F)
+{
+  if (!KnownClass(F->ClassName()) || !F->AttachedFigures.empty() || !F->SubFigures.empty() || F->RowStyle > 0)
+    return false;
+  if (auto* g = dynamic_cast<TFigureGrp*>(F)) {
+    if (g->DrawScale != 1.0)
+      return false;
+    for (int32_t i = 0; i < g->MemberCount(); ++i)
+      if (!Bounded(g->GetMember(i)))
+        return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TFigureIndex::TFigureIndex(const TFigureVector& List) : fList(List) {}
+
+TFigureIndex::~TFigureIndex() = default;
+
+bool TFigureIndex::PaddedBounds(TFigure* Figure, TDoubleRect& Box)
+{
+  if (!Bounded(Figure))
+    return false;
+  double maxX = -1e300, maxY = -1e300, minX = 1e300, minY = 1e300;
+  Figure->GetBounds(maxX, maxY, minX, minY);
+  if (!(minX <= maxX && minY <= maxY) || !std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+      !std::isfinite(maxY))
+    return false;
+  const double pad = std::max(maxX - minX, maxY - minY) / 10 + 1;
+  Box = TDoubleRect{minX - pad, minY - pad, maxX + pad, maxY + pad};
+  return true;
+}
+
+void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
+{
+  if (fStale)
+    return;
+  Removed(Figure);
+  TEntry& e = fEntries[Figure];
+  e = TEntry{};
+  e.Figure = Figure;
+  e.Order = ++fLastOrder;
+  if (!AtEnd)
+    fOrderStale = true;
+  e.Dirty = true;
+  fDirty.push_back(Figure);
+}
+
+void TFigureIndex::Removed(const TFigure* Figure)
+{
+  if (fStale)
+    return;
+  auto it = fEntries.find(Figure);
+  if (it == fEntries.end())
+    return;
+  Unfile(it->second);
+  fEntries.erase(it);
+}
+
+void TFigureIndex::Changed(const TFigure* Figure)
+{
+  if (fStale || fMeasuring)
+    return;
+  auto it = fEntries.find(Figure);
+  if (it == fEntries.end()) {
+    // A member, attached figure or dimension line of a filed figure: its
+    // owner is measured again.
+    auto owner = fOwnerOf.find(Figure);
+    if (owner == fOwnerOf.end())
+      return;  // not the list's (a new figure, or one only undo holds)
+    it = fEntries.find(owner->second);
+    if (it == fEntries.end())
+      return;
+  }
+  if (!it->second.Dirty) {
+    it->second.Dirty = true;
+    fDirty.push_back(it->first);
+  }
+}
+
+void TFigureIndex::NoteOwned(TFigure* Figure)
+{
+  std::vector<const TFigure*> owned;
+  Figure->CollectOwnedFigures(owned);
+  for (const TFigure* o : owned)
+    fOwnerOf[o] = Figure;
+}
+
+void TFigureIndex::Measure(TEntry& E)
+{
+  fMeasuring = true;
+  E.Loose = !PaddedBounds(E.Figure, E.Box);
+  fMeasuring = false;
+  fWidestPen = std::max(fWidestPen, E.Figure->PenWidth);
+  NoteOwned(E.Figure);
+  if (!E.Loose) {
+    if (!fHaveExtent) {
+      fExtent = E.Box;
+      fHaveExtent = true;
+    } else {
+      fExtent.Left = std::min(fExtent.Left, E.Box.Left);
+      fExtent.Top = std::min(fExtent.Top, E.Box.Top);
+      fExtent.Right = std::max(fExtent.Right, E.Box.Right);
+      fExtent.Bottom = std::max(fExtent.Bottom, E.Box.Bottom);
+    }
+  }
+}
+
+void TFigureIndex::CellRange(const TDoubleRect& Box, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const
+{
+  auto column = [&](double X) {
+    const double c = std::floor((X - fLeft) / fCellW);
+    return static_cast<int32_t>(std::clamp(c, 0.0, static_cast<double>(fColumns - 1)));
+  };
+  auto row = [&](double Y) {
+    const double r = std::floor((Y - fTop) / fCellH);
+    return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(fRows - 1)));
+  };
+  X0 = column(std::min(Box.Left, Box.Right));
+  X1 = column(std::max(Box.Left, Box.Right));
+  Y0 = row(std::min(Box.Top, Box.Bottom));
+  Y1 = row(std::max(Box.Top, Box.Bottom));
+}
+
+void TFigureIndex::File(TEntry& E)
+{
+  E.Filed = true;
+  if (E.Loose) {
+    fLoose.push_back(&E);
+    return;
+  }
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  CellRange(E.Box, x0, y0, x1, y1);
+  E.Big = int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > MaxCellsPerFigure;
+  if (E.Big) {
+    fBig.push_back(&E);
+    return;
+  }
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x)
+      fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(&E);
+}
+
+void TFigureIndex::Unfile(TEntry& E)
+{
+  if (!E.Filed)
+    return;
+  E.Filed = false;
+  auto drop = [&](std::vector<TEntry*>& V) {
+    auto it = std::find(V.begin(), V.end(), &E);
+    if (it != V.end()) {
+      *it = V.back();
+      V.pop_back();
+    }
+  };
+  if (E.Loose) {
+    drop(fLoose);
+    return;
+  }
+  if (E.Big) {
+    drop(fBig);
+    return;
+  }
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  CellRange(E.Box, x0, y0, x1, y1);
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x)
+      drop(fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]);
+}
+
+void TFigureIndex::Rebuild()
+{
+  fEntries.clear();
+  fOwnerOf.clear();
+  fDirty.clear();
+  fBig.clear();
+  fLoose.clear();
+  fHaveExtent = false;
+  fWidestPen = 0;
+  fEntries.reserve(fList.size());
+  std::vector<TEntry*> order;
+  order.reserve(fList.size());
+  int64_t n = 0;
+  for (const auto& f : fList) {
+    TEntry& e = fEntries[f.get()];
+    e = TEntry{};
+    e.Figure = f.get();
+    e.Order = ++n;
+    Measure(e);
+    order.push_back(&e);
+  }
+  fLastOrder = n;
+  // About two figures per cell over the extent of the bounded figures.
+  const double side = std::clamp(std::sqrt(static_cast<double>(n) / 2), 1.0, static_cast<double>(MaxGridSide));
+  fColumns = fRows = static_cast<int32_t>(side);
+  if (fHaveExtent) {
+    fLeft = fExtent.Left;
+    fTop = fExtent.Top;
+    fCellW = std::max((fExtent.Right - fExtent.Left) / fColumns, 1e-9);
+    fCellH = std::max((fExtent.Bottom - fExtent.Top) / fRows, 1e-9);
+  } else {
+    fLeft = fTop = 0;
+    fCellW = fCellH = 1;
+  }
+  fCells.assign(static_cast<size_t>(fColumns) * static_cast<size_t>(fRows), {});
+  for (TEntry* e : order)
+    File(*e);
+  fStale = false;
+  fOrderStale = false;
+}
+
+void TFigureIndex::Renumber()
+{
+  int64_t n = 0;
+  for (const auto& f : fList) {
+    auto it = fEntries.find(f.get());
+    if (it != fEntries.end())
+      it->second.Order = ++n;
+  }
+  fLastOrder = n;
+  fOrderStale = false;
+}
+
+void TFigureIndex::Sync()
+{
+  if (fStale) {
+    Rebuild();
+    return;
+  }
+  // A drawing that grew far beyond the grid it was filed in is filed anew.
+  if (fEntries.size() > 8 * std::max<size_t>(64, static_cast<size_t>(fColumns) * static_cast<size_t>(fRows))) {
+    Rebuild();
+    return;
+  }
+  for (const TFigure* f : fDirty) {
+    auto it = fEntries.find(f);
+    if (it == fEntries.end() || !it->second.Dirty)
+      continue;
+    TEntry& e = it->second;
+    Unfile(e);
+    e.Dirty = false;
+    Measure(e);
+    File(e);
+  }
+  fDirty.clear();
+  if (fOrderStale)
+    Renumber();
+}
+
+int32_t TFigureIndex::WidestPen()
+{
+  Sync();
+  return fWidestPen;
+}
+
+bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out)
+{
+  Out.clear();
+  Sync();
+  const TDoubleRect q{std::min(Rect.Left, Rect.Right) - Pad, std::min(Rect.Top, Rect.Bottom) - Pad,
+                      std::max(Rect.Left, Rect.Right) + Pad, std::max(Rect.Top, Rect.Bottom) + Pad};
+  if (!fHaveExtent || (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right &&
+                       q.Bottom >= fExtent.Bottom))
+    return false;
+  if (++fMark == 0) {
+    for (auto& [f, e] : fEntries)
+      e.Mark = 0;
+    fMark = 1;
+  }
+  std::vector<TEntry*> hits;
+  auto take = [&](TEntry* E) {
+    if (E->Mark == fMark)
+      return;
+    E->Mark = fMark;
+    if (E->Loose || DoubleRectsIntersect(E->Box, q))
+      hits.push_back(E);
+  };
+  if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CellRange(q, x0, y0, x1, y1);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        for (TEntry* e : fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+          take(e);
+  }
+  for (TEntry* e : fBig)
+    take(e);
+  for (TEntry* e : fLoose)
+    take(e);
+  std::sort(hits.begin(), hits.end(), [](const TEntry* a, const TEntry* b) { return a->Order < b->Order; });
+  Out.reserve(hits.size());
+  for (TEntry* e : hits)
+    Out.push_back(e->Figure);
+  return true;
+}

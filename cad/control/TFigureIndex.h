@@ -1,0 +1,102 @@
+#pragma once
+// Spatial index of a drawing's figure list: each figure's bounds, kept until
+// the figure changes, filed in a uniform grid over the drawing so that paint,
+// hit tests and rectangle selection look only at the figures near a place
+// instead of walking the whole list.
+//
+// The index is lazy: the drawing tells it what was added, removed, reordered
+// or changed, and the next query brings it up to date (a changed figure's
+// bounds are asked again, a changed order is numbered again, a reset files
+// every figure anew).
+//
+// A figure of a class whose drawing or hit test may reach beyond its bounds
+// by more than the index's margins (classes the index does not know, figures
+// with attached figures, dimension lines or row ends) is "loose": every
+// query answers it, so skipping what the index leaves out never changes a
+// picture or an answer.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "cad/foundation/VRTypes.h"
+
+class TFigure;
+
+class TFigureIndex {
+public:
+  using TFigureVector = std::vector<std::unique_ptr<TFigure>>;
+
+  /// The index of the given figure list (the drawing's; it outlives the index).
+  explicit TFigureIndex(const TFigureVector& List);
+  ~TFigureIndex();
+  TFigureIndex(const TFigureIndex&) = delete;
+  TFigureIndex& operator=(const TFigureIndex&) = delete;
+
+  /// A figure was put into the list (AtEnd: on top of the drawing order).
+  void Added(TFigure* Figure, bool AtEnd);
+  /// A figure was taken out of the list.
+  void Removed(const TFigure* Figure);
+  /// The drawing order changed.
+  void Reordered() { fOrderStale = true; }
+  /// The figure (of the list, or owned by one of its figures) may have a new outline.
+  void Changed(const TFigure* Figure);
+  /// Everything is filed anew at the next query.
+  void Reset() { fStale = true; }
+
+  /// The figures of the list whose padded bounds meet Rect widened by Pad
+  /// (world units) on every side, and every loose figure, in drawing order.
+  /// Answers false without filling Out when Rect covers every filed figure:
+  /// the caller's own walk over the list is then the answer.
+  bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
+  /// The widest pen among the filed figures (pixels), for the callers' pixel margins.
+  int32_t WidestPen();
+
+  /// The bounds an index files a figure under: its own, widened by a tenth
+  /// of their larger side and one world unit (circle bands, vertex reach,
+  /// glyph overhang); false for a loose figure.
+  static bool PaddedBounds(TFigure* Figure, TDoubleRect& Box);
+
+private:
+  struct TEntry {
+    TFigure* Figure = nullptr;
+    TDoubleRect Box{};
+    int64_t Order = 0;
+    uint32_t Mark = 0;
+    bool Loose = false;  // answered by every query
+    bool Big = false;    // in the big list instead of the grid
+    bool Dirty = false;
+    bool Filed = false;
+  };
+
+  void Sync();
+  void Rebuild();
+  void Renumber();
+  void File(TEntry& E);
+  void Unfile(TEntry& E);
+  void Measure(TEntry& E);
+  void CellRange(const TDoubleRect& Box, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const;
+  void NoteOwned(TFigure* Figure);
+
+  const TFigureVector& fList;
+  std::unordered_map<const TFigure*, TEntry> fEntries;
+  /// Figures owned by figures of the list (members, attached figures,
+  /// dimension lines) and the list figure they belong to.
+  std::unordered_map<const TFigure*, const TFigure*> fOwnerOf;
+  /// Figures to measure again (looked up at the next query: an entry may be gone by then).
+  std::vector<const TFigure*> fDirty;
+  std::vector<std::vector<TEntry*>> fCells;
+  std::vector<TEntry*> fBig;
+  std::vector<TEntry*> fLoose;
+  int32_t fColumns = 0, fRows = 0;
+  double fLeft = 0, fTop = 0, fCellW = 1, fCellH = 1;
+  TDoubleRect fExtent{};
+  bool fHaveExtent = false;
+  int64_t fLastOrder = 0;
+  uint32_t fMark = 0;
+  int32_t fWidestPen = 0;
+  bool fStale = true;
+  bool fOrderStale = false;
+  bool fMeasuring = false;
+};

@@ -1,0 +1,158 @@
+// The drawing's spatial index against a plain walk over the figure list:
+// after every step of a randomised run of edits (insert, delete, move, turn,
+// group, ungroup, reorder, undo, redo) the figures the index finds near a
+// rectangle include every figure whose bounds meet it, in drawing order, and
+// hit tests and rectangle selection answer as the walk does.
+
+#include <random>
+
+#include "TVRDrawingTestSupport.h"
+#include "cad/figures/TFigureGrp.h"
+
+namespace {
+
+class TVRDrawingIndexTest : public TDrawingTest {
+protected:
+  void SetUp() override
+  {
+    TDrawingTest::SetUp();
+    D->SetWorkWidth(400);
+    D->SetWorkHeight(300);
+    D->FitToWindow();
+  }
+
+  TFigure* TopByWalk(double X, double Y)
+  {
+    for (int32_t i = D->FigureCount() - 1; i >= 0; --i) {
+      TFigure* f = D->GetFigure(i);
+      if (f->Layer && f->Layer->State == lsHidden)
+        continue;
+      if (TFigure* hit = f->FigureAt(X, Y))
+        return hit;
+    }
+    return nullptr;
+  }
+
+  /// Index answers against the walk for a few rectangles and points.
+  void Compare(std::mt19937& Rng)
+  {
+    std::uniform_real_distribution<double> ux(-20, 420), uy(-20, 320), us(0, 80);
+    for (int k = 0; k < 6; ++k) {
+      const double x = ux(Rng), y = uy(Rng);
+      const TDoubleRect r{x, y, x + us(Rng), y + us(Rng)};
+      std::vector<TFigure*> near;
+      D->FiguresNear(r, 0, near);
+      // Drawing order, list figures only.
+      int32_t last = -1;
+      for (TFigure* f : near) {
+        const int32_t at = D->IndexOfFigure(f);
+        ASSERT_GT(at, last);
+        last = at;
+      }
+      for (int32_t i = 0; i < D->FigureCount(); ++i) {
+        TFigure* f = D->GetFigure(i);
+        TDoubleRect b{};
+        f->GetBoundsRect(b);
+        if (DoubleRectsIntersect(b, r))
+          ASSERT_NE(std::find(near.begin(), near.end(), f), near.end()) << "figure " << i << " missed";
+      }
+      EXPECT_EQ(D->FindFigureAt(0, x, y), TopByWalk(x, y));
+    }
+  }
+
+  void AddRandom(std::mt19937& Rng)
+  {
+    std::uniform_real_distribution<double> ux(0, 380), uy(0, 280), u(0, 1);
+    const double x = ux(Rng), y = uy(Rng);
+    switch (Rng() % 5) {
+    case 0: D->AddLine(0, 1, x, y, x + u(Rng) * 20, y + u(Rng) * 20, psSolid, clBlack, rsNone, false); break;
+    case 1: D->AddCircle(0, 1, x, y, 1 + u(Rng) * 8, psSolid, clBlack, bsSolid, clWhite, false); break;
+    case 2:
+      D->AddPolyline(0, {TDoublePoint{x, y, 0}, TDoublePoint{x + 5, y + 9, 0}, TDoublePoint{x + 12, y + 2, 0}}, 1,
+                     psSolid, clBlack, rsNone, bsClear, clWhite, false, false);
+      break;
+    case 3: D->AddArc(0, 1, x, y, 6, 10, 200, psSolid, clBlack, bsClear, clWhite, asOpen, false); break;
+    default:
+      D->AddText(0, QStringLiteral("Vana"), x, y, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+      break;
+    }
+  }
+};
+
+TEST_F(TVRDrawingIndexTest, IndexAnswersAsAPlainWalkThroughRandomEdits)
+{
+  std::mt19937 rng(48);
+  for (int i = 0; i < 60; ++i)
+    AddRandom(rng);
+  D->PaintNow();
+  std::uniform_real_distribution<double> step(-40, 40);
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t n = D->FigureCount();
+    TFigure* some = n > 0 ? D->GetFigure(static_cast<int32_t>(rng() % static_cast<uint32_t>(n))) : nullptr;
+    switch (rng() % 9) {
+    case 0: AddRandom(rng); break;
+    case 1:
+      if (some) {
+        SelectOnly({some});
+        D->DeleteSelection();
+      }
+      break;
+    case 2:
+      if (some)
+        some->Move(step(rng), step(rng));
+      break;
+    case 3:
+      if (some)
+        some->Rotate(some->GetCenter(), step(rng) * 4);
+      break;
+    case 4:
+      if (n >= 3) {
+        SelectOnly({D->GetFigure(0), D->GetFigure(n / 2), D->GetFigure(n - 1)});
+        D->GroupSelection();
+      }
+      break;
+    case 5:
+      for (int32_t k = 0; k < n; ++k)
+        if (dynamic_cast<TFigureGrp*>(D->GetFigure(k))) {
+          SelectOnly({D->GetFigure(k)});
+          D->UngroupSelection();
+          break;
+        }
+      break;
+    case 6:
+      if (some) {
+        SelectOnly({some});
+        D->ChangeOrder(static_cast<uint8_t>(rng() % 4));
+      }
+      break;
+    case 7: D->Undo(); break;
+    default: D->Redo(); break;
+    }
+    D->DeselectAll(0);
+    if (round % 10 == 0)
+      D->PaintNow();
+    ASSERT_NO_FATAL_FAILURE(Compare(rng));
+  }
+}
+
+TEST_F(TVRDrawingIndexTest, AGroupMovedThroughItsMembersIsFoundWhereItWent)
+{
+  TLine* a = AddTestLine(10, 10, 20, 20);
+  TLine* b = AddTestLine(30, 10, 40, 20);
+  SelectOnly({a, b});
+  D->GroupSelection();
+  ASSERT_EQ(D->FigureCount(), 1);
+  TFigure* g = D->GetFigure(0);
+  EXPECT_EQ(D->FindFigureAt(0, 15, 15), TopByWalk(15, 15));
+  // The members move one by one (as a host's edit of a member would).
+  auto* group = static_cast<TFigureGrp*>(g);
+  for (int32_t i = 0; i < group->MemberCount(); ++i)
+    group->GetMember(i)->Move(200, 100);
+  std::vector<TFigure*> near;
+  D->FiguresNear(TDoubleRect{210, 110, 240, 120}, 0, near);
+  EXPECT_EQ(near, std::vector<TFigure*>{g});
+  EXPECT_EQ(D->FindFigureAt(0, 215, 115), TopByWalk(215, 115));
+}
+
+} // namespace

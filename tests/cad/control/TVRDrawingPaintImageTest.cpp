@@ -1,0 +1,202 @@
+// What a user sees of a drawing, pinned down pixel for pixel: a small drawing
+// with a figure of each class is painted in several view states (fitted,
+// zoomed, scrolled, turned, grayed and hidden layers, with grips) and the
+// picture is compared with the one kept in tests/data/paint; the answers of
+// the hit tests over a grid of points and of rectangle selections are kept
+// beside it. Paint speed-ups must leave every kept file as it is.
+//
+// ORNAVEX_UPDATE_GOLDEN=1 writes the files anew (only after a change that is
+// meant to change what is seen).
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+#include <cstdlib>
+#include <functional>
+#include <tuple>
+
+#include "TVRDrawingTestSupport.h"
+#include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TModPoint.h"
+
+namespace {
+
+bool Updating() { return std::getenv("ORNAVEX_UPDATE_GOLDEN") != nullptr; }
+
+QString GoldenPath(const QString& Name) { return QStringLiteral(ORNAVEX_TEST_DATA "/paint/") + Name; }
+
+class TVRDrawingPaintImageTest : public TDrawingTest {
+protected:
+  void SetUp() override
+  {
+    TDrawingTest::SetUp();
+    D->resize(320, 240);
+    D->SetWorkWidth(160);
+    D->SetWorkHeight(120);
+    D->AddLayer(QStringLiteral("Second"));
+    D->SetRecordUndo(false);
+    // Layer 0
+    D->AddLine(0, 1, 10, 10, 60, 30, psSolid, clBlack, rsNone, false);
+    D->AddLine(0, 2, 10, 40, 60, 35, psSolid, 255, rsBothSolid, false);
+    D->AddPolyline(0, {P(70, 10), P(90, 25), P(80, 40), P(100, 45), P(110, 20)}, 1, psSolid, 0x008000, rsNone,
+                   bsClear, clWhite, false, false);
+    D->AddPolygon(0, {P(120, 10), P(150, 15), P(140, 40), P(118, 35)}, 1, psSolid, clBlack, bsSolid, 0x00FFFF,
+                  false);
+    D->AddArc(0, 1, 30, 70, 15, 20, 250, psSolid, 0x800000, bsClear, clWhite, asOpen, false);
+    D->AddCircle(0, 1, 75, 75, 12, psSolid, clBlack, bsSolid, 0xC0C0FF, false);
+    D->AddText(0, QStringLiteral("Gaz borusu ĞİŞ"), 10, 100, 0, 6, 0, QStringLiteral("DejaVu Sans"), 162, clBlack,
+               false);
+    // Layer 1
+    D->AddEllipse(1, 1, 120, 70, 20, 10, 30, psSolid, 0x0000FF, bsDiagCross, 0x00FF00, false);
+    D->AddRectangle(1, 1, 95, 90, 150, 115, psDash, clBlack, bsHorizontal, 0xFF0000, false);
+    D->AddText(1, QStringLiteral("Sayaç"), 100, 60, 20, 5, 0, QStringLiteral("DejaVu Sans"), 162, 0x008080, false);
+    auto g = std::make_unique<TFigureGrp>(D->GetLayer(1), D.get());
+    for (int i = 0; i < 3; ++i)
+      g->AddFigure(std::make_unique<TLine>(1, 40 + i * 5, 85, 45 + i * 5, 95, psSolid, clBlack, rsNone,
+                                           D->GetLayer(1), 1, D.get()));
+    D->AddFigure(1, std::move(g), false);
+    D->AddVertex(1, false, 60, 110);
+    D->SetRecordUndo(true);
+    D->FitToWindow();
+  }
+  static TDoublePoint P(double X, double Y) { return TDoublePoint{X, Y, 0}; }
+
+  /// Index of the figure a hit test finds (or -1) at each point of a grid
+  /// over the page, and the indices selected by a few rectangles.
+  QString Answers()
+  {
+    QString out;
+    QTextStream s(&out);
+    for (double y = 0; y <= 120; y += 2.5) {
+      for (double x = 0; x <= 160; x += 2.5) {
+        TFigure* f = D->FindFigureAt(0, x, y);
+        s << D->IndexOfFigure(f) << ' ';
+      }
+      s << '\n';
+    }
+    const TDoubleRect rects[] = {{0, 0, 160, 120}, {0, 0, 80, 60}, {60, 50, 160, 120}, {100, 0, 5, 50}};
+    for (const TDoubleRect& r : rects) {
+      D->SelectInRect(0, r, false);
+      std::vector<TFigure*> order;
+      D->GetSelectionInOrder(&order);
+      for (TFigure* f : order)
+        s << D->IndexOfFigure(f) << ' ';
+      s << '\n';
+      D->DeselectAll(0);
+    }
+    return out;
+  }
+
+  void Check(const QString& Name)
+  {
+    D->PaintNow();
+    const QImage shown = D->BackgroundImage().convertToFormat(QImage::Format_RGB32);
+    const QString answers = Answers();
+    const QString png = GoldenPath(Name + QStringLiteral(".png"));
+    const QString txt = GoldenPath(Name + QStringLiteral(".hits"));
+    if (Updating()) {
+      QDir().mkpath(GoldenPath(QString()));
+      ASSERT_TRUE(shown.save(png));
+      QFile f(txt);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(answers.toUtf8());
+      return;
+    }
+    const QImage kept = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(kept.isNull()) << png.toStdString();
+    ASSERT_EQ(kept.size(), shown.size());
+    int differing = 0;
+    for (int y = 0; y < kept.height(); ++y)
+      for (int x = 0; x < kept.width(); ++x)
+        differing += kept.pixel(x, y) != shown.pixel(x, y);
+    EXPECT_EQ(differing, 0) << Name.toStdString();
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << txt.toStdString();
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), answers) << Name.toStdString();
+  }
+};
+
+struct TViewCase {
+  const char* Name;
+  std::function<void(TVectrune&)> Prepare;
+};
+
+const TViewCase ViewCases[] = {
+    {"fitted", [](TVectrune&) {}},
+    {"zoomed", [](TVectrune& D) { D.ZoomToRect(TDoubleRect{60, 50, 130, 100}); }},
+    {"scrolled",
+     [](TVectrune& D) {
+       D.ZoomToRect(TDoubleRect{60, 50, 130, 100});
+       D.SetHorzScrollPos(D.HorzScrollPosition() + 37, true);
+       D.SetVertScrollPos(D.VertScrollPosition() - 23, true);
+     }},
+    {"turned",
+     [](TVectrune& D) {
+       for (int32_t i = 0; i < D.FigureCount(); ++i)
+         D.GetFigure(i)->Rotate(TDoublePoint{80, 60, 0}, 30);
+     }},
+    {"grayed", [](TVectrune& D) { D.GetLayer(1)->State = lsGrayed; }},
+    {"hidden", [](TVectrune& D) { D.GetLayer(1)->State = lsHidden; }},
+    {"selected",
+     [](TVectrune& D) {
+       for (int32_t i : {1, 5, 9})
+         D.SelectFigure(D.GetFigure(i));
+     }},
+};
+
+TEST_F(TVRDrawingPaintImageTest, EveryViewLooksAndAnswersAsKept)
+{
+  for (const TViewCase& c : ViewCases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    c.Prepare(*D);
+    Check(QString::fromLatin1(c.Name));
+  }
+}
+
+TEST_F(TVRDrawingPaintImageTest, PaintingTwiceOrAfterAViewChangeLooksTheSame)
+{
+  // The second paint starts from whatever the first left behind (regions,
+  // caches); it must show exactly what a fresh drawing shows.
+  D->PaintNow();
+  D->ZoomToRect(TDoubleRect{60, 50, 130, 100});
+  D->PaintNow();
+  D->FitToWindow();
+  D->PaintNow();
+  Check(QStringLiteral("fitted"));
+}
+
+TEST_F(TVRDrawingPaintImageTest, SelectionChangesAndBlinksLookAsAFreshPaint)
+{
+  // Each step redraws only what the grips touch over the kept page; the
+  // picture must be the one a full paint with that selection gives.
+  auto fresh = [&] {
+    const QImage now = D->BackgroundImage().copy();
+    D->PaintNow();
+    return std::make_pair(now, D->BackgroundImage().copy());
+  };
+  D->PaintNow();
+  const std::vector<std::pair<int32_t, bool>> clicks = {{5, false}, {9, true}, {1, false}, {2, true}, {5, true}};
+  for (const auto& [index, toggle] : clicks) {
+    SCOPED_TRACE(index);
+    D->ClickSelectFigure(0, D->GetFigure(index), toggle);
+    auto [shown, painted] = fresh();
+    EXPECT_TRUE(shown == painted);
+    // A blink hides the blinking grips and shows them again.
+    for (int32_t i = 0; i < D->ModPointCount(); ++i)
+      D->GetModPoint(i)->Visible = !D->GetModPoint(i)->Blink;
+    D->RepaintHandles();
+    std::tie(shown, painted) = fresh();
+    EXPECT_TRUE(shown == painted);
+    for (int32_t i = 0; i < D->ModPointCount(); ++i)
+      D->GetModPoint(i)->Visible = true;
+    D->RepaintHandles();
+  }
+  D->DeselectAll(0);
+  D->RefreshSelection();
+  auto [shown, painted] = fresh();
+  EXPECT_TRUE(shown == painted);
+}
+
+} // namespace
