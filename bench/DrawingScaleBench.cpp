@@ -399,21 +399,25 @@ void AddLinesFromEmpty(benchmark::State& State)
   }
 }
 
+/// The plain side of the records: each shape's kind, points and sizes in a QDataStream.
+QByteArray PlainRecords(const TScaleDrawing& S)
+{
+  QByteArray out;
+  QDataStream w(&out, QIODevice::WriteOnly);
+  for (const TPlainShape& p : S.Plain) {
+    w << qint32(p.K) << qint32(p.P.size());
+    for (const QPointF& q : p.P)
+      w << q.x() << q.y() << 0.0;
+    w << p.R << p.A1 << p.A2 << p.S;
+  }
+  return out;
+}
+
 void SaveRecords(benchmark::State& State)
 {
   TScaleDrawing& s = Drawing(State.range(0));
   const int32_t n = s.D->FigureCount();
-  const double plainMs = MedianMs(3, [&] {
-    QByteArray out;
-    QDataStream w(&out, QIODevice::WriteOnly);
-    for (const TPlainShape& p : s.Plain) {
-      w << qint32(p.K) << qint32(p.P.size());
-      for (const QPointF& q : p.P)
-        w << q.x() << q.y() << 0.0;
-      w << p.R << p.A1 << p.A2 << p.S;
-    }
-    benchmark::DoNotOptimize(out.data());
-  });
+  const double plainMs = MedianMs(3, [&] { benchmark::DoNotOptimize(PlainRecords(s).data()); });
   double total = 0;
   int runs = 0;
   for (auto _ : State) {
@@ -434,21 +438,9 @@ void LoadRecords(benchmark::State& State)
   TScaleDrawing& s = Drawing(State.range(0));
   const int32_t n = s.D->FigureCount();
   TMemoryStream m;
-  std::vector<int64_t> starts;
-  for (int32_t i = 0; i < n; ++i) {
-    starts.push_back(m.Position());
+  for (int32_t i = 0; i < n; ++i)
     s.D->GetFigure(i)->SaveToStream(m);
-  }
-  QByteArray plainBytes;
-  {
-    QDataStream w(&plainBytes, QIODevice::WriteOnly);
-    for (const TPlainShape& p : s.Plain) {
-      w << qint32(p.K) << qint32(p.P.size());
-      for (const QPointF& q : p.P)
-        w << q.x() << q.y() << 0.0;
-      w << p.R << p.A1 << p.A2 << p.S;
-    }
-  }
+  const QByteArray plainBytes = PlainRecords(s);
   const double plainMs = MedianMs(3, [&] {
     QDataStream r(plainBytes);
     std::vector<TPlainShape> back;

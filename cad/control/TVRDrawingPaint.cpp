@@ -381,22 +381,6 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     CollectGripRects(fGripRects);
   };
   const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
-  if (!usable || fGripRects.size() > MaxGripRects) {
-    // Everything over the clean page as before; the picture is kept for the
-    // next change, with the areas of the grips drawn now to be redone then.
-    RestoreCleanImage();
-    if (RebuildSelection) {
-      UpdateGUIEventState();
-      fAnySelected = !fSelection.empty();
-    } else {
-      BindEngineToBackground();
-      DrawHandles();
-    }
-    DrawFigureGuides();
-    keep();
-    BlitBackground();
-    return true;
-  }
   if (RebuildSelection) {
     fGripsDeferred = true;
     UpdateGUIEventState();
@@ -406,9 +390,10 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // Every area grips or selection marks took since the cache was made is
   // given back its clean pixels, the grips are drawn and the guides over
   // them, clipped to those areas: elsewhere the cache is the picture.
-  CollectGripRects(fGripRects);
-  if (fGripRects.size() > MaxGripRects) {
-    // Too many areas: everything over the clean page.
+  if (usable)
+    CollectGripRects(fGripRects);
+  if (!usable || fGripRects.size() > MaxGripRects) {
+    // No cache, or too many areas: everything over the clean page as before.
     RestoreCleanImage();
     BindEngineToBackground();
     DrawHandles();
