@@ -187,6 +187,8 @@ public:
   virtual void GetBoundsRect(TDoubleRect& R);
   virtual void Move(double DX, double DY);
   virtual void Rotate(const TDoublePoint& Centre, double AAngle);
+  /// Rotate about the centre of the bounds (GetCenter) by Angle (radians).
+  void RotateAboutCenter(double AAngle);
   virtual void Mirror(const TDoublePoint& A, const TDoublePoint& B);
   virtual void Scale(const TDoublePoint& Origin, double SX, double SY);
   virtual void SetStyleValue(int32_t Index, int32_t Value);

@@ -290,6 +290,8 @@ void TFigure::Rotate(const TDoublePoint& Centre, double AAngle)
   FreeRegion();
 }
 
+void TFigure::RotateAboutCenter(double AAngle) { Rotate(GetCenter(), AAngle); }
+
 void TFigure::Mirror(const TDoublePoint& A, const TDoublePoint& B)
 {
   const size_t n = UsedCount(Points, PointCount);

@@ -133,6 +133,45 @@ TText::TText(const QString& AText, double X, double Y, double AHeight, double AC
 
 TText::~TText() = default;
 
+std::unique_ptr<TText> TText::CreateCentered(const QString& AText, const QString& FontName, double X, double Y,
+                                             double ATextHeight, double ACharWidth, uint8_t Charset, TColor Color,
+                                             TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
+{
+  std::unique_ptr<TText> t(new TText(StaticClass(), ALayer, AMode, ADrawing));
+  t->SetDefaults();
+  t->PenColor = Color;
+  t->Text = AText;
+  t->Font.Charset = Charset;
+  t->Font.Name = FontName;
+  t->Font.Color = Color;
+  t->TextHeight = ATextHeight;
+  t->CharWidth = ACharWidth;
+  t->Modified = 1;
+  const TDoublePoint p = DoublePoint(X, Y);
+  t->SetBasePoint(1, p);
+  t->SetPoint(1, p);
+  double w = 0, h = 0, sx = 1, sy = 1;
+  if (ADrawing) {
+    if (TVRDrawEngine* engine = t->DrawingEngine())
+      engine->MeasureText(t->TextWidth, t->TextBoxHeight, t->Text, t->Font, t->TextHeight, t->CharWidth,
+                          t->CharSpacing);
+    w = t->TextWidth;
+    h = t->TextBoxHeight;
+    sx = t->HorzZero == 1 ? -1 : 1;
+    sy = t->VertZero == 1 ? -1 : 1;
+  }
+  const TDoublePoint c1 = DoublePoint(X - sx * w / 2, Y + sy * h / 2);
+  const TDoublePoint c2 = DoublePoint(c1.X + sx * w, c1.Y);
+  const TDoublePoint c3 = DoublePoint(c2.X, c2.Y - sy * h);
+  const TDoublePoint c4 = DoublePoint(c1.X, c1.Y - sy * h);
+  const TDoublePoint corners[4] = {c1, c2, c3, c4};
+  for (int32_t i = 1; i <= 4; ++i) {
+    t->SetBasePoint(i, corners[i - 1]);
+    t->SetPoint(i, corners[i - 1]);
+  }
+  return t;
+}
+
 void TText::SetDefaults()
 {
   TFigure::SetDefaults();

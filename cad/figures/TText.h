@@ -51,6 +51,13 @@ public:
   TText(const QString& AText, double X, double Y, double AHeight, double ACharWidth, const QString& FaceName,
         uint8_t Charset, TColor Color, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   ~TText() override;
+  /// A text whose box is centred on (X, Y): measured with the drawing's
+  /// engine, laid out the way the drawing counts its axes (a right-hand
+  /// horizontal zero or a top vertical zero flips that side). Without a
+  /// drawing all four corners are (X, Y). Not added to the drawing.
+  static std::unique_ptr<TText> CreateCentered(const QString& AText, const QString& FontName, double X, double Y,
+                                               double ATextHeight, double ACharWidth, uint8_t Charset, TColor Color,
+                                               TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
 
   // --- Operations of the text --------------------------------------------
 

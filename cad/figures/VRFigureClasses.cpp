@@ -11,6 +11,7 @@
 #include "cad/figures/TFigureFactory.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TMathGraph.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TPolylineVariants.h"
 #include "cad/figures/TRectangle.h"
@@ -45,6 +46,7 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TText::StaticClass());
   RegisterFigureClass(TFigureGrp::StaticClass());
   RegisterFigureClass(TBlock::StaticClass());
+  RegisterFigureClass(TMathGraph::StaticClass());
   RegisterFigureClass(TWMFObject::StaticClass());
   RegisterFigureClass(THDimLine::StaticClass());
   RegisterFigureClass(TVDimLine::StaticClass());
