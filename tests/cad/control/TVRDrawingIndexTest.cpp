@@ -53,8 +53,9 @@ protected:
         TFigure* f = D->GetFigure(i);
         TDoubleRect b{};
         f->GetBoundsRect(b);
-        if (DoubleRectsIntersect(b, r))
+        if (DoubleRectsIntersect(b, r)) {
           ASSERT_NE(std::find(near.begin(), near.end(), f), near.end()) << "figure " << i << " missed";
+        }
       }
       EXPECT_EQ(D->FindFigureAt(0, x, y), TopByWalk(x, y));
     }

@@ -156,8 +156,9 @@ TEST(TFigureFill, SolidAndHatchBackColourFillTheWholeOutline)
     const QImage img = DrawOnce(*f, b);
     EXPECT_EQ(img.pixel(60, 155), qRgb(255, 255, 0));
     EXPECT_EQ(img.pixel(150, 150), qRgb(255, 255, 255));  // the L's notch
-    if (code == 21)
+    if (code == 21) {
       EXPECT_EQ(img.pixel(60, 30 + 10 * 4), qRgb(0, 0, 255));  // a member on y = 70
+    }
   }
 }
 
@@ -432,8 +433,9 @@ TEST(TFigureFill, NativeFillUsesThePlainBrushAndBuildsNothing)
     r.Draw(b.Engine, false);
     b.Flush();
     EXPECT_FALSE(r.Fill);
-    if (c.Style != 21)
+    if (c.Style != 21) {
       EXPECT_EQ(b.Image.pixel(50, 30), c.Inside);
+    }
   }
   drawing.NativeFill = false;
 }
