@@ -45,6 +45,24 @@ void BM_ModifiedTestAndSnapshot(benchmark::State& State)
   }
 }
 BENCHMARK(BM_ModifiedTestAndSnapshot)->Unit(benchmark::kMillisecond);
+
+// The two halves apart, to see which one a change helps.
+void BM_ModifiedTest(benchmark::State& State)
+{
+  auto project = LargeProject();
+  project->StoreSavedState();
+  for (auto _ : State)
+    benchmark::DoNotOptimize(project->IsModified());
+}
+BENCHMARK(BM_ModifiedTest)->Unit(benchmark::kMillisecond);
+
+void BM_Snapshot(benchmark::State& State)
+{
+  auto project = LargeProject();
+  for (auto _ : State)
+    project->PushSnapshot();
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)

@@ -162,6 +162,8 @@ public:
   uint8_t UndoState = 0;
   /// The image of the last save or open (uncompressed: the modified test never pays for level 9).
   std::unique_ptr<TMemoryStream> SavedState;
+  /// The modified test's buffer for the current image, kept between tests.
+  QByteArray CompareBuffer;
 
   // ==========================================================================
   // Signing a stored project file (TOxProjeSign.cpp)
@@ -197,6 +199,7 @@ private:
   IPlan* PlanForZ(double Z) const;
   /// The image the modified test compares: tag block and the plain payload.
   QByteArray ComparableImage();
+  void WriteComparableImage(TStream& Image);
   /// The author's certificate choice while a signed save builds its payload.
   QString fAuthorCertificate;
 };

@@ -2,6 +2,8 @@
 // and the plan figures, and move records) and the modified test.
 
 #include <QByteArray>
+#include <algorithm>
+#include <cstring>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
@@ -48,13 +50,30 @@ std::unique_ptr<TFigure> ReadRecord(TSectionReader& R, const char* Prefix, TVRDr
 
 void TOxProje::Push(bool Limited, TMemoryStream* Record)
 {
-  auto entry = std::make_unique<TMemoryStream>();
+  // A limited push into a full list frees the oldest entry: its buffer takes
+  // the new entry, whose bytes then land on memory already in use instead of
+  // fresh pages.
+  std::unique_ptr<TMemoryStream> entry;
+  if (Limited && !UndoList.empty() && static_cast<int32_t>(UndoList.size()) >= UndoLimit &&
+      !(UndoPos > 0 && UndoState == 2)) {
+    entry = std::move(UndoList.back());
+    UndoList.pop_back();
+    entry->SetSize(0);
+    entry->SetPosition(0);
+  } else {
+    entry = std::make_unique<TMemoryStream>();
+  }
   if (Record) {
     entry->WriteByte(EntryMove);
     entry->WriteBuffer(Record->Bytes().constData(), Record->Size());
   } else {
+    // Room for a snapshot the size of the newest one and some more, so that
+    // writing the records does not grow the stream record by record.
+    const int64_t room = UndoList.empty() ? 0 : UndoList.front()->Size();
+    entry->SetSize(room + room / 4 + 4096);
     entry->WriteByte(EntrySnapshot);
     WriteSnapshot(*entry);
+    entry->SetSize(entry->Position());
   }
   // The entries undone before this push cannot be redone any more.
   if (UndoPos > 0 && UndoState == 2)
@@ -224,18 +243,79 @@ void TOxProje::WriteMoveRecord(TStream& S, double DX, double DY)
   S.WriteDouble(DY);
 }
 
-QByteArray TOxProje::ComparableImage()
+namespace {
+/// Raised by the comparing stream when the image outgrows the stored one.
+struct TImageDiffers {};
+
+/// A stream over a buffer of fixed size, the size of the stored image it is
+/// compared with afterwards: no growing on the way, and an image that
+/// outgrows the stored one is known to differ at once.
+class TFixedStream : public TStream {
+public:
+  /// Writes into Buffer, made Capacity bytes long (kept between uses, so that
+  /// its pages are not faulted in afresh each time).
+  TFixedStream(QByteArray& Buffer, int64_t Capacity) : data_(Buffer)
+  {
+    data_.resize(static_cast<qsizetype>(Capacity));
+  }
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* Buffer, int64_t Count) override
+  {
+    if (Count <= 0)
+      return 0;
+    if (pos_ > data_.size() || Count > data_.size() - pos_)
+      throw TImageDiffers{};
+    if (pos_ > size_)
+      std::memset(data_.data() + size_, 0, static_cast<size_t>(pos_ - size_));
+    std::memcpy(data_.data() + pos_, Buffer, static_cast<size_t>(Count));
+    pos_ += Count;
+    size_ = std::max(size_, pos_);
+    return Count;
+  }
+  int64_t Position() const override { return pos_; }
+  void SetPosition(int64_t Pos) override
+  {
+    if (Pos < 0)
+      throw EStreamError(QStringLiteral("Geçersiz akış konumu."));
+    pos_ = Pos;
+  }
+  int64_t Size() const override { return size_; }
+  void SetSize(int64_t NewSize) override
+  {
+    if (NewSize < 0 || NewSize > data_.size())
+      throw TImageDiffers{};
+    size_ = NewSize;
+    pos_ = std::min(pos_, size_);
+  }
+  bool Equals(const QByteArray& Stored) const
+  {
+    return size_ == Stored.size() && std::memcmp(data_.constData(), Stored.constData(), static_cast<size_t>(size_)) == 0;
+  }
+
+private:
+  QByteArray& data_;
+  int64_t pos_ = 0;
+  int64_t size_ = 0;
+};
+}  // namespace
+
+void TOxProje::WriteComparableImage(TStream& Image)
 {
   // The uncompressed image answers the modified test as the compressed one
   // would, without paying for level 9.
-  TMemoryStream image;
-  WriteSections(image);
-  WriteXmlSection(image);
+  WriteSections(Image);
+  WriteXmlSection(Image);
   // The attribute bag at the end: the image is only compared, never read.
   for (const auto& pair : Attributes) {
-    WriteStringZ(image, pair[0]);
-    WriteStringZ(image, pair[1]);
+    WriteStringZ(Image, pair[0]);
+    WriteStringZ(Image, pair[1]);
   }
+}
+
+QByteArray TOxProje::ComparableImage()
+{
+  TMemoryStream image;
+  WriteComparableImage(image);
   return image.Bytes();
 }
 
@@ -243,8 +323,15 @@ bool TOxProje::IsModified()
 {
   if (!SavedState)
     return true;
-  TMemoryStream now(ComparableImage());
-  return !StreamsEqual(now, *SavedState);
+  // Written into one buffer of the stored image's size: no growing on the
+  // way, and an image that outgrows the stored one stops at once.
+  try {
+    TFixedStream now(CompareBuffer, SavedState->Size());
+    WriteComparableImage(now);
+    return !now.Equals(SavedState->Bytes());
+  } catch (const TImageDiffers&) {
+    return true;
+  }
 }
 
 void TOxProje::StoreSavedState()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ProjectFixture.h"
@@ -349,6 +350,29 @@ TEST_F(FileTest, SentOrApprovedProjectsAreNotWritten)
   EXPECT_TRUE(QFile::exists(Path("locked.opt")));
 }
 
+TEST_F(FileTest, FailedSavesKeepTheOldFileAndReport)
+{
+  // The tests run as root, which writes into read-only folders anyway: the
+  // failure is a folder that is a regular file.
+  const QString name = Path("old.opt");
+  Doc->ProjeAdi = "Eski";
+  Doc->SaveToFile(name, true);
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray old = f.readAll();
+  f.close();
+  Doc->ProjeAdi = U("Yeni ve çok daha uzun bir proje adı");
+
+  EXPECT_THROW(Doc->SaveToFile(name + "/alt.opt", true), EStreamError);
+
+  EXPECT_EQ(QFileInfo(name).size(), old.size());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"old.opt"});
+  EXPECT_EQ(Doc->FileName, name);
+  EXPECT_TRUE(Doc->IsModified());
+}
+
 TEST_F(FileTest, HostileImagesFailCleanly)
 {
   Furnish(*Doc);
@@ -500,8 +524,37 @@ TEST_F(FileTest, ModifiedAfterNewOpenSaveAndAnEdit)
   TOxProje opened;
   ASSERT_TRUE(opened.OpenFile(name));
   EXPECT_FALSE(opened.IsModified());
+  const auto height = opened.ZeminKat->Height;
   opened.ZeminKat->Height = 320;
   EXPECT_TRUE(opened.IsModified());
+  opened.ZeminKat->Height = height;
+  EXPECT_FALSE(opened.IsModified());
+}
+
+TEST_F(FileTest, ModifiedTestSeesEditsOfEverySize)
+{
+  Furnish(*Doc);
+  Doc->TesisatNo = "4711";
+  Doc->SaveToFile(Path("s.opt"), true);
+  const struct {
+    const char* Name;
+    std::function<void(TOxProje&)> Edit, Back;
+  } cases[] = {
+      {"same size", [](TOxProje& D) { D.TesisatNo = "4712"; }, [](TOxProje& D) { D.TesisatNo = "4711"; }},
+      {"shorter", [](TOxProje& D) { D.TesisatNo = "47"; }, [](TOxProje& D) { D.TesisatNo = "4711"; }},
+      {"longer", [](TOxProje& D) { D.TesisatNo = "471100"; }, [](TOxProje& D) { D.TesisatNo = "4711"; }},
+      {"attribute", [](TOxProje& D) { D.Attributes.push_back({"k", "v"}); },
+       [](TOxProje& D) { D.Attributes.pop_back(); }},
+      {"storey", [](TOxProje& D) { D.Kats[0]->Height += 1; }, [](TOxProje& D) { D.Kats[0]->Height -= 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_FALSE(Doc->IsModified());
+    c.Edit(*Doc);
+    EXPECT_TRUE(Doc->IsModified());
+    c.Back(*Doc);
+    EXPECT_FALSE(Doc->IsModified());
+  }
 }
 
 TEST_F(FileTest, OptionsOfOlderVersions)
