@@ -63,6 +63,60 @@ TEST(StreamTest, WritingPastTheEndFillsWithZeros)
   EXPECT_EQ(s.Bytes(), Bytes({0, 0, 0, 0}));
 }
 
+TEST(StreamTest, GrowingByManySmallWritesKeepsSizePositionAndBytes)
+{
+  // Thousands of writes of 1, 2, 4 and 8 bytes cross many growth steps of
+  // the buffer; after each one the size and position are those of the bytes
+  // written, and a copy taken on the way keeps what it held.
+  TMemoryStream s;
+  QByteArray expected;
+  QByteArray snapshot;
+  for (int i = 0; i < 5000; ++i) {
+    switch (i % 4) {
+    case 0:
+      s.WriteByte(static_cast<uint8_t>(i));
+      expected.append(static_cast<char>(i));
+      break;
+    case 1:
+      s.WriteInt16(static_cast<int16_t>(i));
+      expected.append(static_cast<char>(i)).append(static_cast<char>(i >> 8));
+      break;
+    case 2:
+      s.WriteInt32(i);
+      for (int b = 0; b < 4; ++b)
+        expected.append(static_cast<char>(i >> (8 * b)));
+      break;
+    default:
+      s.WriteDouble(0.5);  // 0x3FE0000000000000
+      expected.append(QByteArray(6, '\0')).append('\xE0').append('\x3F');
+      break;
+    }
+    ASSERT_EQ(s.Size(), expected.size()) << "after write " << i;
+    ASSERT_EQ(s.Position(), expected.size()) << "after write " << i;
+    if (i == 1000)
+      snapshot = s.Bytes();
+  }
+  EXPECT_EQ(s.Bytes(), expected);
+  EXPECT_EQ(snapshot, expected.left(snapshot.size())) << "a copy taken earlier is not written through";
+  EXPECT_LT(snapshot.size(), expected.size());
+
+  // Overwriting inside keeps the size; shrinking and growing again gives
+  // zeros, not the bytes that were there before.
+  s.SetPosition(4);
+  s.WriteInt32(-1);
+  EXPECT_EQ(s.Size(), expected.size());
+  EXPECT_EQ(s.Position(), 8);
+  expected.replace(4, 4, QByteArray(4, '\xFF'));
+  EXPECT_EQ(s.Bytes(), expected);
+  s.SetSize(10);
+  s.SetSize(20);
+  EXPECT_EQ(s.Bytes(), expected.left(10) + QByteArray(10, '\0'));
+  s.SetPosition(30);
+  s.WriteByte(1);
+  EXPECT_EQ(s.Size(), 31);
+  EXPECT_EQ(s.Bytes().mid(20), QByteArray(10, '\0') + QByteArray(1, '\1'));
+}
+
 TEST(StreamTest, CopyFromRefusesMoreThanTheSourceHolds)
 {
   TMemoryStream src(Bytes({1, 2, 3, 4}));
