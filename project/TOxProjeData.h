@@ -127,9 +127,15 @@ public:
   TKatInfo* KatAtElevation(double Z) const;
   /// Plan of the first storey with BottomLevel <= z < TopLevel; with the
   /// flag a z below the first storey gives the first storey's plan.
-  IPlan* NetAtElevation(bool LowestForBelow, double Z) const;
+  IPlan* NetAtElevation(bool LowestForBelow, double Z) const override;
   /// The program-wide override when set, else the plan with that identifier.
-  IPlan* NetById(int32_t Id) const;
+  IPlan* NetById(int32_t Id) const override;
+  /// Every storey's plan in storey order.
+  std::vector<IPlan*> ProjectPlans() const override;
+  /// The plan's storey exists and is shown in the project.
+  bool IsPlanShown(const IPlan* Net) const override;
+  /// An addition project with the live-line flag set.
+  bool StartsFromLiveLine() const override { return AdditionProject != 0 && AdditionEnabled != 0; }
   /// Index in Kats of the storey owning the plan, -1 when none.
   int32_t KatIndexOfNet(const IPlan* Net) const;
   /// The storey owning the plan; otherwise the plan's own storey link.

@@ -314,6 +314,23 @@ IPlan* TOxProjeData::NetById(int32_t Id) const
   return nullptr;
 }
 
+std::vector<IPlan*> TOxProjeData::ProjectPlans() const
+{
+  std::vector<IPlan*> plans;
+  for (TKatInfo* k : Kats)
+    if (k->Plan)
+      plans.push_back(k->Plan);
+  return plans;
+}
+
+bool TOxProjeData::IsPlanShown(const IPlan* Net) const
+{
+  for (TKatInfo* k : Kats)
+    if (k->Plan == Net)
+      return k->ShownInProject != 0;
+  return false;
+}
+
 int32_t TOxProjeData::KatIndexOfNet(const IPlan* Net) const
 {
   if (!Net)

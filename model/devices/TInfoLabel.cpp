@@ -4,6 +4,8 @@
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
+#include "model/devices/TPipePart.h"
+#include "model/network/TPipe.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
 #include "platform/Colors.h"
@@ -23,8 +25,26 @@ void TInfoLabel::Attach(TNet* Plan, TPipe* Pipe, void* AOwner, int32_t AKind)
 TDoublePoint TInfoLabel::GetAnchor() const
 {
   TDoublePoint p;
-  if ((Kind == ilWallVent || Kind == ilWallDevice) && Owner)
-    static_cast<const TNetPath*>(Owner)->GetLabelAnchor(Kind, p);
+  if (!Owner)
+    return p;
+  switch (Kind) {
+  case ilWallVent:
+  case ilWallDevice: static_cast<const TNetPath*>(Owner)->GetLabelAnchor(Kind, p); break;
+  case ilLine: {
+    const auto* path = static_cast<const TPipePath*>(Owner);
+    if (path->Knot1 && path->Knot2)
+      p = OffsetPoint(MidPoint(path->Knot1->Position(), path->Knot2->Position()), 2, 2);
+    break;
+  }
+  case ilReduction: {
+    const TPipeKnot* k = static_cast<const TPipePath*>(Owner)->GetStartKnot();
+    if (k)
+      p = OffsetPoint(k->Position(), 2, 2);
+    break;
+  }
+  case ilPart: static_cast<TPipePart*>(Owner)->GetLabelPoint(LabelNumber, LabelSelector, p); break;
+  default: break;
+  }
   return p;
 }
 
@@ -37,17 +57,30 @@ void TInfoLabel::GetBounds(TDoublePoint& TopLeft, TDoublePoint& BottomRight) con
 
 bool TInfoLabel::HitTest(double X, double Y) const
 {
-  if (!Region || !HostPlan)
+  if (!Region)
     return false;
-  return HostPlan->PointInRegion(*Region, X, Y);
+  if (HostPlan)
+    return HostPlan->PointInRegion(*Region, X, Y);
+  if (HostPipe)
+    return HostPipe->PointInRegion(*Region, X, Y);
+  return false;
 }
 
 bool TInfoLabel::IsOwnerAlive() const
 {
-  if ((Kind != ilWallVent && Kind != ilWallDevice) || !HostPlan || !Owner)
+  if (!Owner)
     return false;
-  const auto& walls = HostPlan->Paths;
-  return std::any_of(walls.begin(), walls.end(), [this](const auto& w) { return w.get() == Owner; });
+  auto holds = [this](const auto& List) {
+    return std::any_of(List.begin(), List.end(), [this](const auto& o) { return o.get() == Owner; });
+  };
+  switch (Kind) {
+  case ilWallVent:
+  case ilWallDevice: return HostPlan && holds(HostPlan->Paths);
+  case ilLine:
+  case ilReduction: return HostPipe && holds(HostPipe->Paths);
+  case ilPart: return HostPipe && holds(HostPipe->Parts);
+  default: return false;
+  }
 }
 
 bool TInfoLabel::HasText() const

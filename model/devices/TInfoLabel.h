@@ -65,16 +65,17 @@ public:
 
   /// Sets the hosts, the owner and the kind.
   void Attach(TNet* Plan, TPipe* Pipe, void* AOwner, int32_t AKind);
-  /// The owner's anchor point of the label; (0, 0) for an owner kind this
-  /// build does not serve or without an owner.
+  /// The owner's anchor point of the label: a line note beside the middle of
+  /// its segment, a reduction note beside the segment's start knot, a part's
+  /// label point, a wall item's anchor; (0, 0) without an owner.
   TDoublePoint GetAnchor() const;
   /// Anchor + offsets, and that point + the measured text size.
   void GetBounds(TDoublePoint& TopLeft, TDoublePoint& BottomRight) const;
   /// True when the point lies in the region of the text drawn last, tested
-  /// through the host plan; false without a host or region.
+  /// through the host plan or network; false without a host or region.
   bool HitTest(double X, double Y) const;
   /// True when the owner is still in its host's list (the plan's walls for
-  /// wall owners); false for other kinds or without a host.
+  /// wall owners, the network's segments or parts); false otherwise.
   bool IsOwnerAlive() const;
   /// Draws the lines at the anchor + offsets, silver when greyed, else
   /// black, keeping the text's region and size; nothing (and no region) when

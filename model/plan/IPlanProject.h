@@ -3,7 +3,9 @@
 // holds no other view of the project. Later plan features add what they read.
 
 #include <cstdint>
+#include <vector>
 
+class IPlan;
 class IPlanNetwork;
 
 /// The project options the plan reads (Booleans of the project's options dialog).
@@ -29,4 +31,18 @@ public:
   virtual bool PlanOption(TPlanOption Option) const = 0;
   /// The project's installation network; nullptr while there is none.
   virtual IPlanNetwork* Network() const = 0;
+
+  // What the network and its parts read (a project without storeys answers
+  // with these defaults).
+  /// The plan of the storey whose band holds Z; with LowestForBelow an
+  /// elevation below every storey gives the lowest storey's plan.
+  virtual IPlan* NetAtElevation(bool, double) const { return nullptr; }
+  /// The plan with that storey id, or nullptr.
+  virtual IPlan* NetById(int32_t) const { return nullptr; }
+  /// Every storey's plan, lowest first.
+  virtual std::vector<IPlan*> ProjectPlans() const { return {}; }
+  /// The plan's storey is found and shown in the project.
+  virtual bool IsPlanShown(const IPlan*) const { return true; }
+  /// An addition project that starts from a live line (not from risers).
+  virtual bool StartsFromLiveLine() const { return false; }
 };

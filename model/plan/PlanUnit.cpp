@@ -1,6 +1,7 @@
 #include "model/plan/PlanUnit.h"
 
 #include "cad/figures/TFigureFactory.h"
+#include "model/network/TPipe.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetRegion.h"
 #include "project/TurkishSort.h"
@@ -66,7 +67,7 @@ std::vector<TPlanFigureClassEntry> PlanFigureClasses()
       {"TInsertCol", nullptr},
       {"TInsertRow", nullptr},
       {"TSimpleStairs", nullptr},
-      {"TPipe", nullptr},
+      {"TPipe", &TPipe::StaticClass()},
       {"TPipeLine", nullptr},
       {"TFloor", nullptr},
       {"TRoundStairs", nullptr},

@@ -5,6 +5,7 @@
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRGeometry.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNetDoor.h"
@@ -188,6 +189,24 @@ int32_t TNet::IndexOfPath(const TNetPath* Wall) const
     if (Paths[i].get() == Wall)
       return static_cast<int32_t>(i);
   return -1;
+}
+
+TNetPath* TNet::GetNearestPath(const TDoublePoint& P) const
+{
+  TNetPath* best = nullptr;
+  double bestDistance = 0;
+  for (const auto& w : Paths) {
+    if (w->WallType != wtNormal || w->IsArc)
+      continue;
+    const double d = DistanceToSegment(w->StartPoint(), w->EndPoint(), P);
+    if (!std::isfinite(d))
+      continue;
+    if (!best || d < bestDistance) {
+      best = w.get();
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 long double TNet::LengthScale() const

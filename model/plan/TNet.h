@@ -140,6 +140,9 @@ public:
   int32_t IndexOfNode(const TNetPoint* Node) const;
   /// The position of a wall in Paths, -1 when absent.
   int32_t IndexOfPath(const TNetPath* Wall) const;
+  /// Among normal straight walls the one nearest to P (distance to its axis
+  /// segment); the earlier wall on a tie; nullptr when there is none.
+  TNetPath* GetNearestPath(const TDoublePoint& P) const;
   /// The length scale of the project (50 without a project).
   long double LengthScale() const;
 

@@ -15,8 +15,11 @@
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TText.h"
+#include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
+#include "model/devices/TInfoLabel.h"
+#include "model/network/TPipe.h"
 #include "platform/Cp1254.h"
 #include "platform/FormatSettings.h"
 #include "platform/Stream.h"
@@ -113,6 +116,22 @@ int main(int argc, char** argv)
   Put("Number", "exponent", FloatToStr(1.5e-7).toUtf8());
   Put("Cp1254", "turkish", Cp1254FromQString(QStringLiteral("Doğalgaz iç tesisatı: ÇĞİÖŞÜ çğıöşü")));
   Put("Base64", "bytes", Base64Encode(QByteArray("\x00\xff ornavex\x7f", 12)).toLatin1());
+
+  {
+    TPipe net(nullptr, d, 1);
+    Put("Network", "root", Record(net));
+    TPipeKnot* b = net.AddKnot(DoublePoint(10, 0), 0);
+    TPipeKnot* c = net.AddKnot(DoublePoint(10, 0), 30);
+    c->StartMark = 1;
+    net.RiserStarts.push_back(c);
+    net.StoredMarks.push_back(b);
+    TPipePath* p = net.AddPath(net.RootKnot, b);
+    p->Note = QStringLiteral("Gömülü hat");
+    p->Captions[0]->OffsetX = 4;
+    net.AddPath(b, c);
+    net.ExtraFigures.push_back(std::make_unique<TLine>(1, 0.0, 0.0, 5.0, 5.0, 0, 0, 0, nullptr, 1, nullptr));
+    Put("Network", "segments", Record(net));
+  }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;
 }

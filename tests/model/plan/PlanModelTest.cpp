@@ -395,7 +395,9 @@ TEST(PlanProjectTest, ThePlanReadsItsStoreysProjectAndAnswersAsItsPlan)
   project.InnerDimensioning = 1;
   project.RealDimensions = 1;
   EXPECT_NEAR(w->GetLengthInMetres(), 0.097 * ProgramSettings::Global().LengthScale, 1e-9);
-  EXPECT_EQ(net->PlanPipe(), nullptr);
+  // The project's network (registered by the plan unit) serves the plan.
+  EXPECT_NE(net->PlanPipe(), nullptr);
+  EXPECT_EQ(net->PlanPipe(), project.Network());
 
   auto room = std::make_unique<TNetRegion>(net);
   room->Kind = rkLanding;

@@ -1,0 +1,269 @@
+#pragma once
+// The parts on a pipe segment other than appliances: line valves, the service
+// box, gas meters, the two regulators, the four small fittings and the line
+// label. This build holds their data and their record blocks (every version
+// gate and default), the constructor effects the network relies on and the
+// answers of the project's part interfaces; drawing, labels' texts, wall
+// placement and checks come with their own work.
+
+#include <QString>
+#include <cstdint>
+
+#include "model/devices/TPipePart.h"
+#include "project/IPipeParts.h"
+
+/// Reads a NUL-terminated part text; EStreamError when the data ends first.
+QString ReadPartText(TStream& S);
+/// A small-fitting creator: a part of class T on the segment.
+template <class T>
+std::unique_ptr<TPipePart> NewOnPath(TPipe& Net, TPipePath* Path, TPipeKnot*)
+{
+  return std::make_unique<T>(&Net, Path);
+}
+
+/// A line valve.
+class TVane : public TPipePart, public IValve {
+public:
+  /// The version of the valve's own block.
+  static constexpr uint8_t BlockVersion = 20;
+  /// A valve of AKind; its nominal size is the segment's.
+  TVane(TPipe* ANet, TPipePath* APath, uint8_t AKind = 0);
+  QString ClassName() const override { return QStringLiteral("TVane"); }
+
+  uint8_t Kind = 0;
+  uint8_t UnitKindValue = 0;
+  double Size = 0;
+  uint8_t DN = 0;
+  double Load = 0;
+  double Height = 0;
+  bool Flanged = false;
+  int32_t SideUnitCount = 4;
+  int32_t DomesticFlats = 4;
+  int32_t DomesticShops = 0;
+  int32_t UnitCount = 1;
+  bool WithSolenoid = false;
+  QString SideInstallationNo;
+  QString UnitNumber = QStringLiteral("0");
+  QString SubscriberText;
+  double ExtraFlow = 0;
+  int32_t ExtraShops = 0;
+  double ExtraLoss = 0;
+  bool DrawAsS = false;
+  bool Future = false;
+  QString UnitTextCache;
+  double Velocity = 0;
+  uint8_t SolenoidPurpose = 0;
+  int32_t SolenoidBrand = 0;
+  bool SafetyKKV = false;
+  bool ActsAsMain = false;
+  bool ArithmeticLoad = false;
+  bool Union = false;
+
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  bool IsDevice() const override { return false; }
+  int32_t VaneKind() const override { return Kind; }
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+
+  uint8_t ValveKind() const override { return Kind; }
+  uint8_t UnitKind() const override { return UnitKindValue; }
+  int32_t MultiFlatCount() const override { return UnitKindValue == 5 ? UnitCount : 0; }
+  int32_t MultiShopCount() const override { return UnitKindValue == 6 ? UnitCount : 0; }
+  int32_t DomesticFlatCount() const override { return DomesticFlats; }
+  int32_t DomesticShopCount() const override { return DomesticShops; }
+  int32_t ExtraShopCount() const override { return ExtraShops; }
+  bool Prospective() const override { return Future; }
+  double UnitFlow() const override { return Load; }
+  void SetUnitFlow(double Flow) override { Load = Flow; }
+  /// The unit text as last composed.
+  QString GetUnitText() override { return UnitTextCache; }
+  TDoublePoint KnotPoint() const override;
+};
+
+/// The service box, standing at the network's start knot.
+class TSBox : public TPipePart, public IServiceBox {
+public:
+  TSBox(TPipe* ANet, uint8_t AModel, TPipeKnot* AStartKnot);
+  QString ClassName() const override { return QStringLiteral("TSBox"); }
+
+  uint8_t Model = 0;
+  double Distance = 20.0;
+  double Top = 0;
+  double Bottom = 0;
+  uint8_t Outlet = 2;
+  int32_t Pressure = 21;
+  bool RiserModification = false;
+  uint8_t PipeSize = 3;
+
+  /// 5 for model 1, 3 for model 2 and codes 5 and above, 2 otherwise.
+  uint8_t DefaultPipeSize() const;
+  TPipeKnot* GetKnot() const override { return StartKnot; }
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+  int32_t BoxPressure() const override { return Pressure; }
+  QString GetModelName() override;
+};
+
+/// A gas meter: joins its input knot and an output knot of its own.
+class TCounter : public TPipePart, public IMeter {
+public:
+  /// A meter on the segment with its fixed output knot 3 units left of the
+  /// input knot (MakeOutput false: the record gives the output knot).
+  TCounter(TPipe* ANet, TPipePath* APath, uint8_t ASizeIndex, bool ARotary, bool MakeOutput = true);
+  QString ClassName() const override { return QStringLiteral("TCounter"); }
+
+  uint8_t SizeIndex = 0;
+  bool NewOutput = false;
+  TPipeKnot* OutputKnot = nullptr;
+  int32_t SameAsNumber = 0;
+  QString SameAsText;
+  bool Rotary = false;
+  QString SubscriberNo;
+  bool CopperInUnit = false;
+  QString CustomerName;
+  QString SubscriberId;
+  bool WeldedInUnit = false;
+  QString Installer;
+  bool UnitArithmetic = false;
+  bool Modification = false;
+  bool Turbine = false;
+  QString InstallerNo;
+  int32_t GdfSubscriberType = -1;
+
+  TPipeKnot* OutKnot() const override { return OutputKnot; }
+  void ForgetKnot(const TPipeKnot* Knot) override;
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+
+  int32_t GetUnitCategory() override { return 0; }
+  QString SubscriberName() override { return CustomerName; }
+  int32_t SubscriberTypeCode() override { return -1; }
+  QString SubscriberTypeText() override { return QString(); }
+  int32_t GdfSubscriberTypeCode() override { return GdfSubscriberType; }
+  QString GetUnitIdentity() override { return SubscriberId; }
+  QString GetUnitNumber() override;
+  QString GetShopUnitNumber() override { return GetUnitNumber(); }
+  /// "G4" ... "G250".
+  QString GetSizeName() override;
+  double PathFlow() override { return 0; }
+  double GetFlow() override { return 0; }
+  double GetUnitArea() override { return 0; }
+  double GetGrossArea() override { return 0; }
+  int32_t UsageTypeCode() override { return 0; }
+  QString UsageTypeText() override { return QString(); }
+  QString FitterName() override { return Installer; }
+  QString FitterNumber() override { return InstallerNo; }
+  bool Welded() override { return WeldedInUnit; }
+  bool Modified() override { return Modification; }
+  std::vector<IAppliance*> Appliances() override { return {}; }
+  void GetExtraDevices(QStringList&) override {}
+  int32_t PathPressure() const override;
+  QString GetUnitTextWithUse() override { return QString(); }
+  QString GetUnitCode() override { return QString(); }
+};
+
+/// The one-knot regulator of older projects.
+class TRegulator : public TPipePart, public IRegulator {
+public:
+  TRegulator(TPipe* ANet, TPipePath* APath);
+  QString ClassName() const override { return QStringLiteral("TRegulator"); }
+  QString Brand = QStringLiteral("MADAS");
+  int32_t Pressure = 21;
+  bool IsDevice() const override { return false; }
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  int32_t OutletPressure() const override { return Pressure; }
+};
+
+/// The line regulator: joins its input knot and an output knot of its own.
+class TRegulatorX : public TPipePart, public IRegulator {
+public:
+  static constexpr uint8_t BlockVersion = 4;
+  /// A regulator with its fixed output knot 9 units on (MakeOutput false:
+  /// the record gives the output knot).
+  TRegulatorX(TPipe* ANet, TPipePath* APath, bool MakeOutput = true);
+  QString ClassName() const override { return QStringLiteral("TRegulatorX"); }
+  QString Brand = QStringLiteral("MADAS");
+  int32_t Pressure = 21;
+  TPipeKnot* OutputKnot = nullptr;
+  bool WithFilter = false;
+  double MaxFlow = 0;
+  bool ShutOff = true;
+  uint8_t InletSize = 2;
+  uint8_t OutletSize = 2;
+
+  bool IsDevice() const override { return false; }
+  TPipeKnot* OutKnot() const override { return OutputKnot; }
+  void ForgetKnot(const TPipeKnot* Knot) override;
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  int32_t OutletPressure() const override { return Pressure; }
+};
+
+/// The small fittings: one note label and one byte after the common record.
+class TSmallFitting : public TPipePart {
+public:
+  TSmallFitting(TPipe* ANet, TPipePath* APath);
+  bool IsDevice() const override { return false; }
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  void GetLabelPoint(int32_t, int32_t, TDoublePoint& P) override { GetSideLabelPoint(P); }
+};
+
+/// An insulating joint.
+class TIzoFlans : public TSmallFitting {
+public:
+  using TSmallFitting::TSmallFitting;
+  QString ClassName() const override { return QStringLiteral("TIzoFlans"); }
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+};
+
+/// A compensator.
+class TKompans : public TSmallFitting {
+public:
+  using TSmallFitting::TSmallFitting;
+  QString ClassName() const override { return QStringLiteral("TKompans"); }
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+};
+
+/// A gas filter.
+class TFiltre : public TSmallFitting {
+public:
+  using TSmallFitting::TSmallFitting;
+  QString ClassName() const override { return QStringLiteral("TFiltre"); }
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+};
+
+/// An earthing.
+class TToprak : public TSmallFitting {
+public:
+  TToprak(TPipe* ANet, TPipePath* APath);
+  QString ClassName() const override { return QStringLiteral("TToprak"); }
+  uint8_t EarthingKind = 1;
+  uint8_t Orientation = 1;
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+  std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
+};
+
+/// The label naming a line, on its segment.
+class THatLabel : public TPipePart {
+public:
+  static constexpr int32_t BlockVersion = 4;
+  THatLabel(TPipe* ANet, TPipePath* APath);
+  QString ClassName() const override { return QStringLiteral("THatLabel"); }
+  double OffsetX = 0;
+  double OffsetY = 0;
+  double Spare = 0;
+  double IsoOffsetX = 0;
+  double IsoOffsetY = 0;
+  uint8_t Quadrant = 1;
+  uint8_t IsoQuadrant = 1;
+  bool ShowLeader = false;
+  uint8_t LeaderStyle = 0;
+  bool IsDevice() const override { return false; }
+  void SaveToStream(TStream& Stream, bool WithCommon) override;
+  void LoadFromStream(TStream& Stream) override;
+};

@@ -1,0 +1,714 @@
+// The network's life, defaults, reset and copy, its lookups and the upkeep of
+// its parts.
+
+#include "model/network/TPipe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/control/TVRDrawing.h"
+#include "cad/foundation/VRGeometry.h"
+#include "model/devices/TInfoLabel.h"
+#include "model/devices/TPipePart.h"
+#include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
+#include "project/TOxProjeData.h"
+
+namespace {
+/// Two elevations count as one within this difference.
+constexpr double kSameElevation = 0.001;
+
+bool SamePlace(const TDoublePoint& A, const TDoublePoint& B)
+{
+  return SamePoint(A, B) && std::fabs(A.Z - B.Z) < kSameElevation;
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& List, const T* Value)
+{
+  List.erase(std::remove(List.begin(), List.end(), Value), List.end());
+}
+
+template <class T>
+int32_t IndexIn(const std::vector<std::unique_ptr<T>>& List, const T* Item)
+{
+  if (!Item)
+    return -1;
+  for (size_t i = 0; i < List.size(); ++i)
+    if (List[i].get() == Item)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+const TPipe::TClass kPipeClass;
+} // namespace
+
+const TFigureClass& TPipe::StaticClass() { return kPipeClass; }
+
+// ---------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------
+
+TPipe::TPipe(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)
+    : TFigure(Class, ALayer, AMode, ADrawing)
+{
+}
+
+TPipe::TPipe(TLayer* ALayer, TVRDrawing* ADrawing, uint8_t AMode) : TFigure(kPipeClass, ALayer, AMode, ADrawing)
+{
+  CalcEnabled = false;
+  SetDefaults();
+  if (ADrawing) {
+    TPipeKnot* root = AddKnot(TDoublePoint{}, 0);
+    root->Fixed = true;
+    RootKnot = root;
+    SetActiveKnot(root);
+  }
+}
+
+TPipe::~TPipe()
+{
+  FreeAll();
+  ExtraFigures.clear();
+}
+
+void TPipe::FreeAll()
+{
+  // Parts first: they refer to segments and knots and take their labels out
+  // of the captions list.
+  while (!Parts.empty())
+    DeletePart(Parts.back().get());
+  Ways.clear();
+  for (auto& p : Paths)
+    p->Way = nullptr;
+  while (!Paths.empty())
+    DeletePath(Paths.back().get());
+  Knots.clear();
+  RootKnot = nullptr;
+  ActiveKnot = nullptr;
+  LiveLineStarts.clear();
+  RiserStarts.clear();
+  StoredMarks.clear();
+  CurrentVanePath = nullptr;
+  ServiceBoxPart = nullptr;
+}
+
+void TPipe::SetDefaults()
+{
+  TFigure::SetDefaults();
+  MoveMode = false;
+  PipeToolActive = false;
+  ForceNewKnot = false;
+  ShowLineNumbers = false;
+  DisplayFilter = 0;
+  StoreyFilter = true;
+  FloorBottom = FloorTop = 0;
+  IsoOffsetX = IsoOffsetY = 0;
+  if (Drawing)
+    PageSize = Drawing->WorkHeight();
+  FreeAll();
+  ExtraFigures.clear();
+  Captions.clear();
+  TargetPoints.clear();
+  TargetRegions.clear();
+  SelectionKind = pskNone;
+  SelectionIndex = -1;
+  ShowFlowArrows = false;
+  MaxLineNo = 0;
+  OutletSize = 2;
+  LiveLinePressure = 21;
+  Net = nullptr;
+  fHeldRoot = 0;
+  fHeldActive = 0;
+}
+
+void TPipe::Clear()
+{
+  FreeAll();
+  TargetPoints.clear();
+  TargetRegions.clear();
+  CalcEnabled = false;
+  RootKnot = AddKnot(TDoublePoint{}, 0);
+  SetActiveKnot(RootKnot);
+  SelectionKind = pskPath;
+  SelectionIndex = -1;
+}
+
+std::unique_ptr<TFigure> TPipe::Clone()
+{
+  auto copy = std::make_unique<TPipe>(Layer, nullptr, Mode);
+  copy->Project = Project;
+  copy->FloorBottom = FloorBottom;
+  copy->FloorTop = FloorTop;
+  copy->PageSize = PageSize;
+  copy->DisplayFilter = DisplayFilter;
+  copy->SelectionKind = SelectionKind;
+  copy->SelectionIndex = SelectionIndex;
+  copy->ShowLineNumbers = ShowLineNumbers;
+  copy->Net = Net;
+  for (const auto& k : Knots) {
+    TPipeKnot* c = copy->AddKnot(k->Position(), k->Z);
+    c->Fixed = k->Fixed;
+    c->Looped = k->Looped;
+  }
+  for (const auto& p : Paths) {
+    TPipeKnot* a = copy->AddKnot(p->Knot1->Position(), p->Knot1->Z);
+    TPipeKnot* b = copy->AddKnot(p->Knot2->Position(), p->Knot2->Z);
+    copy->AddPath(a, b)->Direction = p->Direction;
+  }
+  for (const auto& part : Parts)
+    if (auto c = part->CloneToPipe(*copy))
+      copy->AddPart(std::move(c));
+  copy->CalcEnabled = false;
+  return copy;
+}
+
+void TPipe::SetProject(TOxProjeData* AProject)
+{
+  Project = AProject;
+  // Parts read before the network knew its project take their stored plan and wall now.
+  for (auto& p : Parts)
+    if (!p->Net)
+      p->BindStoredPlan();
+}
+
+// ---------------------------------------------------------------------------
+// Knots and segments
+// ---------------------------------------------------------------------------
+
+TPipeKnot* TPipe::AddKnot(const TDoublePoint& P, double Z)
+{
+  Knots.push_back(std::make_unique<TPipeKnot>(this, P, Z));
+  return Knots.back().get();
+}
+
+TPipePath* TPipe::AddPath(TPipeKnot* A, TPipeKnot* B)
+{
+  Paths.push_back(std::make_unique<TPipePath>(A, this, B));
+  return Paths.back().get();
+}
+
+void TPipe::GetKnotPos(const TPipeKnot* Knot, TDoublePoint& P) const
+{
+  if (Knot)
+    P = Knot->Position();
+}
+
+void TPipe::GetKnotDrawPos(const TPipeKnot* Knot, bool Raw, TDoublePoint& P) const
+{
+  if (!Knot)
+    return;
+  P = Knot->Position();
+  if (SheetMode && Knot->MeterTurn && !Raw) {
+    P.X += Knot->MeterShiftX;
+    P.Y += Knot->MeterShiftY;
+  }
+}
+
+TPipeKnot* TPipe::FindKnotAt(const TDoublePoint& P) const
+{
+  for (const auto& k : Knots)
+    if (SamePlace(k->Position(), P))
+      return k.get();
+  return nullptr;
+}
+
+TPipeKnot* TPipe::FindLastKnotAt(const TDoublePoint& P) const
+{
+  for (auto it = Knots.rbegin(); it != Knots.rend(); ++it)
+    if (SamePlace((*it)->Position(), P))
+      return it->get();
+  return nullptr;
+}
+
+TPipeKnot* TPipe::GetActiveKnot()
+{
+  if (!ActiveKnot && RootKnot)
+    SetActiveKnot(RootKnot);
+  return ActiveKnot;
+}
+
+void TPipe::SetActiveKnot(TPipeKnot* Knot)
+{
+  ActiveKnot = Knot;
+  if (Knot && Drawing)
+    Drawing->CurrentPoint = Knot->Position();
+}
+
+void TPipe::CollectPathsAtKnot(const TPipeKnot* Knot, std::vector<TPipePath*>& List) const
+{
+  for (const auto& p : Paths)
+    if (p->UsesKnot(Knot))
+      List.push_back(p.get());
+}
+
+TPipePath* TPipe::FindPathEndingAt(const TPipeKnot* Knot) const
+{
+  if (!Knot)
+    return nullptr;
+  for (const auto& p : Paths)
+    if (p->GetEndKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePath* TPipe::FindPathStartingAt(const TPipeKnot* Knot) const
+{
+  if (!Knot)
+    return nullptr;
+  for (const auto& p : Paths)
+    if (p->GetStartKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePath* TPipe::FindPathStartingAtPoint(const TDoublePoint& P) const
+{
+  for (const auto& p : Paths)
+    if (SamePlace(p->GetStartKnot()->Position(), P))
+      return p.get();
+  return nullptr;
+}
+
+TPipePath* TPipe::FindPathBetween(const TPipeKnot* A, const TPipeKnot* B) const
+{
+  if (!A || !B)
+    return nullptr;
+  auto same = [](const TPipeKnot* K, const TPipeKnot* L) {
+    return SamePoint(K->Position(), L->Position()) && K->Z == L->Z;
+  };
+  for (const auto& p : Paths)
+    if ((same(p->Knot1, A) && same(p->Knot2, B)) || (same(p->Knot1, B) && same(p->Knot2, A)))
+      return p.get();
+  return nullptr;
+}
+
+int32_t TPipe::IndexOfKnot(const TPipeKnot* Knot) const { return IndexIn(Knots, Knot); }
+int32_t TPipe::IndexOfPath(const TPipePath* Path) const { return IndexIn(Paths, Path); }
+int32_t TPipe::IndexOfPart(const TPipePart* Part) const { return IndexIn(Parts, Part); }
+
+// ---------------------------------------------------------------------------
+// Parts at knots
+// ---------------------------------------------------------------------------
+
+TPipePart* TPipe::FindVaneAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->VaneKind() >= 0 && p->GetKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindCounterAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TCounter") && p->GetKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindCounterByOutKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TCounter") && Knot && p->OutKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindRegulatorAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TRegulator") && p->GetKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindRegulatorXAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TRegulatorX") && p->GetKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindRegulatorXByOutKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TRegulatorX") && Knot && p->OutKnot() == Knot)
+      return p.get();
+  return nullptr;
+}
+
+TPipePart* TPipe::FindEndDeviceAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts) {
+    const QString n = p->ClassName();
+    if ((p->IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("TRegulatorX")) &&
+        p->GetKnot() == Knot)
+      return p.get();
+  }
+  return nullptr;
+}
+
+TPipePart* TPipe::FindEndFittingAtKnot(const TPipeKnot* Knot) const
+{
+  for (const auto& p : Parts) {
+    const QString n = p->ClassName();
+    if (p->IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("THatLabel") ||
+        n == QLatin1String("TSBox") || n == QLatin1String("TRegulatorX"))
+      continue;
+    if (p->GetKnot() == Knot)
+      return p.get();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Parts, captions and freeing
+// ---------------------------------------------------------------------------
+
+TPipePart* TPipe::AddPart(std::unique_ptr<TPipePart> Part)
+{
+  if (!Part)
+    return nullptr;
+  Parts.push_back(std::move(Part));
+  TPipePart* p = Parts.back().get();
+  if (p->ClassName() == QLatin1String("TSBox"))
+    ServiceBoxPart = p;
+  return p;
+}
+
+void TPipe::AddCaption(TInfoLabel* Label)
+{
+  if (Label)
+    Captions.push_back(Label);
+}
+
+void TPipe::RemoveCaption(const TInfoLabel* Label)
+{
+  const auto it = std::find(Captions.begin(), Captions.end(), Label);
+  if (it == Captions.end())
+    return;
+  const int32_t index = static_cast<int32_t>(it - Captions.begin());
+  Captions.erase(it);
+  if (SelectionKind == pskCaption) {
+    if (SelectionIndex == index)
+      SelectionIndex = -1;
+    else if (SelectionIndex > index)
+      --SelectionIndex;
+  }
+}
+
+void TPipe::ForgetPart(const TPipePart* Part)
+{
+  if (ServiceBoxPart == Part)
+    ServiceBoxPart = nullptr;
+  for (auto& p : Paths) {
+    if (p->EndDevice == Part)
+      p->EndDevice = nullptr;
+    if (p->EndFitting == Part)
+      p->EndFitting = nullptr;
+    if (p->Counter == Part)
+      p->Counter = nullptr;
+    if (p->ConsumptionVane == Part)
+      p->ConsumptionVane = nullptr;
+    EraseValue(p->Appliances, Part);
+    EraseValue(p->UnitValves, Part);
+  }
+  for (auto& k : Knots)
+    if (k->MeterRef == Part)
+      k->MeterRef = nullptr;
+}
+
+void TPipe::DeletePart(TPipePart* Part)
+{
+  const int32_t index = IndexOfPart(Part);
+  if (index < 0)
+    return;
+  ForgetPart(Part);
+  std::unique_ptr<TPipePart> owned = std::move(Parts[static_cast<size_t>(index)]);
+  Parts.erase(Parts.begin() + index);
+  if (SelectionKind == pskPart) {
+    if (SelectionIndex == index)
+      SelectionIndex = -1;
+    else if (SelectionIndex > index)
+      --SelectionIndex;
+  }
+  owned.reset();
+}
+
+void TPipe::ForgetPath(const TPipePath* Path)
+{
+  if (CurrentVanePath == Path)
+    CurrentVanePath = nullptr;
+  for (auto& p : Paths)
+    EraseValue(p->Downstream, Path);
+}
+
+void TPipe::DeletePath(TPipePath* Path)
+{
+  const int32_t index = IndexOfPath(Path);
+  if (index < 0)
+    return;
+  // The parts standing on the segment go with it.
+  for (size_t i = Parts.size(); i-- > 0;)
+    if (i < Parts.size() && Parts[i]->Path == Path)
+      DeletePart(Parts[i].get());
+  ForgetPath(Path);
+  std::unique_ptr<TPipePath> owned = std::move(Paths[static_cast<size_t>(index)]);
+  Paths.erase(Paths.begin() + index);
+  if (SelectionKind == pskPath) {
+    if (SelectionIndex == index)
+      SelectionIndex = -1;
+    else if (SelectionIndex > index)
+      --SelectionIndex;
+  }
+  owned.reset();
+}
+
+void TPipe::ForgetKnot(const TPipeKnot* Knot)
+{
+  if (RootKnot == Knot)
+    RootKnot = nullptr;
+  if (ActiveKnot == Knot)
+    ActiveKnot = nullptr;
+  EraseValue(LiveLineStarts, Knot);
+  EraseValue(RiserStarts, Knot);
+  EraseValue(StoredMarks, Knot);
+  for (auto& p : Parts)
+    p->ForgetKnot(Knot);
+}
+
+void TPipe::DeleteKnot(TPipeKnot* Knot)
+{
+  const int32_t index = IndexOfKnot(Knot);
+  if (index < 0 || Knot->GetPathCount() > 0)
+    return;
+  ForgetKnot(Knot);
+  Knots.erase(Knots.begin() + index);
+}
+
+void TPipe::LinkCascades()
+{
+  // Cascades join through the appliances' own records; nothing to link
+  // until appliances are read.
+}
+
+void TPipe::DetachPartsFromNet(const TNet* Plan)
+{
+  for (auto& p : Parts)
+    if (p->Net == Plan) {
+      p->Net = nullptr;
+      p->Wall = nullptr;
+    }
+}
+
+void TPipe::MoveCountersToEnd()
+{
+  struct TKeyed {
+    int64_t Key;
+    std::unique_ptr<TPipePart> Part;
+  };
+  std::vector<TKeyed> meters;
+  std::vector<std::unique_ptr<TPipePart>> others;
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (Parts[i]->ClassName() == QLatin1String("TCounter")) {
+      // The unit kind of the consumption valve that feeds the meter.
+      const TPipePath* path = Parts[i]->Path;
+      const auto* vane = path ? dynamic_cast<const IValve*>(path->ConsumptionVane) : nullptr;
+      const int64_t unitKind = vane ? vane->UnitKind() : 0;
+      meters.push_back({unitKind * 100 + static_cast<int64_t>(i), std::move(Parts[i])});
+    } else {
+      others.push_back(std::move(Parts[i]));
+    }
+  }
+  std::stable_sort(meters.begin(), meters.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
+  Parts = std::move(others);
+  for (auto& m : meters)
+    Parts.push_back(std::move(m.Part));
+}
+
+void TPipe::RebindParts(const TNet* OldPlan, TNet* NewPlan)
+{
+  for (auto& p : Parts)
+    if (p->Net == OldPlan)
+      p->RebindNet(NewPlan);
+}
+
+void TPipe::ClearWays()
+{
+  for (auto& p : Paths)
+    p->Way = nullptr;
+  Ways.clear();
+}
+
+void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }
+
+TNet* TPipe::PlanAtElevation(double Z, bool LowestForBelow) const
+{
+  return Project ? dynamic_cast<TNet*>(Project->NetAtElevation(LowestForBelow, Z)) : nullptr;
+}
+
+TNet* TPipe::PlanById(int32_t Id) const { return Project ? dynamic_cast<TNet*>(Project->NetById(Id)) : nullptr; }
+
+double TPipe::LengthScale() const { return Project ? static_cast<double>(Project->LengthScale()) : 50.0; }
+
+// ---------------------------------------------------------------------------
+// The network as the project reads it
+// ---------------------------------------------------------------------------
+
+void TPipe::ReplaceMeterFitter(const QString&, const QString&, const QString&, const QString&) {}
+
+void TPipe::SetMetersModification(bool) {}
+
+void TPipe::SetEntryPressure(int32_t Pressure, bool)
+{
+  LiveLinePressure = Pressure;
+}
+
+int32_t TPipe::GetEntryPressure()
+{
+  if (!Project || !Project->StartsFromLiveLine())
+    return 21;
+  for (TPipeKnot* k : LiveLineStarts)
+    if (TPipePath* p = FindPathStartingAt(k))
+      return p->Pressure;
+  return 21;
+}
+
+double TPipe::GetTotalFlow()
+{
+  double sum = 0;
+  for (auto& p : Parts)
+    if (auto* a = dynamic_cast<IAppliance*>(p.get()))
+      sum += a->GetGasFlow();
+  return sum;
+}
+
+IServiceBox* TPipe::ServiceBox() { return dynamic_cast<IServiceBox*>(ServiceBoxPart); }
+
+IMeter* TPipe::GetHighestPressureMeter()
+{
+  IMeter* best = nullptr;
+  int32_t pressure = 0;
+  for (auto& p : Parts)
+    if (auto* m = dynamic_cast<IMeter*>(p.get()))
+      if (!best || m->PathPressure() > pressure) {
+        best = m;
+        pressure = m->PathPressure();
+      }
+  return best;
+}
+
+IRegulator* TPipe::GetFirstRegulator()
+{
+  for (auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TRegulator"))
+      return dynamic_cast<IRegulator*>(p.get());
+  return nullptr;
+}
+
+IRegulator* TPipe::GetFirstRegulatorX()
+{
+  for (auto& p : Parts)
+    if (p->ClassName() == QLatin1String("TRegulatorX"))
+      return dynamic_cast<IRegulator*>(p.get());
+  return nullptr;
+}
+
+std::vector<IValve*> TPipe::Valves()
+{
+  std::vector<IValve*> list;
+  for (auto& p : Parts)
+    if (auto* v = dynamic_cast<IValve*>(p.get()))
+      list.push_back(v);
+  return list;
+}
+
+IValve* TPipe::FindValveOnPlan(const TDoublePoint& P, IPlan* Plan)
+{
+  for (auto& p : Parts) {
+    auto* v = dynamic_cast<IValve*>(p.get());
+    TPipeKnot* k = p->GetKnot();
+    if (v && k && static_cast<IPlan*>(p->Net) == Plan && PointDistance(k->Position(), P, true) <= 3.0)
+      return v;
+  }
+  return nullptr;
+}
+
+void TPipe::SetRootKnotPosition(const TDoublePoint& P)
+{
+  if (!RootKnot)
+    return;
+  RootKnot->X = P.X;
+  RootKnot->Y = P.Y;
+  RootKnot->Z = P.Z;
+}
+
+std::vector<IMeter*> TPipe::GetMeters()
+{
+  std::vector<IMeter*> list;
+  for (auto& p : Parts)
+    if (auto* m = dynamic_cast<IMeter*>(p.get()))
+      list.push_back(m);
+  return list;
+}
+
+IPipeKnot* TPipe::KnotAt(double Z, double X, double Y) { return FindKnotAt(TDoublePoint{X, Y, Z}); }
+
+IPipeKnot* TPipe::AddEntryKnot(const TDoublePoint& P, bool)
+{
+  TPipeKnot* k = AddKnot(P, P.Z);
+  k->StartMark = 1;
+  if (Project && Project->StartsFromLiveLine())
+    LiveLineStarts.push_back(k);
+  else
+    RiserStarts.push_back(k);
+  CalcEnabled = true;
+  return k;
+}
+
+std::vector<IPipeKnot*> TPipe::EntryKnots()
+{
+  const auto& list = (Project && Project->StartsFromLiveLine()) ? LiveLineStarts : RiserStarts;
+  return std::vector<IPipeKnot*>(list.begin(), list.end());
+}
+
+bool TPipe::HasKazan()
+{
+  return std::any_of(Parts.begin(), Parts.end(), [](const auto& p) { return p->ClassName() == QLatin1String("TKazan"); });
+}
+
+bool TPipe::HasMediumPressurePath()
+{
+  return std::any_of(Paths.begin(), Paths.end(), [](const auto& p) { return p->IsMediumPressure(); });
+}
+
+bool TPipe::HasKazanEnergy() { return false; }
+
+// ---------------------------------------------------------------------------
+// The network as the plan reads it
+// ---------------------------------------------------------------------------
+
+bool TPipe::HasServiceBoxOn(const TNetPath* Wall) const
+{
+  return Wall && ServiceBoxPart && ServiceBoxPart->Wall == Wall;
+}
+
+void TPipe::MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength)
+{
+  for (auto& p : Parts)
+    if (p->Wall == Wall && (p->IsAppliance() || p->ClassName() == QLatin1String("TCounter")) &&
+        p->WallOffset > NewLength) {
+      p->Wall = NewWall;
+      p->WallOffset -= NewLength;
+    }
+}
+
+void TPipe::WallRemoved(const TNetPath* Wall)
+{
+  for (auto& p : Parts)
+    if (p->Wall == Wall)
+      p->Wall = nullptr;
+}

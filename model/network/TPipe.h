@@ -1,0 +1,440 @@
+#pragma once
+// The project's one gas installation network: a tree of knots joined by
+// straight pipe segments over all storeys, grown from the root knot (where the
+// service box sits), with parts and appliances on its knots and segments and
+// note captions on segments and parts. It is a figure on the installation
+// layer; the current storey's plan only decides what is shown and edited.
+//
+// The sources are split by concern:
+//   TPipe.cpp        the network's life, defaults, clear, clone, lookups, parts
+//   TPipePath.cpp    knots and segments: life and queries
+//   TPipeRecord.cpp  the network, knot and segment records
+//
+// Ownership: the network owns its knots, segments, parts, ways and extra
+// figures in unique_ptr lists; a segment owns its two captions. Every other
+// link (knots of a segment, captions list, start lists, marks, Downstream,
+// end parts, the plan, the project) is a plain pointer that freeing its target
+// clears.
+//
+// Network record (after the generic figure record): bytes 90 version (2), 91
+// (0), 92 line numbers shown, 93 storey filter, 94 calculation on, 95 selection
+// kind, 96 move mode, 97 pipe tool; int32 21 (0), 22 root index, 23 active
+// index, 24 selection index, 25 live-line pressure; doubles 220 page size,
+// 221-222 floor band, 223-224 iso caption offset; blocks 151 knots, 152
+// segments, 153 parts, 154 extra figures (each an int32 count and its records).
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureFactory.h"
+#include "cad/foundation/VRTypes.h"
+#include "model/network/THatWay.h"
+#include "model/plan/IPlanNetwork.h"
+#include "platform/Region.h"
+#include "platform/Stream.h"
+#include "project/INetwork.h"
+#include "project/IPipeParts.h"
+
+class IPlanProject;
+class IPlanRegion;
+class TInfoLabel;
+class TNet;
+class TNetPath;
+class TPipe;
+class TPipePart;
+
+/// The version of the knot record the writer writes.
+inline constexpr uint8_t KnotRecordVersion = 5;
+/// The version of the segment record the writer writes.
+inline constexpr uint8_t SegmentRecordVersion = 11;
+/// The version of the network's own items.
+inline constexpr uint8_t NetworkRecordVersion = 2;
+
+/// Selection kinds of the network.
+enum TPipeSelKind : uint8_t { pskNone = 0, pskPath = 1, pskPart = 2, pskCaption = 4 };
+
+/// One knot of the network: a plan position and an elevation.
+class TPipeKnot : public IPipeKnot {
+public:
+  /// A knot of Owner at P's X and Y and elevation AZ; every flag clear.
+  TPipeKnot(TPipe* AOwner, const TDoublePoint& P, double AZ);
+  TPipeKnot(const TPipeKnot&) = delete;
+  TPipeKnot& operator=(const TPipeKnot&) = delete;
+
+  double X = 0;
+  double Y = 0;
+  double Z = 0;
+  /// The root knot and the output knots of meters and line regulators.
+  bool Fixed = false;
+  bool InUse = false;
+  bool Visited = false;
+  bool Looped = false;
+  bool HasDevice = false;
+  double PlanShiftX = 0;
+  double PlanShiftY = 0;
+  double IsoHeight = 0;
+  double IsoShiftX = 0;
+  double IsoShiftY = 0;
+  double IsoPlanShiftX = 0;
+  double IsoPlanShiftY = 0;
+  double MeterShiftX = 0;
+  double MeterShiftY = 0;
+  std::optional<TRegion> Region;
+  /// Non-zero on a start knot of an addition project.
+  uint8_t StartMark = 0;
+  /// Cleared by each calculation pass.
+  uint8_t PassByte = 0;
+  /// The meter whose shift the knot carries (not owned).
+  TPipePart* MeterRef = nullptr;
+  bool MeterTurn = false;
+  TPipe* Owner = nullptr;
+
+  TDoublePoint Position() const override { return TDoublePoint{X, Y, Z}; }
+  /// Segments of the network with this knot as one of their ends.
+  int32_t GetPathCount() const;
+  /// A new knot of the same network at the same place (no flags).
+  std::unique_ptr<TPipeKnot> CreateCopy() const;
+
+  /// Writes the knot record (version 5) of this knot of Net.
+  void SaveToStream(TStream& Stream, const TPipe& Net) const;
+  /// Reads one knot record of version 0 to 5; joins the start lists and the
+  /// stored marks of Net as the record says. Raises EStreamError when the
+  /// data ends inside the record or the version is unknown.
+  static std::unique_ptr<TPipeKnot> CreateFromStream(TStream& Stream, TPipe& Net);
+};
+
+/// One straight pipe segment between two knots.
+class TPipePath {
+public:
+  /// A segment from AKnot1 to AKnot2 with its defaults and its two captions
+  /// (a line note and a reduction note), entered in the network's captions.
+  TPipePath(TPipeKnot* AKnot1, TPipe* AOwner, TPipeKnot* AKnot2);
+  /// Takes its captions out of the network's list and frees them.
+  ~TPipePath();
+  TPipePath(const TPipePath&) = delete;
+  TPipePath& operator=(const TPipePath&) = delete;
+
+  TPipeKnot* Knot1 = nullptr;
+  TPipeKnot* Knot2 = nullptr;
+  TPipe* Owner = nullptr;
+  /// 1: gas flows from Knot1 to Knot2; -1 the other way.
+  int32_t Direction = 1;
+  int32_t LineNo = 0;
+  int32_t DisplayNo = 0;
+  int32_t SequenceNo = 0;
+
+  // Loads, reductions, results and design (filled by the calculation).
+  double LoadUnits = 0;
+  double ExtraFlow = 0;
+  double SideUnits = 0;
+  double SideExtraFlow = 0;
+  int32_t ApplianceCount = 0;
+  std::vector<TPipePart*> Appliances;
+  std::vector<TPipePart*> UnitValves;
+  int32_t UnitCount = 0;
+  int32_t ShopCount = 0;
+  uint8_t DownstreamMark = 0;
+  double ValveReduction = 0;
+  double BoxReduction = 0;
+  bool ReductionWidens = false;
+  double CumulativeLoss = 0;
+  bool DesignLock = false;
+  bool Designed = false;
+
+  /// Segments continuing from the end knot (not owned).
+  std::vector<TPipePath*> Downstream;
+  IPlanRegion* EntryRoom = nullptr;
+  IPlanRegion* UnitRegion = nullptr;
+  uint8_t LineCategory = 0;
+  uint8_t LineFamily = 0;
+  /// DN index 0-8; 2 is DN25.
+  uint8_t DiameterIndex = 2;
+  std::array<std::optional<TRegion>, 2> Regions;
+  bool SecondRegionHit = false;
+  THatWay* Way = nullptr;
+  int32_t Sequence = 0;
+  bool StartsLine = false;
+  /// Operating pressure, mbar.
+  int32_t Pressure = 21;
+  bool Protected = false;
+  bool Buried = false;
+  bool ShowOnServiceBoxFloor = true;
+  bool ShowMgAnode = true;
+  bool Included = true;
+  /// Appliance, meter or line regulator on the end knot (not owned).
+  TPipePart* EndDevice = nullptr;
+  /// The other part on the end knot (not owned).
+  TPipePart* EndFitting = nullptr;
+  bool FedByCounter = false;
+  bool AfterCounter = false;
+  TPipePart* Counter = nullptr;
+  TPipePart* ConsumptionVane = nullptr;
+  /// Ten stored values kept as read.
+  std::array<double, 10> Kept{};
+  /// Percent of the projected length drawn in the isometric scheme.
+  int32_t DrawRatio = 100;
+  int32_t ParentLine = 0;
+  double UserLength = 0;
+  /// 1-4: where a vertical run's symbol is drawn in plan.
+  uint8_t RiserSymbolPos = 3;
+  /// The line note (kind 0) and the reduction note (kind 3), owned.
+  std::vector<std::unique_ptr<TInfoLabel>> Captions;
+  QString Note;
+
+  TPipeKnot* GetEndKnot() const { return Direction == 1 ? Knot2 : Knot1; }
+  TPipeKnot* GetStartKnot() const { return Direction == 1 ? Knot1 : Knot2; }
+  TPipeKnot* GetOtherKnot(const TPipeKnot* K) const { return K == Knot1 ? Knot2 : Knot1; }
+  bool UsesKnot(const TPipeKnot* K) const { return K && (K == Knot1 || K == Knot2); }
+  /// Both knots at one plan place (SamePoint), elevations 0.001 or more apart.
+  bool IsVertical() const;
+  /// The elevations differ at all.
+  bool HasSlope() const;
+  /// The segment feeding the start knot, or nullptr.
+  TPipePath* GetFeedingPath() const;
+  /// The only segment of Downstream, else nullptr.
+  TPipePath* GetNextPath() const { return Downstream.size() == 1 ? Downstream.front() : nullptr; }
+  bool IsMediumPressure() const { return Pressure > 49; }
+  bool IsBuried() const { return Buried; }
+  /// Takes every caption out of the network's list and frees it.
+  void ClearCaptions();
+
+  /// Writes the segment record (version 11).
+  void SaveToStream(TStream& Stream) const;
+  /// Reads one segment record of version 1 to 11 with the knots of Net;
+  /// nullptr (the record still read to its end) when a knot index is out of
+  /// range. Raises EStreamError when the data ends inside the record, a count
+  /// is negative or larger than the bytes left allow, or the version is unknown.
+  static std::unique_ptr<TPipePath> CreateFromStream(TStream& Stream, TPipe& Net);
+};
+
+/// The installation network.
+class TPipe : public TFigure, public INetwork, public IPlanNetwork {
+public:
+  /// The class object of TPipe: a multi-vertex figure.
+  class TClass : public TFigureClassOf<TPipe, TFigureClass> {
+  public:
+    TClass() : TFigureClassOf(QStringLiteral("TPipe"), &TFigure::StaticClass()) {}
+    bool IsMultiVertex() const override { return true; }
+  };
+  static const TFigureClass& StaticClass();
+
+  /// The base construction only (the factory reads the rest from a record).
+  TPipe(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
+  /// A new network: calculation off, defaults; with a drawing, the fixed
+  /// root knot at the origin, which is also the active knot.
+  TPipe(TLayer* ALayer, TVRDrawing* ADrawing, uint8_t AMode);
+  /// Frees parts, segments, knots, ways and extra figures.
+  ~TPipe() override;
+
+  // --- Ownership ---------------------------------------------------------------
+  std::vector<std::unique_ptr<TPipeKnot>> Knots;
+  std::vector<std::unique_ptr<TPipePath>> Paths;
+  std::vector<std::unique_ptr<TPipePart>> Parts;
+  /// Captions of segments and parts (owned by them).
+  std::vector<TInfoLabel*> Captions;
+  std::vector<std::unique_ptr<THatWay>> Ways;
+  /// Figures the user added to the isometric scheme.
+  TFigureOwnedList ExtraFigures;
+
+  // --- Knots of interest (not owned) ------------------------------------------
+  TPipeKnot* RootKnot = nullptr;
+  TPipeKnot* ActiveKnot = nullptr;
+  std::vector<TPipeKnot*> LiveLineStarts;
+  std::vector<TPipeKnot*> RiserStarts;
+  std::vector<TPipeKnot*> StoredMarks;
+  /// The service box part (not owned).
+  TPipePart* ServiceBoxPart = nullptr;
+
+  // --- Selection, calculation, display -------------------------------------------
+  uint8_t SelectionKind = pskNone;
+  int32_t SelectionIndex = -1;
+  bool CalcEnabled = false;
+  int32_t LineCounter = 0;
+  int32_t SequenceCounter = 0;
+  int32_t MaxLineNo = 0;
+  int32_t ConsumptionVaneCount = 0;
+  TPipePath* CurrentVanePath = nullptr;
+  bool ShowLineNumbers = false;
+  uint8_t DisplayFilter = 0;
+  bool ShowFlowArrows = false;
+  bool PipeToolActive = false;
+  bool MoveMode = false;
+  /// Extension targets of the active knot.
+  std::vector<TDoublePoint> TargetPoints;
+  std::vector<std::optional<TRegion>> TargetRegions;
+  bool SheetMode = false;
+  /// 1 small, 2 medium, 3 large.
+  int32_t OutletSize = 2;
+
+  // --- Values kept with the network --------------------------------------------
+  double FloorBottom = 0;
+  double FloorTop = 0;
+  double PageSize = 0;
+  double IsoOffsetX = 0;
+  double IsoOffsetY = 0;
+  int32_t LiveLinePressure = 21;
+  bool StoreyFilter = true;
+  bool ForceNewKnot = false;
+
+  // --- Links -------------------------------------------------------------------
+  /// The current storey's plan (not owned).
+  TNet* Net = nullptr;
+  /// The project (not owned).
+  IPlanProject* Project = nullptr;
+  uint8_t RecordVersion = 0;
+
+  // --- Knots ---------------------------------------------------------------------
+
+  /// A new knot at P (X, Y) and elevation Z, appended.
+  TPipeKnot* AddKnot(const TDoublePoint& P, double Z);
+  /// A new segment between two knots of the network, appended.
+  TPipePath* AddPath(TPipeKnot* A, TPipeKnot* B);
+  /// The knot's position; P unchanged for nullptr.
+  void GetKnotPos(const TPipeKnot* Knot, TDoublePoint& P) const;
+  /// The position plus the meter shift on a sheet when the knot's meter turns.
+  void GetKnotDrawPos(const TPipeKnot* Knot, bool Raw, TDoublePoint& P) const;
+  /// The first knot at P's plan place (SamePoint) within 0.001 in elevation.
+  TPipeKnot* FindKnotAt(const TDoublePoint& P) const;
+  /// The same test, the last such knot.
+  TPipeKnot* FindLastKnotAt(const TDoublePoint& P) const;
+  /// ActiveKnot, making the root active first when none is set.
+  TPipeKnot* GetActiveKnot();
+  /// Makes Knot active and moves the drawing's current point there.
+  void SetActiveKnot(TPipeKnot* Knot);
+  /// Appends every segment with Knot as an end, in list order.
+  void CollectPathsAtKnot(const TPipeKnot* Knot, std::vector<TPipePath*>& List) const;
+  /// The segment whose end knot (by direction) is Knot.
+  TPipePath* FindPathEndingAt(const TPipeKnot* Knot) const;
+  /// The first segment whose start knot (by direction) is Knot.
+  TPipePath* FindPathStartingAt(const TPipeKnot* Knot) const;
+  /// The first segment whose start knot lies at P (plan and elevation).
+  TPipePath* FindPathStartingAtPoint(const TDoublePoint& P) const;
+  /// The segment whose ends lie at A's and B's places in either order.
+  TPipePath* FindPathBetween(const TPipeKnot* A, const TPipeKnot* B) const;
+  int32_t IndexOfKnot(const TPipeKnot* Knot) const;
+  int32_t IndexOfPath(const TPipePath* Path) const;
+  int32_t IndexOfPart(const TPipePart* Part) const;
+
+  // --- Parts at knots --------------------------------------------------------------
+  TPipePart* FindVaneAtKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindCounterAtKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindCounterByOutKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindRegulatorAtKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindRegulatorXAtKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindRegulatorXByOutKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindEndDeviceAtKnot(const TPipeKnot* Knot) const;
+  TPipePart* FindEndFittingAtKnot(const TPipeKnot* Knot) const;
+
+  // --- Part maintenance ------------------------------------------------------------
+  /// Adds a part (the service box becomes ServiceBoxPart).
+  TPipePart* AddPart(std::unique_ptr<TPipePart> Part);
+  /// Frees one part, leaving no pointer to it.
+  void DeletePart(TPipePart* Part);
+  /// Frees one segment (and the parts standing on it), leaving no pointer to it.
+  void DeletePath(TPipePath* Path);
+  /// Frees one knot used by no segment, leaving no pointer to it.
+  void DeleteKnot(TPipeKnot* Knot);
+  void LinkCascades();
+  void DetachPartsFromNet(const TNet* Plan);
+  void MoveCountersToEnd();
+  void RebindParts(const TNet* OldPlan, TNet* NewPlan);
+  void ClearWays();
+  void ClearExtraFigures();
+  /// Adds a caption to Captions (the owner keeps it).
+  void AddCaption(TInfoLabel* Label);
+  /// Takes a caption out of Captions (the selection forgets it).
+  void RemoveCaption(const TInfoLabel* Label);
+  /// The plan whose storey band holds Z (the lowest for an elevation below
+  /// every storey when asked), through the project; nullptr without one.
+  TNet* PlanAtElevation(double Z, bool LowestForBelow) const;
+  /// The project's plan with the storey id, or nullptr.
+  TNet* PlanById(int32_t Id) const;
+  /// The project's length scale (50 without a project).
+  double LengthScale() const;
+
+  // --- Records ---------------------------------------------------------------------
+
+  void SaveToStream(TStream& Stream) override;
+  void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
+  /// A network read from a record (class name first) on the drawing.
+  static std::unique_ptr<TPipe> CreateFromStream(TStream& Stream, TLayer* ALayer, IPlanProject* AProject,
+                                                 TVRDrawing* ADrawing, uint8_t AMode);
+  void SaveExtraFigures(TStream& Stream);
+  void LoadExtraFigures(TStream& Stream);
+
+  // --- Figure operations ----------------------------------------------------------
+
+  void SetDefaults() override;
+  /// A network with the same knots, with each segment between two knots of
+  /// its own, and each part's copy; no drawing, calculation off.
+  std::unique_ptr<TFigure> Clone() override;
+
+  // --- INetwork -----------------------------------------------------------------
+
+  TFigure* NetworkFigure() override { return this; }
+  void SetProject(TOxProjeData* AProject) override;
+  bool HasSegments() const override { return !Paths.empty(); }
+  /// Frees parts, segments, knots and ways; a new root knot (not fixed) at the origin.
+  void Clear() override;
+  /// Nothing while the calculation is off; the passes come with their commands.
+  void Recalculate(bool, bool) override {}
+  void RefreshMeterUnits() override {}
+  void ReplaceMeterFitter(const QString& NewName, const QString& NewNumber, const QString& OldNumber,
+                          const QString& OldName) override;
+  void SetMetersModification(bool Flag) override;
+  void SetEntryPressure(int32_t Pressure, bool) override;
+  int32_t GetEntryPressure() override;
+  double GetTotalFlow() override;
+  double GetTotalFlowWithoutSideBuildings() override { return GetTotalFlow(); }
+  IServiceBox* ServiceBox() override;
+  IMeter* GetHighestPressureMeter() override;
+  IRegulator* GetFirstRegulator() override;
+  IRegulator* GetFirstRegulatorX() override;
+  std::vector<IValve*> Valves() override;
+  IValve* FindValveOnPlan(const TDoublePoint& P, IPlan* Plan) override;
+  bool CalculationOn() const override { return CalcEnabled; }
+  void SetCalculationOn(bool On) override { CalcEnabled = On; }
+  void SetRootKnotPosition(const TDoublePoint& P) override;
+  void GetMeterSizeList(QStringList&) override {}
+  int32_t GetKazanBBS() override { return 0; }
+  std::vector<IMeter*> GetMeters() override;
+  void RotateAbout(const TDoublePoint&, double) override {}
+  void CopyBranch(IPipeKnot*, IPipeKnot*, IPlan*) override {}
+  IPipeKnot* KnotAt(double Z, double X, double Y) override;
+  IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;
+  std::vector<IPipeKnot*> EntryKnots() override;
+  bool HasKazan() override;
+  bool HasMediumPressurePath() override;
+  bool HasKazanEnergy() override;
+  void GetRiserExtraDevices(QStringList&) override {}
+
+  // --- IPlanNetwork ----------------------------------------------------------------
+
+  bool HasServiceBoxOn(const TNetPath* Wall) const override;
+  void MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength) override;
+  void WallRemoved(const TNetPath* Wall) override;
+
+private:
+  /// Held root and active indices of the record until the knot block is read.
+  int32_t fHeldRoot = 0;
+  int32_t fHeldActive = 0;
+  void ReadKnotBlock(TStream& S);
+  void ReadPathBlock(TStream& S);
+  void ReadPartBlock(TStream& S);
+  /// Frees parts, segments, knots and ways and empties the start lists.
+  void FreeAll();
+  /// Forgets Knot in every list and link.
+  void ForgetKnot(const TPipeKnot* Knot);
+  /// Forgets Path in every link.
+  void ForgetPath(const TPipePath* Path);
+  /// Forgets Part in every link.
+  void ForgetPart(const TPipePart* Part);
+};
+
+/// Writes the value truncated toward zero to thousandths (the knot record's form).
+double TruncToThousandths(double Value);

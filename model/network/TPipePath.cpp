@@ -1,0 +1,61 @@
+// Knots and segments of the network: their life and their queries.
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/foundation/VRGeometry.h"
+#include "model/devices/TInfoLabel.h"
+#include "model/network/TPipe.h"
+
+// ---------------------------------------------------------------------------
+// Knots
+// ---------------------------------------------------------------------------
+
+TPipeKnot::TPipeKnot(TPipe* AOwner, const TDoublePoint& P, double AZ) : X(P.X), Y(P.Y), Z(AZ), Owner(AOwner) {}
+
+int32_t TPipeKnot::GetPathCount() const
+{
+  if (!Owner)
+    return 0;
+  return static_cast<int32_t>(
+      std::count_if(Owner->Paths.begin(), Owner->Paths.end(), [this](const auto& p) { return p->UsesKnot(this); }));
+}
+
+std::unique_ptr<TPipeKnot> TPipeKnot::CreateCopy() const
+{
+  return std::make_unique<TPipeKnot>(Owner, Position(), Z);
+}
+
+// ---------------------------------------------------------------------------
+// Segments
+// ---------------------------------------------------------------------------
+
+TPipePath::TPipePath(TPipeKnot* AKnot1, TPipe* AOwner, TPipeKnot* AKnot2) : Knot1(AKnot1), Knot2(AKnot2), Owner(AOwner)
+{
+  for (int32_t kind : {ilLine, ilReduction}) {
+    auto caption = std::make_unique<TInfoLabel>(true);
+    caption->Attach(nullptr, AOwner, this, kind);
+    if (AOwner)
+      AOwner->AddCaption(caption.get());
+    Captions.push_back(std::move(caption));
+  }
+}
+
+TPipePath::~TPipePath() { ClearCaptions(); }
+
+void TPipePath::ClearCaptions()
+{
+  for (auto& c : Captions)
+    if (Owner)
+      Owner->RemoveCaption(c.get());
+  Captions.clear();
+}
+
+bool TPipePath::IsVertical() const
+{
+  return Knot1 && Knot2 && SamePoint(Knot1->Position(), Knot2->Position()) && std::fabs(Knot1->Z - Knot2->Z) >= 0.001;
+}
+
+bool TPipePath::HasSlope() const { return Knot1 && Knot2 && Knot1->Z != Knot2->Z; }
+
+TPipePath* TPipePath::GetFeedingPath() const { return Owner ? Owner->FindPathEndingAt(GetStartKnot()) : nullptr; }

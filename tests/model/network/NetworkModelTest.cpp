@@ -1,0 +1,268 @@
+// The network's model: creation, reset, copy, lookups and freeing.
+#include <gtest/gtest.h>
+
+#include "cad/control/TVectrune.h"
+#include "model/devices/TInfoLabel.h"
+#include "model/plan/PlanUnit.h"
+#include "NetworkFakes.h"
+
+using NetworkModel = NetworkFixture;
+
+TEST_F(NetworkModel, NewNetworkOnADrawingHasOnlyTheFixedActiveRoot)
+{
+  TVectrune cad;
+  TPipe net(nullptr, &cad, 1);
+  ASSERT_EQ(net.Knots.size(), 1u);
+  TPipeKnot* root = net.Knots[0].get();
+  EXPECT_EQ(net.RootKnot, root);
+  EXPECT_EQ(net.ActiveKnot, root);
+  EXPECT_TRUE(root->Fixed);
+  EXPECT_EQ(root->Position(), (TDoublePoint{0, 0, 0}));
+  EXPECT_TRUE(net.Paths.empty());
+  EXPECT_TRUE(net.Parts.empty());
+  EXPECT_TRUE(net.Ways.empty());
+  EXPECT_TRUE(net.Captions.empty());
+  EXPECT_EQ(net.SelectionIndex, -1);
+  EXPECT_FALSE(net.CalcEnabled);
+  EXPECT_EQ(net.OutletSize, 2);
+  EXPECT_EQ(net.LiveLinePressure, 21);
+  EXPECT_TRUE(net.StoreyFilter);
+
+  // Without a drawing there is no root.
+  EXPECT_TRUE(Net->Knots.empty());
+  EXPECT_EQ(Net->GetActiveKnot(), nullptr);
+}
+
+TEST_F(NetworkModel, ClearLeavesAnUnfixedRootAndNoLinksToWhatWasFreed)
+{
+  TPipeKnot* a = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  Path(a, b);
+  Net->LiveLineStarts.push_back(b);
+  Net->RiserStarts.push_back(a);
+  Net->StoredMarks.push_back(b);
+  Net->CalcEnabled = true;
+  Net->Clear();
+  ASSERT_EQ(Net->Knots.size(), 1u);
+  EXPECT_FALSE(Net->Knots[0]->Fixed);
+  EXPECT_EQ(Net->RootKnot, Net->Knots[0].get());
+  EXPECT_EQ(Net->ActiveKnot, Net->RootKnot);
+  EXPECT_TRUE(Net->Paths.empty());
+  EXPECT_TRUE(Net->Captions.empty());
+  EXPECT_TRUE(Net->LiveLineStarts.empty());
+  EXPECT_TRUE(Net->RiserStarts.empty());
+  EXPECT_TRUE(Net->StoredMarks.empty());
+  EXPECT_FALSE(Net->CalcEnabled);
+  EXPECT_EQ(Net->SelectionKind, pskPath);
+  EXPECT_EQ(Net->SelectionIndex, -1);
+}
+
+TEST_F(NetworkModel, NewSegmentTakesItsDefaultsAndTwoCaptions)
+{
+  TPipePath* p = Segment({0, 0, 0}, {10, 0, 0});
+  EXPECT_EQ(p->Direction, 1);
+  EXPECT_EQ(p->DiameterIndex, 2);
+  EXPECT_EQ(p->Pressure, 21);
+  EXPECT_TRUE(p->ShowOnServiceBoxFloor);
+  EXPECT_TRUE(p->ShowMgAnode);
+  EXPECT_TRUE(p->Included);
+  EXPECT_EQ(p->DrawRatio, 100);
+  EXPECT_EQ(p->RiserSymbolPos, 3);
+  for (double d : p->Kept)
+    EXPECT_EQ(d, 0.0);
+  ASSERT_EQ(p->Captions.size(), 2u);
+  EXPECT_EQ(p->Captions[0]->Kind, ilLine);
+  EXPECT_EQ(p->Captions[1]->Kind, ilReduction);
+  EXPECT_EQ(Net->Captions, (std::vector<TInfoLabel*>{p->Captions[0].get(), p->Captions[1].get()}));
+  // A line note sits beside the segment's middle, a reduction note beside its start.
+  ExpectAnchor(p->Captions[0]->GetAnchor(), 7, 2);
+  ExpectAnchor(p->Captions[1]->GetAnchor(), 2, 2);
+  p->Direction = -1;
+  ExpectAnchor(p->Captions[1]->GetAnchor(), 12, 2);
+  EXPECT_TRUE(p->Captions[0]->IsOwnerAlive());
+}
+
+TEST_F(NetworkModel, EndAndStartKnotsFollowTheDirection)
+{
+  TPipeKnot* a = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  TPipePath* p = Path(a, b);
+  EXPECT_EQ(p->GetEndKnot(), b);
+  EXPECT_EQ(p->GetStartKnot(), a);
+  p->Direction = -1;
+  EXPECT_EQ(p->GetEndKnot(), a);
+  EXPECT_EQ(p->GetStartKnot(), b);
+  EXPECT_EQ(p->GetOtherKnot(a), b);
+  EXPECT_EQ(p->GetOtherKnot(b), a);
+}
+
+TEST_F(NetworkModel, KnotLookupsUseThePlanToleranceAndTheElevation)
+{
+  TPipeKnot* k = Knot(5, 5, 1);
+  TPipeKnot* twin = Knot(5.01, 5, 1);
+  struct {
+    TDoublePoint P;
+    TPipeKnot* First;
+    TPipeKnot* Last;
+  } cases[] = {
+      {{5.01, 4.99, 1}, k, twin},
+      {{5.0, 5.0, 1.0009}, k, twin},
+      {{5.025, 5.0, 1}, twin, twin},
+      {{5.0, 5.03, 1}, nullptr, nullptr},
+      {{5.0, 5.0, 1.0011}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P.X << " " << c.P.Y << " " << c.P.Z);
+    EXPECT_EQ(Net->FindKnotAt(c.P), c.First);
+    EXPECT_EQ(Net->FindLastKnotAt(c.P), c.Last);
+  }
+}
+
+TEST_F(NetworkModel, SegmentLookupsAtKnots)
+{
+  TPipeKnot* root = Knot(0, 0);
+  TPipeKnot* branch = Knot(10, 0);
+  TPipeKnot* a = Knot(20, 0);
+  TPipeKnot* b = Knot(10, 10);
+  TPipePath* feed = Path(root, branch);
+  TPipePath* first = Path(branch, a);
+  TPipePath* second = Path(b, branch);
+  second->Direction = -1;
+  Net->RootKnot = root;
+
+  EXPECT_EQ(Net->FindPathStartingAt(branch), first);
+  EXPECT_EQ(Net->FindPathEndingAt(branch), feed);
+  EXPECT_EQ(Net->FindPathEndingAt(root), nullptr);
+  EXPECT_EQ(Net->FindPathEndingAt(b), second);
+  EXPECT_EQ(Net->FindPathStartingAtPoint(DoublePoint(10.01, 0)), first);
+  EXPECT_EQ(second->GetFeedingPath(), feed);
+  EXPECT_EQ(feed->GetFeedingPath(), nullptr);
+  EXPECT_EQ(branch->GetPathCount(), 3);
+  std::vector<TPipePath*> at;
+  Net->CollectPathsAtKnot(branch, at);
+  EXPECT_EQ(at, (std::vector<TPipePath*>{feed, first, second}));
+  // Between two knots at the ends' places, in either order.
+  TPipeKnot* elsewhereA = Knot(20, 0);
+  TPipeKnot* elsewhereB = Knot(10, 0);
+  EXPECT_EQ(Net->FindPathBetween(elsewhereA, elsewhereB), first);
+  EXPECT_EQ(Net->FindPathBetween(elsewhereB, elsewhereA), first);
+}
+
+TEST_F(NetworkModel, VerticalAndSlope)
+{
+  struct {
+    TDoublePoint A, B;
+    bool Vertical, Slope;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 5}, true, true},
+      {{0, 0, 0}, {0.01, 0, 5}, true, true},
+      {{0, 0, 0}, {0, 0, 0.0005}, false, true},
+      {{0, 0, 0}, {0, 0, 0.001}, true, true},
+      {{0, 0, 0}, {10, 0, 0}, false, false},
+      {{0, 0, 0}, {10, 0, 1}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.B.X << " " << c.B.Z);
+    TPipePath* p = Segment(c.A, c.B);
+    EXPECT_EQ(p->IsVertical(), c.Vertical);
+    EXPECT_EQ(p->HasSlope(), c.Slope);
+  }
+}
+
+TEST_F(NetworkModel, FreeingASegmentLeavesNoPointerToIt)
+{
+  TPipeKnot* a = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  TPipeKnot* c = Knot(20, 0);
+  TPipePath* p1 = Path(a, b);
+  TPipePath* p2 = Path(b, c);
+  TPipeKnot* d = Knot(10, 10);
+  TPipePath* p3 = Path(b, d);
+  p1->Downstream = {p2, p3};
+  Net->CurrentVanePath = p2;
+  Net->SelectionKind = pskPath;
+  Net->SelectionIndex = 2;
+  Net->DeletePath(p2);
+  EXPECT_EQ(p1->Downstream, std::vector<TPipePath*>{p3});
+  EXPECT_EQ(Net->CurrentVanePath, nullptr);
+  EXPECT_EQ(Net->Captions.size(), 4u);
+  // The selected third segment is second now.
+  EXPECT_EQ(Net->SelectionIndex, 1);
+  Net->DeletePath(p3);
+  EXPECT_EQ(Net->SelectionIndex, -1);
+
+  // A selected caption that goes is no longer selected.
+  Net->SelectionKind = pskCaption;
+  Net->SelectionIndex = 1;
+  Net->DeletePath(p1);
+  EXPECT_EQ(Net->SelectionIndex, -1);
+  EXPECT_TRUE(Net->Captions.empty());
+}
+
+TEST_F(NetworkModel, FreeingAKnotLeavesNoPointerToIt)
+{
+  TPipeKnot* root = Knot(0, 0);
+  TPipeKnot* used = Knot(5, 0);
+  TPipeKnot* k = Knot(10, 0);
+  Path(root, used);
+  Net->RootKnot = root;
+  Net->ActiveKnot = k;
+  Net->LiveLineStarts = {k};
+  Net->RiserStarts = {k, root};
+  Net->StoredMarks = {k};
+  Net->DeleteKnot(used);  // a knot of a segment stays
+  EXPECT_EQ(Net->Knots.size(), 3u);
+  Net->DeleteKnot(k);
+  EXPECT_EQ(Net->Knots.size(), 2u);
+  EXPECT_EQ(Net->ActiveKnot, nullptr);
+  EXPECT_TRUE(Net->LiveLineStarts.empty());
+  EXPECT_EQ(Net->RiserStarts, std::vector<TPipeKnot*>{root});
+  EXPECT_TRUE(Net->StoredMarks.empty());
+  EXPECT_EQ(Net->GetActiveKnot(), root);
+}
+
+TEST_F(NetworkModel, CloneGivesEachSegmentItsOwnKnotsAndStaysUncalculated)
+{
+  TPipeKnot* a = Knot(0, 0, 1);
+  TPipeKnot* b = Knot(10, 0, 1);
+  TPipeKnot* c = Knot(10, 0, 5);
+  a->Fixed = true;
+  a->Looped = true;
+  a->Visited = true;
+  Path(a, b);
+  Path(b, c)->Direction = -1;
+  Net->Paths[0]->LineNo = 4;
+  Net->CalcEnabled = true;
+  Net->ShowLineNumbers = true;
+  Net->FloorTop = 3;
+  Net->SelectionIndex = 1;
+  auto figure = Net->Clone();
+  auto* copy = dynamic_cast<TPipe*>(figure.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Knots.size(), 3u + 4u);
+  EXPECT_TRUE(copy->Knots[0]->Fixed);
+  EXPECT_TRUE(copy->Knots[0]->Looped);
+  EXPECT_FALSE(copy->Knots[0]->Visited);
+  ASSERT_EQ(copy->Paths.size(), 2u);
+  EXPECT_EQ(copy->Paths[0]->Knot1, copy->Knots[3].get());
+  EXPECT_EQ(copy->Paths[0]->Knot2, copy->Knots[4].get());
+  EXPECT_EQ(copy->Paths[1]->Knot1, copy->Knots[5].get());
+  EXPECT_EQ(copy->Paths[1]->Direction, -1);
+  EXPECT_EQ(copy->Paths[1]->Knot2->Position(), (TDoublePoint{10, 0, 5}));
+  EXPECT_EQ(copy->Paths[0]->LineNo, 0);
+  EXPECT_FALSE(copy->CalcEnabled);
+  EXPECT_TRUE(copy->ShowLineNumbers);
+  EXPECT_EQ(copy->FloorTop, 3);
+  EXPECT_EQ(copy->SelectionIndex, 1);
+  EXPECT_EQ(copy->Project, &Project);
+  EXPECT_EQ(copy->Captions.size(), 4u);
+}
+
+TEST(NetworkRegistration, ThePlanUnitRegistersTheNetworkAfterThePlan)
+{
+  const auto classes = PlanFigureClasses();
+  ASSERT_GE(classes.size(), 6u);
+  EXPECT_STREQ(classes[5].Name, "TPipe");
+  EXPECT_EQ(classes[5].Class, &TPipe::StaticClass());
+  EXPECT_TRUE(TPipe::StaticClass().IsMultiVertex());
+}
