@@ -75,13 +75,13 @@ public:
   /// Independent units served by the first boiler that is not a combi boiler; 0 without one.
   virtual int32_t GetKazanBBS() = 0;
   /// The meters sorted by their unit's sort number, then by their order in the network.
-  virtual std::vector<IMeter*> GetMeters() = 0;
+  virtual std::vector<IMeter*> GetCountersSorted() = 0;
   /// Turns the network about Centre by Angle (radians).
-  virtual void RotateAbout(const TDoublePoint& Centre, double Angle) = 0;
+  virtual void RotateNetwork(const TDoublePoint& Centre, double Angle) = 0;
   /// Copies the branch leaving From onto To on Plan, then recalculates.
-  virtual void CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) = 0;
-  /// The knot at that plan position and elevation, or nullptr.
-  virtual IPipeKnot* KnotAt(double Z, double X, double Y) = 0;
+  virtual void CopyBranchTo(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) = 0;
+  /// The first knot at P's plan place (within 0.02) and elevation (within 0.001), or nullptr.
+  virtual IPipeKnot* FindKnotAt(const TDoublePoint& P) = 0;
   /// A new entry knot at P.
   virtual IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) = 0;
   /// The entry knots of an addition project.

@@ -187,7 +187,7 @@ void TOxProje::UpdateSummaryTexts(bool Recalculate)
   QStringList units;
   QStringList codes;
   if (Pipe)
-    for (IMeter* m : Pipe->GetMeters()) {
+    for (IMeter* m : Pipe->GetCountersSorted()) {
       QString unit = m->GetUnitTextWithUse().section(QLatin1Char(','), 0, 0);
       if (const QRegularExpressionMatch match = single.match(unit); match.hasMatch())
         unit = match.captured(1) + QLatin1Char('0') + unit.mid(match.capturedStart(2));
@@ -288,12 +288,12 @@ void TOxProje::CopyBranch(IPipeKnot* From, IPipeKnot* To, bool RepeatUpward, int
       TKatInfo* kat = KatOfNet(plan);
       if (kat && !visited.insert(kat).second)
         break;
-      Pipe->CopyBranch(From, target, plan);
+      Pipe->CopyBranchTo(From, target, plan);
       const int32_t index = KatIndexOfNet(plan);
       if (index < 0 || index + 1 >= static_cast<int32_t>(Kats.size()))
         break;
       const TKatInfo* next = Kats[static_cast<size_t>(index) + 1];
-      target = Pipe->KnotAt(at.Z + ProgramSettings::CmToUnits(next->Height), at.X, at.Y);
+      target = Pipe->FindKnotAt(TDoublePoint{at.X, at.Y, at.Z + ProgramSettings::CmToUnits(next->Height)});
       if (target == To)
         break;
     }
@@ -301,7 +301,7 @@ void TOxProje::CopyBranch(IPipeKnot* From, IPipeKnot* To, bool RepeatUpward, int
   }
   if (To) {
     if (To != From)
-      Pipe->CopyBranch(From, To, PlanForZ(To->Position().Z));
+      Pipe->CopyBranchTo(From, To, PlanForZ(To->Position().Z));
     return;
   }
   const std::vector<IPipeKnot*> entries = Pipe->EntryKnots();
@@ -312,7 +312,7 @@ void TOxProje::CopyBranch(IPipeKnot* From, IPipeKnot* To, bool RepeatUpward, int
   TDoublePoint at = From->Position();
   at.Z += ProgramSettings::CmToUnits(ActiveKat->BottomCm - Kats[static_cast<size_t>(SourceIndex)]->BottomCm);
   if (IPipeKnot* entry = Pipe->AddEntryKnot(at, false))
-    Pipe->CopyBranch(From, entry, ActiveNet);
+    Pipe->CopyBranchTo(From, entry, ActiveNet);
 }
 
 void TOxProje::CopyEntryBranches(int32_t SourceIndex)
@@ -342,7 +342,7 @@ void TOxProje::RotatePlans(bool WithNetwork, double Angle)
       k->Plan->Refresh();
     }
   if (WithNetwork && Pipe)
-    Pipe->RotateAbout(centre, Angle);
+    Pipe->RotateNetwork(centre, Angle);
 }
 
 void TOxProje::ScaleAll(double SX, double SY)

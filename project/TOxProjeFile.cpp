@@ -491,7 +491,7 @@ void TOxProje::ReadVaziyetSection(TStream& S)
 void TOxProje::WriteStatusSection(TStream& S)
 {
   S.WriteByte(4);
-  S.WriteInt16(static_cast<int16_t>(Pipe ? Pipe->GetMeters().size() : 0));
+  S.WriteInt16(static_cast<int16_t>(Pipe ? Pipe->GetCountersSorted().size() : 0));
   S.WriteInt16(static_cast<int16_t>(Kats.size()));
   S.WriteInt16(static_cast<int16_t>(FlatCount()));
   S.WriteInt16(static_cast<int16_t>(ShopCount()));

@@ -204,7 +204,7 @@ QString TOxProje::BuildProjectXml()
   XmlCloseTag();
 
   Open("GazAlanlar");
-  const std::vector<IMeter*> meters = Pipe->GetMeters();
+  const std::vector<IMeter*> meters = Pipe->GetCountersSorted();
   int64_t category[3] = {0, 0, 0};
   for (IMeter* m : meters)
     if (const int32_t c = m->GetUnitCategory(); c >= 0 && c <= 2)

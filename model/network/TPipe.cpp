@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/foundation/VRGeometry.h"
@@ -42,6 +43,16 @@ int32_t IndexIn(const std::vector<std::unique_ptr<T>>& List, const T* Item)
 }
 
 const TPipe::TClass kPipeClass;
+
+/// The sort key of a meter: the unit kind of the consumption valve that
+/// feeds it times 100 plus its index in the part list.
+int64_t CounterSortKey(const TPipePart& Meter, size_t Index)
+{
+  const TPipePath* path = Meter.Path;
+  const auto* vane = path ? dynamic_cast<const IValve*>(path->ConsumptionVane) : nullptr;
+  const int64_t unitKind = vane ? vane->UnitKind() : 0;
+  return unitKind * 100 + static_cast<int64_t>(Index);
+}
 } // namespace
 
 const TFigureClass& TPipe::StaticClass() { return kPipeClass; }
@@ -514,11 +525,8 @@ void TPipe::MoveCountersToEnd()
   std::vector<std::unique_ptr<TPipePart>> others;
   for (size_t i = 0; i < Parts.size(); ++i) {
     if (Parts[i]->ClassName() == QLatin1String("TCounter")) {
-      // The unit kind of the consumption valve that feeds the meter.
-      const TPipePath* path = Parts[i]->Path;
-      const auto* vane = path ? dynamic_cast<const IValve*>(path->ConsumptionVane) : nullptr;
-      const int64_t unitKind = vane ? vane->UnitKind() : 0;
-      meters.push_back({unitKind * 100 + static_cast<int64_t>(i), std::move(Parts[i])});
+      const int64_t key = CounterSortKey(*Parts[i], i);
+      meters.push_back({key, std::move(Parts[i])});
     } else {
       others.push_back(std::move(Parts[i]));
     }
@@ -558,9 +566,6 @@ double TPipe::LengthScale() const { return Project ? static_cast<double>(Project
 // The network as the project reads it
 // ---------------------------------------------------------------------------
 
-void TPipe::ReplaceMeterFitter(const QString&, const QString&, const QString&, const QString&) {}
-
-void TPipe::SetMetersModification(bool) {}
 
 void TPipe::SetEntryPressure(int32_t Pressure, bool)
 {
@@ -646,16 +651,19 @@ void TPipe::SetRootKnotPosition(const TDoublePoint& P)
   RootKnot->Z = P.Z;
 }
 
-std::vector<IMeter*> TPipe::GetMeters()
+std::vector<IMeter*> TPipe::GetCountersSorted()
 {
+  std::vector<std::pair<int64_t, IMeter*>> keyed;
+  for (size_t i = 0; i < Parts.size(); ++i)
+    if (auto* m = dynamic_cast<IMeter*>(Parts[i].get()))
+      keyed.push_back({CounterSortKey(*Parts[i], i), m});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<IMeter*> list;
-  for (auto& p : Parts)
-    if (auto* m = dynamic_cast<IMeter*>(p.get()))
-      list.push_back(m);
+  for (const auto& k : keyed)
+    list.push_back(k.second);
   return list;
 }
 
-IPipeKnot* TPipe::KnotAt(double Z, double X, double Y) { return FindKnotAt(TDoublePoint{X, Y, Z}); }
 
 IPipeKnot* TPipe::AddEntryKnot(const TDoublePoint& P, bool)
 {

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cad/figures/TFigure.h"
@@ -200,6 +201,37 @@ public:
   TPipePath* GetNextPath() const { return Downstream.size() == 1 ? Downstream.front() : nullptr; }
   bool IsMediumPressure() const { return Pressure > 49; }
   bool IsBuried() const { return Buried; }
+  /// EndDevice when it is an appliance.
+  TPipePart* GetEndCihaz() const;
+  bool EndsAtCounter() const;
+  bool EndsAtRegulatorX() const;
+  /// EndFitting is an older one-knot regulator.
+  bool EndsAtRegulator() const;
+  /// EndFitting is a main shut-off valve (kind 0) or an older regulator.
+  bool EndsAtMainVaneOrRegulator() const;
+  bool HasVane() const;
+  bool HasFiltre() const;
+  /// EndFitting is a safety valve (kind 3).
+  bool EndsAtSafetyVane() const;
+  TPipePart* GetEndFitting() const { return EndFitting; }
+  /// The consumption valve (kind 1) on the end knot; the last one wins.
+  TPipePart* GetConsumptionVane() const;
+  /// The side-building consumption valve (kind 4) on the end knot; the last one wins.
+  TPipePart* GetSideBuildingVane() const;
+  /// Appends the end appliance, then those of Downstream, depth first.
+  void CollectCihazBelow(std::vector<TPipePart*>& List) const;
+  /// A solenoid valve (kind 6) ends this segment or the run of single continuations.
+  bool HasSolenoidOnRun() const;
+  /// The same, not followed past a segment that ends at a meter.
+  bool HasSolenoidBeforeCounter() const;
+  /// Up the feeding segments, the first whose two knots have equal elevations.
+  TPipePath* FindHorizontalAbove() const;
+  /// Sets the plan place of both knots of every segment of the vertical run
+  /// up from this segment (through feeding vertical segments with fewer than
+  /// two continuations); nothing when this segment is not vertical.
+  void AlignRunAbove(const TDoublePoint& At);
+  /// The same down through single vertical continuations.
+  void AlignRunBelow(const TDoublePoint& At);
   /// Takes every caption out of the network's list and frees it.
   void ClearCaptions();
 
@@ -300,6 +332,7 @@ public:
   void GetKnotDrawPos(const TPipeKnot* Knot, bool Raw, TDoublePoint& P) const;
   /// The first knot at P's plan place (SamePoint) within 0.001 in elevation.
   TPipeKnot* FindKnotAt(const TDoublePoint& P) const;
+  TPipeKnot* FindKnotAt(const TDoublePoint& P) override { return std::as_const(*this).FindKnotAt(P); }
   /// The same test, the last such knot.
   TPipeKnot* FindLastKnotAt(const TDoublePoint& P) const;
   /// ActiveKnot, making the root active first when none is set.
@@ -345,6 +378,12 @@ public:
   void RebindParts(const TNet* OldPlan, TNet* NewPlan);
   void ClearWays();
   void ClearExtraFigures();
+  /// Clears the subscriber texts of every meter and of its consumption valve.
+  void ClearCounterTexts();
+  /// Every meter whose first installer text (trimmed) is empty or OldFirst,
+  /// or whose second (trimmed) is OldSecond, takes the two new texts.
+  void ReplaceCounterInstaller(const QString& NewFirst, const QString& NewSecond, const QString& OldSecond,
+                               const QString& OldFirst);
   /// Adds a caption to Captions (the owner keeps it).
   void AddCaption(TInfoLabel* Label);
   /// Takes a caption out of Captions (the selection forgets it).
@@ -402,10 +441,10 @@ public:
   void SetRootKnotPosition(const TDoublePoint& P) override;
   void GetMeterSizeList(QStringList&) override {}
   int32_t GetKazanBBS() override { return 0; }
-  std::vector<IMeter*> GetMeters() override;
-  void RotateAbout(const TDoublePoint&, double) override {}
-  void CopyBranch(IPipeKnot*, IPipeKnot*, IPlan*) override {}
-  IPipeKnot* KnotAt(double Z, double X, double Y) override;
+  /// The meters by the unit kind of their consumption valve, then by their order.
+  std::vector<IMeter*> GetCountersSorted() override;
+  void RotateNetwork(const TDoublePoint&, double) override {}
+  void CopyBranchTo(IPipeKnot*, IPipeKnot*, IPlan*) override {}
   IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;
   std::vector<IPipeKnot*> EntryKnots() override;
   bool HasKazan() override;

@@ -19,6 +19,7 @@
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
 #include "model/devices/TInfoLabel.h"
+#include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "platform/Cp1254.h"
 #include "platform/FormatSettings.h"
@@ -131,6 +132,17 @@ int main(int argc, char** argv)
     net.AddPath(b, c);
     net.ExtraFigures.push_back(std::make_unique<TLine>(1, 0.0, 0.0, 5.0, 5.0, 0, 0, 0, nullptr, 1, nullptr));
     Put("Network", "segments", Record(net));
+    net.AddPart(std::make_unique<TSBox>(&net, 1, net.RootKnot));
+    net.AddPart(std::make_unique<TVane>(&net, p, 1));
+    net.AddPart(std::make_unique<TCounter>(&net, p, 2, false));
+    net.AddPart(std::make_unique<TRegulatorX>(&net, net.Paths[1].get()));
+    net.AddPart(std::make_unique<TRegulator>(&net, p));
+    net.AddPart(std::make_unique<TFiltre>(&net, p));
+    net.AddPart(std::make_unique<TToprak>(&net, p));
+    net.AddPart(std::make_unique<TIzoFlans>(&net, p));
+    net.AddPart(std::make_unique<TKompans>(&net, p));
+    net.AddPart(std::make_unique<THatLabel>(&net, p));
+    Put("Network", "parts", Record(net));
   }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;

@@ -171,7 +171,7 @@ IValve* FakeNetwork::FindValveOnPlan(const TDoublePoint& P, IPlan* Plan)
   return nullptr;
 }
 
-std::vector<IMeter*> FakeNetwork::GetMeters()
+std::vector<IMeter*> FakeNetwork::GetCountersSorted()
 {
   std::vector<IMeter*> out;
   for (const auto& m : MeterList)
@@ -185,7 +185,7 @@ FakeKnot* FakeNetwork::AddKnot(const TDoublePoint& P)
   return Knots.back().get();
 }
 
-void FakeNetwork::CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan)
+void FakeNetwork::CopyBranchTo(IPipeKnot* From, IPipeKnot* To, IPlan* Plan)
 {
   const auto name = [](IPipeKnot* k) {
     const TDoublePoint p = k->Position();
@@ -195,10 +195,10 @@ void FakeNetwork::CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan)
                    (Plan ? Plan->PlanName() : QStringLiteral("-")));
 }
 
-IPipeKnot* FakeNetwork::KnotAt(double Z, double X, double Y)
+IPipeKnot* FakeNetwork::FindKnotAt(const TDoublePoint& P)
 {
   for (const auto& k : Knots)
-    if (std::abs(k->At.X - X) < 0.001 && std::abs(k->At.Y - Y) < 0.001 && std::abs(k->At.Z - Z) < 0.001)
+    if (std::abs(k->At.X - P.X) < 0.001 && std::abs(k->At.Y - P.Y) < 0.001 && std::abs(k->At.Z - P.Z) < 0.001)
       return k.get();
   return nullptr;
 }

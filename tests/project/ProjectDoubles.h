@@ -279,13 +279,13 @@ public:
   void SetRootKnotPosition(const TDoublePoint& P) override { Root = P; }
   void GetMeterSizeList(QStringList& List) override { List = MeterSizes; }
   int32_t GetKazanBBS() override { return KazanBBSCount; }
-  std::vector<IMeter*> GetMeters() override;
-  void RotateAbout(const TDoublePoint& Centre, double Angle) override
+  std::vector<IMeter*> GetCountersSorted() override;
+  void RotateNetwork(const TDoublePoint& Centre, double Angle) override
   {
-    Log.push_back(QStringLiteral("RotateAbout %1 %2 %3").arg(Centre.X).arg(Centre.Y).arg(Angle));
+    Log.push_back(QStringLiteral("RotateNetwork %1 %2 %3").arg(Centre.X).arg(Centre.Y).arg(Angle));
   }
-  void CopyBranch(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) override;
-  IPipeKnot* KnotAt(double Z, double X, double Y) override;
+  void CopyBranchTo(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) override;
+  IPipeKnot* FindKnotAt(const TDoublePoint& P) override;
   IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;
   std::vector<IPipeKnot*> EntryKnots() override { return Entries; }
   /// A knot of the network (owned by the double).

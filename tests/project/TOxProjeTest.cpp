@@ -291,7 +291,7 @@ TEST_F(DocumentTest, RotateAndScaleMovePlansNetworkAndPlanFiguresButNotTheSitePl
   EXPECT_NEAR(p.Y, 10, 1e-4);
   EXPECT_EQ(PlanOf(Doc->Kats[1])->RefreshCalls, 1);
   ASSERT_EQ(Network()->Log.size(), 1) << Network()->Log.join("|").toStdString();
-  EXPECT_TRUE(Network()->Log[0].startsWith("RotateAbout 10 5 "));
+  EXPECT_TRUE(Network()->Log[0].startsWith("RotateNetwork 10 5 "));
 
   Doc->ScaleAll(2, 3);
   EXPECT_NEAR(Doc->Kats[0]->PlanFigure()->GetPoint(1).X, 40, 1e-4);

@@ -1,0 +1,182 @@
+// Segment queries that ask about the parts on a segment's end knot and the
+// runs of segments around it, and the network's upkeep of its meters.
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/foundation/VRStrings.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+
+namespace {
+const TVane* AsVane(const TPipePart* P) { return dynamic_cast<const TVane*>(P); }
+
+/// The last valve of Kind on the segment's end knot (every part is scanned).
+TPipePart* LastVaneOfKind(const TPipePath& Path, int32_t Kind)
+{
+  TPipePart* found = nullptr;
+  if (!Path.Owner)
+    return nullptr;
+  for (const auto& p : Path.Owner->Parts)
+    if (p->VaneKind() == Kind && p->GetKnot() == Path.GetEndKnot())
+      found = p.get();
+  return found;
+}
+} // namespace
+
+TPipePart* TPipePath::GetEndCihaz() const { return EndDevice && EndDevice->IsAppliance() ? EndDevice : nullptr; }
+
+bool TPipePath::EndsAtCounter() const { return dynamic_cast<const TCounter*>(EndDevice) != nullptr; }
+
+bool TPipePath::EndsAtRegulatorX() const { return dynamic_cast<const TRegulatorX*>(EndDevice) != nullptr; }
+
+bool TPipePath::EndsAtRegulator() const { return dynamic_cast<const TRegulator*>(EndFitting) != nullptr; }
+
+bool TPipePath::EndsAtMainVaneOrRegulator() const
+{
+  const TVane* v = AsVane(EndFitting);
+  return (v && v->Kind == 0) || EndsAtRegulator();
+}
+
+bool TPipePath::HasVane() const { return AsVane(EndFitting) != nullptr; }
+
+bool TPipePath::HasFiltre() const { return dynamic_cast<const TFiltre*>(EndFitting) != nullptr; }
+
+bool TPipePath::EndsAtSafetyVane() const
+{
+  const TVane* v = AsVane(EndFitting);
+  return v && v->Kind == 3;
+}
+
+TPipePart* TPipePath::GetConsumptionVane() const { return LastVaneOfKind(*this, 1); }
+
+TPipePart* TPipePath::GetSideBuildingVane() const { return LastVaneOfKind(*this, 4); }
+
+void TPipePath::CollectCihazBelow(std::vector<TPipePart*>& List) const
+{
+  if (TPipePart* c = GetEndCihaz())
+    List.push_back(c);
+  for (const TPipePath* p : Downstream)
+    if (p != this)
+      p->CollectCihazBelow(List);
+}
+
+bool TPipePath::HasSolenoidOnRun() const
+{
+  // Each step follows a single continuation; a loop of them ends the walk.
+  std::vector<const TPipePath*> seen;
+  for (const TPipePath* p = this; p && std::find(seen.begin(), seen.end(), p) == seen.end(); p = p->GetNextPath()) {
+    seen.push_back(p);
+    const TVane* v = AsVane(p->EndFitting);
+    if (v && v->Kind == 6)
+      return true;
+  }
+  return false;
+}
+
+bool TPipePath::HasSolenoidBeforeCounter() const
+{
+  std::vector<const TPipePath*> seen;
+  for (const TPipePath* p = this; p && std::find(seen.begin(), seen.end(), p) == seen.end(); p = p->GetNextPath()) {
+    seen.push_back(p);
+    const TVane* v = AsVane(p->EndFitting);
+    if (v && v->Kind == 6)
+      return true;
+    if (p->EndsAtCounter())
+      return false;
+  }
+  return false;
+}
+
+TPipePath* TPipePath::FindHorizontalAbove() const
+{
+  std::vector<const TPipePath*> seen{this};
+  for (TPipePath* p = GetFeedingPath(); p; p = p->GetFeedingPath()) {
+    if (std::find(seen.begin(), seen.end(), p) != seen.end())
+      return nullptr;
+    seen.push_back(p);
+    if (p->Knot1->Z == p->Knot2->Z)
+      return p;
+  }
+  return nullptr;
+}
+
+namespace {
+void MoveKnotsTo(TPipePath* P, const TDoublePoint& At)
+{
+  for (TPipeKnot* k : {P->Knot1, P->Knot2}) {
+    k->X = At.X;
+    k->Y = At.Y;
+  }
+}
+} // namespace
+
+void TPipePath::AlignRunAbove(const TDoublePoint& At)
+{
+  if (!IsVertical())
+    return;
+  // The run is collected first: moving a knot makes the next segment slant.
+  std::vector<TPipePath*> run;
+  for (TPipePath* p = this; p && p->IsVertical() && std::find(run.begin(), run.end(), p) == run.end();
+       p = p->GetFeedingPath()) {
+    if (p != this && p->Downstream.size() >= 2)
+      break;
+    run.push_back(p);
+  }
+  for (TPipePath* p : run)
+    MoveKnotsTo(p, At);
+}
+
+void TPipePath::AlignRunBelow(const TDoublePoint& At)
+{
+  if (!IsVertical())
+    return;
+  std::vector<TPipePath*> run;
+  for (TPipePath* p = this; p && p->IsVertical() && std::find(run.begin(), run.end(), p) == run.end();
+       p = p->GetNextPath())
+    run.push_back(p);
+  for (TPipePath* p : run)
+    MoveKnotsTo(p, At);
+}
+
+// ---------------------------------------------------------------------------
+// Meters
+// ---------------------------------------------------------------------------
+
+void TPipe::ClearCounterTexts()
+{
+  for (auto& p : Parts)
+    if (auto* m = dynamic_cast<TCounter*>(p.get())) {
+      m->CustomerName.clear();
+      m->SubscriberId.clear();
+      m->SubscriberNo.clear();
+      if (auto* v = dynamic_cast<TVane*>(m->Path ? m->Path->ConsumptionVane : nullptr))
+        v->SubscriberText.clear();
+    }
+}
+
+void TPipe::ReplaceCounterInstaller(const QString& NewFirst, const QString& NewSecond, const QString& OldSecond,
+                                    const QString& OldFirst)
+{
+  for (auto& p : Parts)
+    if (auto* m = dynamic_cast<TCounter*>(p.get())) {
+      const QString first = m->Installer.trimmed();
+      if (first.isEmpty() || first == OldFirst || m->InstallerNo.trimmed() == OldSecond) {
+        m->Installer = NewFirst;
+        m->InstallerNo = NewSecond;
+      }
+    }
+}
+
+void TPipe::ReplaceMeterFitter(const QString& NewName, const QString& NewNumber, const QString& OldNumber,
+                               const QString& OldName)
+{
+  ReplaceCounterInstaller(NewName, NewNumber, OldNumber, OldName);
+}
+
+void TPipe::SetMetersModification(bool Flag)
+{
+  for (auto& p : Parts)
+    if (auto* m = dynamic_cast<TCounter*>(p.get()))
+      m->Modification = Flag;
+}

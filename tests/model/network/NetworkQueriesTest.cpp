@@ -1,0 +1,147 @@
+// Segment queries about end parts and runs, and the network's meter upkeep.
+#include <gtest/gtest.h>
+
+#include "model/devices/TPipeFittings.h"
+#include "NetworkFakes.h"
+
+using NetworkQueries = NetworkFixture;
+
+TEST_F(NetworkQueries, EndPartTests)
+{
+  TPipePath* p = Segment({0, 0, 0}, {10, 0, 0});
+  auto vane = [&](uint8_t Kind) { return Net->AddPart(std::make_unique<TVane>(Net.get(), p, Kind)); };
+  TPipePart* main = vane(0);
+  TPipePart* safety = vane(3);
+  TPipePart* first = vane(1);
+  TPipePart* second = vane(1);
+  TPipePart* side = vane(4);
+  TPipePart* reg = Net->AddPart(std::make_unique<TRegulator>(Net.get(), p));
+  TPipePart* filter = Net->AddPart(std::make_unique<TFiltre>(Net.get(), p));
+  TPipePart* meter = Net->AddPart(std::make_unique<TCounter>(Net.get(), p, 0, false));
+  struct {
+    TPipePart* Fitting;
+    bool Vane, Main, Safety, Regulator, Filter;
+  } cases[] = {
+      {main, true, true, false, false, false},     {safety, true, false, true, false, false},
+      {first, true, false, false, false, false},   {reg, false, true, false, true, false},
+      {filter, false, false, false, false, true},  {nullptr, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fitting ? c.Fitting->ClassName().toStdString() : "none");
+    p->EndFitting = c.Fitting;
+    EXPECT_EQ(p->HasVane(), c.Vane);
+    EXPECT_EQ(p->EndsAtMainVaneOrRegulator(), c.Main);
+    EXPECT_EQ(p->EndsAtSafetyVane(), c.Safety);
+    EXPECT_EQ(p->EndsAtRegulator(), c.Regulator);
+    EXPECT_EQ(p->HasFiltre(), c.Filter);
+  }
+  EXPECT_EQ(p->GetConsumptionVane(), second);
+  EXPECT_EQ(p->GetSideBuildingVane(), side);
+  EXPECT_FALSE(p->EndsAtCounter());
+  p->EndDevice = meter;
+  EXPECT_TRUE(p->EndsAtCounter());
+  EXPECT_FALSE(p->EndsAtRegulatorX());
+  EXPECT_EQ(p->GetEndCihaz(), nullptr);
+  // The lookups at the knot.
+  EXPECT_EQ(Net->FindVaneAtKnot(p->Knot2), main);
+  EXPECT_EQ(Net->FindRegulatorAtKnot(p->Knot2), reg);
+  EXPECT_EQ(Net->FindEndDeviceAtKnot(p->Knot2), meter);
+  EXPECT_EQ(Net->FindEndFittingAtKnot(p->Knot2), main);
+  EXPECT_EQ(Net->FindCounterAtKnot(p->Knot1), nullptr);
+}
+
+TEST_F(NetworkQueries, SolenoidRunsStopAtAMeterOrALoop)
+{
+  TPipeKnot* a = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  TPipeKnot* c = Knot(20, 0);
+  TPipeKnot* d = Knot(30, 0);
+  TPipePath* p1 = Path(a, b);
+  TPipePath* p2 = Path(b, c);
+  TPipePath* p3 = Path(c, d);
+  p1->Downstream = {p2};
+  p2->Downstream = {p3};
+  TPipePart* solenoid = Net->AddPart(std::make_unique<TVane>(Net.get(), p3, 6));
+  p3->EndFitting = solenoid;
+  EXPECT_TRUE(p1->HasSolenoidOnRun());
+  EXPECT_TRUE(p1->HasSolenoidBeforeCounter());
+  p2->EndDevice = Net->AddPart(std::make_unique<TCounter>(Net.get(), p2, 0, false));
+  EXPECT_TRUE(p1->HasSolenoidOnRun());
+  EXPECT_FALSE(p1->HasSolenoidBeforeCounter());
+  // Two continuations end the run; a loop of single continuations ends too.
+  p1->Downstream = {p2, p3};
+  EXPECT_FALSE(p1->HasSolenoidOnRun());
+  p3->EndFitting = nullptr;
+  p1->Downstream = {p2};
+  p3->Downstream = {p1};
+  EXPECT_FALSE(p1->HasSolenoidOnRun());
+}
+
+TEST_F(NetworkQueries, HorizontalAboveAndVerticalRuns)
+{
+  TPipeKnot* root = Knot(0, 0, 0);
+  TPipeKnot* a = Knot(10, 0, 0);
+  TPipeKnot* b = Knot(10, 0, 30);
+  TPipeKnot* c = Knot(10, 0, 60);
+  TPipeKnot* d = Knot(20, 0, 62);
+  TPipePath* level = Path(root, a);
+  TPipePath* riser1 = Path(a, b);
+  TPipePath* riser2 = Path(b, c);
+  TPipePath* sloped = Path(c, d);
+  level->Downstream = {riser1};
+  riser1->Downstream = {riser2};
+  riser2->Downstream = {sloped};
+  EXPECT_EQ(sloped->FindHorizontalAbove(), level);
+  EXPECT_EQ(level->FindHorizontalAbove(), nullptr);
+
+  riser1->AlignRunBelow(DoublePoint(12, 3));
+  for (TPipeKnot* k : {a, b, c}) {
+    EXPECT_EQ(k->X, 12);
+    EXPECT_EQ(k->Y, 3);
+  }
+  EXPECT_EQ(d->X, 20);
+  riser2->AlignRunAbove(DoublePoint(14, 4));
+  EXPECT_EQ(a->X, 14);
+  EXPECT_EQ(c->Y, 4);
+  EXPECT_EQ(root->X, 0);
+  // Not vertical: nothing moves.
+  level->AlignRunAbove(DoublePoint(99, 99));
+  EXPECT_EQ(root->X, 0);
+  EXPECT_EQ(a->X, 14);
+}
+
+TEST_F(NetworkQueries, MetersSortByTheirUnitKindAndInstallersAreReplaced)
+{
+  TPipePath* flat = Segment({0, 0, 0}, {10, 0, 0});
+  TPipePath* shop = Segment({0, 10, 0}, {10, 10, 0});
+  auto* shopVane = static_cast<TVane*>(Net->AddPart(std::make_unique<TVane>(Net.get(), shop, 1)));
+  shopVane->UnitKindValue = 2;
+  shop->ConsumptionVane = shopVane;
+  auto* m1 = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), shop, 0, false)));
+  auto* m2 = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), flat, 0, false)));
+  EXPECT_EQ(Net->GetCountersSorted(), (std::vector<IMeter*>{m2, m1}));
+  Net->MoveCountersToEnd();
+  EXPECT_EQ(Net->Parts[0].get(), shopVane);
+  EXPECT_EQ(Net->Parts[1].get(), m2);
+  EXPECT_EQ(Net->Parts[2].get(), m1);
+
+  struct {
+    const char* First;
+    const char* Second;
+    bool Replaced;
+  } cases[] = {{"", "9", true}, {" Ali ", "9", true}, {"Veli", "42 ", true}, {"Veli", "9", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.First);
+    m1->Installer = QString::fromUtf8(c.First);
+    m1->InstallerNo = QString::fromUtf8(c.Second);
+    Net->ReplaceCounterInstaller(QStringLiteral("Can"), QStringLiteral("7"), QStringLiteral("42"), QStringLiteral("Ali"));
+    EXPECT_EQ(m1->Installer == QStringLiteral("Can") && m1->InstallerNo == QStringLiteral("7"), c.Replaced);
+  }
+  m1->CustomerName = QStringLiteral("a");
+  m1->SubscriberId = QStringLiteral("b");
+  m1->SubscriberNo = QStringLiteral("c");
+  shopVane->SubscriberText = QStringLiteral("d");
+  Net->ClearCounterTexts();
+  EXPECT_TRUE(m1->CustomerName.isEmpty() && m1->SubscriberId.isEmpty() && m1->SubscriberNo.isEmpty());
+  EXPECT_TRUE(shopVane->SubscriberText.isEmpty());
+}
