@@ -632,27 +632,6 @@ void TVRDrawing::ForgetInUndo(const TFigure* Figure)
     a->ForgetFigure(Figure);
 }
 
-bool TVRDrawing::GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY)
-{
-  bool any = false;
-  for (auto& f : fFigures) {
-    if (f->IsAnchored())
-      continue;
-    double maxX = 0, maxY = 0, minX = 0, minY = 0;
-    f->GetBoundsWithDimensions(maxX, maxY, minX, minY);
-    if (!any) {
-      MaxX = maxX, MaxY = maxY, MinX = minX, MinY = minY;
-      any = true;
-    } else {
-      MaxX = std::max(MaxX, maxX);
-      MaxY = std::max(MaxY, maxY);
-      MinX = std::min(MinX, minX);
-      MinY = std::min(MinY, minY);
-    }
-  }
-  return any;
-}
-
 void TVRDrawing::ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY)
 {
   AllGeometryChanged();
@@ -889,11 +868,8 @@ void TVRDrawing::SetMapScale(long double Value)
       scale = TUi::Current().MessageBox(
                   QStringLiteral("Vectrune will Rescale the drawing according to MapScale change."),
                   QStringLiteral("Vectrune"), ubYesNo, icQuestion) == uaYes;
-    if (scale) {
-      double maxX = 0, maxY = 0, minX = 0, minY = 0;
-      GetFigureExtents(maxX, maxY, minX, minY);
-      ScaleAllFigures(DoublePoint(minX, maxY), static_cast<double>(ratio), static_cast<double>(ratio));
-    }
+    if (scale)
+      ScaleAllFigures(static_cast<double>(ratio), static_cast<double>(ratio));
   }
   RepaintSurface();
   SettingChanged();

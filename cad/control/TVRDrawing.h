@@ -195,11 +195,21 @@ public:
   /// Builds the region of a figure whose drawing the last paint skipped
   /// (RegionOwed), as that drawing would have built it.
   void SettleRegion(TFigure* Figure);
-  /// Smallest and largest x and y of the figures that are not anchored;
-  /// false when there is none.
-  bool GetFigureExtents(double& MaxX, double& MaxY, double& MinX, double& MinY);
   /// Scales every figure in list order about Origin.
   void ScaleAllFigures(const TDoublePoint& Origin, double SX, double SY);
+  /// Scales every figure about the extents' minimum x and maximum y; no
+  /// undo step (the map scale's rescale).
+  void ScaleAllFigures(double SX, double SY);
+  /// Union of the bounds of the figures that are not anchored; all 0 when there is none.
+  void GetDrawingExtents(TDoubleRect& Rect) override;
+  /// Union of the selection list's bounds with their dimension lines; all 0 for none.
+  void GetSelectionBounds(TDoubleRect& Rect) override;
+  /// Union of the collected selection's bounds; all 0 when nothing is selected.
+  void GetCollectedBounds(double& MaxX, double& MaxY, double& MinX, double& MinY);
+  /// Snaps (X, Y) to the first figure of a shown layer whose bounds grown by
+  /// 10 units hold the point: its vertex within 12 pixels, else the host's
+  /// OnSnapToFigure. True when the point was snapped.
+  bool SnapToFigures(double& X, double& Y) override;
   /// Paints every shown figure (grayed layers in silver) with its dimension
   /// lines (DrawFigures with RangeCheck), then the detail window.
   void PaintFigures(TVRDrawEngine& Engine);
@@ -459,6 +469,52 @@ public:
   void MoveAll(double DX, double DY);
   /// Centres the drawing's extents on the page (LastPageMove keeps the offset).
   void CenterOnPage();
+
+  // Moves and figure operations (TVRDrawingMoves.cpp)
+  /// Moves the selected figures that are not locked under one modify step.
+  void MoveSelection(double DX, double DY);
+  /// Moves every figure so that the extents' upper edge lies Distance below
+  /// the page's upper edge (LastPageMove keeps the offset); no undo step.
+  void AlignToPageTop(double Distance);
+  /// Moves every figure; no undo step, no events.
+  void OffsetAll(double DX, double DY);
+  /// Every selected figure makes (or drops) its dimension lines; one modify step.
+  void CreateDimensionLines() { SetSelectionDimensionLines(true); }
+  void ClearDimensionLines() { SetSelectionDimensionLines(false); }
+  void SetSelectionDimensionLines(bool Create);
+  /// Thins every selected polyline's vertices; one modify step.
+  void ThinSelectedPolylines();
+  /// Traces the outline around the point on every picture of the layer hit
+  /// there; the identity of the last polyline made, 0 for none.
+  int32_t TraceBitmapOutline(int32_t LayerIndex, double X, double Y);
+  /// Asks a new name for the first selected figure; a name another figure
+  /// bears is refused with a message.
+  void RenameSelectedFigure();
+  /// Asks a picture or metafile file and puts it at the page centre; its identity, 0 for none.
+  int32_t InsertPictureFile(int32_t LayerIndex, bool Transparent, bool Select);
+  /// Puts New at Old's place in the drawing order under one replace step (a
+  /// group replacing a non-group gives its members, appended). The figure
+  /// that took the place (or nullptr: Old not in the list, New freed).
+  TFigure* ReplaceFigure(TFigure* Old, std::unique_ptr<TFigure> New);
+
+  // Constructions on the selection (TVRDrawingTransforms.cpp)
+  void MirrorSelection(const TDoublePoint& P1, const TDoublePoint& P2, bool Copy);
+  /// Angle in radians, counter-clockwise with the y axis up.
+  void RotateSelection(const TDoublePoint& Centre, double Angle);
+  void CutSelectionByLine(const TDoublePoint& P1, const TDoublePoint& P2);
+  /// Every selected straight line cuts the other selected figures it crosses.
+  void BreakAtIntersections();
+  /// Welds the selected lines, polylines and arcs that meet end to end into
+  /// one polyline; its identity, 0 when they do not form one chain.
+  int32_t WeldSelection();
+  void OffsetSelection(double Distance);
+  void DuplicateSelection(double DX, double DY);
+  void DuplicateAsCurves(double DX, double DY);
+  void ConvertSelectionToCurves();
+  void RectangularArray(int32_t Columns, int32_t Rows, double DX, double DY);
+  void PolarArray(const TDoublePoint& Centre, double StepAngle);
+  /// Most copies of the selection an array makes.
+  static constexpr int64_t MaxArrayCopies = 10000;
   /// The class commands of lines, arcs and pictures: every selected figure of
   /// the class (subclasses included), in selection order, is recorded into
   /// one modify step and changed; a step that recorded nothing is dropped.
@@ -602,6 +658,23 @@ protected:
   void EnableGUIEvent(int32_t Id, bool Flag);
   /// A new figure of the drawing at the end of the list: select, event, modified.
   int32_t FinishInsert(TFigure* Figure, bool Select);
+  // The constructions' undo bookkeeping (TVRDrawingTransforms.cpp).
+  /// A new undo step of the kind while undo is recorded, else nullptr.
+  std::unique_ptr<TUndoAction> StartStep(uint8_t Kind);
+  /// The selected figures of the figure list that the drawing owns.
+  void CollectReplaceableSelection(std::vector<TFigure*>& List);
+  /// Remembers a figure the step made (replace steps: the second list).
+  void RecordNewFigure(TUndoAction* Action, TFigure* Figure);
+  /// Takes a figure out of the list for a replace step: kept for undo by the
+  /// step, or freed when there is none.
+  void RemoveReplaced(TUndoAction* Action, TFigure* Figure);
+  /// Appends a figure the step made (selected when Select) and records it.
+  TFigure* AppendNew(TUndoAction* Action, std::unique_ptr<TFigure> Figure, bool Select);
+  /// Pushes the step when it made a figure; the selection, repaint, modified.
+  void FinishConstruction(std::unique_ptr<TUndoAction> Action, bool HoldsNew);
+  /// A new selected figure made by Make from each selected figure, in one
+  /// insert step; with TextGlyphs a text's glyph group joins member by member.
+  void InsertMadeFigures(const std::function<std::unique_ptr<TFigure>(TFigure*)>& Make, bool TextGlyphs);
   /// Brush-colour and brush-style rules of the default attributes.
   void ApplyBrushColorRule(TColor Value);
   void ApplyBrushStyleRule(int32_t Value);

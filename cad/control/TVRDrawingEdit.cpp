@@ -480,11 +480,10 @@ void TVRDrawing::MoveAll(double DX, double DY)
 void TVRDrawing::CenterOnPage()
 {
   AllGeometryChanged();
-  double maxX = 0, maxY = 0, minX = 0, minY = 0;
-  if (!GetFigureExtents(maxX, maxY, minX, minY))
-    maxX = maxY = minX = minY = 0;
-  const double dx = WorkWidth() / 2 - (minX + maxX) / 2;
-  const double dy = WorkHeight() / 2 - (maxY + minY) / 2;
+  TDoubleRect r;
+  GetDrawingExtents(r);
+  const double dx = WorkWidth() / 2 - (r.Left + r.Right) / 2;
+  const double dy = WorkHeight() / 2 - (r.Bottom + r.Top) / 2;
   LastPageMove = DoublePoint(dx, dy);
   MoveAll(dx, dy);
 }

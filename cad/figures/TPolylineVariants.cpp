@@ -6,6 +6,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRPrompts.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -18,16 +19,12 @@ constexpr uint16_t vkUp = 38;
 constexpr uint16_t vkRight = 39;
 constexpr uint16_t vkDown = 40;
 
-// A typed number accepts both "," and "." as the decimal separator.
-bool AskNumber(const QString& Prompt, double Shown, double& Value)
+// The small edit at the screen point P (pixels); false when cancelled or
+// when the number is not finite.
+bool AskNumberAt(const QString& Prompt, const TPoint& P, double& Value)
 {
-  QString text = QString::number(Shown, 'g', 15);
-  if (!TUi::Current().InputQuery(QString(), Prompt, text))
-    return false;
-  text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  if (!ok || !std::isfinite(v))
+  double v = Value;
+  if (!InputFloatAt(Prompt, v, P.X, P.Y) || !std::isfinite(v))
     return false;
   Value = v;
   return true;
@@ -170,21 +167,34 @@ bool TKBPolyline::ToolKeyPress(uint16_t Key, uint8_t Shift)
   if (Key == vkReturn) {
     if (ctrl && PointCount > 2)
       Closed = 1;
-    // The drawing swaps this polyline for GetResultFigure once it sees the mark.
     Finished = 1;
+    // The drawing puts an ordinary polyline in this one's place; this
+    // figure is then kept by the undo step or freed, so nothing of it is
+    // touched after the call.
+    if (Drawing && Drawing->IsInFigureList(this)) {
+      TVRDrawing* drawing = Drawing;
+      drawing->ReplaceFigure(this, GetResultFigure());
+    }
     return true;
+  }
+  // The prompts appear at the screen point of the last vertex.
+  TPoint at{0, 0};
+  if (Drawing) {
+    double x = last.X, y = last.Y;
+    Drawing->WorldToSurface(x, y);
+    Drawing->ClientToScreenPt(TPoint{static_cast<int32_t>(Round(x)), static_cast<int32_t>(Round(y))}, at);
   }
   if (lengthKey) {
     const double scale = Drawing ? static_cast<double>(Drawing->MapScale()) : 1.0;
     const double length = PointDistance(prev, last, true);
     double metres = length * scale / 1000;
     // A segment of no length has no direction to lengthen along.
-    if (length > 0 && scale > 0 && AskNumber(QStringLiteral("Enter Length of the Segment in meters"), metres, metres))
+    if (length > 0 && scale > 0 && AskNumberAt(QStringLiteral("Enter Length of the Segment in meters"), at, metres))
       setLast(PointAlong(prev, last, true, metres * 1000 / scale));
   } else if (angleKey) {
     const double now = DirectionAngle(prev, last);
     double degrees = now * 180 / kPi;
-    if (AskNumber(QStringLiteral("Enter Angle of the Segment in degrees"), degrees, degrees))
+    if (AskNumberAt(QStringLiteral("Enter Angle of the Segment in degrees"), at, degrees))
       setLast(RotatePoint(prev, last, degrees * kPi / 180 - now));
   } else if (ctrl) {
     const double turn = (Key == vkLeft || Key == vkUp) ? -kKeyTurn : kKeyTurn;

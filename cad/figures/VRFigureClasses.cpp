@@ -16,6 +16,7 @@
 #include "cad/figures/TPolylineVariants.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TTransformTools.h"
 #include "cad/figures/TUserFigures.h"
 #include "cad/figures/TVertex.h"
 #include "cad/figures/TWMFObject.h"
@@ -46,6 +47,13 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TText::StaticClass());
   RegisterFigureClass(TFigureGrp::StaticClass());
   RegisterFigureClass(TBlock::StaticClass());
+  RegisterFigureClass(TRotate::StaticClass());
+  RegisterFigureClass(TMove::StaticClass());
+  RegisterFigureClass(TDuplicate::StaticClass());
+  RegisterFigureClass(TDuplicateAsBezier::StaticClass());
+  RegisterFigureClass(TMirror::StaticClass());
+  RegisterFigureClass(TArrayPol::StaticClass());
+  RegisterFigureClass(TArrayRect::StaticClass());
   RegisterFigureClass(TMathGraph::StaticClass());
   RegisterFigureClass(TWMFObject::StaticClass());
   RegisterFigureClass(THDimLine::StaticClass());
@@ -60,8 +68,10 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TUserArc::StaticClass());
   RegisterFigureClass(TUserEllipse::StaticClass());
   RegisterFigureClass(TUserPolyline::StaticClass());
+  RegisterFigureClass(TKnife::StaticClass());
   RegisterFigureClass(TPointSet::StaticClass());
   RegisterFigureClass(TKBPolyline::StaticClass());
   RegisterFigureClass(TAngleLine::StaticClass());
+  RegisterFigureClass(TCalibrate::StaticClass());
   RegisterFigureClass(TCompass::StaticClass());
 }

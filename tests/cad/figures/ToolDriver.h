@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TVectrune.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TTransformTools.h"
 #include "cad/foundation/TVRDrawEngine.h"
 
 /// Drives one figure tool and grip drags on a drawing.
@@ -46,6 +48,9 @@ public:
         Clicks = 0;
         return nullptr;
       }
+      if (auto* mirror = dynamic_cast<TMirror*>(Trace.get()))
+        if (auto* component = dynamic_cast<TVectrune*>(&Drawing))
+          mirror->Straight = component->MirrorStraight;
       Trace->VertZero = Drawing.VerticalZero();
       Trace->HorzZero = Drawing.HorizontalZero();
       if (ToolClass->IsMetafileKind())
