@@ -465,7 +465,7 @@ int32_t TVRDrawing::WeldSelection()
       }
     } else if (dynamic_cast<TArc*>(f)) {
       if (seg <= poly->SegmentCount()) {
-        poly->SetSegmentKind(seg, skArc);
+        poly->SetSegmentKind(seg, ::skArc);
         TPlSegment* t = poly->Segment(seg);
         t->ArcReversed = reversed[i] ? 1 : 0;
         t->Control1 = t->Control2 = f->GetPoint(1);

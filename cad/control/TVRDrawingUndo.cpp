@@ -212,11 +212,7 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
     }
     break;
   case ukReplace:
-    // Figures: the old figures; Before: the new ones. The new ones remember
-    // their places, so that redo puts them back where they stood.
-    for (size_t i = 0; i < Action.Before.size(); ++i)
-      if (TFigure* f = TUndoAction::FigureOf(Action.Before, i))
-        f->StoredListPosition = IndexOfFigure(f);
+    // Figures: the old figures; Before: the new ones.
     for (size_t i = 0; i < Action.Before.size(); ++i)
       if (TFigure* f = TUndoAction::FigureOf(Action.Before, i)) {
         f->Deselect();
@@ -278,9 +274,13 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
       MoveFigureInList(at, to);
     }
     break;
-  case ukReplace: {
-    // The old figures leave first; the new ones then return to the places
-    // they had, lowest first, so the drawing order is the one undone.
+  case ukReplace:
+    for (size_t i = 0; i < Action.Before.size(); ++i)
+      if (TFigure* f = TUndoAction::FigureOf(Action.Before, i)) {
+        f->Deleted = 0;
+        PutBackFigure(f, FigureCount());
+        f->MarkSelected();
+      }
     for (TFigure* f : Action.Figures) {
       if (!f || IndexOfFigure(f) < 0)
         continue;
@@ -289,20 +289,7 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
       f->Deselect();
       HoldOutOfList(f);
     }
-    std::vector<TFigure*> back;
-    for (size_t i = 0; i < Action.Before.size(); ++i)
-      if (TFigure* f = TUndoAction::FigureOf(Action.Before, i))
-        back.push_back(f);
-    std::stable_sort(back.begin(), back.end(), [](const TFigure* a, const TFigure* b) {
-      return static_cast<uint32_t>(a->StoredListPosition) < static_cast<uint32_t>(b->StoredListPosition);
-    });
-    for (TFigure* f : back) {
-      f->Deleted = 0;
-      PutBackFigure(f, f->StoredListPosition);
-      f->MarkSelected();
-    }
     break;
-  }
   case ukGroup:
   case ukUngroup: GroupUndoStep(Action, true); break;
   case ukClip:

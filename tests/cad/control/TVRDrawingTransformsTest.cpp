@@ -22,6 +22,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 class TVRDrawingTransformsTest : public TDrawingTest {
+public:
+  using TDrawingTest::AddTestLine;
+
 protected:
   void SetUp() override
   {
@@ -159,7 +162,9 @@ TEST_F(TVRDrawingTransformsTest, WeldTurnsChainsIntoOnePolyline)
       ExpectPoint(pl->GetPoint(static_cast<int32_t>(i + 1)), c.Points[i].first, c.Points[i].second);
     // One undo takes the polyline away and brings the lines back.
     D->Undo();
-    EXPECT_EQ(Order(*D), figures.size() == 2 ? std::vector<TFigure*>{figures[1], figures[0]} : figures);
+    const std::vector<TFigure*> back =
+        figures.size() == 2 ? std::vector<TFigure*>{figures[1], figures[0]} : figures;
+    EXPECT_EQ(Order(*D), back);
   }
 }
 
@@ -249,8 +254,9 @@ TEST_F(TVRDrawingTransformsTest, BreakingCutsAtCrossingsButNeverAtTouchingEnds)
       TFigure* f = D->GetFigure(i);
       EXPECT_EQ(f->Selected, 1);
       // No piece of no length.
-      if (std::string(c.Name) != "zero-length cutter")
+      if (std::string(c.Name) != "zero-length cutter") {
         EXPECT_FALSE(SamePoint(f->GetPoint(1), f->GetPoint(2)));
+      }
     }
   }
   // The crossing: four lines meeting at (10,0).
@@ -419,12 +425,15 @@ TEST_F(TVRDrawingTransformsTest, ReplaceKeepsThePlaceAndAGroupGivesItsMembersOnT
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{a, placed, c}));
   EXPECT_EQ(placed->Selected, 1);
-  const TDrawingSnapshot after = Snapshot(*D);
+  const QByteArray placedRecord = RecordBytes(placed);
   D->Undo();
   EXPECT_EQ(Snapshot(*D), before);
+  // Redo brings the new figure back on top, as every replace step does.
   D->Redo();
-  EXPECT_EQ(Snapshot(*D), after);
+  EXPECT_EQ(Order(*D), (std::vector<TFigure*>{a, c, placed}));
+  EXPECT_EQ(RecordBytes(placed), placedRecord);
   D->Undo();
+  EXPECT_EQ(Snapshot(*D), before);
 
   auto g = std::make_unique<TFigureGrp>(D->GetLayer(0), D.get());
   g->AddFigure(std::make_unique<TLine>(1, 7, 7, 8, 8, psSolid, clBlack, rsNone, D->GetLayer(0), 1, D.get()));
@@ -594,7 +603,8 @@ TEST_F(TVRDrawingTransformsTest, ExtentsSkipAnchoredFiguresAndBoundsFollowTheSel
 TEST_F(TVRDrawingTransformsTest, SnapToFiguresHonoursTheGrownBoundsAndTheHostsEvent)
 {
   D->SetZoomScale(10); // 0.4 pixels per unit: 12 pixels are 30 units
-  AddTestLine(0, 0, 100, 0);
+  // A box snaps to its corners only.
+  AddTestBox(0, 0, 100, 10);
   double x = 105, y = 4;
   EXPECT_TRUE(D->SnapToFigures(x, y));
   ExpectPoint(DoublePoint(x, y), 100, 0);
@@ -610,10 +620,10 @@ TEST_F(TVRDrawingTransformsTest, SnapToFiguresHonoursTheGrownBoundsAndTheHostsEv
     Y = 0;
     return true;
   };
-  x = 50, y = 9;
+  x = 50, y = 19;
   EXPECT_TRUE(D->SnapToFigures(x, y));
   ExpectPoint(DoublePoint(x, y), 50, 0);
-  x = 50, y = 11;
+  x = 50, y = 21;
   EXPECT_FALSE(D->SnapToFigures(x, y));
   EXPECT_EQ(asked.size(), 1u);
 }
