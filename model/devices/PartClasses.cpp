@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 
@@ -31,7 +32,21 @@ const std::vector<TEntry>& Table()
        [](TPipe& Net, TPipePath*, TPipeKnot* Start) { return std::make_unique<TSBox>(&Net, 0, Start); }},
       {QStringLiteral("TCounter"),
        [](TPipe& Net, TPipePath* Path, TPipeKnot*) { return std::make_unique<TCounter>(&Net, Path, 0, false, false); }},
+      {QStringLiteral("TKombi"), NewOnPath<TKombi>},
+      {QStringLiteral("TOcak"), NewOnPath<TOcak>},
+      {QStringLiteral("TSoba"), NewOnPath<TSoba>},
+      {QStringLiteral("TSofben"), NewOnPath<TSofben>},
+      {QStringLiteral("TGnCihaz"), NewOnPath<TGnCihaz>},
+      {QStringLiteral("TKazan"), NewOnPath<TKazan>},
+      {QStringLiteral("TKombiKazan"), NewOnPath<TKombiKazan>},
       {QStringLiteral("TKompans"), NewOnPath<TKompans>},
+      {QStringLiteral("TCookOcak"), NewOnPath<TCookOcak>},
+      {QStringLiteral("THeatOcak"), NewOnPath<THeatOcak>},
+      {QStringLiteral("TEndustriyelCihaz"), NewOnPath<TEndustriyelCihaz>},
+      {QStringLiteral("TBenmari"), NewOnPath<TBenmari>},
+      {QStringLiteral("TFurnace"), NewOnPath<TFurnace>},
+      {QStringLiteral("TKuzine"), NewOnPath<TKuzine>},
+      {QStringLiteral("TRadiantOcak"), NewOnPath<TRadiantOcak>},
   };
   return table;
 }

@@ -9,6 +9,7 @@
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/foundation/VRGeometry.h"
+#include "model/devices/TCihaz.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipePart.h"
 #include "model/plan/IPlanProject.h"
@@ -502,8 +503,17 @@ void TPipe::DeleteKnot(TPipeKnot* Knot)
 
 void TPipe::LinkCascades()
 {
-  // Cascades join through the appliances' own records; nothing to link
-  // until appliances are read.
+  for (auto& p : Parts) {
+    auto* c = dynamic_cast<TCihaz*>(p.get());
+    if (!c || c->CascadeLeaderIndex < 0)
+      continue;
+    const int32_t i = c->CascadeLeaderIndex;
+    auto* head = i < static_cast<int32_t>(Parts.size()) ? dynamic_cast<TCihaz*>(Parts[static_cast<size_t>(i)].get())
+                                                        : nullptr;
+    if (head && head->Cascade)
+      c->FollowedCascade = head->Cascade.get();
+    c->CascadeLeaderIndex = -1;
+  }
 }
 
 void TPipe::DetachPartsFromNet(const TNet* Plan)
@@ -693,7 +703,13 @@ bool TPipe::HasMediumPressurePath()
   return std::any_of(Paths.begin(), Paths.end(), [](const auto& p) { return p->IsMediumPressure(); });
 }
 
-bool TPipe::HasKazanEnergy() { return false; }
+bool TPipe::HasKazanEnergy()
+{
+  return std::any_of(Parts.begin(), Parts.end(), [](const auto& p) {
+    const auto* k = dynamic_cast<const TKazan*>(p.get());
+    return k && k->Energy;
+  });
+}
 
 // ---------------------------------------------------------------------------
 // The network as the plan reads it

@@ -18,6 +18,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
+#include "model/devices/TCihaz.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
@@ -143,6 +144,29 @@ int main(int argc, char** argv)
     net.AddPart(std::make_unique<TKompans>(&net, p));
     net.AddPart(std::make_unique<THatLabel>(&net, p));
     Put("Network", "parts", Record(net));
+    auto* kombi = static_cast<TKombi*>(net.AddPart(std::make_unique<TKombi>(&net, p)));
+    kombi->Flue->Routed = true;
+    kombi->Flue->Segments.resize(2);
+    kombi->Flue->Segments[1].IsShaft = true;
+    net.AddPart(std::make_unique<TSofben>(&net, p));
+    net.AddPart(std::make_unique<TSoba>(&net, p));
+    net.AddPart(std::make_unique<TOcak>(&net, p));
+    net.AddPart(std::make_unique<TEndustriyelCihaz>(&net, p));
+    auto* cook = static_cast<TCookOcak*>(net.AddPart(std::make_unique<TCookOcak>(&net, p)));
+    cook->Burners = {1, 2};
+    net.AddPart(std::make_unique<TBenmari>(&net, p));
+    net.AddPart(std::make_unique<TKuzine>(&net, p));
+    net.AddPart(std::make_unique<TRadiantOcak>(&net, p));
+    auto* head = static_cast<TKazan*>(net.AddPart(std::make_unique<TKombiKazan>(&net, p)));
+    head->Cascade = std::make_unique<TKaskat>(head);
+    head->FollowedCascade = head->Cascade.get();
+    head->LowerVent = std::make_unique<THava>(true);
+    head->LowerVent->Vertices.resize(2);
+    head->Energy = std::make_unique<TEnergy>(head);
+    head->Energy->Routes[0].resize(1);
+    auto* member = static_cast<TKazan*>(net.AddPart(std::make_unique<TKombiKazan>(&net, p)));
+    member->FollowedCascade = head->Cascade.get();
+    Put("Network", "appliances", Record(net));
   }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;
