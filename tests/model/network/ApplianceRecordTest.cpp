@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/devices/TCihaz.h"
+#include "model/devices/TPipeFittings.h"
 #include "model/devices/TInfoLabel.h"
 #include "NetworkFakes.h"
 
@@ -206,4 +207,59 @@ TEST_F(ApplianceFixture, DamagedApplianceRecordsAreRefused)
     SCOPED_TRACE(c.Name);
     EXPECT_THROW(Read(c.Data), EStreamError);
   }
+}
+
+TEST_F(ApplianceFixture, OwnBlocksOfNewAppliancesByteForByte)
+{
+  const QByteArray ocak = Bytes().D(20).B(0).B(0).B(1).Data;
+  const QByteArray flue = Bytes().B(5).D(3).D(6).D(0).D(0).D(0).D(0).D(0).D(0).B(0).B(0).B(0).I(-1).B(0).Data;
+  struct {
+    const char* Name;
+    std::unique_ptr<TPipePart> Part;
+    QByteArray Block;
+  } cases[] = {
+      {"cooker", std::make_unique<TOcak>(Net.get(), Seg), ocak},
+      {"general", std::make_unique<TGnCihaz>(Net.get(), Seg),
+       Bytes().Raw(ocak).I(7740).B(0).B(0).B(0).B(0).B(1).D(1.0).Data},
+      {"radiant", std::make_unique<TRadiantOcak>(Net.get(), Seg),
+       Bytes().Raw(ocak).I(7740).B(0).B(0).B(0).B(0).B(1).D(1.0).I(0).Data},
+      {"room heater", std::make_unique<TSoba>(Net.get(), Seg),
+       Bytes().D(20).I(0).B(1).B(0).B(1).D(6).B(1).D(0).Raw(flue).B(1).Data},
+      {"combi", std::make_unique<TKombi>(Net.get(), Seg),
+       Bytes().D(20).B(1).B(1).B(0).B(0).I(20000).B(0).B(1).D(6).B(1).D(0).Raw(flue).S("").B(0).B(0).Data},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Written([&](TStream& s) { c.Part->SaveToStream(s, false); }).toHex(' '), c.Block.toHex(' '));
+  }
+}
+
+TEST_F(ApplianceFixture, ANetworkWithEveryPartClassSavesReadsAndSavesTheSameBytes)
+{
+  Net->Clear();
+  TPipeKnot* end = Knot(30, 5, 10);
+  TPipePath* p = Path(Net->RootKnot, end);
+  p->Captions[1]->OffsetY = 2;
+  Net->AddPart(std::make_unique<TSBox>(Net.get(), 0, Net->RootKnot));
+  for (const char* name : {"TVane", "TCounter", "TRegulator", "TRegulatorX", "TIzoFlans", "TKompans", "TFiltre",
+                           "TToprak", "THatLabel", "TKombi", "TSofben", "TSoba", "TOcak", "TGnCihaz",
+                           "TEndustriyelCihaz", "TCookOcak", "THeatOcak", "TBenmari", "TFurnace", "TKuzine",
+                           "TRadiantOcak", "TKazan", "TKombiKazan"}) {
+    // Every class through its record: a common record naming it on the segment.
+    Bytes rec = Common(36, name);
+    auto proto = Read(Bytes(rec).Raw(QByteArray(4096, '\0')).Data);
+    ASSERT_NE(proto, nullptr) << name;
+    proto->Path = p;
+    proto->StartKnot = p->Knot1;
+    proto->EndKnot = p->Knot2;
+    if (!proto->Labels.empty())
+      proto->Labels[0]->OffsetX = 1.5;
+    Net->AddPart(std::move(proto));
+  }
+  const QByteArray first = Written([&](TStream& s) { Net->SaveToStream(s); });
+  TMemoryStream s(first);
+  auto back = TPipe::CreateFromStream(s, nullptr, &Project, nullptr, 1);
+  EXPECT_EQ(back->Parts.size(), Net->Parts.size());
+  EXPECT_EQ(back->Captions.size(), Net->Captions.size());
+  EXPECT_EQ(Written([&](TStream& t) { back->SaveToStream(t); }).toHex(), first.toHex());
 }

@@ -318,3 +318,32 @@ TEST_F(PartRecordFixture, TheNetworkKeepsTheServiceBoxAndPartsWithASegmentOnly)
   auto third = TPipe::CreateFromStream(again, nullptr, &Project, nullptr, 1);
   EXPECT_EQ(Written([&](TStream& t) { third->SaveToStream(t); }).toHex(), second.toHex());
 }
+
+TEST_F(PartRecordFixture, OwnBlocksOfNewPartsByteForByte)
+{
+  Seg->DiameterIndex = 2;
+  struct {
+    const char* Name;
+    std::unique_ptr<TPipePart> Part;
+    QByteArray Block;
+  } cases[] = {
+      {"joint", std::make_unique<TIzoFlans>(Net.get(), Seg), Bytes().B(0).Data},
+      {"earthing", std::make_unique<TToprak>(Net.get(), Seg), Bytes().B(1).B(1).Data},
+      {"regulator", std::make_unique<TRegulator>(Net.get(), Seg), Bytes().B(1).S("MADAS").I(21).Data},
+      {"line regulator", std::make_unique<TRegulatorX>(Net.get(), Seg, false),
+       Bytes().B(4).S("MADAS").I(21).I(-1).B(0).B(1).D(0).B(2).B(2).Data},
+      {"line label", std::make_unique<THatLabel>(Net.get(), Seg),
+       Bytes().I(4).D(0).D(0).D(0).D(0).D(0).B(1).B(0).B(1).B(0).Data},
+      {"service box", std::make_unique<TSBox>(Net.get(), 1, Net->Knots[0].get()),
+       Bytes().B(1).B(2).B(0).D(20).S("").S("").B(5).Data},
+      {"meter", std::make_unique<TCounter>(Net.get(), Seg, 3, false, false),
+       Bytes().B(3).B(0).B(0).I(-1).S("").S("").B(0).S("").B(0).S("").S("").B(0).S("").B(0).B(0).B(0).S("").I(-1).Data},
+      {"valve", std::make_unique<TVane>(Net.get(), Seg, 1),
+       Bytes().B(20).B(1).D(2.0).B(2).B(0).I(0).B(0).I(4).B(0).D(0).S("").I(0).I(1).B(0).D(0).I(0).B(0).S("").B(0)
+           .B(0).B(0).S("0").B(0).B(0).I(0).B(0).D(0).I(4).I(0).D(0).S("").Data},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Written([&](TStream& s) { c.Part->SaveToStream(s, false); }).toHex(' '), c.Block.toHex(' '));
+  }
+}
