@@ -266,3 +266,45 @@ TEST(NetworkRegistration, ThePlanUnitRegistersTheNetworkAfterThePlan)
   EXPECT_EQ(classes[5].Class, &TPipe::StaticClass());
   EXPECT_TRUE(TPipe::StaticClass().IsMultiVertex());
 }
+
+TEST_F(NetworkModel, ActiveKnotAndDrawPositions)
+{
+  TVectrune cad;
+  TPipe net(nullptr, &cad, 1);
+  TPipeKnot* k = net.AddKnot(DoublePoint(4, 5), 6);
+  net.SetActiveKnot(k);
+  EXPECT_EQ(cad.CurrentPoint, DoublePoint3D(4, 5, 6));
+  k->MeterShiftX = 1;
+  k->MeterShiftY = -1;
+  k->MeterTurn = true;
+  struct {
+    bool Sheet, Raw;
+    TDoublePoint At;
+  } cases[] = {{false, false, {4, 5, 6}}, {true, false, {5, 4, 6}}, {true, true, {4, 5, 6}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Sheet << c.Raw);
+    net.SheetMode = c.Sheet;
+    TDoublePoint p;
+    net.GetKnotDrawPos(k, c.Raw, p);
+    EXPECT_EQ(p, c.At);
+  }
+  TDoublePoint untouched = DoublePoint3D(9, 9, 9);
+  net.GetKnotPos(nullptr, untouched);
+  EXPECT_EQ(untouched, DoublePoint3D(9, 9, 9));
+}
+
+TEST_F(NetworkModel, EntryKnotsJoinTheListOfTheProjectsKind)
+{
+  IPipeKnot* riser = Net->AddEntryKnot(DoublePoint3D(1, 2, 3), false);
+  EXPECT_EQ(Net->RiserStarts.size(), 1u);
+  EXPECT_TRUE(Net->CalcEnabled);
+  EXPECT_EQ(Net->EntryKnots(), std::vector<IPipeKnot*>{riser});
+  EXPECT_EQ(Net->FindKnotAt(DoublePoint3D(1, 2, 3)), riser);
+  EXPECT_EQ(Net->GetEntryPressure(), 21);
+  Project.LiveLine = true;
+  IPipeKnot* live = Net->AddEntryKnot(DoublePoint3D(5, 2, 3), false);
+  EXPECT_EQ(Net->EntryKnots(), std::vector<IPipeKnot*>{live});
+  TPipeKnot* next = Knot(15, 2, 3);
+  Path(static_cast<TPipeKnot*>(live), next)->Pressure = 300;
+  EXPECT_EQ(Net->GetEntryPressure(), 300);
+}

@@ -213,6 +213,10 @@ TEST_F(PartFixture, ConstructorEffectsOfMetersRegulatorsAndValves)
   EXPECT_EQ(v.DN, 5);
   EXPECT_DOUBLE_EQ(v.Size, 2.0);
   EXPECT_DOUBLE_EQ(v.Height, 1.8);
+  // The symbol size is 100 mm in drawing units: 2.0 at scale 50, 0.5 at 200.
+  Project.Scale = 200;
+  EXPECT_DOUBLE_EQ(TVane(Net.get(), level, 1).Size, 0.5);
+  Project.Scale = 50;
   TCounter m(Net.get(), level, 0, false);
   ASSERT_NE(m.OutputKnot, nullptr);
   EXPECT_TRUE(m.OutputKnot->Fixed);
