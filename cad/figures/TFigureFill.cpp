@@ -208,8 +208,12 @@ QImage TFigureFill::LoadPictureTile(const QString& FileName)
   const QSize size = reader.size();
   if (size.isValid() && int64_t(size.width()) * size.height() > kMaxTileBitmapPixels)
     return QImage();
+  // A size the header does not tell (a top-down bitmap answers a negative
+  // height) is bounded while decoding, at 8 bytes a pixel at most, and
+  // checked once decoded.
+  reader.setAllocationLimit(int(kMaxTileBitmapPixels * 8 / (1024 * 1024)) + 1);
   const QImage image = reader.read();
-  if (image.isNull())
+  if (image.isNull() || int64_t(image.width()) * image.height() > kMaxTileBitmapPixels)
     return QImage();
   return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -31,6 +31,16 @@ const QString kBaseEnd = QStringLiteral("BaseEnd");
   throw EStreamError(QStringLiteral("Şekil kaydı bozuk: %1").arg(Why));
 }
 
+/// Every double of a figure record is a coordinate, size, angle or scale
+/// that the program's writers only ever store finite: a NaN or infinity is
+/// damage, and a figure holding one could neither be measured nor drawn.
+double FiniteItem(double V, uint8_t Tag)
+{
+  if (!std::isfinite(V))
+    Refuse(QStringLiteral("%1 etiketli değer sayı değil ya da sonsuz.").arg(Tag));
+  return V;
+}
+
 QByteArray FigureRecord(TFigure& F)
 {
   TMemoryStream s;
@@ -247,6 +257,8 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
         for (int32_t i = 1; i <= PointCount; ++i) {
           const double x = s.ReadDouble();
           const double y = s.ReadDouble();
+          if (!std::isfinite(x) || !std::isfinite(y))
+            Refuse(QStringLiteral("%1. nokta sayı değil ya da sonsuz.").arg(i));
           SetPoint(i, DoublePoint(x, y));
         }
         break;
@@ -294,10 +306,10 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
       break;
     case tkDouble:
       switch (item.Tag) {
-      case 220: Angle = item.DoubleValue; break;
-      case 221: ShapeAngle = item.DoubleValue; break;
-      case 222: Radius = item.DoubleValue; break;
-      case 223: HatchSpacing = item.DoubleValue; break;
+      case 220: Angle = FiniteItem(item.DoubleValue, item.Tag); break;
+      case 221: ShapeAngle = FiniteItem(item.DoubleValue, item.Tag); break;
+      case 222: Radius = FiniteItem(item.DoubleValue, item.Tag); break;
+      case 223: HatchSpacing = FiniteItem(item.DoubleValue, item.Tag); break;
       default: break;
       }
       break;
@@ -363,7 +375,10 @@ void TFigure::LoadTags(TStream& Stream)
     case tkInteger: SetTag(item.Tag, &item.IntValue, 4); break;
     case tkByte: SetTag(item.Tag, &item.ByteValue, 1); break;
     case tkWord: SetTag(item.Tag, &item.WordValue, 2); break;
-    case tkDouble: SetTag(item.Tag, &item.DoubleValue, 8); break;
+    case tkDouble:
+      FiniteItem(item.DoubleValue, item.Tag);
+      SetTag(item.Tag, &item.DoubleValue, 8);
+      break;
     case tkBlob: SetTag(item.Tag, item.Blob.constData(), static_cast<int32_t>(item.Blob.size())); break;
     case tkString: {
       const QByteArray bytes = Cp1254FromQString(item.Text);

@@ -1138,6 +1138,10 @@ void TPolyline::ReadSegments(const void* Data, int32_t Size)
       seg->Control2 = seg->Control1;
       seg->ArcReversed = s.ReadByte() == 1 ? 1 : 0;
     }
+    if ((kind == skCurve || kind == skArc) &&
+        !(std::isfinite(seg->Control1.X) && std::isfinite(seg->Control1.Y) && std::isfinite(seg->Control2.X) &&
+          std::isfinite(seg->Control2.Y)))
+      RefuseSegments(QStringLiteral("%1. kesimin denetim noktası sayı değil ya da sonsuz.").arg(number));
     if (SegmentedDraw) {
       seg->PenColor = s.ReadInt32();
       seg->PenWidth = s.ReadInt32();

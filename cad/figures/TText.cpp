@@ -650,6 +650,9 @@ void TText::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   case 220: {
     const double v = readDouble();
     CharWidth = v >= 0 ? v * TextHeight : -v;
+    // Two finite values whose product is not.
+    if (!std::isfinite(CharWidth))
+      throw EStreamError(QStringLiteral("Şekil kaydı bozuk: yazının karakter genişliği sonsuz."));
     break;
   }
   default: TFigure::SetTag(Tag, Value, Size); break;

@@ -37,7 +37,11 @@ void SetUp()
   static int argc = 1;
   static char name[] = "ornavex-fuzz";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: libFuzzer ends the process with exit(), and tearing
+  // the application down then runs Qt's post routines after statics they
+  // use are gone (a crash at the end of a long run, not of an input).
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   FormatSettings::ResetToDefaults();
 }
 

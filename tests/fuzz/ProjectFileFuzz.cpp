@@ -9,9 +9,11 @@
 #include "platform/Ui.h"
 #include "project/OXException.h"
 #include "project/TOxProje.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+  Fuzz::SetUp();  // private folders (the project looks for its defaults file there) and a Qt application
   // Error boxes go to a silent dialog service.
   static TScriptedUi ui;
   static TScopedUi scoped{ui};

@@ -12,6 +12,7 @@
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TMathGraph.h"
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TText.h"
@@ -74,8 +75,11 @@ int main(int argc, char** argv)
   TFigureGrp group(layer, d);
   group.AddFigure(std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, layer, 1, d));
   group.AddFigure(std::make_unique<TLine>(1, 10, 0, 0, 10, psSolid, clBlack, rsNone, layer, 1, d));
-  const std::pair<const char*, TFigure*> figures[] = {
-      {"line", &line}, {"polyline", &poly}, {"text", &text}, {"circle", &circle}, {"group", &group}};
+  TMathGraph graph(1, 0, 0, 40, 30, psSolid, clBlack, bsClear, clNone, layer, 1, d);
+  graph.Formula = QStringLiteral("sin(x)*x^2/(1+abs(x))");
+  const std::pair<const char*, TFigure*> figures[] = {{"line", &line},   {"polyline", &poly},
+                                                      {"text", &text},   {"circle", &circle},
+                                                      {"group", &group}, {"mathgraph", &graph}};
   std::vector<QByteArray> records;
   for (const auto& [name, f] : figures) {
     records.push_back(Record(*f));

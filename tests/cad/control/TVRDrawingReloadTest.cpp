@@ -5,8 +5,14 @@
 
 #include "TVRDrawingTestSupport.h"
 
+#include <functional>
+#include <limits>
+
+#include "cad/figures/TBlock.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TPolyline.h"
+#include "cad/figures/TText.h"
 #include "cad/foundation/TUndoAction.h"
 #include "cad/foundation/VRRecords.h"
 #include "tests/cad/figures/RecordBytes.h"
@@ -86,6 +92,81 @@ TEST_F(TVRDrawingReloadTest, UndoOfARecordClaimingMorePointsIsRefused)
   D->PushUndo(std::move(action));
   EXPECT_THROW(D->Undo(), EStreamError);
   EXPECT_EQ(RecordBytes(line), before);
+  D->PaintNow();
+}
+
+// A record holding a coordinate, angle, size or scale that is no number or
+// infinite (the writers store only finite values) is damaged: the factory
+// (file, block, paste) refuses it, and so does undo, which leaves the figure
+// byte for byte as it was. Nested members are read the same way.
+TEST_F(TVRDrawingReloadTest, RecordsHoldingNonFiniteValuesAreRefused)
+{
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  TLayer* layer = D->GetLayer(0);
+  TVRDrawing* d = D.get();
+  const auto line = [&] { return std::make_unique<TLine>(1, 0, 0, 10, 5, psSolid, clBlack, rsNone, layer, 1, d); };
+  const auto circle = [&] {
+    return std::make_unique<TCircle>(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone, layer, 1, d);
+  };
+  const auto text = [&] {
+    return std::make_unique<TText>(QStringLiteral("Abc"), 10, 10, 8, 0, QStringLiteral("Arial"), 1, clBlack, layer,
+                                   1, d);
+  };
+  const auto curve = [&] {
+    auto p = std::make_unique<TPolyline>(TDoublePointArr{{0, 0, 0}, {8, 2, 0}, {4, 9, 0}}, 1, psSolid, clBlack,
+                                         bsClear, clNone, rsNone, false, layer, 1, d);
+    p->Segment(1)->Kind = skCurve;
+    p->Segment(1)->Control1 = DoublePoint(2, 3);
+    p->Segment(1)->Control2 = DoublePoint(5, 1);
+    return p;
+  };
+  const auto block = [&] {
+    auto b = std::make_unique<TBlock>(layer, d);
+    b->AddFigure(line());
+    return b;
+  };
+  struct Case {
+    const char* What;
+    std::function<std::unique_ptr<TFigure>()> Make;
+    std::function<void(TFigure&)> Spoil;
+  };
+  const Case cases[] = {
+      {"point x NaN", line, [&](TFigure& f) { f.SetPoint(1, DoublePoint(nan, 0)); }},
+      {"point y -inf", line, [&](TFigure& f) { f.SetPoint(2, DoublePoint(4, -inf)); }},
+      {"angle", line, [&](TFigure& f) { f.Angle = inf; }},
+      {"shape angle", line, [&](TFigure& f) { f.ShapeAngle = nan; }},
+      {"hatch spacing", line, [&](TFigure& f) { f.HatchSpacing = inf; }},
+      {"arrow head width", line, [&](TFigure& f) { static_cast<TLine&>(f).RowHeadWidth = nan; }},
+      {"circle radius", circle, [&](TFigure& f) { f.Radius = inf; }},
+      {"text height", text, [&](TFigure& f) { static_cast<TText&>(f).TextHeight = inf; }},
+      {"text spacing", text, [&](TFigure& f) { static_cast<TText&>(f).CharSpacing = -nan; }},
+      {"curve control", curve, [&](TFigure& f) { static_cast<TPolyline&>(f).Segment(1)->Control1.X = inf; }},
+      {"block scale", block, [&](TFigure& f) { static_cast<TBlock&>(f).MapScale = nan; }},
+      {"block member point", block,
+       [&](TFigure& f) { static_cast<TBlock&>(f).GetMember(0)->SetPoint(1, DoublePoint(nan, nan)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::unique_ptr<TFigure> spoilt = c.Make();
+    c.Spoil(*spoilt);
+    const QByteArray record = RecordBytes(spoilt.get());
+    {
+      TMemoryStream s(record);
+      EXPECT_THROW(TFigure::CreateFromStream(s, layer, d, 1), EStreamError);
+    }
+    TFigure* live = D->AddFigure(c.Make());
+    const QByteArray before = RecordBytes(live);
+    EXPECT_FALSE(Reload(live, record));
+    EXPECT_EQ(RecordBytes(live), before);
+  }
+  // Two finite values of an old text record whose product is not.
+  std::unique_ptr<TFigure> big = text();
+  static_cast<TText&>(*big).TextHeight = 1e300;
+  {
+    TMemoryStream s(RecordBytes(big.get()) + Bytes{}.D(220, 1e300).B);
+    EXPECT_THROW(TFigure::CreateFromStream(s, layer, d, 1), EStreamError);
+  }
   D->PaintNow();
 }
 

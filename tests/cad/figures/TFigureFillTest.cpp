@@ -278,8 +278,16 @@ TEST(TFigureFill, PictureTiles)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
   }
+  // A top-down bitmap (negative height in its header) of 2 x 16.7 million
+  // pixels in 65 bytes: its size is not known before decoding.
+  const QString tall = dir.filePath(QStringLiteral("tall.bmp"));
+  {
+    QFile f(tall);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromBase64("Qk1GAAAAJQAAADYFAAAoAAAAAgAAAAL7AP8BABgAAAAAAMJQTQATCwAAAAACAAAAAAAIRwAAAAAAAAAAAAAAAAA="));
+  }
   EXPECT_EQ(TFigureFill::LoadPictureTile(good).size(), QSize(8, 4));
-  for (const QString& bad : {fifo, junk, dir.path(), dir.filePath(QStringLiteral("missing.png")), QString()})
+  for (const QString& bad : {fifo, junk, tall, dir.path(), dir.filePath(QStringLiteral("missing.png")), QString()})
     EXPECT_TRUE(TFigureFill::LoadPictureTile(bad).isNull()) << bad.toStdString();
 
   // A 10 x 5 figure at scale 1 (6 pixels per unit) gets a 60 x 30 tile bitmap.
