@@ -399,6 +399,9 @@ public:
   // --- Records ---------------------------------------------------------------------
 
   void SaveToStream(TStream& Stream) override;
+  /// Reads the network's items into an emptied network (a record read into
+  /// a live network, as undo does, replaces its content).
+  void LoadTags(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
   /// A network read from a record (class name first) on the drawing.
   static std::unique_ptr<TPipe> CreateFromStream(TStream& Stream, TLayer* ALayer, IPlanProject* AProject,

@@ -326,6 +326,15 @@ void TPipe::ReadPartBlock(TStream& S)
   LinkCascades();
 }
 
+void TPipe::LoadTags(TStream& Stream)
+{
+  FreeAll();
+  ExtraFigures.clear();
+  fHeldRoot = 0;
+  fHeldActive = 0;
+  TFigure::LoadTags(Stream);
+}
+
 void TPipe::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   TFigure::SetTag(Tag, Value, Size);

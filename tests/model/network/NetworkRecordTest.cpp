@@ -359,3 +359,21 @@ TEST_F(NetworkRecord, EveryFlippedByteIsReadOrRefused)
     }
   }
 }
+
+TEST_F(NetworkRecord, ARecordReadIntoALiveNetworkReplacesItsContent)
+{
+  Net->Clear();
+  TPipeKnot* end = Knot(10, 0);
+  Path(Net->RootKnot, end);
+  const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
+  Knot(20, 0);
+  TMemoryStream s(record);
+  QString className;
+  ReadStringZ(s, className);
+  Net->LoadFromStream(s);
+  EXPECT_EQ(Net->Knots.size(), 2u);
+  EXPECT_EQ(Net->Paths.size(), 1u);
+  EXPECT_EQ(Net->Captions.size(), 2u);
+  EXPECT_EQ(Net->RootKnot, Net->Knots[0].get());
+  EXPECT_EQ(Written([&](TStream& t) { Net->SaveToStream(t); }).toHex(), record.toHex());
+}
