@@ -5,6 +5,7 @@
 // allocated, and a record that cannot be framed raises EStreamError.
 
 #include <QHash>
+#include <cmath>
 
 #include "cad/foundation/VRRecords.h"
 #include "model/devices/PartClasses.h"
@@ -16,6 +17,15 @@
 
 namespace {
 [[noreturn]] void Refuse(const QString& Why) { throw EStreamError(QStringLiteral("Parça kaydı bozuk: %1").arg(Why)); }
+
+/// A position, offset or shift: the writers store them finite, so a NaN or
+/// infinity is damage.
+double Finite(double V, const char* What)
+{
+  if (!std::isfinite(V))
+    Refuse(QStringLiteral("%1 sayı değil ya da sonsuz.").arg(QLatin1String(What)));
+  return V;
+}
 
 /// Bytes of one label entry: four doubles.
 constexpr int64_t kLabelEntrySize = 32;
@@ -119,9 +129,9 @@ std::unique_ptr<TPipePart> ReadPart(TStream& S, TPipe& Net)
     end = path->GetEndKnot();
   }
   TDoublePoint body;
-  body.X = S.ReadDouble();
-  body.Y = S.ReadDouble();
-  const double wallOffset = S.ReadDouble();
+  body.X = Finite(S.ReadDouble(), "gövde konumu");
+  body.Y = Finite(S.ReadDouble(), "gövde konumu");
+  const double wallOffset = Finite(S.ReadDouble(), "duvar mesafesi");
   const uint8_t wallSide = S.ReadByte();
   const int32_t storeyId = S.ReadInt32();
   const int32_t wallIndex = S.ReadInt32();
@@ -137,8 +147,8 @@ std::unique_ptr<TPipePart> ReadPart(TStream& S, TPipe& Net)
     showInIso = S.ReadByte() == 1;
   }
   if (version > 3) {
-    isoX = S.ReadDouble();
-    isoY = S.ReadDouble();
+    isoX = Finite(S.ReadDouble(), "izometri kaydırması");
+    isoY = Finite(S.ReadDouble(), "izometri kaydırması");
   }
   if (version >= 6) {
     const int32_t n = S.ReadInt32();
@@ -148,10 +158,10 @@ std::unique_ptr<TPipePart> ReadPart(TStream& S, TPipe& Net)
       Refuse(QStringLiteral("%1 etiket kalan %2 bayta sığmıyor.").arg(n).arg(S.Remaining()));
     labels.resize(static_cast<size_t>(n));
     for (auto& l : labels) {
-      l.X = S.ReadDouble();
-      l.Y = S.ReadDouble();
-      l.IsoX = S.ReadDouble();
-      l.IsoY = S.ReadDouble();
+      l.X = Finite(S.ReadDouble(), "etiket konumu");
+      l.Y = Finite(S.ReadDouble(), "etiket konumu");
+      l.IsoX = Finite(S.ReadDouble(), "etiket konumu");
+      l.IsoY = Finite(S.ReadDouble(), "etiket konumu");
     }
   }
   if (version >= 11 && !ReadStringZ(S, note))

@@ -43,6 +43,15 @@ int32_t ReadCount(TStream& S, int64_t MinSize, const QString& What)
 }
 
 bool ByteToBool(uint8_t B) { return B == 1; }
+
+/// A coordinate, shift, length or offset: the writers store them finite, so
+/// a NaN or infinity is damage (a knot there could not be found or drawn).
+double Finite(double V, const char* What)
+{
+  if (!std::isfinite(V))
+    Refuse(QStringLiteral("%1 sayı değil ya da sonsuz.").arg(QLatin1String(What)));
+  return V;
+}
 } // namespace
 
 double TruncToThousandths(double Value)
@@ -76,16 +85,16 @@ std::unique_ptr<TPipeKnot> TPipeKnot::CreateFromStream(TStream& S, TPipe& Net)
   if (version > KnotRecordVersion)
     Refuse(QStringLiteral("düğüm kaydının sürümü (%1) bilinmiyor.").arg(version));
   TDoublePoint p;
-  p.X = S.ReadDouble();
-  p.Y = S.ReadDouble();
-  const double z = S.ReadDouble();
+  p.X = Finite(S.ReadDouble(), "düğüm konumu");
+  p.Y = Finite(S.ReadDouble(), "düğüm konumu");
+  const double z = Finite(S.ReadDouble(), "düğüm kotu");
   auto knot = std::make_unique<TPipeKnot>(&Net, p, z);
   if (version < 3) {
     knot->Fixed = ByteToBool(S.ReadByte());
     S.ReadByte();
   }
-  knot->PlanShiftX = S.ReadDouble();
-  knot->PlanShiftY = S.ReadDouble();
+  knot->PlanShiftX = Finite(S.ReadDouble(), "düğüm kaydırması");
+  knot->PlanShiftY = Finite(S.ReadDouble(), "düğüm kaydırması");
   S.ReadInt32();
   if (version == 2) {
     knot->Fixed = ByteToBool(S.ReadByte());
@@ -167,7 +176,7 @@ std::unique_ptr<TPipePath> TPipePath::CreateFromStream(TStream& S, TPipe& Net)
   if (v > 4)
     drawRatio = S.ReadInt32();
   if (v > 5)
-    userLength = S.ReadDouble();
+    userLength = Finite(S.ReadDouble(), "boru uzunluğu");
   if (v > 6)
     riserPos = S.ReadByte();
   if (v > 8 && !ReadStringZ(S, note))
@@ -188,10 +197,10 @@ std::unique_ptr<TPipePath> TPipePath::CreateFromStream(TStream& S, TPipe& Net)
       Refuse(QStringLiteral("%1 boru etiketi kalan %2 bayta sığmıyor.").arg(n).arg(S.Remaining()));
     captions.resize(static_cast<size_t>(n));
     for (auto& c : captions) {
-      c.X = S.ReadDouble();
-      c.Y = S.ReadDouble();
-      c.IsoX = S.ReadDouble();
-      c.IsoY = S.ReadDouble();
+      c.X = Finite(S.ReadDouble(), "etiket konumu");
+      c.Y = Finite(S.ReadDouble(), "etiket konumu");
+      c.IsoX = Finite(S.ReadDouble(), "etiket konumu");
+      c.IsoY = Finite(S.ReadDouble(), "etiket konumu");
     }
   }
   const int32_t count = static_cast<int32_t>(Net.Knots.size());

@@ -314,6 +314,9 @@ TEST_F(NetworkRecord, DamagedBlocksAreRefusedWithAMessage)
       {"extra figures beyond the data", Block(154, Bytes().I(3).I(100).Data), ""},
       {"negative extra-figure count", Block(154, Bytes().I(-1).Data), ""},
       {"a block cut short", Bytes().B(151).I(100).I(1).Data, ""},
+      {"knot at no number", Block(151, Bytes().I(1).B(5).D(std::nan("")).Raw(knot.mid(9)).Data), "sonsuz"},
+      {"infinite plan shift", Block(151, Bytes().I(1).Raw(knot.left(25)).D(INFINITY).Raw(knot.mid(33)).Data),
+       "sonsuz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

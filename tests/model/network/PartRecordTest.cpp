@@ -2,6 +2,8 @@
 // version, each class's own block and its older forms, and the factory.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "NetworkFakes.h"
@@ -285,6 +287,8 @@ TEST_F(PartRecordFixture, DamagedPartRecordsAreRefused)
                                           .D(0).I(1000).D(0).Data},
       {"unknown valve block version", Common(36, 7, 0, "TVane").B(21).B(0).D(0).Data},
       {"unknown class", Common(36, 7, 0, "TFiltreX").B(1).Data},
+      {"body at no number", Bytes().B(36).I(0).I(1).I(0).D(std::nan("")).D(0).D(0).B(0).I(7).I(0).B(0).B(0).B(1)
+                                .D(0).D(0).I(0).S("").S("TFiltre").B(1).Data},
       {"case differs", Common(36, 7, 0, "tfiltre").B(1).Data},
   };
   for (const auto& c : cases) {
