@@ -454,3 +454,18 @@ bool TOxProjeData::PlanOption(TPlanOption Option) const
 }
 
 IPlanNetwork* TOxProjeData::Network() const { return dynamic_cast<IPlanNetwork*>(Pipe); }
+
+int32_t TOxProjeData::FutureStoreyCount() const { return VaziyetValue; }
+
+std::vector<IPlanRegion*> TOxProjeData::DuplexPairingOf(const IPlanRegion* Region) const
+{
+  for (auto it = Dublexes.rbegin(); it != Dublexes.rend(); ++it)
+    if ((*it)->HasRegion(Region)) {
+      std::vector<IPlanRegion*> out;
+      for (IPlanRegion* r : {(*it)->Region1, (*it)->Region2, (*it)->Region3})
+        if (r)
+          out.push_back(r);
+      return out;
+    }
+  return {};
+}

@@ -57,6 +57,12 @@ public:
   bool PlanOption(TPlanOption Option) const override;
   /// The network, when it serves the plans.
   IPlanNetwork* Network() const override;
+  bool IsDetachedHouse() const override { return Mustakil != 0; }
+  /// The storeys to be added later (VaziyetValue).
+  int32_t FutureStoreyCount() const override;
+  int32_t StairwellDoorUnitCount(IPlanRegion* Landing) const override { return StairwellUnitCount(Landing); }
+  /// The last pairing that holds the region (DublexOfRegion serves the first).
+  std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* Region) const override;
 
   // ==========================================================================
   // Virtual operations, in slot order

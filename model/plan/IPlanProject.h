@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "project/IPlan.h"
+
 class IPlan;
 class IPlanNetwork;
 
@@ -45,4 +47,16 @@ public:
   virtual bool IsPlanShown(const IPlan*) const { return true; }
   /// An addition project that starts from a live line (not from risers).
   virtual bool StartsFromLiveLine() const { return false; }
+  /// A detached house ("Müstakil Ev"): landings are not shared.
+  virtual bool IsDetachedHouse() const { return false; }
+  /// The number of storeys to be added later.
+  virtual int32_t FutureStoreyCount() const { return 0; }
+  /// The landing's count of units with a door onto it, summed over the
+  /// landings joined to it by stairs on the storeys above and below.
+  virtual int32_t StairwellDoorUnitCount(IPlanRegion* Landing) const
+  {
+    return Landing ? Landing->DoorUnitCount() : 0;
+  }
+  /// The regions of the last duplex pairing that holds Region; empty when none.
+  virtual std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* /*Region*/) const { return {}; }
 };

@@ -218,16 +218,29 @@ void TNet::Refresh()
 {
   for (size_t i = 0; i < Paths.size(); ++i)
     Paths[i]->Index = static_cast<int32_t>(i);
+  UpdateWallOffsets();
+  std::vector<TNetPath*> all;
+  all.reserve(Paths.size());
+  for (const auto& w : Paths)
+    all.push_back(w.get());
+  MarkFreeWalls(all);
   for (const auto& w : Paths)
     w->UpdateGeometry();
+  UpdateJoints(true);
   if (BulkEdit)
     return;
+  BuildWallsRegion(GetEngine());
+  for (const auto& w : Paths)
+    w->UpdateLabels();
+}
+
+void TNet::BuildWallsRegion(TVRDrawEngine* AEngine)
+{
   WallsRegion.reset();
-  TVRDrawEngine* engine = GetEngine();
-  if (!Inactive && engine) {
+  if (!Inactive && AEngine) {
     TRegion all;
     for (const auto& w : Paths) {
-      w->UpdateRegions(*engine);
+      w->UpdateRegions(*AEngine);
       if (w->Region)
         all.CombineWith(*w->Region, rcOr);
     }
@@ -237,8 +250,6 @@ void TNet::Refresh()
     for (const auto& w : Paths)
       w->FreeRegions();
   }
-  for (const auto& w : Paths)
-    w->UpdateLabels();
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +328,51 @@ std::vector<IPlanRegion*> TNet::PlanRooms() { return RegionPointers(Rooms); }
 
 std::vector<IPlanRegion*> TNet::PlanUnits() { return RegionPointers(Units); }
 
-IPlanRegion* TNet::GetRegionAt(const TDoublePoint&, const std::vector<IPlanRegion*>*) { return nullptr; }
+IPlanRegion* TNet::GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List)
+{
+  if (!List)
+    return GetRoomAt(P);
+  for (IPlanRegion* r : *List)
+    if (auto* region = dynamic_cast<TNetRegion*>(r); region && region->ContainsPoint(P.X, P.Y))
+      return r;
+  return nullptr;
+}
+
+TNetRegion* TNet::GetRoomAt(const TDoublePoint& P, const std::vector<TNetRegion*>* List)
+{
+  if (List) {
+    for (TNetRegion* r : *List)
+      if (r && r->ContainsPoint(P.X, P.Y))
+        return r;
+    return nullptr;
+  }
+  for (const auto& r : Rooms)
+    if (r->ContainsPoint(P.X, P.Y))
+      return r.get();
+  return nullptr;
+}
+
+void TNet::GetRoomsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const
+{
+  A = B = nullptr;
+  for (const auto& r : Rooms)
+    if (r->IndexOfPath(Wall) >= 0) {
+      (A ? B : A) = r.get();
+      if (B)
+        return;
+    }
+}
+
+void TNet::GetUnitsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const
+{
+  A = B = nullptr;
+  for (const auto& r : Units)
+    if (r->OwnsPath(Wall)) {
+      (A ? B : A) = r.get();
+      if (B)
+        return;
+    }
+}
 
 void TNet::SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall)
 {

@@ -149,14 +149,48 @@ public:
   /// Marks the walls of List that lie on no closed loop of List's walls
   /// (dead ends and the chains leading only to them) free; returns 0.
   int32_t MarkFreeWalls(const std::vector<TNetPath*>& List);
+  /// Recomputes every wall's automatic offset: a wall thicker or thinner
+  /// than the interior default keeps the face towards its flat in place.
+  void UpdateWallOffsets();
+  /// The walls with an end at P (zero-length walls left out), with their
+  /// node-side end and angle set; glass and balcony walls only when no other
+  /// wall is there.
+  std::vector<TNetPath*> CollectWallsAt(const TDoublePoint& P);
+  /// Joins the faces of the walls at a node (mitres, step points, arc
+  /// joints; a single wall gets a free end); true when two or more walls met.
+  bool JoinPathsAtPoint(int32_t NodeIndex);
+  /// Joins the outer lines of the walls at a node and records snap points.
+  void JoinOutlinesAtPoint(int32_t NodeIndex);
+  /// A column or beam is anchored at the node.
+  bool NodeHasStruct(int32_t NodeIndex) const;
+  /// Rebuilds all joints and the snap points.
+  void UpdateJoints(bool WithColumns);
+  /// The union of every wall's region (active plans with an engine only).
+  void BuildWallsRegion(TVRDrawEngine* AEngine);
+  /// The first room of List (the plan's rooms when nullptr) that contains P.
+  TNetRegion* GetRoomAt(const TDoublePoint& P, const std::vector<TNetRegion*>* List = nullptr);
+  /// The first two rooms (units) whose boundary holds the wall; units count
+  /// their holes' walls too.
+  void GetRoomsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const;
+  void GetUnitsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const;
+
+  /// Traces the closed faces of the working list (which it consumes) into
+  /// Result: rooms and units with the smallest turn, outlines with the
+  /// largest (ExcludeGarden then leaves out garden walls on the facade).
+  /// Every walk ends: an open walk or one that would use a wall a third time
+  /// drops its first wall from the working list.
+  void TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr<TNetRegion>>& Result,
+                    bool ExcludeGarden, bool LargestTurn);
+
   /// Appends P unless it is not finite, a snap point lies within 0.02 of it,
   /// or it lies in the walls' region.
   void AddSnapPoint(const TDoublePoint& P);
   /// A snap point lies within 0.02 of P in X and Y.
   bool HasSnapPoint(const TDoublePoint& P) const;
 
-  /// Renumbers the walls, recomputes every wall's geometry and, unless a bulk
-  /// edit runs, the walls' region (active plans with an engine) and labels.
+  /// Renumbers the walls; automatic offsets, free walls, every wall's
+  /// geometry and the joints; unless a bulk edit runs, the walls' region
+  /// (active plans with an engine) and the walls' labels.
   void Refresh() override;
 
   // --- Figure operations -----------------------------------------------------------
@@ -186,7 +220,7 @@ public:
   void SetKat(TKatInfo* AKat) override;
   std::vector<IPlanRegion*> PlanRooms() override;
   std::vector<IPlanRegion*> PlanUnits() override;
-  /// Regions answer for points once they can be traced; none until then.
+  /// The first region of List (the rooms when nullptr) that contains P.
   IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;
   /// "D:" and the number text of every flat, "DÜK:" and the number of every
   /// shop (above 9000 less 9000), sorted and joined by blanks.
@@ -210,6 +244,9 @@ public:
   double PageHeight() const { return fPageHeight; }
 
 private:
+  /// Marks the walls of a closed room that no other face can use and takes
+  /// them out of the working list.
+  void ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TNetPoint* Start);
   std::function<void()> fOnChange;
   int32_t fPlanId = 0;
   double fPageHeight = 0;

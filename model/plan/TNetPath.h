@@ -135,6 +135,10 @@ public:
   double JointAngle = 0;
   /// The wall lies on no closed loop of walls.
   uint8_t Free = 0;
+  /// Working fields of the region tracing: how often the current face walk
+  /// used the wall, and the release mark of a room walk.
+  int32_t TraceCount = 0;
+  uint8_t Done = 0;
   std::optional<TRegion> Region;
   /// Outer lines, 1.0 beyond each face.
   TDoublePoint OuterAStart, OuterAEnd, OuterBStart, OuterBEnd;
@@ -143,7 +147,8 @@ public:
   double Radius = 0;
   double ArcStartAngle = 0;
   double ArcEndAngle = 0;
-  /// The arc end joint quadrilaterals, one per arc end.
+  /// The arc end joint quadrilaterals, one per arc end (start, end): points 0
+  /// and 1 close face A, points 3 and 2 face B; degenerate until joined.
   std::array<std::array<TDoublePoint, 4>, 2> ArcJoints{};
   TItemMarker VentMarker, DeviceMarker, Flue1Marker, Flue2Marker;
 
@@ -290,6 +295,21 @@ public:
   /// 1 backwards, 2 joined face B forwards, 3 backwards, 4 axis forwards, 5
   /// axis backwards); without IncludeFirst the run's first point is left out.
   void AppendFaceOutline(TDoublePointArr& Points, int32_t FaceCode, bool IncludeFirst) const;
+  /// For each outer-line end that already is a snap point of the plan, offers
+  /// the foot of its perpendicular on the other outer line (the longer line's
+  /// ends first).
+  void AddOutlineCornerPoints() const;
+  /// Of the two joined faces the one whose start lies nearer to the region's
+  /// label point; face A on a tie.
+  void GetFaceTowardRoom(TNetRegion* Region, TDoublePoint& Start, TDoublePoint& End) const;
+  /// The first two rooms (units) touched by the cross segment between the
+  /// raw faces' midpoints, extended by 1 at both ends.
+  void GetRoomsAcross(TNetRegion*& A, TNetRegion*& B) const;
+  void GetAdjacentUnits(TNetRegion*& A, TNetRegion*& B) const;
+  /// For room rectangles: a horizontal wall answers whether the region holds
+  /// the point 1 beyond the face with the larger Y; others whether it does
+  /// not hold the point 1 beyond the face with the larger X.
+  bool GetRegionSide(TNetRegion* Region) const;
   /// Snaps to the nearest joined face point or face foot within 24 pixels.
   bool SnapToFaces(double& X, double& Y, double PixelScale) const;
   /// Snaps to the nearest end or the midpoint, or with Project to the foot
@@ -347,9 +367,13 @@ public:
   bool HasMainSwitch() const { return DevicePresent && DeviceKind == wdMainSwitch; }
   bool HasExtinguishers() const { return DevicePresent && DeviceKind == wdExtinguishers; }
 
-  /// The larger appliance power (kW) of the rooms on both sides; 0 until the
-  /// plan's rooms answer for their appliances.
+  /// The larger appliance power (kW) of the first two rooms holding the wall.
   double GetVentPower() const;
+  /// With a device room: side 0 when the room holds the point 5 beyond face A
+  /// (away from face B) at the device, else 1.
+  void UpdateDeviceSide();
+  /// The device room becomes the room 5 beyond the face of the device's side.
+  void UpdateDeviceRoom();
   /// Recomposes both labels' lines with the vent power of the rooms.
   void UpdateLabels();
   /// Recomposes both labels' lines for the given total appliance power (kW).

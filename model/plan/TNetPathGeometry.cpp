@@ -13,6 +13,7 @@
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetPath.h"
 #include "model/plan/TNetPoint.h"
+#include "model/plan/TNetRegion.h"
 
 namespace {
 /// The end angle of an arc: 0 counts as a full turn.
@@ -76,6 +77,8 @@ void TNetPath::UpdateGeometry()
   JoinedAEnd = FaceAEnd;
   JoinedBStart = FaceBStart;
   JoinedBEnd = FaceBEnd;
+  ArcJoints[0] = {FaceAStart, FaceAStart, FaceBStart, FaceBStart};
+  ArcJoints[1] = {FaceAEnd, FaceAEnd, FaceBEnd, FaceBEnd};
 
   if (!IsArc) {
     FitOpenings();
@@ -167,6 +170,80 @@ void TNetPath::AppendFaceOutline(TDoublePointArr& Points, int32_t FaceCode, bool
     std::reverse(run.begin(), run.end());
   for (size_t i = IncludeFirst ? 0 : 1; i < run.size(); ++i)
     Points.push_back(run[i]);
+}
+
+void TNetPath::AddOutlineCornerPoints() const
+{
+  if (!Plan)
+    return;
+  auto offer = [this](const TDoublePoint& P, const TDoublePoint& A, const TDoublePoint& B) {
+    if (!Plan->HasSnapPoint(P))
+      return;
+    double x = P.X, y = P.Y;
+    ProjectOntoLine(A, B, x, y);
+    Plan->AddSnapPoint(DoublePoint(x, y));
+  };
+  const bool aFirst = PointDistance(OuterAStart, OuterAEnd, true) > PointDistance(OuterBStart, OuterBEnd, true);
+  for (int pass = 0; pass < 2; ++pass) {
+    if ((pass == 0) == aFirst) {
+      offer(OuterAStart, OuterBStart, OuterBEnd);
+      offer(OuterAEnd, OuterBStart, OuterBEnd);
+    } else {
+      offer(OuterBStart, OuterAStart, OuterAEnd);
+      offer(OuterBEnd, OuterAStart, OuterAEnd);
+    }
+  }
+}
+
+void TNetPath::GetFaceTowardRoom(TNetRegion* Region, TDoublePoint& Start, TDoublePoint& End) const
+{
+  const TDoublePoint label = Region ? Region->GetLabelPoint() : TDoublePoint{};
+  const bool b = PointDistance(JoinedBStart, label, true) < PointDistance(JoinedAStart, label, true);
+  Start = b ? JoinedBStart : JoinedAStart;
+  End = b ? JoinedBEnd : JoinedAEnd;
+}
+
+namespace {
+void FirstTwoTouched(const std::vector<std::unique_ptr<TNetRegion>>& List, TDoublePoint P, TDoublePoint Q,
+                     TNetRegion*& A, TNetRegion*& B)
+{
+  A = B = nullptr;
+  ExtendSegment(P, Q, 1.0);
+  for (const auto& r : List)
+    if (r->TouchesSegment(P, Q)) {
+      (A ? B : A) = r.get();
+      if (B)
+        return;
+    }
+}
+} // namespace
+
+void TNetPath::GetRoomsAcross(TNetRegion*& A, TNetRegion*& B) const
+{
+  A = B = nullptr;
+  if (Plan)
+    FirstTwoTouched(Plan->Rooms, MidPoint(FaceAStart, FaceAEnd), MidPoint(FaceBStart, FaceBEnd), A, B);
+}
+
+void TNetPath::GetAdjacentUnits(TNetRegion*& A, TNetRegion*& B) const
+{
+  A = B = nullptr;
+  if (Plan)
+    FirstTwoTouched(Plan->Units, MidPoint(FaceAStart, FaceAEnd), MidPoint(FaceBStart, FaceBEnd), A, B);
+}
+
+bool TNetPath::GetRegionSide(TNetRegion* Region) const
+{
+  if (!Region)
+    return false;
+  if (GetOrientation() == 1) {
+    const bool aHigher = MidPoint(FaceAStart, FaceAEnd).Y > MidPoint(FaceBStart, FaceBEnd).Y;
+    const TDoublePoint m = aHigher ? MidPoint(FaceAStart, FaceAEnd) : MidPoint(FaceBStart, FaceBEnd);
+    return Region->ContainsPoint(m.X, m.Y + 1.0);
+  }
+  const bool aRight = MidPoint(FaceAStart, FaceAEnd).X > MidPoint(FaceBStart, FaceBEnd).X;
+  const TDoublePoint m = aRight ? MidPoint(FaceAStart, FaceAEnd) : MidPoint(FaceBStart, FaceBEnd);
+  return !Region->ContainsPoint(m.X + 1.0, m.Y);
 }
 
 bool TNetPath::SnapToFaces(double& X, double& Y, double PixelScale) const

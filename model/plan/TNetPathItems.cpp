@@ -11,6 +11,7 @@
 #include "model/plan/TNet.h"
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetPath.h"
+#include "model/plan/TNetRegion.h"
 #include "model/plan/TNetPoint.h"
 #include "platform/FormatSettings.h"
 #include "project/OxConstants.h"
@@ -214,6 +215,7 @@ void TNetPath::AddDevice(TNetRegion* Room, uint8_t Kind)
   DeviceRoom = Room;
   UpdateGeometry();
   DeviceKind = Kind;
+  UpdateDeviceSide();
   DeviceSolenoid = 0;
   DeviceExProof = 0;
   DeviceNote.clear();
@@ -341,7 +343,35 @@ void TNetPath::GetFlueOutlet2Centre(TDoublePoint& P) const
 // Labels
 // ---------------------------------------------------------------------------
 
-double TNetPath::GetVentPower() const { return 0; }
+double TNetPath::GetVentPower() const
+{
+  if (!Plan)
+    return 0;
+  TNetRegion* a = nullptr;
+  TNetRegion* b = nullptr;
+  Plan->GetRoomsOfWall(this, a, b);
+  const double pa = a ? a->GetAppliancePower() : 0;
+  const double pb = b ? b->GetAppliancePower() : 0;
+  return std::max(pa, pb);
+}
+
+void TNetPath::UpdateDeviceSide()
+{
+  if (!DeviceRoom)
+    return;
+  const TDoublePoint p = PointAlong(DeviceMarker.B, DeviceMarker.A, true, PointDistance(DeviceMarker.B, DeviceMarker.A, true) + 5.0);
+  DeviceSide = DeviceRoom->ContainsPoint(p.X, p.Y) ? 0 : 1;
+}
+
+void TNetPath::UpdateDeviceRoom()
+{
+  if (!Plan)
+    return;
+  const TDoublePoint& from = DeviceSide == 0 ? DeviceMarker.A : DeviceMarker.B;
+  const TDoublePoint& other = DeviceSide == 0 ? DeviceMarker.B : DeviceMarker.A;
+  const TDoublePoint p = PointAlong(other, from, true, PointDistance(other, from, true) + 5.0);
+  DeviceRoom = Plan->GetRoomAt(p);
+}
 
 void TNetPath::UpdateLabels() { UpdateLabelsForPower(GetVentPower()); }
 

@@ -18,6 +18,7 @@
 
 #include "cad/foundation/VRTypes.h"
 #include "platform/Region.h"
+#include "model/plan/IPlanNetwork.h"
 #include "project/IPlan.h"
 
 class TNet;
@@ -117,9 +118,8 @@ public:
 
   /// A boundary wall is a balcony wall on the facade or on open air.
   bool HasBalconyWall() override;
-  /// A landing or open landing (the detached-house exception comes with the
-  /// project's answer for it).
-  bool IsSharedLanding() override { return IsKindLanding(Kind); }
+  /// A landing or open landing of a building that is not a detached house.
+  bool IsSharedLanding() override;
 
   // --- The region as the project reads it ------------------------------------
   uint8_t RoomKind() const override { return Kind; }
@@ -127,14 +127,16 @@ public:
   void SetLandingNumber(int32_t ANumber) override { Number = ANumber; }
   /// The landing's count of adjacent units with a door onto it.
   int32_t DoorUnitCount() const override { return LandingCounters[1]; }
-  /// The label point (the region's own answer comes with its outline).
-  TDoublePoint GetInsidePoint() override { return LabelPoint; }
-  /// Quantities and bounds answer 0 until the region has its outline queries.
-  TDoubleRect GetBoundsRect() override { return TDoubleRect{}; }
-  double GetArea() override { return 0; }
-  double GetVolume() override { return 0; }
-  double GetBuiltArea() override { return 0; }
-  double GetNetArea() override { return 0; }
+  /// The label point.
+  TDoublePoint GetInsidePoint() override { return GetLabelPoint(); }
+  /// The bounds of the room-side faces of the boundary walls.
+  TDoubleRect GetBoundsRect() override;
+  /// m2 (ComputeArea).
+  double GetArea() override { return ComputeArea(); }
+  /// m3, the room alone (no joining).
+  double GetVolume() override { return GetVolume(false, nullptr); }
+  double GetBuiltArea() override;
+  double GetNetArea() override;
   IPlan* OwnerPlan() override;
 
   // --- Boundary (TNetRegionBoundary.cpp) --------------------------------------
@@ -197,7 +199,113 @@ public:
   /// Puts a calculated vent on the room's first outside wall.
   bool AddBoilerRoomVent();
 
+  // --- Geometry and quantities (TNetRegionGeometry.cpp) ------------------------
+
+  /// The face outline: each boundary wall's joined face on the region's side,
+  /// in walking order, as poly-Bezier points (kept in OutlinePoints).
+  void BuildFaceOutline();
+  /// The same with the wall axes (node to node).
+  void BuildAxisPolygon();
+  /// The axis outline with arcs; also kept as the arc outline.
+  void BuildAxisOutline(TDoublePointArr& Points);
+  /// P lies inside the outline (holes not excluded): regions with arcs are
+  /// tested against their flattened axis outline, others against the face outline.
+  bool PointInOutline(double X, double Y);
+  /// P lies inside the outline, not in a hole and, for a region with holes,
+  /// not on a wall.
+  bool ContainsPoint(double X, double Y);
+  /// Minimum X, minimum Y, maximum X, maximum Y of the room-side faces; all 0
+  /// without walls.
+  void GetBounds(double& MinX, double& MinY, double& MaxX, double& MaxY);
+  TDoublePoint GetNodeBoundsCentre() const;
+  /// The mean of the node list (the first node counts twice).
+  TDoublePoint GetNodeMean() const;
+  /// The node box centre, else the node mean, when inside; else the first
+  /// wall's midpoint moved by (4, 12).
+  TDoublePoint GetLabelPoint();
+  /// Resets the label offsets when the moved label point is not inside.
+  void ValidateLabelOffset();
+  /// This region lies inside Other (its shortened box diagonal does).
+  bool IsInside(TNetRegion* Other);
+  /// The two display regions intersect; false without them.
+  bool Overlaps(const TNetRegion* Other) const;
+  /// Appends every room of the plan that lies inside this region.
+  void CollectRoomsInside(std::vector<TNetRegion*>& List);
+  /// Appends the plan's walls inside the region and its boundary walls, each once.
+  void CollectPathsInside(std::vector<TNetPath*>& List);
+  /// The segment crosses a boundary wall's axis, or P1 lies inside.
+  bool TouchesSegment(const TDoublePoint& P1, const TDoublePoint& P2);
+  /// The point 2 beyond the wall's raw face B (across from face A) is not
+  /// inside the region / is inside it.
+  bool IsOutsideFacePath(const TNetPath* Wall);
+  bool IsInsideFacePath(const TNetPath* Wall);
+  /// The neighbouring room in +Y, -X, +X, -Y; nullptr when none or when
+  /// neither List nor a plan is there.
+  TNetRegion* GetNeighbourYPlus(const std::vector<TNetRegion*>* List = nullptr);
+  TNetRegion* GetNeighbourXMinus(const std::vector<TNetRegion*>* List = nullptr);
+  TNetRegion* GetNeighbourXPlus(const std::vector<TNetRegion*>* List = nullptr);
+  TNetRegion* GetNeighbourYMinus(const std::vector<TNetRegion*>* List = nullptr);
+
+  /// Area in m2, holes subtracted, never negative.
+  double ComputeArea();
+  /// Volume in m3. With Join, rooms behind open walls add their joined
+  /// volume and rooms behind inner lower-upper vents their own; a lower-upper
+  /// vent in an outside wall gives 100000 and sets OpenAir (when given).
+  /// Each room counts once (Visited: nullptr for a fresh walk).
+  double GetVolume(bool Join, std::vector<TNetRegion*>* Visited, bool* OpenAir = nullptr);
+  /// The kind counts as usable area and the room is no shared landing and
+  /// has no balcony wall.
+  bool KindCountsForNetArea();
+  /// The duplex sums: the pairing's sum when the region belongs to one.
+  double GetDublexArea();
+  double GetDublexNetArea();
+  double GetDublexVolume();
+  double GetDublexBuiltArea();
+  /// The rated power (kW) of the network's appliances standing in the region.
+  double GetAppliancePower();
+  /// Flats and shops served by the valves standing in the room.
+  int32_t CountFlatValves();
+  int32_t CountShopValves();
+  /// A pipe segment shown on this storey touches the room.
+  bool IsCrossedByPipe();
+  /// The first such segment not downstream of a meter.
+  std::optional<TPlanPipeSegment> FindCrossingPipe();
+  /// A kind-12 landing that serves at most one unit (stairwells summed by the project).
+  bool LandingServesOneUnit();
+  /// A unit holding a boiler room.
+  bool HasBoilerRoom() const;
+  /// A boundary wall carries a device of the kind whose room is this region.
+  bool HasGasAlarm();
+  bool HasExProofGasAlarm();
+  bool HasCoAlarm();
+  bool HasRiserVent();
+
+  // --- Wall marking -----------------------------------------------------------
+  void MarkUnitBoundaryPaths();
+  void MarkOpenAirPaths();
+  void MarkGardenPaths();
+  void MarkShaftPaths();
+  void MarkTerracePaths();
+  void MarkOpenLandingPaths();
+
+  /// Set on the regions a rebuild replaces: their point tests use the
+  /// outline kept when they were marked, never their (changed) walls.
+  bool Old = false;
+  TDoublePointArr OldOutline;
+  /// Marks the region old and keeps its outline.
+  void MarkOld();
+
 private:
+  /// Calls F(wall, forwards) for each boundary wall in walking order.
+  void WalkWalls(const std::function<void(const TNetPath*, bool)>& F) const;
+  bool ContainsPointIn(double X, double Y, std::vector<const TNetRegion*>& Seen);
+  TNetRegion* NeighbourIn(int32_t Direction, const std::vector<TNetRegion*>* List);
+  double DublexSum(const std::function<double(IPlanRegion*)>& Value, const std::function<double()>& Own);
+  double AreaOfRoomsIn(const std::function<bool(const TNetRegion*)>& Counts);
+  bool HasOwnDevice(uint8_t DeviceKind, bool ExProof);
+  double ComputeAreaIn(std::vector<const TNetRegion*>& Seen);
+  /// The area of two or more holes, traced together as outlines.
+  double HolesArea();
   /// The room on the other side of Wall; nullptr when none.
   TNetRegion* RoomAcross(const TNetPath* Wall) const;
   /// Test holds for a boundary wall of this region or of a hole at any

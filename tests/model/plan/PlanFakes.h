@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
 #include "model/plan/TNetPoint.h"
+#include "model/plan/TNetRegion.h"
 
 /// A project with settable options and length scale.
 struct FakePlanProject : IPlanProject {
@@ -23,6 +25,20 @@ struct FakePlanProject : IPlanProject {
   long double LengthScale() const override { return Scale; }
   bool PlanOption(TPlanOption Option) const override { return Options.count(Option) > 0; }
   IPlanNetwork* Network() const override { return Net; }
+  bool Detached = false;
+  int32_t Future = 0;
+  /// Pairings of regions; the last one holding a region answers.
+  std::vector<std::vector<IPlanRegion*>> Pairings;
+  bool IsDetachedHouse() const override { return Detached; }
+  int32_t FutureStoreyCount() const override { return Future; }
+  std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* Region) const override
+  {
+    for (auto it = Pairings.rbegin(); it != Pairings.rend(); ++it)
+      for (IPlanRegion* r : *it)
+        if (r == Region)
+          return *it;
+    return {};
+  }
 };
 
 /// A network that records what the plan tells it.
@@ -32,6 +48,12 @@ struct FakePlanNetwork : IPlanNetwork {
   bool HasServiceBoxOn(const TNetPath* Wall) const override { return Wall && Wall == ServiceBoxWall; }
   void MovePartsToSplit(TNetPath*, TNetPath*, double) override {}
   void WallRemoved(const TNetPath* Wall) override { Removed.push_back(Wall); }
+  std::vector<TPlanPipeSegment> Segments;
+  std::vector<TPlanValve> Valves;
+  std::vector<TPlanAppliance> Appliances;
+  std::vector<TPlanPipeSegment> SegmentsOnPlan(const TNet*) const override { return Segments; }
+  std::vector<TPlanValve> ValvesOnPlan(const TNet*) const override { return Valves; }
+  std::vector<TPlanAppliance> AppliancesOnPlan(const TNet*) const override { return Appliances; }
 };
 
 /// A plan without a drawing, converting through a bench engine (scale 2:
@@ -45,6 +67,32 @@ struct PlanFixture : ::testing::Test {
   {
     Plan->Proje = &Project;
     Plan->Engine = &Bench.Engine;
+  }
+  /// The node at (X, Y), made when there is none.
+  TNetPoint* Node(double X, double Y)
+  {
+    for (const auto& n : Plan->Nodes)
+      if (n->X == X && n->Y == Y)
+        return n.get();
+    return Plan->AddNode(DoublePoint(X, Y));
+  }
+  /// A region (class Class) through the points in walk order; walls between
+  /// consecutive points are made or reused, exterior when Exterior is set.
+  TNetRegion* Region(std::vector<std::pair<double, double>> Points, uint8_t Class = 0, uint8_t Exterior = 0)
+  {
+    auto r = std::make_unique<TNetRegion>(Plan.get());
+    r->RegionClass = Class;
+    for (size_t i = 0; i < Points.size(); ++i) {
+      const auto& a = Points[i];
+      const auto& b = Points[(i + 1) % Points.size()];
+      TNetPath* w = Plan->AddPath(Node(a.first, a.second), Node(b.first, b.second), Exterior);
+      if (Exterior)
+        w->Exterior = 1;
+      r->AddPath(w);
+    }
+    auto& list = Class == 0 ? Plan->Rooms : Class == 1 ? Plan->Units : Class == 2 ? Plan->Outlines : Plan->Outlines2;
+    list.push_back(std::move(r));
+    return list.back().get();
   }
   /// A wall from (X1, Y1) to (X2, Y2) on two new nodes.
   TNetPath* Wall(double X1, double Y1, double X2, double Y2, uint8_t Exterior = 0)

@@ -238,7 +238,12 @@ TEST_F(PlanModelTest, DefaultsAndNetwork)
 {
   EXPECT_EQ(Plan->SelKind, skWall);
   EXPECT_EQ(Plan->SelIndex, 0);
-  EXPECT_EQ(Plan->SnapPoints.size(), 1u);
+  // The defaults hold one zero point; the refresh that ends the construction
+  // rebuilt the joints of a plan without walls.
+  EXPECT_TRUE(Plan->SnapPoints.empty());
+  Plan->SetDefaults();
+  ASSERT_EQ(Plan->SnapPoints.size(), 1u);
+  ExpectPoint(Plan->SnapPoints[0], 0, 0);
   EXPECT_EQ(Plan->InteriorThickness, 4.0);
   EXPECT_EQ(Plan->RoomsSelectable, 1);
   EXPECT_EQ(Plan->Grayed, 1);

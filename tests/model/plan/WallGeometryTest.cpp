@@ -56,10 +56,11 @@ TEST_F(WallGeometryTest, ThinWallsStopInsideTheNormalWallTheyMeet)
   balcony->WallType = wtBalcony;
   Plan->Refresh();
   ExpectPoint(glass->FaceAStart, 2, -2);
-  ExpectPoint(glass->FaceAEnd, 100, -2);
+  // Its far end is free: the joints let it pass its node by 2.
+  ExpectPoint(glass->FaceAEnd, 102, -2);
   // The balcony wall runs down to (0, 0): its end is pulled back up by 2.
   ExpectPoint(balcony->FaceBEnd, 2, 2);
-  ExpectPoint(balcony->FaceBStart, 2, 80);
+  ExpectPoint(balcony->FaceBStart, 2, 82);
 
   // Two thin walls meeting each other are not pulled back.
   Plan->Paths[0]->WallType = wtGlass;

@@ -227,6 +227,8 @@ TEST_F(WallItemsTest, HitTestTakesItemsBeforeOpeningsBeforeTheWall)
   w->DevicePosition = 3;               // box 0 to 6 along, 2 to 6 below face A
   w->AddFlueOutlet1();                 // 2 to 6 along, 0 to 4 below face A
   Plan->Refresh();
+  // Both ends are free: face A starts 2 before the node, so the outlet
+  // spans x 0 to 4.
 
   struct Case {
     const char* Name;
@@ -237,7 +239,7 @@ TEST_F(WallItemsTest, HitTestTakesItemsBeforeOpeningsBeforeTheWall)
   const Case cases[] = {
       {"vent over the door", 45, 0, true, "vent"},
       {"door", 55, 0, true, "opening"},
-      {"outlet over the device", 4, -5, true, "outlet"},
+      {"outlet over the device", 2, -5, true, "outlet"},
       {"device", 1, -7, true, "device"},
       {"wall alone", 80, 1, true, "none"},
       {"nothing", 80, 10, false, "none"},
