@@ -303,6 +303,8 @@ private:
   double DublexSum(const std::function<double(IPlanRegion*)>& Value, const std::function<double()>& Own);
   double AreaOfRoomsIn(const std::function<bool(const TNetRegion*)>& Counts);
   bool HasOwnDevice(uint8_t DeviceKind, bool ExProof);
+  /// Flats (or shops) served by the valves standing in the room.
+  int32_t CountValveUnits(bool Shops);
   double ComputeAreaIn(std::vector<const TNetRegion*>& Seen);
   /// The area of two or more holes, traced together as outlines.
   double HolesArea();

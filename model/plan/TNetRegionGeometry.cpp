@@ -585,7 +585,7 @@ void ValveUnits(const TPlanValve& V, int32_t& Flats, int32_t& Shops)
 }
 } // namespace
 
-int32_t TNetRegion::CountFlatValves()
+int32_t TNetRegion::CountValveUnits(bool Shops)
 {
   IPlanNetwork* net = Plan ? Plan->PlanPipe() : nullptr;
   if (!net)
@@ -594,26 +594,16 @@ int32_t TNetRegion::CountFlatValves()
   for (const TPlanValve& v : net->ValvesOnPlan(Plan)) {
     int32_t flats = 0, shops = 0;
     ValveUnits(v, flats, shops);
-    if (flats > 0 && ContainsPoint(v.Position.X, v.Position.Y))
-      sum += flats;
+    const int32_t n = Shops ? shops : flats;
+    if (n > 0 && ContainsPoint(v.Position.X, v.Position.Y))
+      sum += n;
   }
   return sum;
 }
 
-int32_t TNetRegion::CountShopValves()
-{
-  IPlanNetwork* net = Plan ? Plan->PlanPipe() : nullptr;
-  if (!net)
-    return 0;
-  int32_t sum = 0;
-  for (const TPlanValve& v : net->ValvesOnPlan(Plan)) {
-    int32_t flats = 0, shops = 0;
-    ValveUnits(v, flats, shops);
-    if (shops > 0 && ContainsPoint(v.Position.X, v.Position.Y))
-      sum += shops;
-  }
-  return sum;
-}
+int32_t TNetRegion::CountFlatValves() { return CountValveUnits(false); }
+
+int32_t TNetRegion::CountShopValves() { return CountValveUnits(true); }
 
 bool TNetRegion::IsCrossedByPipe()
 {
