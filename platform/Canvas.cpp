@@ -719,6 +719,33 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     return;
   SyncPen();
   SyncBrush();
+  // An ellipse far larger than the surface: Qt flattens its whole outline,
+  // which costs a second for a radius near the device limit. Where that
+  // outline cannot touch the surface it is not drawn: an ellipse wholly
+  // beside the surface paints nothing, one holding the whole surface paints
+  // only its brush there.
+  const double w = Width(), h = Height();
+  const double ex = double(X2) - X1, ey = double(Y2) - Y1;
+  if (fTransform == TCanvasTransform{} && std::max(ex, ey) > 4 * (w + h) + 1024) {
+    const double m = std::max(d->Pen.widthF(), 1.0) / 2 + 2;
+    if (X2 + m < 0 || X1 - m > w || Y2 + m < 0 || Y1 - m > h)
+      return;
+    const double cx = (double(X1) + X2) / 2, cy = (double(Y1) + Y2) / 2;
+    const double rx = ex / 2 - m, ry = ey / 2 - m;
+    const auto inside = [&](double X, double Y) {
+      const double u = (X - cx) / rx, v = (Y - cy) / ry;
+      return u * u + v * v < 1;
+    };
+    if (rx > 0 && ry > 0 && inside(0, 0) && inside(w, 0) && inside(0, h) && inside(w, h)) {
+      if (d->Brush.style() != Qt::NoBrush) {
+        d->Painter.save();
+        d->Painter.setPen(Qt::NoPen);
+        d->Painter.drawRect(QRect(0, 0, Width(), Height()));
+        d->Painter.restore();
+      }
+      return;
+    }
+  }
   if (d->Pen.style() == Qt::NoPen)
     d->Painter.drawEllipse(QRect(X1, Y1, X2 - X1, Y2 - Y1));
   else

@@ -587,6 +587,34 @@ TEST(Canvas, ExtremeCoordinatesAndTransformsThatAreNotFinite)
   }
 }
 
+// An ellipse far larger than the surface is drawn only where it can show:
+// beside the surface nothing, holding the whole surface only its brush,
+// crossing the surface its outline as always.
+TEST(Canvas, HugeEllipsesDrawOnlyWhatTheSurfaceShows)
+{
+  constexpr int32_t R = 1 << 28, r = 1 << 12, all = 64 * 48;
+  struct Case {
+    const char* What;
+    int32_t X1, Y1, X2, Y2;
+    TBrushStyle Brush;
+    int Least, Most;  // pixels set
+  };
+  const Case cases[] = {
+      {"holding the surface, clear", 30 - R, 20 - R, 30 + R, 20 + R, bsClear, 0, 0},
+      {"holding the surface, solid", 30 - R, 20 - R, 30 + R, 20 + R, bsSolid, all, all},
+      {"beside the surface", R / 2, -R, R, R, bsSolid, 0, 0},
+      {"outline crossing the surface", 30, 20 - r, 30 + 2 * r, 20 + r, bsClear, 40, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Surface s;
+    s.Canvas->SetBrush(TCanvasBrush{clBlack, c.Brush, {}});
+    s.Canvas->Ellipse(c.X1, c.Y1, c.X2, c.Y2);
+    EXPECT_GE(s.CountSet(), c.Least);
+    EXPECT_LE(s.CountSet(), c.Most);
+  }
+}
+
 TEST(Canvas, DashPatternRunsOnAcrossAChainOfLines)
 {
   // 18 pixels on, 6 off: a chain of two 12-pixel lines has its gap at pixels 18-23.
