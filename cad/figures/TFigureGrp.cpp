@@ -14,6 +14,8 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TTextPanel.h"
+#include "cad/figures/TWMFObject.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -272,6 +274,40 @@ void TFigureGrp::ReplaceText(const QString& Search, const QString& Replacement)
       g->ReplaceText(Search, Replacement);
     else if (auto* t = dynamic_cast<TText*>(m.get()))
       t->ReplaceText(Search, Replacement);
+    else if (auto* p = dynamic_cast<TTextPanel*>(m.get()))
+      p->ReplaceText(Search, Replacement);
+  }
+}
+
+void TFigureGrp::ReplacePanelsByMetafile(const QString& Name, const TMetafile& Metafile)
+{
+  if (!Drawing)
+    return;
+  for (auto& m : Members) {
+    if (auto* g = dynamic_cast<TFigureGrp*>(m.get())) {
+      g->ReplacePanelsByMetafile(Name, Metafile);
+      continue;
+    }
+    auto* note = dynamic_cast<TTextPanel*>(m.get());
+    if (!note || note->Text != Name)
+      continue;
+    auto picture = TWMFObject::CreateFromMetafile(Metafile, 0, 0, Layer, 1, Drawing);
+    double mw = 0, mh = 0;
+    TWMFObject::MetafileWorldSize(Metafile, picture->HorzZero, picture->VertZero, mw, mh);
+    mw = std::abs(mw);
+    mh = std::abs(mh);
+    const double nw = PointDistance(note->GetPoint(1), note->GetPoint(2), true);
+    const double nh = PointDistance(note->GetPoint(1), note->GetPoint(4), true);
+    if (mw > 0 && mh > 0) {
+      const double s = std::min(nw / mw, nh / mh);
+      picture->Scale(picture->GetPoint(1), s, s);
+    }
+    const TDoublePoint target = MidPoint(note->GetPoint(1), note->GetPoint(3));
+    const TDoublePoint now = MidPoint(picture->GetPoint(1), picture->GetPoint(3));
+    picture->Move(target.X - now.X, target.Y - now.Y);
+    Drawing->AddFigure(std::move(picture));
+    note->Text.clear();
+    note->Modified = 1;
   }
 }
 

@@ -23,6 +23,8 @@
 #include "cad/figures/TFigureFactory.h"
 
 /// A group of figures drawn, moved and stored as one figure.
+class TMetafile;
+
 class TFigureGrp : public TFigure {
 public:
   /// The class object of TFigureGrp.
@@ -71,8 +73,13 @@ public:
   /// Empties the list without freeing the members, which the caller takes;
   /// drops the region.
   TFigureOwnedList ReleaseMembers();
-  /// Replaces text in every text member, nested groups included.
+  /// Replaces text in every text and note member, nested groups included.
   void ReplaceText(const QString& Search, const QString& Replacement);
+  /// Every note member (nested groups searched) whose text equals Name gives
+  /// way to a metafile figure of the group's drawing and layer, scaled evenly
+  /// to fit the note and centred in it; the figure is added to the drawing
+  /// and the note's text becomes empty. Nothing without a drawing.
+  void ReplacePanelsByMetafile(const QString& Name, const TMetafile& Metafile);
 
   // --- Dissolving ------------------------------------------------------------
 

@@ -32,15 +32,7 @@ const TFigureClass& TMathGraph::StaticClass()
 std::unique_ptr<TFigure> TMathGraph::TClass::CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer,
                                                              TFigure* Trace) const
 {
-  if (!Trace)
-    return nullptr;
-  const TDoublePoint c1 = Trace->GetPoint(1);
-  const TDoublePoint c3 = Trace->GetPoint(3);
-  const TToolPen pen = DrawingToolPen(Drawing);
-  const uint8_t brushStyle = Drawing ? static_cast<uint8_t>(Drawing->DefaultBrushStyle) : uint8_t(bsClear);
-  const TColor brushColor = Drawing ? Drawing->DefaultBrushColor : TColor(65535);
-  return std::make_unique<TMathGraph>(pen.Width, c1.X, c1.Y, c3.X, c3.Y, pen.Style, pen.Color, brushStyle, brushColor,
-                                      Layer, 1, Drawing);
+  return BoxFromTrace<TMathGraph>(Drawing, Layer, Trace);
 }
 
 TMathGraph::TMathGraph(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing)

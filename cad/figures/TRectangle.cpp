@@ -50,16 +50,16 @@ std::unique_ptr<TFigure> TRectangle::TClass::StartTool(TVRDrawing*, double X, do
 std::unique_ptr<TFigure> TRectangle::TClass::CreateFromTrace(TVRDrawing* Drawing, TLayer* Layer,
                                                              TFigure* Trace) const
 {
-  if (!Trace)
-    return nullptr;
-  const TDoublePoint c1 = Trace->GetPoint(1);
-  const TDoublePoint c3 = Trace->GetPoint(3);
+  return BoxFromTrace<TRectangle>(Drawing, Layer, Trace);
+}
+
+TRectangle::TBoxStyle TRectangle::DrawingBoxStyle(const TVRDrawing* Drawing)
+{
   const TToolPen pen = DrawingToolPen(Drawing);
   // A tool runs in a drawing; without one a fresh drawing's brush (clear, yellow) stands in.
   const uint8_t brushStyle = Drawing ? static_cast<uint8_t>(Drawing->DefaultBrushStyle) : uint8_t(bsClear);
   const TColor brushColor = Drawing ? Drawing->DefaultBrushColor : TColor(65535);
-  return std::make_unique<TRectangle>(pen.Width, c1.X, c1.Y, c3.X, c3.Y, pen.Style, pen.Color, brushStyle, brushColor,
-                                      Layer, 1, Drawing);
+  return TBoxStyle{pen.Width, pen.Style, pen.Color, brushStyle, brushColor};
 }
 
 // ---------------------------------------------------------------------------

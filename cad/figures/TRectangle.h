@@ -34,6 +34,31 @@ public:
   };
   static const TFigureClass& StaticClass();
 
+  /// The pen and brush a box made with a tool takes.
+  struct TBoxStyle {
+    int32_t PenWidth;
+    int32_t PenStyle;
+    TColor PenColor;
+    uint8_t BrushStyle;
+    TColor BrushColor;
+  };
+  /// The drawing's default pen and brush; a fresh drawing's (clear yellow
+  /// brush) without a drawing.
+  static TBoxStyle DrawingBoxStyle(const TVRDrawing* Drawing);
+  /// A box figure of class T (constructed with the rectangle's arguments)
+  /// between the trace's corners 1 and 3 in the drawing's default pen and
+  /// brush, a figure of the drawing on Layer; nullptr without a trace.
+  template <class T>
+  static std::unique_ptr<TFigure> BoxFromTrace(TVRDrawing* Drawing, TLayer* Layer, TFigure* Trace)
+  {
+    if (!Trace)
+      return nullptr;
+    const TDoublePoint c1 = Trace->GetPoint(1), c3 = Trace->GetPoint(3);
+    const TBoxStyle st = DrawingBoxStyle(Drawing);
+    return std::make_unique<T>(st.PenWidth, c1.X, c1.Y, c3.X, c3.Y, st.PenStyle, st.PenColor, st.BrushStyle,
+                               st.BrushColor, Layer, 1, Drawing);
+  }
+
   /// The base construction only (the factory reads the rest from a record).
   TRectangle(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   /// A rectangle with corners (X1, Y1), (X2, Y1), (X2, Y2), (X1, Y2); draw mode 1

@@ -32,18 +32,6 @@ constexpr double kUnmeasuredCharWidth = 0.8;
 
 const QString kCaption = QStringLiteral("Açıklama");
 
-/// Text typed by the user that a record can hold; else the user is told why
-/// not and the text is refused.
-bool AcceptTypedText(const QString& Value)
-{
-  if (Cp1254CanEncode(Value) && !Value.contains(QChar(0)))
-    return true;
-  QString message = Cp1254RefusalMessage(Value);
-  if (message.isEmpty())
-    message = QStringLiteral("Açıklama boş karakter içeremez.");
-  TUi::Current().MessageBox(message, kCaption, ubOK, icWarning);
-  return false;
-}
 
 /// The world direction in which device y grows: +1 when world y 200 lies
 /// lower on the device than world y 100, else -1.
@@ -61,6 +49,50 @@ void SetStyleBit(TFont& Font, uint8_t Bit, bool On)
   Font.Style = static_cast<TFontStyles>(On ? (Font.Style | Bit) : (Font.Style & ~Bit));
 }
 } // namespace
+
+bool AcceptTypedText(const QString& Value, const QString& Caption)
+{
+  if (Cp1254CanEncode(Value) && !Value.contains(QChar(0)))
+    return true;
+  QString message = Cp1254RefusalMessage(Value);
+  if (message.isEmpty())
+    message = QStringLiteral("Açıklama boş karakter içeremez.");
+  TUi::Current().MessageBox(message, Caption, ubOK, icWarning);
+  return false;
+}
+
+bool ReplaceFirstIgnoringCase(QString& Text, const QString& Search, const QString& Replacement)
+{
+  if (Search.isEmpty())
+    return false;
+  const qsizetype at = Text.indexOf(Search, 0, Qt::CaseInsensitive);
+  if (at < 0)
+    return false;
+  Text.replace(at, Search.size(), Replacement);
+  return true;
+}
+
+bool SetTextProperty(int32_t Id, const QString& AText, bool Flag, int32_t ByteValue, double Value, QString& Text,
+                     TFont& Font, double& Height, TColor& PenColor)
+{
+  switch (Id) {
+  case 6: Text = AText; break;
+  case 7: Font.Name = AText; break;
+  case 8: Height = Value; break;
+  case 9: Font.Charset = static_cast<uint8_t>(Round(Value)); break;
+  case 10:
+    Font.Color = static_cast<TColor>(Round(Value));
+    PenColor = Font.Color;
+    return false;
+  case 11: Font.Style = static_cast<TFontStyles>(ByteValue & 0x0F); break;
+  case 12: SetStyleBit(Font, fsBold, Flag); break;
+  case 13: SetStyleBit(Font, fsItalic, Flag); break;
+  case 14: SetStyleBit(Font, fsUnderline, Flag); break;
+  case 15: SetStyleBit(Font, fsStrikeOut, Flag); break;
+  default: return false;
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Class
@@ -84,7 +116,7 @@ std::unique_ptr<TFigure> TText::TClass::CreateFromTrace(TVRDrawing* Drawing, TLa
   QString value;
   if (!TUi::Current().InputQuery(kCaption, QStringLiteral("Açıklamayı buraya girin"), value, false))
     return nullptr;
-  if (!AcceptTypedText(value))
+  if (!AcceptTypedText(value, kCaption))
     return nullptr;
   // A tool runs in a drawing; a free trace takes a fresh drawing's defaults.
   const double height = Drawing ? Drawing->DefaultTextHeight : 8.0;
@@ -270,13 +302,8 @@ void TText::DropOutline()
 
 void TText::ReplaceText(const QString& Search, const QString& Replacement)
 {
-  if (Search.isEmpty())
-    return;
-  const qsizetype at = Text.indexOf(Search, 0, Qt::CaseInsensitive);
-  if (at < 0)
-    return;
-  Text.replace(at, Search.size(), Replacement);
-  TextChanged();
+  if (ReplaceFirstIgnoringCase(Text, Search, Replacement))
+    TextChanged();
 }
 
 bool TText::EditDialog()
@@ -284,7 +311,7 @@ bool TText::EditDialog()
   QString value = Text;
   if (!TUi::Current().InputQuery(kCaption, QStringLiteral("Yeni Açıklama Girin"), value, false))
     return false;
-  if (!AcceptTypedText(value))
+  if (!AcceptTypedText(value, kCaption))
     return false;
   Text = value;
   TextChanged();
@@ -523,23 +550,8 @@ void TText::Scale(const TDoublePoint& Origin, double SX, double SY)
 
 bool TText::SetPropertyValue(int32_t Id, const QString& AText, bool Flag, int32_t ByteValue, double Value)
 {
-  switch (Id) {
-  case 6: Text = AText; break;
-  case 7: Font.Name = AText; break;
-  case 8: TextHeight = Value; break;
-  case 9: Font.Charset = static_cast<uint8_t>(Round(Value)); break;
-  case 10:
-    Font.Color = static_cast<TColor>(Round(Value));
-    PenColor = Font.Color;
-    return true;
-  case 11: Font.Style = static_cast<TFontStyles>(ByteValue & 0x0F); break;
-  case 12: SetStyleBit(Font, fsBold, Flag); break;
-  case 13: SetStyleBit(Font, fsItalic, Flag); break;
-  case 14: SetStyleBit(Font, fsUnderline, Flag); break;
-  case 15: SetStyleBit(Font, fsStrikeOut, Flag); break;
-  default: return true;
-  }
-  TextChanged();
+  if (SetTextProperty(Id, AText, Flag, ByteValue, Value, Text, Font, TextHeight, PenColor))
+    TextChanged();
   return true;
 }
 

@@ -28,6 +28,21 @@
 #include "cad/figures/TFigureFactory.h"
 #include "platform/Canvas.h"
 
+/// Replaces the first occurrence of Search in Text, matched without regard to
+/// case, by Replacement; false (Text unchanged) when Search is empty or absent.
+bool ReplaceFirstIgnoringCase(QString& Text, const QString& Search, const QString& Replacement);
+
+/// The text properties of the text figures (ids 6 text, 7 face, 8 height,
+/// 9 charset, 10 colour into Font and PenColor, 11 whole style, 12-15 bold,
+/// italic, underline, strikeout). Answers true when the id changed the text's
+/// look in a way that counts as a modification (all but 10 and unknown ids).
+bool SetTextProperty(int32_t Id, const QString& AText, bool Flag, int32_t ByteValue, double Value, QString& Text,
+                     TFont& Font, double& Height, TColor& PenColor);
+
+/// Text typed by the user that a record can hold; else the user is told why
+/// not (caption Caption) and false is answered.
+bool AcceptTypedText(const QString& Value, const QString& Caption);
+
 /// The single-line text figure.
 class TText : public TFigure {
 public:

@@ -12,10 +12,13 @@
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TMathGraph.h"
+#include "cad/figures/TOLEObject.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TPolylineVariants.h"
 #include "cad/figures/TRectangle.h"
+#include "cad/figures/TRichText.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TTextPanel.h"
 #include "cad/figures/TTransformTools.h"
 #include "cad/figures/TUserFigures.h"
 #include "cad/figures/TVertex.h"
@@ -54,6 +57,8 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TMirror::StaticClass());
   RegisterFigureClass(TArrayPol::StaticClass());
   RegisterFigureClass(TArrayRect::StaticClass());
+  RegisterFigureClass(TRichText::StaticClass());
+  RegisterFigureClass(TOLEObject::StaticClass());
   RegisterFigureClass(TMathGraph::StaticClass());
   RegisterFigureClass(TWMFObject::StaticClass());
   RegisterFigureClass(THDimLine::StaticClass());
@@ -69,6 +74,7 @@ void RegisterLibraryFigureClasses()
   RegisterFigureClass(TUserEllipse::StaticClass());
   RegisterFigureClass(TUserPolyline::StaticClass());
   RegisterFigureClass(TKnife::StaticClass());
+  RegisterFigureClass(TTextPanel::StaticClass());
   RegisterFigureClass(TPointSet::StaticClass());
   RegisterFigureClass(TKBPolyline::StaticClass());
   RegisterFigureClass(TAngleLine::StaticClass());

@@ -51,14 +51,7 @@ void TVRDrawEngine::DrawMetafileInRect(const TDoublePoint& C1, const TDoublePoin
   SetBrush(clNone, bsClear);
   // Corners ordered in the world, so that C1 is the left (then upper) one.
   TDoublePoint c[4] = {C1, C2, C3, C4};
-  if (c[0].X > c[1].X) {
-    std::swap(c[0], c[1]);
-    std::swap(c[3], c[2]);
-  }
-  if (c[0].Y > c[3].Y) {
-    std::swap(c[0], c[3]);
-    std::swap(c[1], c[2]);
-  }
+  OrderAreaCorners(c);
   for (auto& p : c)
     WorldToDevice(p.X, p.Y, p.Z);
   if (Region.WantsRegion())

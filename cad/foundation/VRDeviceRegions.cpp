@@ -58,6 +58,18 @@ void ResetWorldTransform(TCanvas& DC)
   DC.ResetWorldTransform();
 }
 
+void OrderAreaCorners(TDoublePoint (&C)[4])
+{
+  if (C[0].X > C[1].X) {
+    std::swap(C[0], C[1]);
+    std::swap(C[3], C[2]);
+  }
+  if (C[0].Y > C[3].Y) {
+    std::swap(C[0], C[3]);
+    std::swap(C[1], C[2]);
+  }
+}
+
 bool TurnQuadUpright(TCanvas& DC, TDoublePoint (&C)[4], TRect& Box)
 {
   const double a = DirectionAngle(C[0], C[1]);

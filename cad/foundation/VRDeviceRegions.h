@@ -24,6 +24,10 @@ void SetMirrorTransform(TCanvas& DC, int32_t Kind, double Offset);
 void SetRotationTransform(TCanvas& DC, double Angle);
 /// Back to the identity transform.
 void ResetWorldTransform(TCanvas& DC);
+/// Orders the world corners of a picture area so that C[0] is the left,
+/// then the upper, one (sides exchanged in pairs): what is laid into the
+/// area is never mirrored.
+void OrderAreaCorners(TDoublePoint (&C)[4]);
 /// Lays the device quad C (C[0] -> C[1] its top edge) upright: when that edge
 /// is turned, turns the canvas by its angle and the corners back by it. Box is
 /// the upright box holding the corners, rounded half away. True when the

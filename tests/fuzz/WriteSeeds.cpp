@@ -4,6 +4,7 @@
 // The seeds are checked in; run it again when a writer's format changes.
 #include <QDir>
 #include <QFile>
+#include <QTextDocument>
 #include <cstdio>
 
 #include "cad/control/TVectrune.h"
@@ -13,9 +14,12 @@
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TMathGraph.h"
+#include "cad/figures/TOLEObject.h"
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
+#include "cad/figures/TRichText.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TTextPanel.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
@@ -24,6 +28,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "platform/Cp1254.h"
+#include "platform/RichText.h"
 #include "platform/FormatSettings.h"
 #include "platform/Stream.h"
 #include "project/OxUtils.h"
@@ -86,6 +91,24 @@ int main(int argc, char** argv)
     Put("Figure", name, records.back());
     Put("Undo", name, records.back());
   }
+  // The box figures holding texts and blobs: a note, a rich text, an embedded object.
+  TTextPanel note(DoublePoint(0, 0), d, 1, layer, DoublePoint(40, 20));
+  note.Text = QStringLiteral("Proje: <prj>\r\nİmza");
+  note.Font.Style = fsBold | fsUnderline;
+  QTextDocument doc;
+  ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset162 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\qc\\f0\\fs20 "
+          "D\\'f0al {\\b\\i\\ul\\strike\\cf1 gaz} x{\\super 2}\\line\\tab\\u8364?\\par"
+          "{\\*\\pn\\pnlvlbody\\pndec\\pnstart3}bir}",
+          doc);
+  TRichText rich(1, 0, 0, 40, 20, psSolid, clBlack, bsClear, clWhite, layer, 1, d);
+  rich.SetRichText(WriteRtf(doc));
+  TOLEObject object(1, 0, 0, 40, 20, psSolid, clBlack, bsClear, clWhite, layer, 1, d);
+  object.ObjectData = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  Put("Figure", "textpanel", Record(note));
+  Put("Figure", "richtext", Record(rich));
+  Put("Figure", "oleobject", Record(object));
+  Put("RichText", "written", rich.RichText);
+
   TMemoryStream list;
   WriteRecordList(list, records);
   Put("Clipboard", "figures", list.Bytes());
