@@ -61,6 +61,8 @@ public:
   /// The storeys to be added later (VaziyetValue).
   int32_t FutureStoreyCount() const override;
   int32_t StairwellDoorUnitCount(IPlanRegion* Landing) const override { return StairwellUnitCount(Landing); }
+  /// NormalizeLandingNumbers.
+  void RenumberAllLandings() override { NormalizeLandingNumbers(); }
   /// The last pairing that holds the region (DublexOfRegion serves the first).
   std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* Region) const override;
 
@@ -206,7 +208,7 @@ public:
 
   void UpdateKatElevations();
   /// True when any storey's duplex mark changed.
-  bool UpdateDublex();
+  bool UpdateDublex() override;
   void UpdatePrintGroups();
   void NormalizeLandingNumbers();
   void SwapLandingNumbers(int32_t A, int32_t B, IPlan* Net);

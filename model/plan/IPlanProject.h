@@ -57,6 +57,10 @@ public:
   {
     return Landing ? Landing->DoorUnitCount() : 0;
   }
+  /// Rebuilds the project's duplex pairings; true when a storey's duplex mark changed.
+  virtual bool UpdateDublex() { return false; }
+  /// Renumbers the landings of all storeys.
+  virtual void RenumberAllLandings() {}
   /// The regions of the last duplex pairing that holds Region; empty when none.
   virtual std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* /*Region*/) const { return {}; }
 };

@@ -381,7 +381,6 @@ void TNet::SetDefaultWallThicknesses(double UnitWall, double OuterWall, double I
   InteriorThickness = InnerWall;
 }
 
-void TNet::RebuildRegions(TVRDrawEngine*, bool) { Refresh(); }
 
 QString TNet::GetUnitListText()
 {

@@ -174,6 +174,34 @@ public:
   void GetRoomsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const;
   void GetUnitsOfWall(const TNetPath* Wall, TNetRegion*& A, TNetRegion*& B) const;
 
+  /// Takes the wall out of every region's list and tells the network.
+  void DetachWall(const TNetPath* Wall);
+  /// DetachWall, then removes the wall from Paths and frees it.
+  void FreeWall(TNetPath* Wall);
+  /// Frees every node that no wall, column or beam uses.
+  void DeleteOrphanNodes();
+  /// Removes the walls whose ends coincide, the walls at their far node
+  /// moving to their near node.
+  void MergeZeroLengthPaths();
+  TNetRegion* FindRegionByFirstPath(const TNetPath* Wall, const std::vector<TNetRegion*>& List) const;
+  /// The first region of List (the rooms when nullptr) inside Region, holding
+  /// it, or overlapping its display region.
+  TNetRegion* FindOverlappingRegion(TNetRegion* Region, const std::vector<TNetRegion*>* List = nullptr);
+  /// Unit-boundary walls from the rooms' kinds and doors.
+  void MarkUnitBoundaries();
+  /// Open-air, garden, light-well, terrace and open-landing walls from the rooms' kinds.
+  void MarkWallKindsFromRooms();
+  /// Every opening's label cleared, then set by the units and second outlines.
+  void UpdateDoorLabels();
+  /// The six counters of every landing from the units around its unit.
+  void CountLandingNeighbours();
+  /// The label height (2 below 0.6 m2) and a label point that fits the room.
+  void FitRoomLabel(TNetRegion& Room);
+  /// Display regions, labels and outline regions (active plans unless forced).
+  void UpdateRegionShapes(TVRDrawEngine* AEngine, bool Force);
+  /// Refresh, the walls' region, Refresh again and the region shapes.
+  void RefreshShapes(TVRDrawEngine* AEngine);
+
   /// Traces the closed faces of the working list (which it consumes) into
   /// Result: rooms and units with the smallest turn, outlines with the
   /// largest (ExcludeGarden then leaves out garden walls on the facade).
@@ -227,11 +255,16 @@ public:
   QString GetUnitListText() override;
   /// False until the plan holds stairs.
   bool LandingHasStairs(IPlanRegion*) override { return false; }
-  /// Nothing until regions are traced.
-  void RenumberLandings() override {}
+  /// Shared landings numbered above the program-wide largest landing count
+  /// get the lowest number not used on the plan.
+  void RenumberLandings() override;
   void SetDefaultWallThicknesses(double UnitWall, double OuterWall, double InnerWall) override;
-  /// Refreshes; the regions are traced again once the plan can trace them.
-  void RebuildRegions(TVRDrawEngine* AEngine, bool Flag) override;
+  /// The full rebuild: the graph cleaned, outlines, rooms, units and second
+  /// outlines traced, the user's data carried over (by first wall, node
+  /// mean, inclusion), unit kinds inferred (InferUnitKinds), labels fitted,
+  /// shapes, landing counters and door labels renewed. No reference to an
+  /// old region survives but those moved to a successor.
+  void RebuildRegions(TVRDrawEngine* AEngine, bool InferUnitKinds) override;
   /// False until the network can take a service box.
   bool PlaceServiceBox(INetwork*, int32_t) override { return false; }
   /// Nothing until the plan holds stairs and slabs.

@@ -24,6 +24,7 @@
 class TNet;
 class TNetPath;
 class TNetPoint;
+class TVRDrawEngine;
 
 /// Number of room kinds (0-54).
 inline constexpr int RoomKindCount = 55;
@@ -292,6 +293,13 @@ public:
   /// outline kept when they were marked, never their (changed) walls.
   bool Old = false;
   TDoublePointArr OldOutline;
+  /// The display region of the axis outline less the holes' outlines.
+  void BuildOutlineRegion(TVRDrawEngine& Engine);
+  /// The outline region less the plan's walls and the holes: the floor drawn.
+  void UpdateDisplayRegion(TVRDrawEngine& Engine);
+  /// A flat or shop hands its label and quantities to the doors of its and
+  /// its holes' walls; the second outline marks the building entrances.
+  void UpdateDoorLabels();
   /// Marks the region old and keeps its outline.
   void MarkOld();
 

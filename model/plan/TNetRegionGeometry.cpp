@@ -784,3 +784,59 @@ void TNetRegion::MarkOpenLandingPaths()
   for (TNetPath* w : Paths)
     w->OpenLandingWall = 1;
 }
+
+// ---------------------------------------------------------------------------
+// Screen regions and door labels
+// ---------------------------------------------------------------------------
+
+void TNetRegion::BuildOutlineRegion(TVRDrawEngine& Engine)
+{
+  DisplayRegion.reset();
+  TDoublePointArr axis;
+  BuildAxisOutline(axis);
+  TRegion region = Engine.CreateBezierRegion(axis);
+  for (TNetRegion* h : Holes) {
+    if (!h || h == this)
+      continue;
+    TDoublePointArr hole;
+    h->BuildAxisOutline(hole);
+    region.CombineWith(Engine.CreateBezierRegion(hole), rcDiff);
+  }
+  DisplayRegion = region;
+}
+
+void TNetRegion::UpdateDisplayRegion(TVRDrawEngine& Engine)
+{
+  BuildOutlineRegion(Engine);
+  if (Plan && Plan->WallsRegion)
+    DisplayRegion->CombineWith(*Plan->WallsRegion, rcDiff);
+  for (TNetRegion* h : Holes) {
+    if (!h || h == this)
+      continue;
+    TDoublePointArr hole;
+    h->BuildAxisOutline(hole);
+    DisplayRegion->CombineWith(Engine.CreateBezierRegion(hole), rcDiff);
+  }
+}
+
+void TNetRegion::UpdateDoorLabels()
+{
+  if (RegionClass != rcUnit && RegionClass != rcOutline2)
+    return;
+  if (RegionClass == rcUnit && (UnitKind == ukUndefined || UnitKind == ukCommon))
+    return;
+  std::vector<TNetPath*> walls(Paths.begin(), Paths.end());
+  for (TNetRegion* h : Holes)
+    if (h && h != this)
+      walls.insert(walls.end(), h->Paths.begin(), h->Paths.end());
+  const QString label = RegionClass == rcUnit ? GetUnitLabel() : QString();
+  for (TNetPath* w : walls) {
+    if (!w->HasDoor())
+      continue;
+    if (RegionClass == rcUnit)
+      w->SetUnitDoorLabel(UnitKind, label, GetDublexArea(), GetDublexNetArea(), GetDublexVolume(),
+                          IsOutsideFacePath(w) ? 1 : 0);
+    else
+      w->MarkBuildingEntrance();
+  }
+}
