@@ -522,14 +522,45 @@ void TNet::RebuildRegions(TVRDrawEngine* AEngine, bool InferUnitKinds)
     }
     const bool detached = Proje && Proje->IsDetachedHouse();
     std::vector<std::pair<TNetRegion*, TNetRegion*>> roomUnits; // room, unit holding its label point
+    // Each unit's node box grown by its thickest wall: a point outside it is
+    // outside the unit (arched units are always tested).
+    struct TUnitBox {
+      double MinX, MinY, MaxX, MaxY;
+      bool Always;
+    };
+    std::vector<TUnitBox> boxes;
+    for (const auto& u : Units) {
+      TUnitBox b{0, 0, 0, 0, u->HasArcPath()};
+      double grow = 0;
+      bool first = true;
+      for (const TNetPath* w : u->Paths) {
+        grow = std::max(grow, w->GetThickness() + std::abs(w->AutoOffset) + std::abs(w->UserOffset));
+        for (const TNetPoint* n : {w->StartNode, w->EndNode}) {
+          b.MinX = first ? n->X : std::min(b.MinX, n->X);
+          b.MinY = first ? n->Y : std::min(b.MinY, n->Y);
+          b.MaxX = first ? n->X : std::max(b.MaxX, n->X);
+          b.MaxY = first ? n->Y : std::max(b.MaxY, n->Y);
+          first = false;
+        }
+      }
+      b.MinX -= grow;
+      b.MinY -= grow;
+      b.MaxX += grow;
+      b.MaxY += grow;
+      boxes.push_back(b);
+    }
     for (const auto& r : Rooms) {
       const TDoublePoint p = r->GetLabelPoint();
       TNetRegion* unit = nullptr;
-      for (const auto& u : Units)
-        if (u->ContainsPoint(p.X, p.Y)) {
-          unit = u.get();
+      for (size_t i = 0; i < Units.size(); ++i) {
+        const TUnitBox& b = boxes[i];
+        if (!b.Always && (p.X < b.MinX || p.X > b.MaxX || p.Y < b.MinY || p.Y > b.MaxY))
+          continue;
+        if (Units[i]->ContainsPoint(p.X, p.Y)) {
+          unit = Units[i].get();
           break;
         }
+      }
       roomUnits.emplace_back(r.get(), unit);
     }
     auto pass = [&](std::initializer_list<int32_t> Kinds, uint8_t UnitKind, bool Landing) {

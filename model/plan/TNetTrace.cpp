@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/plan/TNet.h"
@@ -58,10 +59,11 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
 
     // Start node: the node nearest to the lower left corner of their box.
     std::vector<TNetPoint*> nodes;
+    std::unordered_set<const TNetPoint*> seen;
     double minX = std::numeric_limits<double>::max(), minY = minX;
     for (TNetPath* w : Work)
       for (TNetPoint* n : {w->StartNode, w->EndNode}) {
-        if (std::find(nodes.begin(), nodes.end(), n) != nodes.end())
+        if (!seen.insert(n).second)
           continue;
         nodes.push_back(n);
         minX = std::min(minX, n->X);
