@@ -670,6 +670,8 @@ protected:
   void RemoveReplaced(TUndoAction* Action, TFigure* Figure);
   /// Appends a figure the step made (selected when Select) and records it.
   TFigure* AppendNew(TUndoAction* Action, std::unique_ptr<TFigure> Figure, bool Select);
+  /// An array's end: the insert event and the step when it made a copy; repaint, modified.
+  void FinishArray(std::unique_ptr<TUndoAction> Action, bool Any);
   /// Pushes the step when it made a figure; the selection, repaint, modified.
   void FinishConstruction(std::unique_ptr<TUndoAction> Action, bool HoldsNew);
   /// A new selected figure made by Make from each selected figure, in one

@@ -583,6 +583,16 @@ void TVRDrawing::ConvertSelectionToCurves()
 // Arrays
 // ---------------------------------------------------------------------------
 
+void TVRDrawing::FinishArray(std::unique_ptr<TUndoAction> Action, bool Any)
+{
+  if (Any && OnObjectInserted)
+    OnObjectInserted(this, irCreate);
+  if (Action && Any)
+    PushUndo(std::move(Action));
+  RepaintSurface();
+  NotifyUpdate(1);
+}
+
 void TVRDrawing::RectangularArray(int32_t Columns, int32_t Rows, double DX, double DY)
 {
   std::vector<TFigure*> figures;
@@ -612,12 +622,7 @@ void TVRDrawing::RectangularArray(int32_t Columns, int32_t Rows, double DX, doub
         any = true;
       }
     }
-  if (any && OnObjectInserted)
-    OnObjectInserted(this, irCreate);
-  if (action && any)
-    PushUndo(std::move(action));
-  RepaintSurface();
-  NotifyUpdate(1);
+  FinishArray(std::move(action), any);
 }
 
 void TVRDrawing::PolarArray(const TDoublePoint& Centre, double StepAngle)
@@ -649,12 +654,7 @@ void TVRDrawing::PolarArray(const TDoublePoint& Centre, double StepAngle)
       AppendNew(action.get(), std::move(c), false);
       any = true;
     }
-  if (any && OnObjectInserted)
-    OnObjectInserted(this, irCreate);
-  if (action && any)
-    PushUndo(std::move(action));
-  RepaintSurface();
-  NotifyUpdate(1);
+  FinishArray(std::move(action), any);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,13 +4,16 @@
 // cutting, conversion and replacing; moves of the selection and of the whole
 // drawing; dimension-line commands; extents, bounds and snapping; renaming;
 // the keyboard polyline's Enter and prompts; degenerate input.
+#include <QFile>
 #include <QPoint>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
 #include "TVRDrawingTestSupport.h"
+#include "TestEnv.h"
 #include "cad/figures/TArc.h"
+#include "cad/figures/TBMPObject.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TPolylineVariants.h"
@@ -656,6 +659,69 @@ TEST_F(TVRDrawingTransformsTest, RenameRefusesANameAnotherFigureBears)
   D->RenameSelectedFigure();
   EXPECT_EQ(b->Name, QStringLiteral("duct"));
   EXPECT_EQ(D->UndoListCount(), 0);
+}
+
+TEST_F(TVRDrawingTransformsTest, ThinningIsOneStepOverTheSelectedPolylines)
+{
+  // Vertex 2 lies 0.5 from the segment between its neighbours: it goes;
+  // vertex 3 is odd and stays.
+  TPolyline* p = AddPolyline({{0, 0}, {5, 0.5}, {10, 0}, {15, 5}});
+  TLine* l = AddTestLine(0, 9, 5, 9);
+  SelectOnly({p, l});
+  const TDrawingSnapshot before = Snapshot(*D);
+  D->ThinSelectedPolylines();
+  ASSERT_EQ(p->PointCount, 3);
+  ExpectPoint(p->GetPoint(2), 10, 0);
+  EXPECT_EQ(D->UndoListCount(), 1);
+  D->Undo();
+  EXPECT_EQ(Snapshot(*D), before);
+}
+
+TEST_F(TVRDrawingTransformsTest, PictureFileGoesToThePageCentreWithoutAnUndoStep)
+{
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+  QImage img(40, 20, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  const QString file = TestEnv::Root() + QStringLiteral("/insert.png");
+  ASSERT_TRUE(img.save(file, "PNG"));
+  D->DefaultPictureFolder = TestEnv::Root();
+  int32_t inserted = 0;
+  D->OnObjectInserted = [&](TObject*, TInsertReason r) { inserted += r == irCreate; };
+  ui.QueueFileName(file);
+  const int32_t id = D->InsertPictureFile(9, true, true);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(D->FigureCount(), 1);
+  auto* pic = dynamic_cast<TBMPObject*>(D->GetFigure(0));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(pic->Identity, id);
+  EXPECT_EQ(pic->Layer, D->GetLayer(0));
+  EXPECT_EQ(pic->KeepRatio, 1);
+  EXPECT_EQ(pic->Transparent, 1);
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  pic->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_NEAR((minX + maxX) / 2, D->WorkWidth() / 2, 1e-9);
+  EXPECT_NEAR((minY + maxY) / 2, D->WorkHeight() / 2, 1e-9);
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(D->UndoListCount(), 0);
+  ASSERT_FALSE(ui.Calls().empty());
+  EXPECT_EQ(ui.Calls()[0].Kind, TScriptedUi::ckOpenFile);
+  EXPECT_EQ(ui.Calls()[0].InitialValue, TestEnv::Root());
+  EXPECT_TRUE(ui.Calls()[0].Text.contains(QStringLiteral("*.png")));
+  EXPECT_TRUE(ui.Calls()[0].Text.contains(QStringLiteral("*.emf")));
+
+  // Cancelled, or a file that is no picture: nothing.
+  const TDrawingSnapshot before = Snapshot(*D);
+  EXPECT_EQ(D->InsertPictureFile(0, false, true), 0);
+  QFile junk(TestEnv::Root() + QStringLiteral("/junk.png"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("no picture here");
+  junk.close();
+  ui.QueueFileName(junk.fileName());
+  ui.ClearCalls();
+  EXPECT_EQ(D->InsertPictureFile(0, false, true), 0);
+  EXPECT_EQ(ui.Calls().back().Kind, TScriptedUi::ckMessageBox);
+  EXPECT_EQ(Snapshot(*D), before);
 }
 
 TEST_F(TVRDrawingTransformsTest, EmptySelectionsAndDegenerateInputChangeNothing)
