@@ -533,6 +533,7 @@ TEST_F(TransformToolsTest, ToolClassesAreRegisteredOnceInTheLibraryOrderAndMadeF
     for (const char* name : order)
       if (c->ClassName() == QString::fromLatin1(name))
         seen.push_back(c->ClassName());
+  EXPECT_EQ(seen.size(), std::size(order));
   size_t k = 0;
   for (const QString& name : seen) {
     while (k < std::size(order) && name != QString::fromLatin1(order[k]))
