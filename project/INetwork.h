@@ -94,4 +94,10 @@ public:
   virtual bool HasKazanEnergy() = 0;
   /// Texts holding code, type and brand separated by "|" of the riser's extra devices.
   virtual void GetRiserExtraDevices(QStringList& List) = 0;
+  /// The knot pipes are laid from (the active knot), nullptr without one.
+  virtual IPipeKnot* GetActiveKnot() { return nullptr; }
+  /// A segment of the network is selected.
+  virtual bool HasSelectedSegment() const { return false; }
+  /// Knot is one of the network's own knots (a remembered knot may have been freed since).
+  virtual bool OwnsKnot(const IPipeKnot* /*Knot*/) const { return false; }
 };

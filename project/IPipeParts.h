@@ -11,6 +11,7 @@
 #include "cad/foundation/VRTypes.h"
 
 class IAppliance;
+class IValve;
 
 /// A gas meter.
 class IMeter {
@@ -60,6 +61,12 @@ public:
   virtual QString GetUnitTextWithUse() = 0;
   /// The unit's code.
   virtual QString GetUnitCode() = 0;
+  /// The consumption valve before the meter, nullptr without one.
+  virtual IValve* ConsumptionValve() = 0;
+  /// The gas company's subscriber data: number, name, the program's
+  /// subscriber-type code (-1 none) and the national identity number.
+  virtual void SetSubscriber(const QString& Number, const QString& Name, int32_t TypeCode,
+                             const QString& IdentityNumber) = 0;
 };
 
 /// A knot of the network.

@@ -102,4 +102,7 @@ public:
   /// A site-plan outline: the inner default wall thickness and every wall
   /// become 8.0 drawing units, the outline mark is set, the plan refreshed.
   virtual void PrepareAsSiteOutline() = 0;
+  /// The start and end node points of the wall nearest to P; false when the
+  /// plan has no wall near it (the guide at the cursor draws nothing then).
+  virtual bool GetNearestWall(const TDoublePoint& /*P*/, TDoublePoint& /*A*/, TDoublePoint& /*B*/) { return false; }
 };

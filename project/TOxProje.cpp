@@ -380,6 +380,15 @@ void TOxProje::PlaceServiceBox(TKatInfo* Kat, bool Force)
   ActiveNet->PlaceServiceBox(Pipe, Kat->BottomCm);
 }
 
+void TOxProje::PlaceStartOnKat()
+{
+  if (!Pipe || Pipe->ServiceBox() || !ActiveKat)
+    return;
+  const bool here = KutuKat.isEmpty() ? ActiveKat->Kind == kkZemin : ActiveKat->PlainKatName() == KutuKat;
+  if (here)
+    PlaceServiceBox(ActiveKat, false);
+}
+
 void TOxProje::RebuildAllPlans()
 {
   for (TKatInfo* k : Kats)

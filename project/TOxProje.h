@@ -56,6 +56,12 @@ public:
   /// Places the service box through the active plan unless there is one or
   /// the project is an addition project and Force is not set.
   void PlaceServiceBox(TKatInfo* Kat, bool Force);
+  /// The network's start (service box) goes on the active storey when it
+  /// has none and the active storey is the one named KutuKat (the ground
+  /// storey when KutuKat is empty).
+  void PlaceStartOnKat();
+  /// The storey the service box goes on, as the storey wizard named it (not stored in the file).
+  QString KutuKat;
   /// Refreshes every plan and rebuilds its regions.
   void RebuildAllPlans();
   /// The five loss kinds of the local-losses table; renames the tee kind for the run.

@@ -141,6 +141,13 @@ int main(int argc, char** argv)
   XmlCloseTag();
   Put("Xml", "answer", XmlBuffer().toUtf8());
 
+  Put("SubscriberReply", "lookup",
+      Cp1254FromQString(QStringLiteral("<Sonuc><HataKodu>0</HataKodu><Abone><AboneNo>123</AboneNo>"
+                                       "<Isim>Ayşe Çelik</Isim><AboneTipKodu>13</AboneTipKodu>"
+                                       "<TcKimlikNo>11111111110</TcKimlikNo></Abone></Sonuc>")));
+  Put("SubscriberReply", "error",
+      Cp1254FromQString(QStringLiteral("<SONUC><hatakodu>5</hatakodu><HataMesaj>Abone bulunamadı</HataMesaj></SONUC>")));
+
   Put("Number", "decimal", FloatToStr(-1234.5).toUtf8());
   Put("Number", "exponent", FloatToStr(1.5e-7).toUtf8());
   Put("Cp1254", "turkish", Cp1254FromQString(QStringLiteral("Doğalgaz iç tesisatı: ÇĞİÖŞÜ çğıöşü")));

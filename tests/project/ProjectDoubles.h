@@ -214,6 +214,17 @@ public:
     return out;
   }
   void GetExtraDevices(QStringList& List) override { List = Devices; }
+  IValve* ConsumptionValve() override { return Valve; }
+  void SetSubscriber(const QString& Number, const QString& Name, int32_t TypeCode,
+                     const QString& IdentityNumber) override
+  {
+    SubscriberNo = Number;
+    Subscriber = Name;
+    SubscriberType = TypeCode;
+    IdentityNo = IdentityNumber;
+  }
+  IValve* Valve = nullptr;
+  QString SubscriberNo, IdentityNo;
 };
 
 class FakeKnot : public IPipeKnot {
@@ -294,6 +305,17 @@ public:
   bool HasMediumPressurePath() override { return MediumPressure; }
   bool HasKazanEnergy() override { return KazanEnergy; }
   void GetRiserExtraDevices(QStringList& List) override { List = RiserDevices; }
+  IPipeKnot* GetActiveKnot() override { return ActiveKnot; }
+  bool HasSelectedSegment() const override { return SelectedSegment; }
+  bool OwnsKnot(const IPipeKnot* K) const override
+  {
+    for (const auto& k : Knots)
+      if (k.get() == K)
+        return true;
+    return false;
+  }
+  IPipeKnot* ActiveKnot = nullptr;
+  bool SelectedSegment = false;
 
   TOxProjeData* Project = nullptr;
   bool Segments = false;

@@ -1,0 +1,171 @@
+#pragma once
+// The controller between a document window's drawing component and the
+// project it owns: puts the active storey's plan, the network and the free
+// plan figures on their layers in plan, installation or sheet view, starts
+// the tools, copies plans and branches between storeys, turns the drawing's
+// delete, insert, undo and move-all events into model changes, and writes
+// and reads the gas company's subscriber and project queries
+// (TOxProjeViewQuery.cpp).
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cad/foundation/TFaceRecord.h"
+#include "cad/foundation/VRTypes.h"
+
+class TCanvas;
+class TFigure;
+class TKatInfo;
+class TOxProje;
+class TVectrune;
+class IMeter;
+class IPlan;
+class INetwork;
+class IPipeKnot;
+class TOxProjeView;
+
+/// What the view asks of the shell around it: the property editor, the firm
+/// data, the options dialog and the 3-D view's storey choice. The defaults
+/// do nothing; the shell installs its own, tests record the calls.
+class IViewShell {
+public:
+  virtual ~IViewShell() = default;
+  /// The property editor exists (panel updates are skipped without one).
+  virtual bool HasPropertyEditor() { return false; }
+  /// The property editor edits this project in this view.
+  virtual void BindProje(TOxProje* /*Proje*/, TVectrune* /*Component*/, TOxProjeView* /*View*/) {}
+  /// The property editor refreshes panel N (1 storeys, 44 subscriber, ...).
+  virtual void UpdatePanel(int32_t /*N*/) {}
+  /// The installed firm's data goes into a new project.
+  virtual void ApplyFirmToProje(TOxProje* /*Proje*/) {}
+  /// The options dialog for the project.
+  virtual void ShowOptions(TOxProje* /*Proje*/) {}
+  /// The 3-D view shows the whole building ("Tüm Bina"), not only the storey on the drawing.
+  virtual bool WholeBuilding3D() { return false; }
+};
+
+/// One document window's view of its project.
+class TOxProjeView {
+public:
+  /// Tool codes (ToolKind).
+  enum TToolCode : int32_t {
+    tkSelect = 0, tkPipe = 1, tkRoom = 2, tkWall = 3, tkRow = 4, tkMoveDrawing = 5, tkMirror = 6,
+    tkReferencePoint = 7, tkLine = 8, tkKnotMove = 9, tkZoom = 10, tkDetailZoom = 11, tkLiveLine = 12,
+    tkDelete = 13
+  };
+
+  /// With a component the layers "Tesisat", "Mimari" and "Proje" are added;
+  /// then a new project is made and attached and its saved state stored.
+  explicit TOxProjeView(TVectrune* AComponent, IViewShell* AShell = nullptr);
+  ~TOxProjeView();
+  TOxProjeView(const TOxProjeView&) = delete;
+  TOxProjeView& operator=(const TOxProjeView&) = delete;
+
+  // Binding
+  void NewProjectObject();
+  void AttachProject();
+  void ProjectChanged(int32_t What);
+  /// Deselects all and empties the component's figure list.
+  void ClearDrawing();
+  /// The project's current storey plan and its network.
+  IPlan* GetNet() const;
+  INetwork* GetPipe() const;
+
+  // Storeys and view modes
+  void KatListChanged();
+  void RefreshKats();
+  void SetActiveKat(int32_t Index);
+  void SetViewMode(int32_t Mode);
+  void CycleViewMode();
+  bool CanChangeViewTab(int32_t Tab) const;
+  void BuildKatView();
+  /// Index into the project's storeys; false out of range, for the ground
+  /// storey (error box) or when the user says No.
+  bool DeleteKat(int32_t Index);
+  void DeleteInstallation();
+  void SetDetailWindow(int32_t How);
+  void ShowStatusText(const QString& Text);
+  void RebuildPlanRegions();
+  void ShowOptions();
+  void ScalePlans(double SX, double SY);
+
+  // Tools
+  void StartSelectTool();
+  void StartPipeTool();
+  void StartRoomTool();
+  void StartWallTool();
+  void StartRowTool();
+  void StartMoveDrawingTool();
+  void StartMirrorTool();
+  void StartReferencePointTool();
+  void StartLineTool();
+  void StartKnotMoveTool();
+  void StartZoomTool();
+  void StartDetailZoomTool();
+  void StartLiveLineTool();
+  void StartDeleteTool();
+
+  // Copy and paste between storeys
+  void MarkCopySource();
+  void MarkKatInstallationCopySource();
+  void Paste();
+  void PasteToAllKats();
+
+  // Handlers of the component's events
+  void CustomUndo(bool Redo);
+  void BeforeDelete(TFigure* Figure, bool& Allow);
+  /// Lines and reference points become plan figures: the view takes the
+  /// figure (out of the drawing's list when it is in it, else from the
+  /// caller, who lets it go on isDontInsert) and lists it on the current layer.
+  void BeforeFigureInsert(TFigure* Figure, TInsertState& State);
+  void SelectionChange();
+  void CollectFaces(TFaceList& Faces);
+  void CustomGuideTrace(TCanvas& Canvas, double X, double Y);
+  void MoveAll(double& DX, double& DY);
+
+  // Gas company queries (TOxProjeViewQuery.cpp)
+  /// The subscriber lookup for a meter; OXException when the meter has no
+  /// consumption valve before it.
+  QString AboneQueryParams(IMeter* Meter) const;
+  /// The project check ("0") or the project XML as the bridge sees it ("2").
+  QString AbysProjectQueryParams(const QString& ShowXml) const;
+  void ApplyAboneReply(const QString& Reply, IMeter* Meter);
+  void ShowAbysProjectReply(const QString& Reply);
+
+  /// The guide's distance label for a wall piece of Distance drawing units
+  /// at length scale S; empty when the piece is too short to label.
+  static QString GuideLabel(double Distance, double S);
+  /// The XML value of the project request: bytes below 32, blank, "#", "%",
+  /// "&", "*", "+", "<", ">" and bytes from 128 as "%XX".
+  static QString EncodeXmlValue(const QByteArray& Cp1254);
+  /// A request value percent-encoded from its code page 1254 bytes (only
+  /// letters, digits and "-._~" stay).
+  static QString EncodeQueryValue(const QString& Value);
+
+  TVectrune* Component = nullptr;
+  std::unique_ptr<TOxProje> Proje;
+  int32_t ViewMode = 0;
+  std::vector<TKatInfo*> ShownKats;
+  int32_t ActiveKatTab = 0;
+  int32_t ToolKind = 0;
+  int32_t CopyKind = 0;
+  int32_t CopyKatIndex = -1;
+  IPipeKnot* CopyKnot = nullptr;
+  int32_t PointMoveMode = 0;
+  TFigure* SelectedFigure = nullptr;
+
+  std::function<void()> OnProjectLoaded, OnFileChanged, OnKatListChanged, OnKatChanged, OnModeChanged;
+  std::function<void(const QString&)> OnStatusText;
+
+private:
+  IViewShell& Shell() const;
+  void SetTool(int32_t Code, uint8_t Mode, const QString& ClassName);
+  void Repaint();
+  /// Forgets the remembered copy source.
+  void ForgetCopySource();
+
+  IViewShell* fShell = nullptr;
+};
