@@ -61,12 +61,15 @@ public:
   virtual QString GetUnitTextWithUse() = 0;
   /// The unit's code.
   virtual QString GetUnitCode() = 0;
-  /// The consumption valve before the meter, nullptr without one.
-  virtual IValve* ConsumptionValve() = 0;
+  /// The consumption valve before the meter, nullptr without one (the
+  /// network's meter answers it; a meter that cannot is never looked up).
+  virtual IValve* ConsumptionValve() { return nullptr; }
   /// The gas company's subscriber data: number, name, the program's
   /// subscriber-type code (-1 none) and the national identity number.
-  virtual void SetSubscriber(const QString& Number, const QString& Name, int32_t TypeCode,
-                             const QString& IdentityNumber) = 0;
+  virtual void SetSubscriber(const QString& /*Number*/, const QString& /*Name*/, int32_t /*TypeCode*/,
+                             const QString& /*IdentityNumber*/)
+  {
+  }
 };
 
 /// A knot of the network.
