@@ -227,8 +227,11 @@ void TMemoryStream::LoadFromFile(const QString& FileName)
 
 void TMemoryStream::SaveToFile(const QString& FileName) const
 {
+  // Unbuffered: a short write (a full disk, a size limit) shows in write()'s
+  // count. Through a buffer it would surface only in commit()'s flush, which
+  // does not report it, and the cut-off file would replace the old one.
   QSaveFile f(FileName);
-  if (!f.open(QIODevice::WriteOnly))
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EStreamError(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(FileName, f.errorString()));
   if (f.write(data_) != data_.size() || !f.commit())
     throw EStreamError(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(FileName, f.errorString()));

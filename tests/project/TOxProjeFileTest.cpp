@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +368,31 @@ TEST_F(FileTest, FailedSavesKeepTheOldFileAndReport)
   EXPECT_THROW(Doc->SaveToFile(name + "/alt.opt", true), EStreamError);
 
   EXPECT_EQ(QFileInfo(name).size(), old.size());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"old.opt"});
+  EXPECT_EQ(Doc->FileName, name);
+  EXPECT_TRUE(Doc->IsModified());
+
+  // A full disk: the process may write files of 64 bytes only, so the new
+  // image is cut short. The save must fail before the old file is replaced.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    Doc->SaveToFile(name, true);
+  } catch (const EStreamError&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(QFileInfo(name).size(), old.size());
+  f.close();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), old);
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"old.opt"});
