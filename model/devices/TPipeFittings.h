@@ -116,6 +116,9 @@ public:
   uint8_t SizeIndex = 0;
   bool NewOutput = false;
   TPipeKnot* OutputKnot = nullptr;
+  /// The segment of the consumption valve that feeds the meter, set by the
+  /// numbering (not owned, not stored).
+  TPipePath* FeedVanePath = nullptr;
   int32_t SameAsNumber = 0;
   QString SameAsText;
   bool Rotary = false;

@@ -11,6 +11,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TInfoLabel.h"
+#include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
@@ -352,27 +353,32 @@ TPipePart* TPipe::FindRegulatorXByOutKnot(const TPipeKnot* Knot) const
   return nullptr;
 }
 
+bool TPipe::IsEndDevicePart(const TPipePart& Part)
+{
+  const QString n = Part.ClassName();
+  return Part.IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("TRegulatorX");
+}
+
+bool TPipe::IsEndFittingPart(const TPipePart& Part)
+{
+  const QString n = Part.ClassName();
+  return !(Part.IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("THatLabel") ||
+           n == QLatin1String("TSBox") || n == QLatin1String("TRegulatorX"));
+}
+
 TPipePart* TPipe::FindEndDeviceAtKnot(const TPipeKnot* Knot) const
 {
-  for (const auto& p : Parts) {
-    const QString n = p->ClassName();
-    if ((p->IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("TRegulatorX")) &&
-        p->GetKnot() == Knot)
+  for (const auto& p : Parts)
+    if (IsEndDevicePart(*p) && p->GetKnot() == Knot)
       return p.get();
-  }
   return nullptr;
 }
 
 TPipePart* TPipe::FindEndFittingAtKnot(const TPipeKnot* Knot) const
 {
-  for (const auto& p : Parts) {
-    const QString n = p->ClassName();
-    if (p->IsAppliance() || n == QLatin1String("TCounter") || n == QLatin1String("THatLabel") ||
-        n == QLatin1String("TSBox") || n == QLatin1String("TRegulatorX"))
-      continue;
-    if (p->GetKnot() == Knot)
+  for (const auto& p : Parts)
+    if (IsEndFittingPart(*p) && p->GetKnot() == Knot)
       return p.get();
-  }
   return nullptr;
 }
 
@@ -385,6 +391,7 @@ TPipePart* TPipe::AddPart(std::unique_ptr<TPipePart> Part)
   if (!Part)
     return nullptr;
   Parts.push_back(std::move(Part));
+  InvalidateLineIndex();
   TPipePart* p = Parts.back().get();
   if (p->ClassName() == QLatin1String("TSBox"))
     ServiceBoxPart = p;
@@ -414,6 +421,7 @@ void TPipe::RemoveCaption(const TInfoLabel* Label)
 
 void TPipe::ForgetPart(const TPipePart* Part)
 {
+  InvalidateLineIndex();
   if (ServiceBoxPart == Part)
     ServiceBoxPart = nullptr;
   for (auto& p : Paths) {
@@ -454,6 +462,10 @@ void TPipe::ForgetPath(const TPipePath* Path)
 {
   if (CurrentVanePath == Path)
     CurrentVanePath = nullptr;
+  InvalidateLineIndex();
+  for (auto& p : Parts)
+    if (auto* meter = dynamic_cast<TCounter*>(p.get()); meter && meter->FeedVanePath == Path)
+      meter->FeedVanePath = nullptr;
   for (auto& p : Paths)
     EraseValue(p->Downstream, Path);
 }
@@ -559,6 +571,7 @@ void TPipe::ClearWays()
   for (auto& p : Paths)
     p->Way = nullptr;
   Ways.clear();
+  fOpenWays.clear();
 }
 
 void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,9 @@ public:
   TPipeKnot* GetEndKnot() const { return Direction == 1 ? Knot2 : Knot1; }
   TPipeKnot* GetStartKnot() const { return Direction == 1 ? Knot1 : Knot2; }
   TPipeKnot* GetOtherKnot(const TPipeKnot* K) const { return K == Knot1 ? Knot2 : Knot1; }
+  /// The line's name: DisplayNo, or LineNo when it is 0; 9999 is "YB",
+  /// negative numbers are letters with the round's suffix.
+  QString GetLineName() const;
   bool UsesKnot(const TPipeKnot* K) const { return K && (K == Knot1 || K == Knot2); }
   /// Both knots at one plan place (SamePoint), elevations 0.001 or more apart.
   bool IsVertical() const;
@@ -376,6 +380,7 @@ public:
   void DetachPartsFromNet(const TNet* Plan);
   void MoveCountersToEnd();
   void RebindParts(const TNet* OldPlan, TNet* NewPlan);
+  /// Drops the ways and the ways of an unfinished numbering; no segment keeps a way.
   void ClearWays();
   void ClearExtraFigures();
   /// Clears the subscriber texts of every meter and of its consumption valve.
@@ -395,6 +400,47 @@ public:
   TNet* PlanById(int32_t Id) const;
   /// The project's length scale (50 without a project).
   double LengthScale() const;
+
+  // --- Line numbering and ways (TPipeNumbering.cpp) ---------------------------------
+
+  /// The numbering walks of one pass: ways dropped, counters at 1, a walk
+  /// from RootKnot, then from each live-line start (the line counter one
+  /// higher after each) when LiveLineAddition, else from each riser start;
+  /// MaxLineNo = LineCounter. Knot flags are cleared first.
+  void NumberNetwork(bool LiveLineAddition);
+  /// The numbering walk from Knot with the incoming segment In and the
+  /// crossed segment X (each may be nullptr). It keeps its own stack, so
+  /// any depth, loop or segment joining a knot to itself ends.
+  void NumberFrom(TPipeKnot* Knot, TPipePath* In, TPipePath* X);
+  /// A new way owned by the network until the numbering finishes it: a copy
+  /// of Path's way's lines (none without Path) followed by Line.
+  THatWay* NewWay(TPipePath* Path, int32_t Line);
+  /// Removes the numbers 0 and below from every way and drops the ways then
+  /// empty or naming a line no segment carries.
+  void PruneWays();
+  /// Splits each total way into a riser and an in-unit way, keeps one per
+  /// distinct prefix and sorts the list (see docs/ways.md).
+  void SplitWays();
+  /// Some segment carries the line number.
+  bool LineExists(int32_t Line) const;
+  /// DisplayNo of the line's first segment; -999 when there is none.
+  int32_t GetDisplayNumber(int32_t Line) const;
+  /// DisplayNo = Value on every segment of the line.
+  void SetDisplayNumber(int32_t Line, int32_t Value);
+  /// "0" without a segment of the line, else its first segment's name.
+  QString GetLineName(int32_t Line) const;
+  /// The side-building consumption valve at the end of the first segment of
+  /// the line that has one, or nullptr.
+  TPipePart* GetLineSideBuildingVane(int32_t Line) const;
+  /// LineCategory of the line's first segment that starts the line; 0 when none.
+  uint8_t GetLineCategory(int32_t Line) const;
+  /// Forgets the per-line answers; the next line question rebuilds them
+  /// from the segments once. Whoever changes LineNo, StartsLine or the
+  /// valves outside the numbering calls it.
+  void InvalidateLineIndex() const { fLineIndexValid = false; }
+  /// The part predicates of FindEndDeviceAtKnot and FindEndFittingAtKnot.
+  static bool IsEndDevicePart(const TPipePart& Part);
+  static bool IsEndFittingPart(const TPipePart& Part);
 
   // --- Records ---------------------------------------------------------------------
 
@@ -462,6 +508,19 @@ public:
   void WallRemoved(const TNetPath* Wall) override;
 
 private:
+  struct TWalkIndex;
+  struct TLineEntry {
+    TPipePath* First = nullptr;
+    TPipePath* Head = nullptr;
+    TPipePart* SideVane = nullptr;
+  };
+  /// Per line number, built once from the segments (see InvalidateLineIndex).
+  mutable std::unordered_map<int32_t, TLineEntry> fLineIndex;
+  mutable bool fLineIndexValid = false;
+  /// Ways the running numbering has made and not yet finished.
+  std::unordered_map<THatWay*, std::unique_ptr<THatWay>> fOpenWays;
+  const TLineEntry* LineEntry(int32_t Line) const;
+  void WalkFrom(const TWalkIndex& Index, TPipeKnot* Knot, TPipePath* In, TPipePath* X);
   /// Held root and active indices of the record until the knot block is read.
   int32_t fHeldRoot = 0;
   int32_t fHeldActive = 0;

@@ -1,0 +1,87 @@
+// The calculation way's own operations and the straight-run test of three knots.
+
+#include "model/network/THatWay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRTypes.h"
+#include "model/network/TPipe.h"
+
+void THatWay::AddLine(int32_t Line)
+{
+  Lines.push_back(Line);
+  if (Pipe && Pipe->GetLineSideBuildingVane(Line))
+    SideBuilding = true;
+}
+
+void THatWay::RemoveNonPositive()
+{
+  std::erase_if(Lines, [](int32_t L) { return L <= 0; });
+}
+
+bool THatWay::IsStale() const
+{
+  if (Lines.empty())
+    return true;
+  if (!Pipe)
+    return false;
+  return std::any_of(Lines.begin(), Lines.end(), [this](int32_t L) { return !Pipe->LineExists(L); });
+}
+
+void THatWay::Classify(int32_t& FirstInUnit)
+{
+  if (Lines.empty())
+    return;
+  bool inside = false;
+  bool outside = false;
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    const bool inUnit = Pipe && Pipe->GetLineCategory(Lines[i]) == 1;
+    if (inUnit && !inside)
+      FirstInUnit = static_cast<int32_t>(i);
+    (inUnit ? inside : outside) = true;
+  }
+  Kind = inside && outside ? 0 : (outside ? 1 : 2);
+}
+
+void THatWay::SplitInto(int32_t FirstInUnit, THatWay& Riser, THatWay& Unit) const
+{
+  for (size_t i = 0; i < Lines.size(); ++i)
+    (static_cast<int32_t>(i) < FirstInUnit ? Riser : Unit).AddLine(Lines[i]);
+  Unit.ParentWay = &Riser;
+}
+
+bool THatWay::IsPrefixOf(const THatWay& Other) const
+{
+  return Other.Kind == Kind && Other.Lines.size() >= Lines.size() &&
+         std::equal(Lines.begin(), Lines.end(), Other.Lines.begin());
+}
+
+bool KnotsRunStraight(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot& K3)
+{
+  constexpr double Tolerance = VR_PI / 36;
+  const TDoublePoint p1 = K1.Position();
+  const TDoublePoint p2 = K2.Position();
+  const TDoublePoint p3 = K3.Position();
+  const bool e12 = NearlyEqual(K1.Z, K2.Z);
+  const bool e23 = NearlyEqual(K2.Z, K3.Z);
+  const bool e13 = NearlyEqual(K1.Z, K3.Z);
+  if (e12 && e23) {
+    auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
+    return std::fabs(folded(DirectionAngle(p1, p2)) - folded(DirectionAngle(p2, p3))) <= Tolerance;
+  }
+  if (e12 || e23 || e13)
+    return false;
+  const bool s12 = SamePoint(p1, p2);
+  const bool s13 = SamePoint(p1, p3);
+  const bool s23 = SamePoint(p2, p3);
+  if ((s12 && s13) || s13 || s23)
+    return true;
+  if (s12)
+    return false;
+  auto slope = [](const TDoublePoint& A, const TDoublePoint& B) {
+    return std::atan(std::fabs(B.Z - A.Z) / PointDistance(A, B, true));
+  };
+  return std::fabs(slope(p1, p2) - slope(p2, p3)) <= Tolerance;
+}

@@ -1,0 +1,341 @@
+// Line numbering, line names, calculation ways and the straight-run test.
+
+#include <gtest/gtest.h>
+
+#include "model/devices/TPipeFittings.h"
+#include "model/network/THatWay.h"
+#include "model/network/TPipe.h"
+#include "tests/model/network/NetworkFakes.h"
+
+namespace {
+
+using Lines = std::vector<int32_t>;
+
+TDoublePoint P3(double X, double Y, double Z = 0) { return TDoublePoint{X, Y, Z}; }
+
+std::vector<Lines> WayLines(const TPipe& Net)
+{
+  std::vector<Lines> out;
+  for (const auto& w : Net.Ways)
+    out.push_back(w->Lines);
+  return out;
+}
+
+struct NumberingTest : NetworkFixture {
+  TPipeKnot* Root = nullptr;
+  NumberingTest() { Root = Net->RootKnot = Knot(0, 0); }
+  /// A segment from A to a new knot at X.
+  TPipePath* To(TPipeKnot* A, double X, double Y = 0) { return Path(A, Knot(X, Y)); }
+};
+
+TEST_F(NumberingTest, StraightRunIsOneLineAndOneWay)
+{
+  TPipePath* s1 = To(Root, 10);
+  TPipePath* s2 = To(s1->Knot2, 20);
+  TPipePath* s3 = To(s2->Knot2, 30);
+  Net->NumberNetwork(false);
+  for (TPipePath* s : {s1, s2, s3}) {
+    EXPECT_EQ(s->LineNo, 1);
+    EXPECT_EQ(s->Direction, 1);
+  }
+  EXPECT_TRUE(s1->StartsLine);
+  EXPECT_FALSE(s2->StartsLine);
+  EXPECT_EQ(s1->Downstream, std::vector<TPipePath*>{s2});
+  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1}}));
+  EXPECT_EQ(Net->MaxLineNo, 1);
+}
+
+TEST_F(NumberingTest, SizeChangeStartsALine)
+{
+  TPipePath* s1 = To(Root, 10);
+  TPipePath* s2 = To(s1->Knot2, 20);
+  TPipePath* s3 = To(s2->Knot2, 30);
+  s2->DiameterIndex = s3->DiameterIndex = 4;
+  Net->NumberNetwork(false);
+  EXPECT_EQ(s1->LineNo, 1);
+  EXPECT_EQ(s2->LineNo, 2);
+  EXPECT_EQ(s3->LineNo, 2);
+  EXPECT_TRUE(s2->StartsLine);
+  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+}
+
+TEST_F(NumberingTest, TeeWalksTheFirstBranchToItsEndBeforeTheSecond)
+{
+  TPipePath* s1 = To(Root, 10);
+  TPipeKnot* tee = s1->Knot2;
+  TPipePath* s2 = To(tee, 20);
+  TPipePath* s3 = To(tee, 10, 10);
+  TPipePath* s4 = To(s2->Knot2, 30); // continues the first branch
+  s4->DiameterIndex = 1;
+  // A segment drawn against the flow gets direction -1.
+  TPipePath* s5 = Path(Knot(10, 20), s3->Knot2);
+  Net->NumberNetwork(false);
+  EXPECT_EQ(s2->LineNo, 2);
+  EXPECT_EQ(s4->LineNo, 3);
+  EXPECT_EQ(s3->LineNo, 4);
+  EXPECT_EQ(s5->LineNo, 4);
+  EXPECT_EQ(s5->Direction, -1);
+  EXPECT_EQ(s1->Downstream, (std::vector<TPipePath*>{s2, s3}));
+  EXPECT_EQ(s2->Sequence, 3);
+  EXPECT_EQ(s4->Sequence, 4);
+  EXPECT_EQ(s3->Sequence, 5);
+  // Completion order.
+  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2, 3}, {1, 4}}));
+  EXPECT_EQ(Net->MaxLineNo, 4);
+}
+
+TEST_F(NumberingTest, MeterCrossingStartsALineAndFeedsBelow)
+{
+  TPipePath* s1 = To(Root, 10);
+  auto* meter = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), s1, 0, false)));
+  TPipePath* s2 = To(meter->OutputKnot, -20);
+  TPipePath* s3 = To(s2->Knot2, -30);
+  Net->NumberNetwork(false);
+  EXPECT_EQ(s1->EndDevice, meter);
+  EXPECT_TRUE(s1->Knot2->HasDevice);
+  EXPECT_EQ(s2->LineNo, 2);
+  EXPECT_EQ(s3->LineNo, 2);
+  EXPECT_TRUE(s2->StartsLine);
+  EXPECT_TRUE(s2->FedByCounter);
+  EXPECT_TRUE(s3->FedByCounter);
+  EXPECT_EQ(Net->SequenceCounter, 5); // 1 + s1 + the crossing + s2 + s3
+  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+}
+
+TEST_F(NumberingTest, RegulatorsLowerThePressureOnlyAboveTwentyOneMbar)
+{
+  struct Case {
+    const char* Name;
+    bool LineRegulator;
+    int32_t Incoming;
+    int32_t Below;
+    int32_t BelowLine;
+  };
+  const Case cases[] = {
+      {"line regulator at 300 mbar", true, 300, 21, 2},
+      {"older regulator at 100 mbar", false, 100, 21, 2},
+      {"older regulator at 21 mbar is not consulted", false, 21, 21, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Net->Clear();
+    Root = Net->RootKnot;
+    TPipePath* s1 = To(Root, 10);
+    s1->Pressure = c.Incoming;
+    TPipePath* s2 = nullptr;
+    if (c.LineRegulator) {
+      auto* reg = Net->AddPart(std::make_unique<TRegulatorX>(Net.get(), s1));
+      s2 = To(reg->OutKnot(), 50);
+    } else {
+      Net->AddPart(std::make_unique<TRegulator>(Net.get(), s1));
+      s2 = To(s1->Knot2, 20);
+    }
+    s2->Pressure = 300;
+    Net->NumberNetwork(false);
+    EXPECT_EQ(s2->Pressure, c.Below);
+    EXPECT_EQ(s2->LineNo, c.BelowLine);
+  }
+}
+
+TEST_F(NumberingTest, HostileTopologiesEnd)
+{
+  // A closed loop: the knot reached twice is marked and adds nothing.
+  TPipePath* s1 = To(Root, 10);
+  TPipeKnot* a = s1->Knot2;
+  TPipePath* s2 = To(a, 20);
+  TPipePath* s3 = To(a, 10, 10);
+  Path(s2->Knot2, s3->Knot2);
+  // A segment joining a knot to itself.
+  TPipePath* s5 = To(s2->Knot2, 40);
+  Path(s5->Knot2, s5->Knot2);
+  Net->NumberNetwork(false);
+  EXPECT_TRUE(s3->Knot2->Looped || a->Looped);
+  EXPECT_TRUE(s5->Knot2->Looped);
+  for (const auto& p : Net->Paths)
+    EXPECT_GT(p->LineNo, 0);
+}
+
+TEST_F(NumberingTest, LongChainDoesNotOverflowTheStack)
+{
+  TPipeKnot* k = Root;
+  for (int i = 1; i <= 5000; ++i) {
+    TPipePath* s = To(k, i);
+    s->DiameterIndex = static_cast<uint8_t>(i % 2);
+    k = s->Knot2;
+  }
+  Net->NumberNetwork(false);
+  EXPECT_EQ(Net->MaxLineNo, 5000);
+  EXPECT_EQ(Net->Paths.back()->LineNo, 5000);
+  ASSERT_EQ(Net->Ways.size(), 1u);
+  EXPECT_EQ(Net->Ways[0]->GetLineCount(), 5000);
+}
+
+TEST_F(NumberingTest, LiveLineStartsStepTheCounterBetweenWalks)
+{
+  To(Root, 10);
+  TPipeKnot* live1 = Knot(100, 0);
+  TPipePath* l1 = To(live1, 110);
+  TPipeKnot* live2 = Knot(200, 0);
+  TPipePath* l2 = To(live2, 210);
+  Net->LiveLineStarts = {live1, live2};
+  Net->RiserStarts = {live1, live2};
+  Net->NumberNetwork(true);
+  EXPECT_EQ(l1->LineNo, 1);
+  EXPECT_EQ(l2->LineNo, 2);
+  EXPECT_EQ(Net->MaxLineNo, 3);
+  Net->NumberNetwork(false);
+  EXPECT_EQ(l1->LineNo, 1);
+  EXPECT_EQ(l2->LineNo, 1);
+  EXPECT_EQ(Net->MaxLineNo, 1);
+}
+
+TEST(LineNameTest, LettersRoundsAndSideBuilding)
+{
+  struct Case {
+    int32_t Display;
+    int32_t Line;
+    QString Name;
+  };
+  const Case cases[] = {
+      {-1, 1, "A"},  {-26, 1, "Z"}, {-27, 1, QStringLiteral("A\u00B2")}, {-52, 1, QStringLiteral("Z\u00B2")},
+      {-53, 1, QStringLiteral("A\u00B3")}, {-79, 1, "A4"}, {9999, 1, "YB"}, {0, 7, "7"}, {12, 7, "12"},
+  };
+  TPipe net(nullptr, nullptr, 1);
+  TPipeKnot* a = net.AddKnot(DoublePoint(0, 0), 0);
+  TPipePath* s = net.AddPath(a, net.AddKnot(DoublePoint(1, 0), 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Display);
+    s->DisplayNo = c.Display;
+    s->LineNo = c.Line;
+    net.InvalidateLineIndex();
+    EXPECT_EQ(s->GetLineName(), c.Name);
+    EXPECT_EQ(net.GetLineName(c.Line), c.Name);
+  }
+  EXPECT_EQ(net.GetLineName(99), "0");
+  EXPECT_EQ(net.GetDisplayNumber(99), -999);
+  net.SetDisplayNumber(7, 3);
+  EXPECT_EQ(net.GetDisplayNumber(7), 3);
+}
+
+// Ways over lines whose categories the fixture sets: line n is one segment
+// with LineNo n, and lines listed as in-unit get category 1.
+struct WaysTest : NumberingTest {
+  void MakeLines(int32_t Count, std::initializer_list<int32_t> InUnit)
+  {
+    TPipeKnot* k = Root;
+    for (int32_t n = 1; n <= Count; ++n) {
+      TPipePath* s = To(k, n);
+      s->LineNo = n;
+      s->StartsLine = true;
+      s->LineCategory = std::find(InUnit.begin(), InUnit.end(), n) != InUnit.end() ? 1 : 0;
+      k = s->Knot2;
+    }
+    Net->InvalidateLineIndex();
+  }
+  THatWay* Way(Lines L)
+  {
+    Net->Ways.push_back(std::make_unique<THatWay>(Net.get()));
+    Net->Ways.back()->Lines = std::move(L);
+    return Net->Ways.back().get();
+  }
+  const THatWay* Find(int Kind, const Lines& L) const
+  {
+    for (const auto& w : Net->Ways)
+      if (w->Kind == Kind && w->Lines == L)
+        return w.get();
+    return nullptr;
+  }
+  std::vector<std::pair<int, Lines>> KindsAndLines() const
+  {
+    std::vector<std::pair<int, Lines>> out;
+    for (const auto& w : Net->Ways)
+      out.emplace_back(w->Kind, w->Lines);
+    return out;
+  }
+};
+
+TEST_F(WaysTest, WithoutConsumptionValvesEveryWayIsARiserWay)
+{
+  MakeLines(3, {});
+  Way({1, 2});
+  Way({1, 3});
+  Net->SplitWays();
+  EXPECT_EQ(KindsAndLines(), (std::vector<std::pair<int, Lines>>{{1, {1, 3}}, {1, {1, 2}}}));
+}
+
+TEST_F(WaysTest, TotalWayGetsARiserAndAnInUnitWay)
+{
+  MakeLines(6, {5, 6});
+  Way({1, 2, 5, 6});
+  Net->SplitWays();
+  ASSERT_EQ(KindsAndLines(), (std::vector<std::pair<int, Lines>>{{2, {5, 6}}, {1, {1, 2}}, {0, {1, 2, 5, 6}}}));
+  EXPECT_EQ(Net->Ways[0]->ParentWay, Net->Ways[1].get());
+}
+
+TEST_F(WaysTest, ConsumersBehindOneValveShareOneRiserWay)
+{
+  MakeLines(7, {5, 6, 7});
+  Way({1, 2, 5, 6});
+  Way({1, 2, 5, 7});
+  Way({1, 2, 3});   // a riser-only way: [1, 2] is its beginning
+  Net->SplitWays();
+  // The riser way [1, 2] is covered by [1, 2, 3]; both in-unit ways stay and
+  // follow the kept riser way that begins with their own.
+  EXPECT_EQ(KindsAndLines(), (std::vector<std::pair<int, Lines>>{
+                                 {2, {5, 6}}, {2, {5, 7}}, {1, {1, 2, 3}}, {0, {1, 2, 5, 6}}, {0, {1, 2, 5, 7}}}));
+  EXPECT_EQ(Find(2, {5, 6})->ParentWay, Find(1, {1, 2, 3}));
+  EXPECT_EQ(Find(2, {5, 7})->ParentWay, Find(1, {1, 2, 3}));
+}
+
+TEST_F(WaysTest, EqualRiserWaysKeepTheLaterCopy)
+{
+  MakeLines(7, {5, 6, 7});
+  Way({1, 2, 5, 6});
+  Way({1, 2, 5, 7});
+  Net->SplitWays();
+  EXPECT_EQ(KindsAndLines(), (std::vector<std::pair<int, Lines>>{
+                                 {1, {1, 2}}, {2, {5, 7}}, {2, {5, 6}}, {0, {1, 2, 5, 6}}, {0, {1, 2, 5, 7}}}));
+  EXPECT_EQ(Find(2, {5, 6})->ParentWay, Find(1, {1, 2}));
+  EXPECT_EQ(Find(2, {5, 7})->ParentWay, Find(1, {1, 2}));
+}
+
+TEST_F(WaysTest, PruningDropsEmptyAndStaleWays)
+{
+  MakeLines(3, {});
+  Way({0, 1, -2, 2});
+  Way({0, -1});
+  Way({1, 9});
+  Net->PruneWays();
+  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+}
+
+TEST(KnotsRunStraightTest, Cases)
+{
+  struct Case {
+    const char* Name;
+    TDoublePoint A, B, C;
+    bool Straight;
+  };
+  const Case cases[] = {
+      {"level straight", P3(0, 0), P3(10, 0), P3(20, 0), true},
+      {"level reversed direction folds", P3(20, 0), P3(10, 0), P3(0, 0), true},
+      {"level bend", P3(0, 0), P3(10, 0), P3(10, 10), false},
+      {"level within 5 degrees", P3(0, 0), P3(100, 0), P3(200, 8), true},
+      {"two heights equal", P3(0, 0, 0), P3(0, 0, 0), P3(0, 0, 10), false},
+      {"vertical run", P3(0, 0, 0), P3(0, 0, 10), P3(0, 0, 20), true},
+      {"rise then across", P3(0, 0, 0), P3(0, 0, 10), P3(10, 0, 20), false},
+      {"across then rise", P3(0, 0, 0), P3(10, 0, 10), P3(10, 0, 20), true},
+      {"even slope", P3(0, 0, 0), P3(10, 0, 10), P3(20, 0, 20), true},
+      {"slope changes", P3(0, 0, 0), P3(10, 0, 10), P3(20, 0, 30), false},
+  };
+  TPipe net(nullptr, nullptr, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipeKnot* a = net.AddKnot(c.A, c.A.Z);
+    TPipeKnot* b = net.AddKnot(c.B, c.B.Z);
+    TPipeKnot* k = net.AddKnot(c.C, c.C.Z);
+    EXPECT_EQ(KnotsRunStraight(*a, *b, *k), c.Straight);
+  }
+}
+
+} // namespace
