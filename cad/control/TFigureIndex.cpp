@@ -286,38 +286,54 @@ int32_t TFigureIndex::WidestPen()
 
 bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out)
 {
+  return Query(std::vector<TDoubleRect>{Rect}, Pad, Out);
+}
+
+bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out)
+{
   Out.clear();
   Sync();
-  const TDoubleRect q{std::min(Rect.Left, Rect.Right) - Pad, std::min(Rect.Top, Rect.Bottom) - Pad,
-                      std::max(Rect.Left, Rect.Right) + Pad, std::max(Rect.Top, Rect.Bottom) + Pad};
-  if (!fHaveExtent || (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right &&
-                       q.Bottom >= fExtent.Bottom))
+  if (!fHaveExtent)
     return false;
+  std::vector<TDoubleRect> boxes;
+  boxes.reserve(Rects.size());
+  for (const TDoubleRect& r : Rects) {
+    const TDoubleRect q{std::min(r.Left, r.Right) - Pad, std::min(r.Top, r.Bottom) - Pad,
+                        std::max(r.Left, r.Right) + Pad, std::max(r.Top, r.Bottom) + Pad};
+    if (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right && q.Bottom >= fExtent.Bottom)
+      return false;
+    boxes.push_back(q);
+  }
   if (++fMark == 0) {
     for (auto& [f, e] : fEntries)
       e.Mark = 0;
     fMark = 1;
   }
+  // Mark tells an entry already answered; one that misses a box may still
+  // meet another.
   std::vector<TEntry*> hits;
-  auto take = [&](TEntry* E) {
+  auto take = [&](TEntry* E, const TDoubleRect& Q) {
     if (E->Mark == fMark)
       return;
-    E->Mark = fMark;
-    if (E->Loose || DoubleRectsIntersect(E->Box, q))
+    if (E->Loose || DoubleRectsIntersect(E->Box, Q)) {
+      E->Mark = fMark;
       hits.push_back(E);
+    }
   };
-  if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    CellRange(q, x0, y0, x1, y1);
-    for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = x0; x <= x1; ++x)
-        for (TEntry* e : fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
-          take(e);
+  for (const TDoubleRect& q : boxes) {
+    if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
+      int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      CellRange(q, x0, y0, x1, y1);
+      for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+          for (TEntry* e : fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+            take(e, q);
+    }
+    for (TEntry* e : fBig)
+      take(e, q);
   }
-  for (TEntry* e : fBig)
-    take(e);
   for (TEntry* e : fLoose)
-    take(e);
+    take(e, TDoubleRect{});
   std::sort(hits.begin(), hits.end(), [](const TEntry* a, const TEntry* b) { return a->Order < b->Order; });
   Out.reserve(hits.size());
   for (TEntry* e : hits)

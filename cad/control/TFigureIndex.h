@@ -50,6 +50,9 @@ public:
   /// Answers false without filling Out when Rect covers every filed figure:
   /// the caller's own walk over the list is then the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
+  /// The same for several rectangles: the figures near any of them, each
+  /// once, in drawing order; false when one of them covers every filed figure.
+  bool Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out);
   /// The widest pen among the filed figures (pixels), for the callers' pixel margins.
   int32_t WidestPen();
 

@@ -1,3 +1,4 @@
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 
 #include <algorithm>
@@ -128,6 +129,8 @@ TVRDrawing::~TVRDrawing()
   fHeld.clear();
   ClearGuides();
   fGrips.clear();
+  fGripSlots.clear();
+  fGripHoles = 0;
   fLayers.clear();
   fCustomStream.reset();
 }
@@ -449,9 +452,11 @@ void TVRDrawing::SelectionGeometryChanged()
 {
   for (TFigure* f : fSelection)
     fIndex->Changed(f);
-  for (const auto& f : fFigures)
-    if (f->Selected)
-      fIndex->Changed(f.get());
+  for (size_t i = 0; i < fFigures.size(); ++i) {
+    PrefetchFigure(fFigures, i);
+    if (fFigures[i]->Selected)
+      fIndex->Changed(fFigures[i].get());
+  }
 }
 
 void TVRDrawing::AllGeometryChanged() { fIndex->Reset(); }
@@ -477,10 +482,15 @@ void TVRDrawing::SettleRegion(TFigure* Figure)
 
 void TVRDrawing::FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<TFigure*>& Out)
 {
+  FiguresNear(std::vector<TDoubleRect>{Rect}, Reach, Out);
+}
+
+void TVRDrawing::FiguresNear(const std::vector<TDoubleRect>& Rects, double Reach, std::vector<TFigure*>& Out)
+{
   // An isometric view shows projected figures, whose plane bounds say nothing about it.
   double pad = Reach + fIndex->WidestPen() + 4;
   SurfaceToWorldLen(pad);
-  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rect, std::fabs(pad), Out)) {
+  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rects, std::fabs(pad), Out)) {
     Out.clear();
     Out.reserve(fFigures.size());
     for (const auto& f : fFigures)
@@ -678,6 +688,7 @@ TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bo
   g->Size = Size;
   g->Color = Color;
   g->Shape = Shape;
+  fGripSlots[g.get()] = fGrips.size();
   fGrips.push_back(std::move(g));
   return fGrips.back().get();
 }
@@ -686,8 +697,28 @@ void TVRDrawing::RemoveModPoint(TModPoint* Grip)
 {
   if (!Grip)
     return;
-  fGrips.erase(std::remove_if(fGrips.begin(), fGrips.end(), [Grip](const auto& g) { return g.get() == Grip; }),
-               fGrips.end());
+  auto it = fGripSlots.find(Grip);
+  if (it == fGripSlots.end())
+    return;
+  fGrips[it->second].reset();
+  fGripSlots.erase(it);
+  ++fGripHoles;
+}
+
+void TVRDrawing::CompactGrips() const
+{
+  if (fGripHoles == 0)
+    return;
+  fGrips.erase(std::remove(fGrips.begin(), fGrips.end(), nullptr), fGrips.end());
+  for (size_t i = 0; i < fGrips.size(); ++i)
+    fGripSlots[fGrips[i].get()] = i;
+  fGripHoles = 0;
+}
+
+int32_t TVRDrawing::ModPointCount() const
+{
+  CompactGrips();
+  return static_cast<int32_t>(fGrips.size());
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -186,6 +187,8 @@ public:
   /// figures whose extent the index cannot bound are always among them.
   /// Reach: extra pixels around the rectangle.
   void FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<TFigure*>& Out);
+  /// The same for several rectangles at once: the figures near any of them.
+  void FiguresNear(const std::vector<TDoubleRect>& Rects, double Reach, std::vector<TFigure*>& Out);
   /// A figure's outline or place may have changed (see TFigure::NoteGeometryChange).
   void FigureGeometryChanged(TFigure* Figure);
   /// Every selected figure may have changed (an edit of the selection).
@@ -229,7 +232,7 @@ public:
                          int32_t Index, double X, double Y, int32_t Size, TColor Color, uint8_t Shape);
   /// Removes and frees a grip; nullptr is ignored.
   void RemoveModPoint(TModPoint* Grip);
-  int32_t ModPointCount() const { return static_cast<int32_t>(fGrips.size()); }
+  int32_t ModPointCount() const;
 
   // ==========================================================================
   // Undo
@@ -709,7 +712,15 @@ protected:
   std::unordered_set<const TFigure*> fListedOnly;
   std::vector<TFigure*> fSelection;
   bool fAnySelected = false;
-  std::vector<std::unique_ptr<TModPoint>> fGrips;
+  /// The grips in the order they were made. A removed grip leaves an empty
+  /// slot until the list is next read, so that dropping the grips of many
+  /// figures at once costs what they hold, not their number times the list.
+  mutable std::vector<std::unique_ptr<TModPoint>> fGrips;
+  /// Each grip's slot in fGrips.
+  mutable std::unordered_map<const TModPoint*, size_t> fGripSlots;
+  mutable size_t fGripHoles = 0;
+  /// Closes the empty slots of removed grips, keeping the order of the rest.
+  void CompactGrips() const;
   std::vector<std::unique_ptr<TUndoAction>> fUndoList;
   int32_t fUndoPosition = 0;
   bool fRecordUndo = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -60,7 +61,9 @@ void TVRDrawing::DeselectAll(int32_t LayerIndex)
     return;
   fAnySelected = false;
   const TLayer* layer = GetLayer(LayerIndex);
-  for (auto& f : fFigures) {
+  for (size_t i = 0; i < fFigures.size(); ++i) {
+    PrefetchFigure(fFigures, i);
+    TFigure* f = fFigures[i].get();
     if (LayerIndex == 0 || f->Layer == layer)
       f->Deselect();
     else if (f->Selected)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -22,7 +23,7 @@ bool TVRDrawing::IsFigureShown(const TFigure* Figure) const
 
 bool TVRDrawing::IsFigureGrayed(const TFigure* Figure) const
 {
-  return Figure && Figure->Layer && IndexOfLayer(Figure->Layer) >= 0 && Figure->Layer->State == lsGrayed;
+  return Figure && Figure->Layer && Figure->Layer->State == lsGrayed && IndexOfLayer(Figure->Layer) >= 0;
 }
 
 void TVRDrawing::PaintNow() { PaintSurface(Surface()); }
@@ -163,10 +164,12 @@ void TVRDrawing::DrawHandles()
     BindEngineToBackground();
   }
   ClipToDrawingArea(*canvas);
-  for (auto& f : fFigures) {
+  for (size_t i = 0; i < fFigures.size(); ++i) {
+    PrefetchFigure(fFigures, i);
+    TFigure* f = fFigures[i].get();
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
-    f->DrawHandles(*engine, IsFigureGrayed(f.get()));
+    f->DrawHandles(*engine, IsFigureGrayed(f));
   }
   ClearClip(*canvas);
 }
@@ -356,6 +359,7 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     if (c.Right > c.Left && c.Bottom > c.Top)
       Out.push_back(c);
   };
+  CompactGrips();
   for (const auto& g : fGrips)
     add(g->X, g->Y, g->X, g->Y, std::max(g->Size, 0) + GripReach);
   for (TFigure* f : fSelection) {
@@ -387,9 +391,12 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     fGripsDeferred = false;
     fAnySelected = !fSelection.empty();
   }
-  // Every area grips or selection marks took since the cache was made is
-  // given back its clean pixels, the grips are drawn and the guides over
-  // them, clipped to those areas: elsewhere the cache is the picture.
+  // fGripRects holds the areas the kept picture owes (its grips and
+  // selection marks); the areas of the grips and selection now are added.
+  // Every area is given its clean pixels, the grips are drawn and the
+  // guides over them, clipped to those areas: elsewhere the cache is the
+  // picture.
+  const size_t owed = usable ? fGripRects.size() : 0;
   if (usable)
     CollectGripRects(fGripRects);
   if (!usable || fGripRects.size() > MaxGripRects) {
@@ -404,38 +411,41 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   }
   std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
+  auto copyRect = [depth](QImage& To, const QImage& From, const TRect& R) {
+    for (int32_t y = R.Top; y < R.Bottom; ++y)
+      std::memcpy(To.scanLine(y) + R.Left * depth, From.constScanLine(y) + R.Left * depth,
+                  static_cast<size_t>(R.Right - R.Left) * depth);
+  };
   TRegion area;
-  bool first = true;
-  double wl = 0, wt = 0, wr = 0, wb = 0;
+  std::vector<TDoubleRect> worldAreas;
+  worldAreas.reserve(fGripRects.size());
   for (const TRect& r : fGripRects) {
-    for (int32_t y = r.Top; y < r.Bottom; ++y)
-      std::memcpy(fBackground.scanLine(y) + r.Left * depth, fClean.constScanLine(y) + r.Left * depth,
-                  static_cast<size_t>(r.Right - r.Left) * depth);
+    copyRect(fBackground, fClean, r);
     area.CombineWith(TRegion::Rect(r.Left, r.Top, r.Right, r.Bottom), rcOr);
-    double x1 = r.Left, y1 = r.Top, x2 = r.Right, y2 = r.Bottom;
-    SurfaceToWorld(x1, y1);
-    SurfaceToWorld(x2, y2);
-    if (first) {
-      wl = std::min(x1, x2), wr = std::max(x1, x2), wt = std::min(y1, y2), wb = std::max(y1, y2);
-      first = false;
-    } else {
-      wl = std::min({wl, x1, x2}), wr = std::max({wr, x1, x2}), wt = std::min({wt, y1, y2}), wb = std::max({wb, y1, y2});
-    }
+    // The world rectangle around the area's four corners (the view may be turned).
+    double xs[4] = {double(r.Left), double(r.Right), double(r.Left), double(r.Right)};
+    double ys[4] = {double(r.Top), double(r.Top), double(r.Bottom), double(r.Bottom)};
+    for (int k = 0; k < 4; ++k)
+      SurfaceToWorld(xs[k], ys[k]);
+    worldAreas.push_back(TDoubleRect{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                     *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
   }
   BindEngineToBackground();
   DrawHandles();
-  if (FigureGuides && !first) {
+  if (FigureGuides && !worldAreas.empty()) {
     std::vector<TFigure*> near;
     // A label hook may give any figure a label: every figure is asked then.
     if (!OnLabelText)
-      FiguresNear(TDoubleRect{wl, wt, wr, wb}, GuideReach, near);
+      FiguresNear(worldAreas, GuideReach, near);
     ClipToDrawingArea(*canvas);
     fClipRegion.CombineWith(area, rcAnd);
     canvas->SelectClipRegion(&fClipRegion);
     engine->ClipRegion = &fClipRegion;
     size_t next = 0;
-    for (auto& f : fFigures) {
-      const bool isNear = next < near.size() && near[next] == f.get();
+    for (size_t i = 0; i < fFigures.size(); ++i) {
+      PrefetchFigure(fFigures, i);
+      TFigure* f = fFigures[i].get();
+      const bool isNear = next < near.size() && near[next] == f;
       if (isNear)
         ++next;
       if (f->Layer && f->Layer->State == lsHidden)
@@ -447,6 +457,11 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     }
     ClearClip(*canvas);
   }
+  // The areas owed before that the grips have left now hold the page with
+  // its guides: the cache takes them, and owes only the areas of now.
+  for (size_t i = 0; i < owed; ++i)
+    copyRect(fGuided, fBackground, fGripRects[i]);
+  fGripRects.erase(fGripRects.begin(), fGripRects.begin() + static_cast<std::ptrdiff_t>(owed));
   BlitBackground();
   return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -201,18 +202,17 @@ void TVRDrawing::UpdateGUIEventState()
   if (canDraw)
     BindEngineToBackground();
 
-  for (auto& f : fFigures)
-    f->RebuildHandles();
-  if (canDraw && !fGripsDeferred)
-    DrawHandles();
-
   static const QString kindClasses[10] = {
       QStringLiteral("TBMPObject"), QStringLiteral("TLine"),   QStringLiteral("TPolyline"),  QStringLiteral("TArc"),
       QStringLiteral("TCircle"),    QStringLiteral("TEllipse"), QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp"),
       QStringLiteral("TRectangle"), QStringLiteral("TDimLine")};
   fKindCounts.fill(0);
+  // One walk rebuilds each figure's grips and takes its selected figures.
   TFigureList scratch;
-  for (auto& f : fFigures) {
+  for (size_t i = 0; i < fFigures.size(); ++i) {
+    PrefetchFigure(fFigures, i);
+    TFigure* f = fFigures[i].get();
+    f->RebuildHandles();
     scratch.clear();
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
@@ -222,6 +222,8 @@ void TVRDrawing::UpdateGUIEventState()
           ++fKindCounts[k];
     }
   }
+  if (canDraw && !fGripsDeferred)
+    DrawHandles();
   fAnySelected = fAnySelected || !fSelection.empty();
 
   const int32_t brushStyle = GetCommonBrushStyle();
@@ -293,6 +295,7 @@ TModPoint* TVRDrawing::GetModPoint(int32_t Index) const
 
 TModPoint* TVRDrawing::HandleAt(double X, double Y)
 {
+  CompactGrips();
   double tolerance = GripTolerance;
   SurfaceToWorldLen(tolerance);
   tolerance = std::fabs(tolerance);
@@ -308,6 +311,7 @@ TModPoint* TVRDrawing::HandleAt(double X, double Y)
 
 TModPoint* TVRDrawing::HandleAtPixel(int32_t PX, int32_t PY)
 {
+  CompactGrips();
   for (auto& g : fGrips) {
     double x = g->X, y = g->Y;
     WorldToSurface(x, y);
@@ -321,6 +325,7 @@ TModPoint* TVRDrawing::HandleAtDetailPixel(int32_t PX, int32_t PY)
 {
   if (!DetailWindow())
     return nullptr;
+  CompactGrips();
   for (auto& g : fGrips) {
     double x = g->X, y = g->Y, z = 0;
     WorldToDetail(x, y, z);
@@ -344,6 +349,7 @@ void TVRDrawing::StopHandleBlink()
 {
   if (fBlinkTimer)
     fBlinkTimer->stop();
+  CompactGrips();
   for (auto& g : fGrips)
     if (g->Blink)
       g->Visible = true;
@@ -354,6 +360,7 @@ bool TVRDrawing::IsHandleBlinking() const { return fBlinkTimer && fBlinkTimer->i
 
 void TVRDrawing::HandleBlinkTick()
 {
+  CompactGrips();
   if (!hasFocus())
     return;
   for (auto& g : fGrips)

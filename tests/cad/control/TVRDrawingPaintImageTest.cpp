@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "TVRDrawingTestSupport.h"
@@ -197,6 +198,39 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesAndBlinksLookAsAFreshPaint)
   D->RefreshSelection();
   auto [shown, painted] = fresh();
   EXPECT_TRUE(shown == painted);
+}
+
+TEST_F(TVRDrawingPaintImageTest, SelectionChangesInARowLookAsAFreshPaint)
+{
+  // Steps one after another with no full paint between them: each starts
+  // from what the steps before left in the kept page. Every picture must be
+  // the one a full paint with that selection gives.
+  const std::vector<std::pair<int32_t, bool>> clicks = {{5, false}, {9, true}, {1, false}, {2, true},
+                                                        {5, true},  {11, false}, {0, true}, {0, true}};
+  for (const char* view : {"fitted", "zoomed", "grayed"}) {
+    SCOPED_TRACE(view);
+    SetUp();
+    for (const TViewCase& c : ViewCases)
+      if (std::string(c.Name) == view)
+        c.Prepare(*D);
+    D->PaintNow();
+    std::vector<QImage> shown;
+    for (const auto& [index, toggle] : clicks) {
+      D->ClickSelectFigure(0, D->GetFigure(index), toggle);
+      shown.push_back(D->BackgroundImage().copy());
+      D->RepaintHandles();  // a blink with every grip shown
+      shown.push_back(D->BackgroundImage().copy());
+    }
+    for (size_t k = 0; k < clicks.size(); ++k) {
+      SCOPED_TRACE(k);
+      D->DeselectAll(0);
+      for (size_t j = 0; j <= k; ++j)
+        D->ClickSelectFigure(0, D->GetFigure(clicks[j].first), clicks[j].second);
+      D->PaintNow();
+      EXPECT_TRUE(D->BackgroundImage() == shown[2 * k]);
+      EXPECT_TRUE(D->BackgroundImage() == shown[2 * k + 1]);
+    }
+  }
 }
 
 } // namespace

@@ -176,6 +176,53 @@ TEST_F(TVRDrawingSelectionTest, GripsAreFoundWithinThreePixels)
   EXPECT_EQ(D->HandleAt(100, 100), nullptr);
 }
 
+TEST_F(TVRDrawingSelectionTest, RemovedGripsLeaveTheOthersInTheirOrder)
+{
+  TLine* a = AddTestLine(10, 10, 50, 10);
+  const int32_t before = D->ModPointCount();
+  std::vector<TModPoint*> grips;
+  for (int i = 0; i < 6; ++i)
+    grips.push_back(D->AddModPoint(a, 1, false, false, 0, 0, i, 100 + i * 10, 100, 3, clBlue, 0));
+  D->RemoveModPoint(grips[1]);
+  D->RemoveModPoint(grips[4]);
+  D->RemoveModPoint(nullptr);
+  ASSERT_EQ(D->ModPointCount(), before + 4);
+  const std::vector<TModPoint*> left = {grips[0], grips[2], grips[3], grips[5]};
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(D->GetModPoint(before + i), left[static_cast<size_t>(i)]) << i;
+  // Hit tests see only the grips still listed; a grip added later comes last.
+  double px = 110, py = 100;
+  D->WorldToSurface(px, py);
+  EXPECT_EQ(D->HandleAtPixel(static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py))), nullptr);
+  EXPECT_EQ(D->HandleAt(120, 100), grips[2]);
+  D->RemoveModPoint(grips[0]);
+  TModPoint* late = D->AddModPoint(a, 1, false, false, 0, 0, 9, 0, 0, 3, clBlue, 0);
+  ASSERT_EQ(D->ModPointCount(), before + 4);
+  EXPECT_EQ(D->GetModPoint(before), grips[2]);
+  EXPECT_EQ(D->GetModPoint(before + 3), late);
+}
+
+TEST_F(TVRDrawingSelectionTest, DeselectingAManySelectedDrawingDropsEveryGrip)
+{
+  for (int i = 0; i < 200; ++i)
+    AddTestLine(i, 10, i + 0.5, 20);
+  D->SelectLayerFigures(0);
+  ASSERT_EQ(D->SelectedCount(), 200);
+  ASSERT_GE(D->ModPointCount(), 400);
+  // The grips come in drawing order, every figure's together.
+  int32_t last = 0;
+  for (int32_t i = 0; i < D->ModPointCount(); ++i) {
+    const int32_t owner = D->IndexOfFigure(D->GetModPoint(i)->Owner);
+    EXPECT_TRUE(owner == last || owner == last + 1) << i;
+    last = owner;
+  }
+  EXPECT_EQ(last, 199);
+  D->DeselectAll(0);
+  EXPECT_EQ(D->SelectedCount(), 0);
+  EXPECT_EQ(D->ModPointCount(), 0);
+  EXPECT_EQ(D->HandleAt(10, 10), nullptr);
+}
+
 TEST_F(TVRDrawingSelectionTest, BlinkNeedsTheFocusAndStoppingShowsEveryGrip)
 {
   TLine* a = AddTestLine(10, 10, 50, 10);

@@ -1,0 +1,25 @@
+#pragma once
+// Walks over the whole figure list read a few fields of every figure, each
+// figure an object of its own far from the others: asking for a figure's
+// memory some places ahead lets those loads overlap instead of waiting for
+// each in turn.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "cad/figures/TFigure.h"
+
+/// Starts loading what a selection, grip or guide walk reads of the figure a
+/// few places after I in List.
+inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, size_t I)
+{
+  constexpr size_t ahead = 12;
+  if (I + ahead < List.size()) {
+    const TFigure* f = List[I + ahead].get();
+    __builtin_prefetch(f);
+    __builtin_prefetch(&f->Selected);
+    __builtin_prefetch(&f->AttachedFigures);
+    __builtin_prefetch(&f->Layer);
+  }
+}
