@@ -175,10 +175,11 @@ void TMemoryStream::SetSize(int64_t NewSize)
   if (NewSize < 0)
     throw EStreamError(QStringLiteral("Geçersiz akış boyu."));
   const qsizetype old = data_.size();
-  // Growth by at least half again: a record written item by item costs
-  // amortised constant time per item instead of a reallocation each.
+  // The room at least doubles, from 64 bytes on: a record written item by
+  // item, or a small stream of a few values, costs amortised constant time
+  // per item instead of a reallocation each.
   if (NewSize > data_.capacity())
-    data_.reserve(std::max<qsizetype>(static_cast<qsizetype>(NewSize), data_.capacity() + data_.capacity() / 2));
+    data_.reserve(std::max<qsizetype>({static_cast<qsizetype>(NewSize), 2 * data_.capacity(), 64}));
   data_.resize(static_cast<qsizetype>(NewSize));
   if (NewSize > old)
     std::memset(data_.data() + old, 0, static_cast<size_t>(NewSize - old));

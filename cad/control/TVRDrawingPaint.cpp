@@ -8,17 +8,23 @@
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TArc.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLayer.h"
+#include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/figures/TRectangle.h"
+#include "cad/figures/TVertex.h"
 #include "cad/foundation/VRGeometry.h"
 
 bool TVRDrawing::IsFigureShown(const TFigure* Figure) const
 {
   if (!Figure || !Figure->Visible || Figure->Attached)
     return false;
-  return !(Figure->Layer && IndexOfLayer(Figure->Layer) >= 0 && Figure->Layer->State == lsHidden);
+  return !(Figure->Layer && Figure->Layer->State == lsHidden && IndexOfLayer(Figure->Layer) >= 0);
 }
 
 bool TVRDrawing::IsFigureGrayed(const TFigure* Figure) const
@@ -32,25 +38,26 @@ namespace {
 
 // Pixels a stroke may reach beyond a figure's bounds besides its pen.
 constexpr double PaintReach = 4;
+// Pixels a figure's guide extras (join and centre markers) may reach beyond its bounds.
+constexpr double GuideReach = 16;
 
 // Figures whose drawing leaves nothing behind but pixels and, for closed
-// ones, their region (no points, sizes or settings measured or copied while
+// ones, their region (no sizes or settings measured or copied while
 // drawing): one that cannot reach the view need not be drawn; its region is
-// made when something asks for it (OweRegions, TVRDrawing::SettleRegion).
+// made when something asks for it (SettleSkipped, TVRDrawing::SettleRegion).
+// An arc's drawing also sets its angles and end points from its own
+// geometry alone; SettleSkipped stores the same without drawing.
 bool SkipsCleanly(TFigure* Figure)
 {
-  static const QString line = QStringLiteral("TLine"), polyline = QStringLiteral("TPolyline"),
-                       vertex = QStringLiteral("TVertex"), circle = QStringLiteral("TCircle"),
-                       rectangle = QStringLiteral("TRectangle"), group = QStringLiteral("TFigureGrp");
-  const QString name = Figure->ClassName();
-  if (name == line || name == polyline || name == vertex)
+  const TFigureClass* cls = &Figure->ClassType();
+  if (cls == &TLine::StaticClass() || cls == &TPolyline::StaticClass() || cls == &TVertex::StaticClass())
     return !Figure->IsClosed();
   // A fill object is made at the first drawing and follows the figure from
   // then on; a figure with a real fill but none yet is drawn to make it.
-  if (name == circle || name == rectangle)
+  if (cls == &TCircle::StaticClass() || cls == &TRectangle::StaticClass() || cls == &TArc::StaticClass())
     return Figure->Fill || Figure->BrushStyle == bsClear || Figure->BrushStyle < 0 || Figure->NativeFill ||
            (Figure->Drawing && Figure->Drawing->NativeFill);
-  if (name != group)
+  if (cls != &TFigureGrp::StaticClass())
     return false;
   // A plain group that already carries its first member's settings (its
   // drawing copies them) and whose members all skip cleanly.
@@ -67,19 +74,45 @@ bool SkipsCleanly(TFigure* Figure)
   return true;
 }
 
-// A skipped figure owes the regions its drawing would have made.
-void OweRegions(TFigure* Figure)
+// A skipped figure keeps what its drawing would have stored and owes the
+// regions its drawing would have made.
+void SettleSkipped(TFigure* Figure)
 {
-  if (auto* g = dynamic_cast<TFigureGrp*>(Figure)) {
+  const TFigureClass* cls = &Figure->ClassType();
+  if (cls == &TFigureGrp::StaticClass()) {
+    auto* g = static_cast<TFigureGrp*>(Figure);
     for (int32_t i = 0; i < g->MemberCount(); ++i) {
       TFigure* m = g->GetMember(i);
       if (m->Visible && m->IsOnVisibleLayer())
-        OweRegions(m);
+        SettleSkipped(m);
     }
     return;
   }
+  if (cls == &TArc::StaticClass())
+    static_cast<TArc*>(Figure)->SettleOutline();
   if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed())
     Figure->RegionOwed = 1;
+}
+
+// Draws the guides of the figures in Near (a subsequence of Figures in
+// drawing order) and of every figure whose label or attached picture may
+// reach anywhere; with EveryFigure, of all figures. Hidden layers draw none.
+void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const std::vector<TFigure*>& Near,
+                    bool EveryFigure, TVRDrawEngine& Engine)
+{
+  size_t next = 0;
+  for (size_t i = 0; i < Figures.size(); ++i) {
+    PrefetchFigure(Figures, i);
+    TFigure* f = Figures[i].get();
+    const bool isNear = next < Near.size() && Near[next] == f;
+    if (isNear)
+      ++next;
+    if (f->Layer && f->Layer->State == lsHidden)
+      continue;
+    if (!isNear && !EveryFigure && !f->ShowLabel && !f->AttachedBitmap)
+      continue;
+    f->DrawExtras(Engine);
+  }
 }
 
 } // namespace
@@ -110,7 +143,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     if (!isNear && ARangeCheck)
       continue;
     if (!isNear && SkipsCleanly(f)) {
-      OweRegions(f);
+      SettleSkipped(f);
       continue;
     }
     if (ARangeCheck) {
@@ -191,12 +224,17 @@ void TVRDrawing::DrawFigureGuides()
     ClearClip(*canvas);
     BindEngineToBackground();
   }
-  ClipToDrawingArea(*canvas);
-  for (auto& f : fFigures) {
-    if (f->Layer && f->Layer->State == lsHidden)
-      continue;
-    f->DrawExtras(*engine);
+  // Only figures that may reach the view draw guides there; labels and
+  // attached pictures reach beyond the bounds, and a label hook may give any
+  // figure a label (every figure is asked then).
+  std::vector<TFigure*> near;
+  if (!OnLabelText) {
+    TDoubleRect visible{};
+    GetVisibleRect(visible);
+    FiguresNear(visible, GuideReach, near);
   }
+  ClipToDrawingArea(*canvas);
+  DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine);
   ClearClip(*canvas);
 }
 
@@ -337,8 +375,6 @@ namespace {
 // Pixels a grip marker or a figure's selection marks may reach beyond the
 // point or bounds they belong to, besides the grip's size and the pen.
 constexpr int32_t GripReach = 8;
-// Pixels a figure's guide extras (join and centre markers) may reach beyond its bounds.
-constexpr double GuideReach = 16;
 // Beyond this many areas the selection is redrawn whole.
 constexpr size_t MaxGripRects = 4096;
 
@@ -441,20 +477,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     fClipRegion.CombineWith(area, rcAnd);
     canvas->SelectClipRegion(&fClipRegion);
     engine->ClipRegion = &fClipRegion;
-    size_t next = 0;
-    for (size_t i = 0; i < fFigures.size(); ++i) {
-      PrefetchFigure(fFigures, i);
-      TFigure* f = fFigures[i].get();
-      const bool isNear = next < near.size() && near[next] == f;
-      if (isNear)
-        ++next;
-      if (f->Layer && f->Layer->State == lsHidden)
-        continue;
-      // Labels and attached pictures reach beyond the bounds.
-      if (!isNear && !OnLabelText && !f->ShowLabel && !f->AttachedBitmap)
-        continue;
-      f->DrawExtras(*engine);
-    }
+    DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine);
     ClearClip(*canvas);
   }
   // The areas owed before that the grips have left now hold the page with

@@ -231,6 +231,28 @@ void TArc::BuildOutlinePath(TVRDrawEngine& Engine)
   SetPoint(3, TruncPoint(e));
 }
 
+void TArc::SettleOutline()
+{
+  if (StartAngle == 0 && EndAngle == 0) {
+    StartAngle = ArcAngleOf(GetPoint(2));
+    EndAngle = ArcAngleOf(GetPoint(3));
+    NoteGeometryChange();
+  }
+  // The end points the engine gives when it emits the arc: the ends of its
+  // Bezier pieces (none for an arc too small to build: the points stay).
+  const TDoublePoint c = GetPoint(1);
+  TDoublePoint s = GetPoint(2);
+  TDoublePoint e = GetPoint(3);
+  T2DPointArray arc;
+  CircleArcToBezier(arc, c.X, c.Y, Radius, StartAngle, EndAngle);
+  if (!arc.empty()) {
+    s = DoublePoint(arc.front().X, arc.front().Y);
+    e = DoublePoint(arc.back().X, arc.back().Y);
+  }
+  SetPoint(2, TruncPoint(s));
+  SetPoint(3, TruncPoint(e));
+}
+
 void TArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
   EllipseArcBounds(GetPoint(1), static_cast<TArcStyle>(ArcStyle), Radius, Radius, StartAngle, EndAngle, 0, MinX,

@@ -62,6 +62,10 @@ public:
   bool IsClosed() override { return ArcStyle != asOpen; }
   /// Emits the arc (with its radii or chord) and keeps its end points in points 2 and 3.
   void BuildOutlinePath(TVRDrawEngine& Engine) override;
+  /// Stores what emitting the outline stores (the angles taken from points 2
+  /// and 3 when both are zero, the end points of the arc), without an engine:
+  /// for a drawing that skips the arc where it cannot be seen.
+  void SettleOutline();
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
   bool HitTest(double X, double Y) override;
   /// Centre, start, end and the radius grip at the middle of the arc.

@@ -2,7 +2,9 @@
 // queries over all figures: which figures are asked, with which grayed flag.
 
 #include "TVRDrawingTestSupport.h"
+#include "cad/figures/TArc.h"
 #include "cad/foundation/TFaceRecord.h"
+#include "platform/Stream.h"
 
 namespace {
 
@@ -176,6 +178,53 @@ TEST_F(TVRDrawingPaintTest, GripsAreDrawnOverTheCleanPageOnly)
   D->PaintNow();
   EXPECT_EQ(D->CleanImage(), D->BackgroundImage());
   EXPECT_NE(painted, D->BackgroundImage());
+}
+
+TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
+{
+  // The same arcs painted in view and out of it (zoomed to a far corner,
+  // where the paint skips them) must come out with the same record.
+  struct TCase {
+    double X, Y, R, A1, A2;
+    TArcStyle Style;
+    TBrushStyle Brush;
+  };
+  const TCase cases[] = {{40, 40, 15, 20, 250, asOpen, bsClear},  {40, 40, 7.3, 300, 40, asOpen, bsClear},
+                         {40, 40, 12, 0, 0, asOpen, bsClear},     {40, 40, 9, 33.3, 33.3, asPie, bsClear},
+                         {40, 40, 10, 10, 100, asChord, bsClear}, {40, 40, 1e-9, 10, 20, asOpen, bsClear}};
+  auto record = [](TFigure* F) {
+    TMemoryStream m;
+    F->SaveToStream(m);
+    return m.Bytes();
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.R);
+    QByteArray kept[2];
+    for (int far = 0; far < 2; ++far) {
+      TVectrune d;
+      d.resize(400, 300);
+      d.SetAutoRepaint(false);
+      d.SetWorkWidth(400);
+      d.SetWorkHeight(300);
+      d.AddArc(0, 1, c.X, c.Y, c.R, c.A1, c.A2, psSolid, clBlack, c.Brush, clWhite, c.Style, false);
+      TFigure* arc = d.GetFigure(0);
+      // Points 2 and 3 off the arc, as a record written elsewhere may hold them.
+      arc->SetPoint(2, TDoublePoint{c.X + 3.14159, c.Y - 1.5, 0});
+      if (c.A1 == 0 && c.A2 == 0)
+        arc->SetPoint(3, TDoublePoint{c.X - 2, c.Y + 7, 0});
+      d.ZoomToRect(far ? TDoubleRect{350, 250, 390, 290} : TDoubleRect{0, 0, 100, 100});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      // Names and object ids are unique per figure made.
+      arc->Name = QStringLiteral("Arc");
+      arc->ObjectId = 1;
+      kept[far] = record(arc);
+      // Out of the view the arc was skipped: a closed one owes its region.
+      if (far && c.Style != asOpen)
+        EXPECT_TRUE(arc->RegionOwed && !arc->Region);
+    }
+    EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
+  }
 }
 
 } // namespace
