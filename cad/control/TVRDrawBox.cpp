@@ -1,6 +1,7 @@
 #include "cad/control/TVRDrawBox.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,7 @@ bool PageLayoutSize(TPageLayout Layout, double& Width, double& Height)
   return true;
 }
 
-namespace {
-
-Qt::CursorShape ShapeOf(TCursor Cursor)
+Qt::CursorShape CursorShapeOf(TCursor Cursor)
 {
   switch (Cursor) {
   case crCross: return Qt::CrossCursor;
@@ -38,8 +37,6 @@ Qt::CursorShape ShapeOf(TCursor Cursor)
   default: return Qt::ArrowCursor;
   }
 }
-
-}  // namespace
 
 // ============================================================================
 // Creation and destruction
@@ -74,6 +71,12 @@ void TVRDrawBox::Init(TDEngineCreateEvent OnCreated)
   fSurface->OnMouseWheel = [this](TObject* S, TShiftState Sh, int32_t D, TPoint P, bool& H) {
     PaintBoxWheel(S, Sh, D, P, H);
   };
+  fSurface->OnDragOver = [this](TObject* S, const TDragSource& Src, int32_t X, int32_t Y, TDragState St, bool& A) {
+    PaintBoxDragOver(S, Src, X, Y, St, A);
+  };
+  fSurface->OnDragDrop = [this](TObject* S, const TDragSource& Src, int32_t X, int32_t Y) {
+    PaintBoxDragDrop(S, Src, X, Y);
+  };
   fSurface->setVisible(true);
 
   fDetailPos = TPoint{GetSurfaceWidth() - fDetailWidth - 20, 20};
@@ -88,6 +91,9 @@ void TVRDrawBox::Init(TDEngineCreateEvent OnCreated)
 
 TVRDrawBox::~TVRDrawBox()
 {
+  // A screen cursor set for a drag goes with the view.
+  if (fScreenCursor)
+    QGuiApplication::restoreOverrideCursor();
   // In this order: timer, background, clean copy, guides, engine; the
   // surface goes with the panel's children.
   delete fTimer;
@@ -108,6 +114,8 @@ TVRDrawBox::~TVRDrawBox()
     fSurface->OnMouseLeave = nullptr;
     fSurface->OnMiddleDblClick = nullptr;
     fSurface->OnMouseWheel = nullptr;
+    fSurface->OnDragOver = nullptr;
+    fSurface->OnDragDrop = nullptr;
   }
 }
 
@@ -494,10 +502,6 @@ void TVRDrawBox::SetZoomScale(int32_t Value)
   Rescale();
 }
 
-void TVRDrawBox::SnapCursorPoint(double&, double&) {}
-
-void TVRDrawBox::SnapPoint(double&, double&) {}
-
 void TVRDrawBox::SurfaceMouseDown(TObject*, TMouseButton, TShiftState, double, double) {}
 
 void TVRDrawBox::SurfaceMouseMove(TObject*, TShiftState, double, double) {}
@@ -550,7 +554,8 @@ void TVRDrawBox::SetToolState(uint8_t Mode, const QString& ClassName, void* Data
 
 void TVRDrawBox::SetSurfaceCursor(TCursor Cursor)
 {
-  fSurface->setCursor(QCursor(ShapeOf(Cursor)));
+  fSurfaceCursor = Cursor;
+  fSurface->setCursor(QCursor(CursorShapeOf(Cursor)));
   if (OnCursorChange)
     OnCursorChange(this, Cursor);
 }
@@ -597,4 +602,6 @@ void TVRDrawBox::SurfaceResized()
   UpdateLayout();
   SetAutoRepaint(keep);
   Rescale();
+  // The screen copy was remade: no cursor feedback is left on it.
+  fFeedbackPoint = TPoint{FeedbackRepainted, FeedbackRepainted};
 }

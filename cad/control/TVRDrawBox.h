@@ -16,7 +16,9 @@
 //   TVRDrawBox.cpp        creation, properties, GUI events, hooks
 //   TVRDrawBoxZoom.cpp    conversions, engine binding, layout, zoom, scrolling
 //   TVRDrawBoxPaint.cpp   background, page and grid painting
-//   TVRDrawBoxInput.cpp   surface events routed to the hooks
+//   TVRDrawBoxInput.cpp   surface events routed to the hooks, view drags
+//   TVRDrawBoxSnap.cpp    snapping, guide lines and the XOR cursor feedback
+//   TVRDrawBoxRulers.cpp  rulers and the view's own scroll bars
 
 #include <QImage>
 #include <QString>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "cad/control/TSurfaceDragState.h"
 #include "cad/foundation/TEventEngine.h"
 #include "cad/foundation/TPaintBoxExt.h"
 #include "cad/foundation/TVRDrawEngine.h"
@@ -52,6 +55,9 @@ inline constexpr TCursor crLocate = 31;
 inline constexpr TCursor crPan = 32;
 inline constexpr TCursor crDelete = 33;
 
+/// The platform's cursor shape of a cursor number.
+Qt::CursorShape CursorShapeOf(TCursor Cursor);
+
 /// A guide line of the view: kind 0 vertical at a world X, 1 horizontal at a world Y.
 struct TGuideLine {
   uint8_t Kind = 0;
@@ -65,9 +71,10 @@ using TCursorEvent = std::function<void(TObject* Sender, TCursor Cursor)>;
 /// Custom guide trace: surface pixel, world point and the canvas to XOR on.
 using TCustomTraceEvent =
     std::function<void(TObject* Sender, int32_t x, int32_t y, double dx, double dy, TCanvas* xCanvas)>;
-/// The same with a device-context handle instead of the canvas.
+/// The second custom guide trace event, for hosts that draw their trace
+/// apart from the first; it gets the same canvas.
 using TCustomTraceEventVB =
-    std::function<void(TObject* Sender, int32_t x, int32_t y, double dx, double dy, intptr_t Dc)>;
+    std::function<void(TObject* Sender, int32_t x, int32_t y, double dx, double dy, TCanvas* Dc)>;
 
 /// GUI event ids of the view's settings.
 enum : int32_t {
@@ -419,6 +426,85 @@ public:
   void ClearGuides();
 
   // ==========================================================================
+  // Surface input (TVRDrawBoxInput.cpp); coordinates in surface pixels
+  // ==========================================================================
+
+  /// A press: the view's own areas (thumbs, rulers, pan) first, then the
+  /// converted and snapped point goes to SurfaceMouseDown and OnSurfaceMouseDown.
+  void PaintBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  /// A move: cursor feedback, the start of an armed drag or its step, then the hooks.
+  void PaintBoxMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  /// A release: ends a view drag, else goes to the hooks.
+  void PaintBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void PaintBoxClick(TObject* Sender);
+  void PaintBoxDblClick(TObject* Sender);
+  /// Erases the cursor feedback, then the leave event and hook.
+  void PaintBoxMouseLeave(TObject* Sender);
+  /// A platform drop: source kind 3 (this surface), 4 (a block box) or 0.
+  void PaintBoxDragDrop(TObject* Sender, const TDragSource& Source, int32_t X, int32_t Y);
+  void PaintBoxDragOver(TObject* Sender, const TDragSource& Source, int32_t X, int32_t Y, TDragState State,
+                        bool& Accept);
+  /// The end of a platform drag that started on the surface.
+  void PaintBoxEndDrag(TObject* Sender, TObject* Target, int32_t X, int32_t Y);
+  /// The start of a platform drag from the surface.
+  void PaintBoxStartDrag(TObject* Sender, TObject*& DragObject);
+  /// A press fed in as if the surface had reported it (KeyState: bit 0
+  /// Shift, bit 1 Ctrl, bit 2 Alt, as key states are kept).
+  void SurfaceMouseDownAt(TMouseButton Button, uint8_t KeyState, int32_t X, int32_t Y);
+  /// Grabs the first guide within 6 pixels of the world point and drags it
+  /// at once; false (nothing done) when none is near or LockGuides is set.
+  bool PickGuide(double X, double Y);
+  /// Arm a pan of the view (drag mode 7) or of the detail window (mode 9) at a surface point.
+  void BeginPan(double X, double Y);
+  void BeginDetailPan(double X, double Y);
+  /// One step of a view drag and its end.
+  void DragMove(int32_t X, int32_t Y);
+  void EndDrag(int32_t X, int32_t Y);
+  /// Start dragging a horizontal (mode 5) or vertical (mode 6) guide at once.
+  void StartHorzGuideDrag();
+  void StartVertGuideDrag();
+  /// Moves the XOR cursor feedback (snap mark, cross, guide trace) to the
+  /// point; FeedbackNone only erases, FeedbackRepainted marks it as gone.
+  void DrawCursorFeedback(int32_t X, int32_t Y);
+  /// Moves the XOR line of the dragged guide to the point.
+  void DrawGuideFeedback(int32_t X, int32_t Y);
+  static constexpr int32_t FeedbackNone = -50000;
+  static constexpr int32_t FeedbackRepainted = -25000;
+  /// The snap mark of the last converted point (X FeedbackNone when none).
+  TPoint SnapMark() const { return fSnapMark; }
+  /// The grip and the figure found under a detail or isometric press (valid
+  /// while SurfaceMouseDown runs), and the grip's height.
+  TModPoint* PressGrip() const { return fPressGrip; }
+  double PressGripHeight() const { return fPressGripHeight; }
+  TFigure* PressFigure() const { return fPressFigure; }
+  /// Whether the last press or release went to the detail window, and its pixel.
+  bool DetailClicked() const { return fDetailClicked; }
+  TPoint DetailClickPoint() const { return fDetailClickPoint; }
+  /// The block file named by the last block box dropped or dragged over the surface.
+  const QString& DraggedBlockFile() const { return fDraggedBlockFile; }
+  /// The cursor last set through SetSurfaceCursor.
+  TCursor SurfaceCursor() const { return fSurfaceCursor; }
+
+  // ==========================================================================
+  // Rulers and scroll bars (TVRDrawBoxRulers.cpp)
+  // ==========================================================================
+
+  /// Both ruler strips with ticks, labels, the zero mark and the unit text;
+  /// keeps the strips for hit-testing. Nothing without RulerVisible.
+  void DrawRulers(TCanvas& Canvas);
+  /// The view's own scroll bars (classic or thin); keeps the tracks and
+  /// thumbs for hit-testing. With ThroughBitmap each bar is drawn into an
+  /// image of its own and copied.
+  void DrawScrollBars(TCanvas& Canvas, bool ThroughBitmap, bool VerticalPressed, bool HorizontalPressed);
+  /// Hit regions of the last paint (empty when not shown).
+  const TRect& TopRulerRect() const { return fTopRulerRect; }
+  const TRect& LeftRulerRect() const { return fLeftRulerRect; }
+  const TRect& HorzTrackRect() const { return fHorzTrackRect; }
+  const TRect& HorzThumbRect() const { return fHorzThumbRect; }
+  const TRect& VertTrackRect() const { return fVertTrackRect; }
+  const TRect& VertThumbRect() const { return fVertThumbRect; }
+
+  // ==========================================================================
   // Virtual operations of the view, in slot order
   // ==========================================================================
 
@@ -536,13 +622,6 @@ protected:
   int32_t AvailableHeight() const;
   /// Tick level of the rulers for a pixel scale.
   uint8_t RulerDetailFor(double S) const;
-  /// Surface events, in surface pixels.
-  void PaintBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  void PaintBoxMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
-  void PaintBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  void PaintBoxClick(TObject* Sender);
-  void PaintBoxDblClick(TObject* Sender);
-  void PaintBoxMouseLeave(TObject* Sender);
   void PaintBoxMiddleDblClick(TObject* Sender);
   void PaintBoxWheel(TObject* Sender, TShiftState Shift, int32_t Delta, TPoint MousePos, bool& Handled);
 
@@ -623,8 +702,6 @@ private:
   int32_t fActiveLayer = 0;
   bool fRulerWorldMode = false;
   long double fRulerMapScale = 1.0L;
-  int32_t fScrollStartH = 0;
-  int32_t fScrollStartV = 0;
   double fSavedHorzPos = 0;
   double fSavedVertPos = 0;
 
@@ -634,6 +711,32 @@ private:
   void* fToolData = nullptr;
   bool fDragging = false;
   bool fPanning = false;
+
+  // Input state (TVRDrawBoxInput.cpp, TVRDrawBoxSnap.cpp).
+  /// Converts a surface point to the world (detail window only with dsZoom,
+  /// unless Detail says otherwise) and snaps it.
+  void ConvertPoint(int32_t X, int32_t Y, double& WX, double& WY, bool AnyDetailStyle);
+  bool OnScrollTrack(int32_t X, int32_t Y) const;
+  void SetDragCursor(TCursor Cursor, bool Screen);
+  void RestoreDragCursor();
+  /// Shows the changed rectangles of the screen copy.
+  void ShowScreenRects(const std::vector<TRect>& Rects);
+  void DrawPressedBars(bool Vertical, bool Horizontal);
+  TPoint fFeedbackPoint{FeedbackNone, FeedbackNone};
+  TPoint fSnapMark{FeedbackNone, FeedbackNone};
+  TPoint fSnapMarkShown{FeedbackNone, FeedbackNone};
+  int32_t fGuideLine = FeedbackNone;
+  TModPoint* fPressGrip = nullptr;
+  double fPressGripHeight = 0;
+  TFigure* fPressFigure = nullptr;
+  bool fDetailClicked = false;
+  TPoint fDetailClickPoint;
+  QString fDraggedBlockFile;
+  TCursor fSurfaceCursor = crDefault;
+  TCursor fKeptCursor = crDefault;
+  bool fScreenCursor = false;
+  TRect fTopRulerRect, fLeftRulerRect;
+  TRect fHorzTrackRect, fHorzThumbRect, fVertTrackRect, fVertThumbRect;
 
   // Wheel anchor: the world point the zoom keeps in view, the pixel it came from.
   TDoublePoint fWheelAnchor;

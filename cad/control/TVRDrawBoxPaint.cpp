@@ -29,6 +29,10 @@ void TVRDrawBox::ComposeBackground()
   brush.Style = bsSolid;
   c.SetBrush(brush);
   c.FillRect(TRect{0, 0, fBackground.width(), fBackground.height()});
+  // The screen copy is about to be replaced: the XOR feedback on it goes.
+  fFeedbackPoint = TPoint{FeedbackRepainted, FeedbackRepainted};
+  fSnapMark = fSnapMarkShown = TPoint{FeedbackNone, FeedbackNone};
+  fGuideLine = FeedbackNone;
   BindEngineToBackgroundPlain();
   DrawPage(c);
   if (fIsometric)

@@ -529,28 +529,41 @@ int32_t TVRDrawBox::GetVertScrollPos() const { return Pixels(Round(fVertScrollPo
 
 void TVRDrawBox::KeepScrollStart()
 {
-  fScrollStartH = GetHorzScrollPos();
-  fScrollStartV = GetVertScrollPos();
+  TSurfaceDragState& d = TSurfaceDragState::Current();
+  d.ScrollStartH = GetHorzScrollPos();
+  d.ScrollStartV = GetVertScrollPos();
 }
+
+namespace {
+
+/// The scroll of a track movement: Round(Delta x Range / Track), at least one
+/// pixel in the direction of Delta; 0 when there is no track to move along.
+double TrackStep(int32_t Delta, int32_t Range, int32_t Track)
+{
+  if (Track <= 0)
+    return 0;
+  int64_t step = Round(static_cast<double>(Delta) * Range / Track);
+  if (step == 0)
+    step = Delta > 0 ? 1 : -1;
+  return static_cast<double>(step);
+}
+
+}  // namespace
 
 void TVRDrawBox::ScrollHorzByTrack(bool Repaint, int32_t Delta)
 {
-  if (Delta == 0)
+  if (Delta == 0 || fHorzTrackLength <= 0)
     return;
-  int64_t step = Round(static_cast<double>(Delta) * fHorzScrollRange / fHorzTrackLength);
-  if (step == 0)
-    step = Delta > 0 ? 1 : -1;
-  SetHorzScrollPos(static_cast<double>(fScrollStartH) + static_cast<double>(step), Repaint);
+  const double step = TrackStep(Delta, fHorzScrollRange, fHorzTrackLength);
+  SetHorzScrollPos(static_cast<double>(TSurfaceDragState::Current().ScrollStartH) + step, Repaint);
 }
 
 void TVRDrawBox::ScrollVertByTrack(bool Repaint, int32_t Delta)
 {
-  if (Delta == 0)
+  if (Delta == 0 || fVertTrackLength <= 0)
     return;
-  int64_t step = Round(static_cast<double>(Delta) * fVertScrollRange / fVertTrackLength);
-  if (step == 0)
-    step = Delta > 0 ? 1 : -1;
-  SetVertScrollPos(static_cast<double>(fScrollStartV) + static_cast<double>(step), Repaint);
+  const double step = TrackStep(Delta, fVertScrollRange, fVertTrackLength);
+  SetVertScrollPos(static_cast<double>(TSurfaceDragState::Current().ScrollStartV) + step, Repaint);
 }
 
 void TVRDrawBox::SaveScrollPosition()

@@ -181,6 +181,10 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   ComposeBackground();
   if (TVRDrawEngine* engine = GetDrawEngine())
     PaintFigures(*engine);
+  if (TCanvas* canvas = BackgroundCanvas()) {
+    DrawRulers(*canvas);
+    DrawScrollBars(*canvas, false, false, false);
+  }
   // The page without grips and guides: selection changes and the grip blink
   // start again from it instead of drawing every figure.
   fClean = fBackground.copy();

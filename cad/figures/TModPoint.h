@@ -31,6 +31,8 @@ public:
   /// World position.
   double X = 0;
   double Y = 0;
+  /// Height of the point (isometric pictures and the detail window convert a press with it).
+  double Z = 0;
   /// Half size in pixels.
   int32_t Size = 3;
   TColor Color = clBlue;

@@ -1,5 +1,8 @@
 #include "cad/foundation/TPaintBoxExt.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -30,6 +33,18 @@ TShiftState MouseShift(const QMouseEvent& E)
   return s;
 }
 
+TDragSource DragSourceOf(const QDropEvent& E)
+{
+  TDragSource s;
+  s.Widget = E.source();
+  const QMimeData* m = E.mimeData();
+  if (m != nullptr && m->hasFormat(QLatin1String(BlockFileMimeType))) {
+    s.BlockBox = true;
+    s.BlockFile = QString::fromUtf8(m->data(QLatin1String(BlockFileMimeType)));
+  }
+  return s;
+}
+
 }  // namespace
 
 TPaintBoxExt::TPaintBoxExt(QWidget* Owner) : QWidget(Owner)
@@ -37,6 +52,7 @@ TPaintBoxExt::TPaintBoxExt(QWidget* Owner) : QWidget(Owner)
   setMouseTracking(true);
   // The box shows its own screen copy over its whole area.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
 }
 
 TPaintBoxExt::~TPaintBoxExt()
@@ -63,7 +79,20 @@ TCanvas* TPaintBoxExt::Canvas()
   return fCanvas.get();
 }
 
-void TPaintBoxExt::Invalidate() { update(); }
+void TPaintBoxExt::Invalidate()
+{
+  fShown = QRegion(rect());
+  update();
+}
+
+void TPaintBoxExt::InvalidateRect(const TRect& R)
+{
+  const QRect r = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top).intersected(rect());
+  if (r.isEmpty())
+    return;
+  fShown += r;
+  update(r);
+}
 
 void TPaintBoxExt::paintEvent(QPaintEvent*)
 {
@@ -136,4 +165,43 @@ void TPaintBoxExt::wheelEvent(QWheelEvent* Event)
     Event->accept();
   else
     Event->ignore();
+}
+
+void TPaintBoxExt::dragEnterEvent(QDragEnterEvent* Event)
+{
+  bool accept = false;
+  const QPoint p = Event->position().toPoint();
+  fDragPoint = p;
+  if (OnDragOver)
+    OnDragOver(this, DragSourceOf(*Event), p.x(), p.y(), dsDragEnter, accept);
+  // Entering is always taken so that the moves arrive; a refusal shows in them.
+  Event->acceptProposedAction();
+}
+
+void TPaintBoxExt::dragMoveEvent(QDragMoveEvent* Event)
+{
+  bool accept = false;
+  const QPoint p = Event->position().toPoint();
+  fDragPoint = p;
+  if (OnDragOver)
+    OnDragOver(this, DragSourceOf(*Event), p.x(), p.y(), dsDragMove, accept);
+  if (accept)
+    Event->acceptProposedAction();
+  else
+    Event->ignore();
+}
+
+void TPaintBoxExt::dragLeaveEvent(QDragLeaveEvent*)
+{
+  bool accept = false;
+  if (OnDragOver)
+    OnDragOver(this, TDragSource{}, fDragPoint.x(), fDragPoint.y(), dsDragLeave, accept);
+}
+
+void TPaintBoxExt::dropEvent(QDropEvent* Event)
+{
+  const QPoint p = Event->position().toPoint();
+  if (OnDragDrop)
+    OnDragDrop(this, DragSourceOf(*Event), p.x(), p.y());
+  Event->acceptProposedAction();
 }

@@ -7,6 +7,8 @@
 // middle-button double-click event and a wheel event delivered to itself.
 
 #include <QImage>
+#include <QRegion>
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,24 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled)>;
 
+/// The MIME type of a block file dragged from a host's block box: its
+/// payload is the block file's name in UTF-8.
+inline constexpr char BlockFileMimeType[] = "application/x-vectrune-block-file";
+
+/// What a platform drag over the box brings: the widget it started from (null
+/// when it comes from another program) and, for a dragged block box, the
+/// block file's name.
+struct TDragSource {
+  QObject* Widget = nullptr;
+  bool BlockBox = false;
+  QString BlockFile;
+};
+
+/// A platform drag over the box or dropped on it, in box pixels.
+using TDragOverEvent = std::function<void(TObject* Sender, const TDragSource& Source, int32_t X, int32_t Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, const TDragSource& Source, int32_t X, int32_t Y)>;
+
 /// The view's drawing surface.
 class TPaintBoxExt : public QWidget {
 public:
@@ -42,6 +62,12 @@ public:
   const QImage& Screen() const { return fScreen; }
   /// Shows the screen copy again (schedules the platform paint).
   void Invalidate();
+  /// Shows one rectangle of the screen copy again (right and bottom excluded).
+  void InvalidateRect(const TRect& R);
+  /// The area handed to the platform to show since the last ClearShown
+  /// (the whole box after Invalidate).
+  const QRegion& Shown() const { return fShown; }
+  void ClearShown() { fShown = QRegion(); }
 
   TNotifyEvent OnPaint;
   TMouseEvent OnMouseDown;
@@ -52,6 +78,8 @@ public:
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnMiddleDblClick;
   TMouseWheelEvent OnMouseWheel;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -61,6 +89,10 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dragLeaveEvent(QDragLeaveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
 private:
   /// Makes the screen copy and its canvas match the box's size; true when they were remade.
@@ -69,4 +101,6 @@ private:
   QImage fScreen;
   std::unique_ptr<TPainterCanvas> fCanvas;
   bool fPressed = false;
+  QRegion fShown;
+  QPoint fDragPoint;
 };
