@@ -220,8 +220,9 @@ TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
       arc->ObjectId = 1;
       kept[far] = record(arc);
       // Out of the view the arc was skipped: a closed one owes its region.
-      if (far && c.Style != asOpen)
+      if (far && c.Style != asOpen) {
         EXPECT_TRUE(arc->RegionOwed && !arc->Region);
+      }
     }
     EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
   }
