@@ -208,6 +208,16 @@ void TArc::SetArcStyle(uint8_t AStyle)
 
 double TArc::ArcAngleOf(const TDoublePoint& P) const { return DirectionAngle(GetPoint(1), P); }
 
+void TArc::SettleAngles()
+{
+  // An arc stored with both angles 0 takes them from its end points.
+  if (StartAngle == 0 && EndAngle == 0) {
+    StartAngle = ArcAngleOf(GetPoint(2));
+    EndAngle = ArcAngleOf(GetPoint(3));
+    NoteGeometryChange();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Outline, bounds and hit test
 // ---------------------------------------------------------------------------
@@ -215,11 +225,7 @@ double TArc::ArcAngleOf(const TDoublePoint& P) const { return DirectionAngle(Get
 void TArc::BuildOutlinePath(TVRDrawEngine& Engine)
 {
   const TDoublePoint c = GetPoint(1);
-  if (StartAngle == 0 && EndAngle == 0) {
-    StartAngle = ArcAngleOf(GetPoint(2));
-    EndAngle = ArcAngleOf(GetPoint(3));
-    NoteGeometryChange();
-  }
+  SettleAngles();
   TRegionHandle none = TRegionHandle::None();
   TDoublePoint s = GetPoint(2);
   TDoublePoint e = GetPoint(3);
@@ -233,11 +239,7 @@ void TArc::BuildOutlinePath(TVRDrawEngine& Engine)
 
 void TArc::SettleOutline()
 {
-  if (StartAngle == 0 && EndAngle == 0) {
-    StartAngle = ArcAngleOf(GetPoint(2));
-    EndAngle = ArcAngleOf(GetPoint(3));
-    NoteGeometryChange();
-  }
+  SettleAngles();
   // The end points the engine gives when it emits the arc: the ends of its
   // Bezier pieces (none for an arc too small to build: the points stay).
   const TDoublePoint c = GetPoint(1);

@@ -109,6 +109,8 @@ protected:
        uint8_t AArcStyle, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   /// The arc angle of a world point (from the centre).
   double ArcAngleOf(const TDoublePoint& P) const;
+  /// Both angles 0: takes them from the end points.
+  void SettleAngles();
 };
 
 /// An elliptic arc about point 1 with radii RadiusX, RadiusY; its X axis
