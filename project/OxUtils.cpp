@@ -221,6 +221,21 @@ QString DataFolder()
   return program + QStringLiteral("Gerekli/");
 }
 
+QString DataFile(const QString& Name)
+{
+  if (Name.isEmpty())
+    return QString();
+  const QDir dir(DataFolder());
+  if (!dir.exists())
+    return QString();
+  if (QFileInfo(dir.filePath(Name)).isFile())
+    return dir.filePath(Name);
+  for (const QString& entry : dir.entryList(QDir::Files))
+    if (entry.compare(Name, Qt::CaseInsensitive) == 0)
+      return dir.filePath(entry);
+  return QString();
+}
+
 QString MyDocumentsFolder()
 {
   const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

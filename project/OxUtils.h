@@ -43,6 +43,9 @@ QString ProgramFolder();
 /// letter case; when the program folder has none (a build tree), the first
 /// "data/Gerekli" of up to three folders above it. Trailing "/".
 QString DataFolder();
+/// The file Name in the data folder, its name matched in any letter case;
+/// empty when the data folder holds no such file.
+QString DataFile(const QString& Name);
 /// The user's documents folder; std::runtime_error "Could not determine My Documents path" when there is none.
 QString MyDocumentsFolder();
 /// The autosave folder: documents + "Projelerim/Yedek/" (the program's folder
