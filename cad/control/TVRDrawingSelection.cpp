@@ -9,6 +9,7 @@
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/VRCommandIds.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
@@ -17,9 +18,6 @@ namespace {
 
 // Tolerance of the grips' hit tests in pixels.
 constexpr double GripTolerance = 3.0;
-
-// Character sets of the font-character-set GUI event, by index.
-constexpr uint8_t CharsetTable[18] = {0, 1, 2, 128, 134, 129, 136, 255, 130, 177, 178, 161, 162, 222, 238, 204, 77, 186};
 
 bool OnHiddenLayer(const TFigure* Figure) { return Figure->Layer && Figure->Layer->State == lsHidden; }
 
@@ -240,7 +238,7 @@ void TVRDrawing::UpdateGUIEventState()
   const double height = GetCommonTextHeight();
   TellGUIEvent(126, 8, QString(), height <= 0 ? 80 : height);
   int32_t charsetIndex = 0;
-  for (int32_t i = 0; i < 18; ++i)
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(CharsetTable)); ++i)
     if (CharsetTable[i] == font.Charset)
       charsetIndex = i;
   TellGUIEvent(125, charsetIndex, QString(), 0);

@@ -14,4 +14,26 @@ public:
 
   /// Copied into each new mirror tool figure.
   bool MirrorStraight = false;
+
+  // ==========================================================================
+  // GUI commands and command line (TVectruneCommands.cpp, TVectruneCommandLine.cpp)
+  // ==========================================================================
+
+  /// The values the parameter commands read; nothing in the program fills
+  /// them, so they read as zero, empty and off unless a host sets them.
+  struct TCommandParams {
+    int32_t IntValue = 0;    ///< colours
+    uint8_t SmallValue = 0;  ///< styles, layouts, indexes
+    QString Text;            ///< font name, command line
+    bool Flag = false;       ///< on/off of a style
+    double DblValue = 0;     ///< text height
+    void* Data = nullptr;    ///< tool data (cmToolBlockFile: a const QString* naming the block file)
+  };
+  TCommandParams CommandParams;
+
+  /// Runs one GUI command (the numbers of VRCommandIds.h) with CommandParams;
+  /// a number without a command does nothing.
+  void ExecuteCommand(int32_t Id) override;
+  /// Stores Params as CommandParams, then runs the command.
+  void ExecuteCommand(int32_t Id, const TCommandParams& Params);
 };
