@@ -506,6 +506,7 @@ public:
   bool HasServiceBoxOn(const TNetPath* Wall) const override;
   void MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength) override;
   void WallRemoved(const TNetPath* Wall) override;
+  void MovePartsToWall(const TNetPath* From, TNetPath* To, double Base, bool Reversed) override; // TPipePlanQueries.cpp
 
 private:
   struct TWalkIndex;

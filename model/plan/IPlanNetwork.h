@@ -65,6 +65,10 @@ public:
   /// meter and appliance standing on Wall beyond NewLength moves to NewWall,
   /// its distance along the wall reduced by NewLength.
   virtual void MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength) = 0;
+  /// Every part standing on From now stands on To at the
+  /// distance Base + d (Base - d when Reversed), d being its distance on From.
+  /// From may be To (the wall grew at its start).
+  virtual void MovePartsToWall(const TNetPath* From, TNetPath* To, double Base, bool Reversed) = 0;
   /// Wall is about to be destroyed: no part may keep pointing at it.
   virtual void WallRemoved(const TNetPath* Wall) = 0;
   /// The segments shown on Plan's storey, in the network's order.

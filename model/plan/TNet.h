@@ -216,6 +216,76 @@ public:
   /// A snap point lies within 0.02 of P in X and Y.
   bool HasSnapPoint(const TDoublePoint& P) const;
 
+  // --- Editing the wall graph (TNetEdit.cpp) -----------------------------------------
+  // Every command leaves a clean graph: one node per place, no walls on top
+  // of each other, no unused nodes, straight runs through a node of two walls
+  // merged; the commands that change the topology rebuild the regions.
+
+  /// Adds a polyline of walls: segments already covered by a longer wall add
+  /// nothing, shorter walls under a segment give way to it. Answers the first
+  /// wall of the last run, nullptr when nothing was added (fewer than two
+  /// points, overlapping segments, a refused run). Refresh and rebuild (with
+  /// unit-kind inference) follow unless NoRefresh or NoRebuild.
+  /// Raises OXException, changing nothing, when a shorter wall under the
+  /// polyline carries the service box.
+  TNetPath* AddPathPolyline(const TDoublePointArr& Points, bool NoRefresh = false, bool NoRebuild = false);
+  /// Adds one run of points as walls, cut at the walls it crosses; ends
+  /// within 10 of each other in X (else Y) are squared up. Refreshes and
+  /// rebuilds unless NoRefresh.
+  TNetPath* AddPolylineRun(const TDoublePointArr& Points, bool NoRefresh = false);
+  /// Removes the free walls under the polyline, moves its first (else last)
+  /// point onto the axis of a wall it hits and cuts it at the normal walls it
+  /// crosses into Groups. False, changing nothing, when a wall under it is
+  /// not free.
+  bool PreparePolyline(TDoublePointArr& Points, std::vector<TDoublePointArr>& Groups);
+  /// The node at P, or one made on the wall under P (which is split there) or,
+  /// with AllowNew, at P; nullptr when it would lie within InteriorThickness
+  /// of another node.
+  TNetPoint* GetOrAddNodeAt(const TDoublePoint& P, bool AllowNew);
+  /// The first node within 0.02 of P in X and Y, or nullptr.
+  TNetPoint* FindNodeAt(const TDoublePoint& P) const;
+  /// Every node lies farther than InteriorThickness from P.
+  bool IsFarFromNodes(const TDoublePoint& P) const;
+  /// Cuts Wall at Node (a node on its axis): Wall now ends at Node and a new
+  /// wall with its properties runs on to the old end, taking the openings,
+  /// items and network parts beyond the cut. Answers the new wall.
+  TNetPath* SplitWallAt(TNetPath* Wall, TNetPoint* Node);
+  /// Deletes one wall, merges the straight runs at its ends and drops unused
+  /// nodes; refreshes (the caller rebuilds). Raises OXException "Servis
+  /// Kutusunun bulunduğu duvar silinemez!" before any change when the
+  /// service box stands on it.
+  bool DeletePath(TNetPath* Wall);
+  /// Joins the two walls of a straight run through Node into the earlier
+  /// one (which keeps its direction); the later one's openings, items and
+  /// parts keep their places on it. Nothing when a column or beam stands
+  /// there, the walls differ in type, one is an arc, or the joined wall would
+  /// hold more than 10 openings or two items of one kind.
+  void MergeCollinearAtNode(TNetPoint* Node);
+  /// Appends every column or beam anchored at Node.
+  void StructsAtNode(const TNetPoint* Node, std::vector<TNetStruct*>& List) const;
+  /// Deletes the selected item, opening, wall, column, beam, stairs or slab.
+  void DeleteSelection();
+  void DeleteStruct(TNetStruct* Element);
+  void DeleteStairsItem(TFigure* Item);
+  /// Splits the selected wall at its midpoint (nothing within
+  /// InteriorThickness of a node).
+  void SplitSelectedPath();
+  /// Moves the selected wall parallel to itself by Distance (down for a
+  /// horizontal wall, right otherwise), optionally deleting the old wall and
+  /// joining the ends. All or nothing: a deletion the move needs that would
+  /// be refused raises OXException before anything changes.
+  void ShiftSelectedPath(bool DeleteOld, bool JoinEnds, double Distance);
+  /// Adds a copy of the selected wall moved as by the shift (no snapping).
+  void CopySelectedPathParallel(double Distance);
+  /// The first wall whose ends lie at A and B in either order, or nullptr.
+  TNetPath* FindPathBySegment(const TDoublePoint& A, const TDoublePoint& B) const;
+  /// The property editor's wall type, arc switch and arc angle (radians).
+  void SetSelectedPathType(uint8_t Type);
+  void SetSelectedPathArc(bool On);
+  void SetSelectedPathArcAngle(double Angle);
+  /// The selected wall, nullptr when none (or no wall) is selected.
+  TNetPath* SelectedPath() const;
+
   /// Renumbers the walls; automatic offsets, free walls, every wall's
   /// geometry and the joints; unless a bulk edit runs, the walls' region
   /// (active plans with an engine) and the walls' labels.
@@ -281,6 +351,9 @@ private:
   /// them out of the working list.
   void ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TNetPoint* Start);
   std::function<void()> fOnChange;
+  /// While set, FreeWall records every wall it frees there (the shift tells
+  /// its walls' fate by it).
+  std::vector<const TNetPath*>* fFreedLog = nullptr;
   int32_t fPlanId = 0;
   double fPageHeight = 0;
   TKatInfo* fKat = nullptr;

@@ -10,6 +10,7 @@
 //   TNetPathRecord.cpp    the stored record (writes version 17, reads 1-17)
 //   TNetPathGeometry.cpp  faces, outer lines, arcs, regions, outlines, snapping
 //   TNetPathItems.cpp     vent, device and flue outlets, labels, hit test
+//   TNetEdit.cpp          the split support and the clear length entry
 //
 // Record (little-endian; strings cp1254 with a NUL; a flag byte is 1 or 0):
 //   version byte (17), exterior byte, unit boundary byte, start node index
@@ -282,6 +283,18 @@ public:
   /// 0 for a wall of type other than normal, else the stored height.
   double GetWallHeight() const;
   void MoveBy(double DX, double DY);
+  /// Makes the clear length |Value|: the smaller end (by X for a horizontal
+  /// wall, by Y otherwise) moves along the axis with MoveStart, else the
+  /// larger; the walls of other orientation at the moved node move along
+  /// with it. The plan refreshes and rebuilds.
+  void SetInnerLength(bool MoveStart, double Value);
+  /// After a cut at this wall's new length: the network's meters and
+  /// appliances beyond it move to NewWall, their distance reduced by it.
+  void MoveItemsToSplit(TNetPath* NewWall);
+  /// After a cut: openings beyond the new length are made again on NewWall
+  /// (kind and width, centred); the vent, device and flue outlets beyond it
+  /// move there with their fields, their positions reduced by it.
+  void MoveOpeningsToSplit(TNetPath* NewWall);
 
   // =========================================================================
   // Outline geometry (TNetPathGeometry.cpp)

@@ -105,8 +105,11 @@ void TNet::FreeWall(TNetPath* Wall)
 {
   DetachWall(Wall);
   const auto it = std::find_if(Paths.begin(), Paths.end(), [Wall](const auto& w) { return w.get() == Wall; });
-  if (it != Paths.end())
+  if (it != Paths.end()) {
+    if (fFreedLog)
+      fFreedLog->push_back(Wall);
     Paths.erase(it);
+  }
 }
 
 void TNet::DeleteOrphanNodes()

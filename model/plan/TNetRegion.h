@@ -221,6 +221,10 @@ public:
   TDoublePoint GetNodeBoundsCentre() const;
   /// The mean of the node list (the first node counts twice).
   TDoublePoint GetNodeMean() const;
+  /// Adds a dividing wall through the room's bounds at mid Y (horizontally)
+  /// or mid X (vertically) with the plan's polyline command.
+  void SplitHorizontally();
+  void SplitVertically();
   /// The node box centre, else the node mean, when inside; else the first
   /// wall's midpoint moved by (4, 12).
   TDoublePoint GetLabelPoint();

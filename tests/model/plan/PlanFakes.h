@@ -46,7 +46,23 @@ struct FakePlanNetwork : IPlanNetwork {
   const TNetPath* ServiceBoxWall = nullptr;
   std::vector<const TNetPath*> Removed;
   bool HasServiceBoxOn(const TNetPath* Wall) const override { return Wall && Wall == ServiceBoxWall; }
-  void MovePartsToSplit(TNetPath*, TNetPath*, double) override {}
+  /// The calls of the two part moves, in order.
+  struct TMove {
+    const TNetPath* From;
+    const TNetPath* To;
+    double Value;
+    bool Reversed;
+  };
+  std::vector<TMove> Splits;
+  std::vector<TMove> Moves;
+  void MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength) override
+  {
+    Splits.push_back({Wall, NewWall, NewLength, false});
+  }
+  void MovePartsToWall(const TNetPath* From, TNetPath* To, double Base, bool Reversed) override
+  {
+    Moves.push_back({From, To, Base, Reversed});
+  }
   void WallRemoved(const TNetPath* Wall) override { Removed.push_back(Wall); }
   std::vector<TPlanPipeSegment> Segments;
   std::vector<TPlanValve> Valves;
