@@ -69,13 +69,7 @@ struct EditTest : PlanFixture {
   /// between the same places, every region holding only live walls.
   void ExpectClean()
   {
-    std::vector<const TNetPath*> live;
-    for (const auto& w : Plan->Paths)
-      live.push_back(w.get());
-    for (auto* list : {&Plan->Rooms, &Plan->Units, &Plan->Outlines, &Plan->Outlines2})
-      for (const auto& r : *list)
-        for (const TNetPath* w : r->Paths)
-          ASSERT_NE(std::find(live.begin(), live.end(), w), live.end());
+    ExpectLiveWalls();
     for (const auto& n : Plan->Nodes) {
       const bool used = std::any_of(Plan->Paths.begin(), Plan->Paths.end(),
                                     [&](const auto& w) { return w->StartNode == n.get() || w->EndNode == n.get(); });
@@ -116,9 +110,7 @@ TEST_F(EditTest, PolylinesCoverReplaceSplitAndSquareUp)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
-    Plan->Engine = &Bench.Engine;
+    NewPlan();
     for (const auto& w : c.Before)
       W(w[0], w[1], w[2], w[3]);
     Rebuild();
@@ -170,8 +162,7 @@ TEST_F(EditTest, MergedOpeningsAndItemsStayWhereTheyStood)
   // A runs 0-100 and B 100-200 (each either way); the stub at X = 100 goes.
   for (int dirs = 0; dirs < 4; ++dirs) {
     SCOPED_TRACE(dirs);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
+    NewPlan(false);
     Net.Moves.clear();
     const bool aForward = dirs & 1, bForward = dirs & 2;
     TNetPath* a = aForward ? W(0, 0, 100, 0) : W(100, 0, 0, 0);
@@ -248,8 +239,7 @@ TEST_F(EditTest, WallsThatCannotHoldBothSetsOfItemsAreNotMerged)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
+    NewPlan(false);
     TNetPath* a = W(0, 0, 100, 0);
     TNetPath* b = W(100, 0, 200, 0);
     TNetPath* stub = W(100, 0, 100, 50);
@@ -429,8 +419,7 @@ TEST_F(EditTest, TheClearLengthMovesOneEndAndTheWallsAcrossIt)
   const Case cases[] = {{false, 300, 0, 304}, {false, -300, 0, 304}, {true, 46, 50, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Value);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
+    NewPlan(false);
     TNetPath* w = W(0, 0, 100, 0);
     TNetPath* up = W(100, 0, 100, 50);
     TNetPath* down = W(0, 0, 0, -50);
@@ -463,8 +452,7 @@ TEST_F(EditTest, ThePropertySettersFollowTheWallsRole)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
+    NewPlan(false);
     TNetPath* w = W(0, 0, 100, 0);
     Plan->Refresh();
     w->Exterior = c.Exterior;
@@ -506,8 +494,7 @@ TEST_F(EditTest, RandomEditsAlwaysEndInACleanGraph)
   std::uniform_int_distribution<int> pick(0, 1000);
   for (int round = 0; round < 150; ++round) {
     SCOPED_TRACE(round);
-    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
-    Plan->Proje = &Project;
+    NewPlan(false);
     Net.ServiceBoxWall = nullptr;
     for (int step = 0; step < 8; ++step) {
       auto point = [&] { return DoublePoint(coord(random) * 40, coord(random) * 40); };

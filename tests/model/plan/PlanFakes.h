@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <set>
@@ -109,6 +110,26 @@ struct PlanFixture : ::testing::Test {
     auto& list = Class == 0 ? Plan->Rooms : Class == 1 ? Plan->Units : Class == 2 ? Plan->Outlines : Plan->Outlines2;
     list.push_back(std::move(r));
     return list.back().get();
+  }
+  /// A new empty plan in place of the fixture's (without the engine: no
+  /// screen regions, the graph work alone).
+  void NewPlan(bool WithEngine = true)
+  {
+    Plan = std::make_unique<TNet>(nullptr, nullptr, 1);
+    Plan->Proje = &Project;
+    if (WithEngine)
+      Plan->Engine = &Bench.Engine;
+  }
+  /// Every region holds only live walls of the plan.
+  void ExpectLiveWalls()
+  {
+    std::vector<const TNetPath*> live;
+    for (const auto& w : Plan->Paths)
+      live.push_back(w.get());
+    for (auto* list : {&Plan->Rooms, &Plan->Units, &Plan->Outlines, &Plan->Outlines2})
+      for (const auto& r : *list)
+        for (const TNetPath* w : r->Paths)
+          ASSERT_NE(std::find(live.begin(), live.end(), w), live.end());
   }
   /// A wall from (X1, Y1) to (X2, Y2) on two new nodes.
   TNetPath* Wall(double X1, double Y1, double X2, double Y2, uint8_t Exterior = 0)

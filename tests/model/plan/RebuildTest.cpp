@@ -28,17 +28,6 @@ struct RebuildTest : PlanFixture {
       out.push_back(r->Paths.empty() ? nullptr : r->Paths[0]);
     return out;
   }
-  /// Every region holds only live walls of the plan.
-  void ExpectLiveWalls()
-  {
-    std::vector<const TNetPath*> live;
-    for (const auto& w : Plan->Paths)
-      live.push_back(w.get());
-    for (auto* list : {&Plan->Rooms, &Plan->Units, &Plan->Outlines, &Plan->Outlines2})
-      for (const auto& r : *list)
-        for (const TNetPath* w : r->Paths)
-          ASSERT_NE(std::find(live.begin(), live.end(), w), live.end());
-  }
 };
 
 TEST_F(RebuildTest, ARectangleIsOneOutlineRoomUnitAndSecondOutline)
