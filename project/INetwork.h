@@ -100,4 +100,48 @@ public:
   virtual bool HasSelectedSegment() const { return false; }
   /// Knot is one of the network's own knots (a remembered knot may have been freed since).
   virtual bool OwnsKnot(const IPipeKnot* /*Knot*/) const { return false; }
+
+  // --- Results the calculation sheets read ---------------------------------
+  // A network that does not compute a result yet answers as one without lines.
+
+  /// The fixed velocity limits, m/s: lines at 50 mbar and below, lines above.
+  static constexpr double LowPressureVelocityLimit = 6.0;
+  static constexpr double MediumPressureVelocityLimit = 15.0;
+
+  /// The highest line number of the last numbering.
+  virtual int32_t GetMaxLineNumber() const { return 0; }
+  /// 1 building connection, 2 riser, 3 consumption line, 4 branch or
+  /// appliance connection, plus 5 for lines above 49 mbar; 0 when no segment has the number.
+  virtual int32_t GetLineFamily(int32_t /*Line*/) const { return 0; }
+  /// The heading of a line family; a family above 4 is its low-pressure
+  /// family's heading followed by " - ORTA BASINÇ".
+  virtual QString GetLineFamilyText(int32_t Family) const
+  {
+    static const char* const names[] = {"BİNA BAĞLANTI HATTI", "KOLON HATTI", "TÜKETİM HATTI",
+                                        "AYRIM VE CİHAZ BAĞLANTI HATTI"};
+    if (Family >= 1 && Family <= 4)
+      return QString::fromUtf8(names[Family - 1]);
+    if (Family >= 6 && Family <= 9)
+      return QString::fromUtf8(names[Family - 6]) + QStringLiteral(" - ORTA BASINÇ");
+    return QString();
+  }
+  /// The display number of the line's first segment; -999 when no segment has the number.
+  virtual int32_t GetDisplayNumber(int32_t /*Line*/) const { return -999; }
+  /// The line's first segment ends at a side-building consumption valve.
+  virtual bool IsSideBuildingLine(int32_t /*Line*/) const { return false; }
+  /// Twelve texts: display number, flow (m³/h), length (m), diameter,
+  /// velocity (m/s), loss per metre (mbar/m; "HATA" when the velocity is over
+  /// the limit or the flow is 0, the later texts then empty), loss along the
+  /// length, sum of the loss coefficients, fitting losses, height difference
+  /// (m), height loss and total loss (mbar).
+  virtual QStringList GetCalculationRow(int32_t /*Line*/) { return {}; }
+  /// Up to two texts: the critical ways with their losses and verdicts.
+  virtual QStringList GetCriticalLineTexts() { return {}; }
+  /// Value Index (1-8) of a medium-pressure line: name, inner diameter,
+  /// length, flow, inlet pressure, outlet pressure, pressure loss, velocity.
+  virtual QString GetMediumPressureRow(int32_t /*Line*/, int32_t /*Index*/) { return {}; }
+  /// Pressure (mbar) of the last segment with the number; 21 when none.
+  virtual int32_t GetLinePressure(int32_t /*Line*/) const { return 21; }
+  /// Some segment runs at 49 mbar or less.
+  virtual bool HasLowPressurePath() { return false; }
 };

@@ -5,6 +5,7 @@
 // carries in its options. Start-up fills them; tests reset them.
 // The program's version numbers live in OxSettings.
 
+#include <array>
 #include <cstdint>
 
 /// Program settings read by the project model.
@@ -31,6 +32,14 @@ struct ProgramSettings {
   /// The two bytes new line labels take as defaults.
   uint8_t LabelDefault1 = 0;
   uint8_t LabelDefault2 = 0;
+
+  /// Print details ("Detay basımı"): the detail template joins the merged
+  /// sheet and the detail sheet can be shown.
+  bool PrintDetails = true;
+  /// Column positions of the pipe-diameter table in whole millimetres from
+  /// its left edge: the line-number column ends at the first, value column
+  /// k starts at position k, the last is the right end (docs/sheets.md).
+  std::array<int32_t, 12> PipeTableColumns = {12, 28, 42, 58, 72, 92, 108, 122, 138, 152, 170, 190};
 
   /// The one instance of the program.
   static ProgramSettings& Global();

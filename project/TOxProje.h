@@ -17,6 +17,7 @@
 #include "project/TOxProjeData.h"
 
 class IPipeKnot;
+class TVRDrawing;
 
 /// The project document.
 class TOxProje : public TOxProjeData {
@@ -66,6 +67,21 @@ public:
   void RebuildAllPlans();
   /// The five loss kinds of the local-losses table; renames the tee kind for the run.
   void LocalLossColumns(TOrnaArray& Columns);
+
+  // ==========================================================================
+  // Calculation tables (TOxProjeTables.cpp)
+  // ==========================================================================
+
+  /// The line numbers the tables list, in table order: families 1 to 4 in
+  /// turn, ascending within each; side-building lines only with
+  /// ShowSideBuildingLine; of lines sharing a display number only the first.
+  std::vector<int32_t> GetTableLineOrder();
+  /// The pipe-diameter table in blocks 200 apart from X0; the right edge
+  /// X0 + 200 x blocks, 0 (nothing drawn) when no line qualifies.
+  double BuildPipeDiameterTable(TVRDrawing& D, double X0, double H);
+  /// The medium-pressure table (300 mbar lines, then 50 mbar lines) in
+  /// blocks 127 apart; the right edge of the last block.
+  double BuildMediumPressureTable(TVRDrawing& D, double H);
 
   /// The company XML of the project; empty without a network.
   QString BuildProjectXml() override;

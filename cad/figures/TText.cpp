@@ -264,6 +264,17 @@ void TText::UpdateBox(TVRDrawEngine* Engine)
   RotationCenter = DoublePoint(-1000, -1000);
 }
 
+void TText::Remeasure()
+{
+  TVRDrawEngine* engine = DrawingEngine();
+  if (!engine)
+    return;
+  engine->MeasureText(TextWidth, TextBoxHeight, Text, Font, TextHeight, CharWidth, CharSpacing);
+  LayOutCorners(TextWidth, TextBoxHeight, ShapeAngle);
+  for (int32_t i = 1; i <= 4; ++i)
+    SetBasePoint(i, GetPoint(i));
+}
+
 void TText::UpdateAngle() { ShapeAngle = DirectionAngle(GetPoint(1), GetPoint(2)); }
 
 void TText::FitToBox()

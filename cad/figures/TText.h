@@ -83,6 +83,10 @@ public:
   /// reported them in pixels (or from the height when nothing was measured);
   /// nothing without a drawing. Engine nullptr: the drawing's engine.
   void UpdateBox(TVRDrawEngine* Engine = nullptr);
+  /// Measures the text anew with the drawing's engine (after a change of its
+  /// font) and lays the box out from corner 1 at the text's angle; nothing
+  /// without a drawing or engine.
+  void Remeasure();
   /// The glyph outlines as closed polylines (curves kept) in a new group of
   /// the text's layer and drawing; nullptr without a drawing or glyphs.
   std::unique_ptr<TFigure> ConvertToPolyline() override;

@@ -424,7 +424,7 @@ public:
   /// Some segment carries the line number.
   bool LineExists(int32_t Line) const;
   /// DisplayNo of the line's first segment; -999 when there is none.
-  int32_t GetDisplayNumber(int32_t Line) const;
+  int32_t GetDisplayNumber(int32_t Line) const override;
   /// DisplayNo = Value on every segment of the line.
   void SetDisplayNumber(int32_t Line, int32_t Value);
   /// "0" without a segment of the line, else its first segment's name.
@@ -432,6 +432,8 @@ public:
   /// The side-building consumption valve at the end of the first segment of
   /// the line that has one, or nullptr.
   TPipePart* GetLineSideBuildingVane(int32_t Line) const;
+  bool IsSideBuildingLine(int32_t Line) const override { return GetLineSideBuildingVane(Line) != nullptr; }
+  int32_t GetMaxLineNumber() const override { return MaxLineNo; }
   /// LineCategory of the line's first segment that starts the line; 0 when none.
   uint8_t GetLineCategory(int32_t Line) const;
   /// Forgets the per-line answers; the next line question rebuilds them

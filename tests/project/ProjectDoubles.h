@@ -4,7 +4,9 @@
 // project's questions from fields the test sets.
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "cad/figures/TFigure.h"
@@ -316,6 +318,36 @@ public:
   }
   IPipeKnot* ActiveKnot = nullptr;
   bool SelectedSegment = false;
+
+  // Calculation results for the sheets, by line number.
+  int32_t GetMaxLineNumber() const override
+  {
+    ++MaxLineQuestions;
+    return MaxLineQuestions > 1 && MaxLineLater >= 0 ? MaxLineLater : MaxLine;
+  }
+  int32_t GetLineFamily(int32_t Line) const override { return Families.count(Line) ? Families.at(Line) : 0; }
+  int32_t GetDisplayNumber(int32_t Line) const override
+  {
+    return DisplayNumbers.count(Line) ? DisplayNumbers.at(Line) : (Families.count(Line) ? 0 : -999);
+  }
+  bool IsSideBuildingLine(int32_t Line) const override { return SideLines.count(Line) > 0; }
+  QStringList GetCalculationRow(int32_t Line) override { return Rows.count(Line) ? Rows.at(Line) : QStringList(); }
+  QStringList GetCriticalLineTexts() override { return Critical; }
+  QString GetMediumPressureRow(int32_t Line, int32_t Index) override
+  {
+    return MediumRows.count(Line) ? MediumRows.at(Line).value(Index - 1) : QString();
+  }
+  int32_t GetLinePressure(int32_t Line) const override { return Pressures.count(Line) ? Pressures.at(Line) : 21; }
+  bool HasLowPressurePath() override { return LowPressure; }
+  int32_t MaxLine = 0;
+  /// When 0 or more, the answer from the second question on (a network changed meanwhile).
+  int32_t MaxLineLater = -1;
+  mutable int32_t MaxLineQuestions = 0;
+  std::map<int32_t, int32_t> Families, DisplayNumbers, Pressures;
+  std::set<int32_t> SideLines;
+  std::map<int32_t, QStringList> Rows, MediumRows;
+  QStringList Critical;
+  bool LowPressure = false;
 
   TOxProjeData* Project = nullptr;
   bool Segments = false;
