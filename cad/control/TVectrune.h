@@ -36,4 +36,14 @@ public:
   void ExecuteCommand(int32_t Id) override;
   /// Stores Params as CommandParams, then runs the command.
   void ExecuteCommand(int32_t Id, const TCommandParams& Params);
+
+  /// Interprets one typed command line: a command word and numeric
+  /// parameters that add figures on the current layer or edit the selection.
+  /// Wrong counts and unknown words show a message and add nothing.
+  virtual void ExecuteCommandLine(const QString& Text);
+  /// A typed length in drawing millimetres: divided by MapScale under
+  /// CmdRealScale, then times 10 under CmdCentimetres.
+  double LengthToDrawing(double Value) const;
+  /// A typed angle in radians (converted from degrees under CmdDegrees).
+  double AngleToRadians(double Value) const;
 };

@@ -172,6 +172,8 @@ void TVectrune::ExecuteCommand(int32_t Id)
     break;
   }
 
+  case cmCommandLine: ExecuteCommandLine(p.Text); break;
+
   // --- Zoom ----------------------------------------------------------------
   case cmActualSize: ActualSize(); break;
   case cmFitToWindow: FitToWindow(); break;

@@ -171,7 +171,7 @@ const QSet<int32_t>& IdleIds()
 const QSet<int32_t>& PendingIds()
 {
   static const QSet<int32_t> ids{cmNew, cmOpen, cmSave, cmSaveAs, cmExit, cmPrint, cmPrintPreview,
-                                 cmPrinterSetup, cmExport, cmImport, cmCut, cmCopy, cmPaste, cmCommandLine};
+                                 cmPrinterSetup, cmExport, cmImport, cmCut, cmCopy, cmPaste};
   return ids;
 }
 
@@ -207,6 +207,7 @@ TEST_F(TVectruneCommandsTest, EveryCommandActsOnADrawingThatGivesItSomethingToDo
       {cmRulerSystem, [](TParams& P) { P.SmallValue = 1; }},
       {cmPageOrient, [this](TParams& P) { P.SmallValue = D->PageOrient() == poPortrait ? poLandscape : poPortrait; }},
       {cmRulerMode, [](TParams& P) { P.SmallValue = 1; }},
+      {cmCommandLine, [](TParams& P) { P.Text = QStringLiteral("CIRCLE 1 1 1"); }},
   };
   for (int32_t id = 1; id <= LastCommandId; ++id) {
     if (IdleIds().contains(id) || PendingIds().contains(id))
