@@ -509,6 +509,9 @@ public:
   void MovePartsToSplit(TNetPath* Wall, TNetPath* NewWall, double NewLength) override;
   void WallRemoved(const TNetPath* Wall) override;
   void MovePartsToWall(const TNetPath* From, TNetPath* To, double Base, bool Reversed) override; // TPipePlanQueries.cpp
+  std::vector<TPlanPipeSegment> SegmentsOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
+  std::vector<TPlanValve> ValvesOnPlan(const TNet* Plan) const override;           // TPipePlanQueries.cpp
+  std::vector<TPlanAppliance> AppliancesOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
 
 private:
   struct TWalkIndex;

@@ -83,6 +83,7 @@ void TNet::SetDefaults()
   Inactive = OxContext::Global().Loading ? 1 : 0;
   ArchitecturalView = 0;
   SnapPoints.assign(1, TDoublePoint{});
+  fSnapGrid.Clear();
   OwnKat = nullptr;
   BulkEdit = 0;
   OwnPipe = nullptr;

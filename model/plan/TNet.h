@@ -19,6 +19,7 @@
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
 #include "cad/foundation/VRTypes.h"
+#include "model/plan/PointGrid.h"
 #include "platform/Region.h"
 #include "project/IPlan.h"
 
@@ -349,11 +350,18 @@ public:
 private:
   /// Marks the walls of a closed room that no other face can use and takes
   /// them out of the working list.
-  void ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TNetPoint* Start);
+  void ReleaseRoomWalls(TNetRegion& Region,
+                        const std::function<const std::vector<TNetPath*>&(const TNetPoint*)>& WallsAt,
+                        TNetPoint* Start);
   std::function<void()> fOnChange;
   /// While set, FreeWall records every wall it frees there (the shift tells
   /// its walls' fate by it).
   std::vector<const TNetPath*>* fFreedLog = nullptr;
+  /// SnapPoints by place (positions in SnapPoints), kept up by AddSnapPoint.
+  mutable TPointGrid<int32_t> fSnapGrid;
+  /// While UpdateJoints runs: the walls by the places of their ends, with
+  /// their positions in Paths.
+  const TPointGrid<std::pair<int32_t, TNetPath*>>* fJointGrid = nullptr;
   int32_t fPlanId = 0;
   double fPageHeight = 0;
   TKatInfo* fKat = nullptr;

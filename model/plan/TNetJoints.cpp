@@ -43,7 +43,18 @@ int32_t TNet::MarkFreeWalls(const std::vector<TNetPath*>& List)
 
 bool TNet::HasSnapPoint(const TDoublePoint& P) const
 {
-  return std::any_of(SnapPoints.begin(), SnapPoints.end(), [&P](const TDoublePoint& s) { return SamePoint(s, P); });
+  // The list is public: a list changed behind the grid's back is filed again.
+  if (fSnapGrid.Added() != SnapPoints.size()) {
+    fSnapGrid.Clear();
+    for (size_t i = 0; i < SnapPoints.size(); ++i)
+      fSnapGrid.Add(SnapPoints[i], static_cast<int32_t>(i));
+  }
+  bool found = false;
+  fSnapGrid.ForNear(P, [&](int32_t i) {
+    if (!found && static_cast<size_t>(i) < SnapPoints.size() && SamePoint(SnapPoints[static_cast<size_t>(i)], P))
+      found = true;
+  });
+  return found;
 }
 
 void TNet::AddSnapPoint(const TDoublePoint& P)
@@ -56,6 +67,8 @@ void TNet::AddSnapPoint(const TDoublePoint& P)
       return;
   }
   SnapPoints.push_back(P);
+  if (fSnapGrid.Added() + 1 == SnapPoints.size())
+    fSnapGrid.Add(P, static_cast<int32_t>(SnapPoints.size() - 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -162,10 +175,24 @@ bool PickCrossing(bool Ok, int32_t Count, const TDoublePoint& P1, const TDoubleP
 
 std::vector<TNetPath*> TNet::CollectWallsAt(const TDoublePoint& P)
 {
+  std::vector<TNetPath*> near;
+  if (fJointGrid) {
+    // The walls near the place, in their order in Paths.
+    std::vector<std::pair<int32_t, TNetPath*>> found;
+    fJointGrid->ForNear(P, [&found](const std::pair<int32_t, TNetPath*>& e) { found.push_back(e); });
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    near.reserve(found.size());
+    for (const auto& e : found)
+      near.push_back(e.second);
+  } else {
+    near.reserve(Paths.size());
+    for (const auto& wp : Paths)
+      near.push_back(wp.get());
+  }
   std::vector<TNetPath*> list;
   bool normal = false, thin = false;
-  for (const auto& wp : Paths) {
-    TNetPath* w = wp.get();
+  for (TNetPath* w : near) {
     if (SamePoint(w->StartPoint(), w->EndPoint()))
       continue;
     int32_t end = 0;
@@ -381,6 +408,18 @@ void TNet::UpdateJoints(bool WithColumns)
     w->StepPresent = {};
   }
   SnapPoints.clear();
+  fSnapGrid.Clear();
+  TPointGrid<std::pair<int32_t, TNetPath*>> walls;
+  walls.Reserve(Paths.size() * 2);
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    walls.Add(Paths[i]->StartPoint(), {static_cast<int32_t>(i), Paths[i].get()});
+    walls.Add(Paths[i]->EndPoint(), {static_cast<int32_t>(i), Paths[i].get()});
+  }
+  fJointGrid = &walls;
+  struct TReset {
+    const TPointGrid<std::pair<int32_t, TNetPath*>>*& Grid;
+    ~TReset() { Grid = nullptr; }
+  } reset{fJointGrid};
   for (int32_t i = 0; i < static_cast<int32_t>(Nodes.size()); ++i) {
     if (!JoinPathsAtPoint(i))
       continue;

@@ -140,6 +140,9 @@ public:
   /// used the wall, and the release mark of a room walk.
   int32_t TraceCount = 0;
   uint8_t Done = 0;
+  /// The wall's turn in the working list of a trace (later walls higher), -1
+  /// when it is not in the list.
+  int64_t TraceSeq = -1;
   std::optional<TRegion> Region;
   /// Outer lines, 1.0 beyond each face.
   TDoublePoint OuterAStart, OuterAEnd, OuterBStart, OuterBEnd;

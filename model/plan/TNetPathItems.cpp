@@ -373,7 +373,8 @@ void TNetPath::UpdateDeviceRoom()
   DeviceRoom = Plan->GetRoomAt(p);
 }
 
-void TNetPath::UpdateLabels() { UpdateLabelsForPower(GetVentPower()); }
+// The rooms' power matters only to a vent (its lines and calculated area).
+void TNetPath::UpdateLabels() { UpdateLabelsForPower(VentPresent ? GetVentPower() : 0); }
 
 void TNetPath::UpdateLabelsForPower(double PowerKW)
 {

@@ -47,6 +47,8 @@ bool KindIn(int32_t Kind, std::initializer_list<int32_t> Kinds)
 struct TOutlineBox {
   TDoublePointArr Flat;
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  /// The box's diagonal shortened by 0.5 at both ends.
+  TDoublePoint DiagA, DiagB;
 };
 
 TOutlineBox AxisBox(TNetRegion& R)
@@ -57,6 +59,9 @@ TOutlineBox AxisBox(TNetRegion& R)
   BezierPathToPolyline(axis, b.Flat, 15);
   if (!b.Flat.empty())
     PointArrayBounds(b.Flat, b.MaxX, b.MaxY, b.MinX, b.MinY);
+  b.DiagA = DoublePoint(b.MinX, b.MinY);
+  b.DiagB = DoublePoint(b.MaxX, b.MaxY);
+  ShortenSegment(b.DiagA, b.DiagB, 0.5);
   return b;
 }
 
@@ -76,9 +81,8 @@ void FindHoles(RegionList& List)
       if (i == j || inner.Flat.empty())
         continue;
       // The shortened diagonal of the inner box must lie in the outer outline.
-      TDoublePoint a = DoublePoint(inner.MinX, inner.MinY);
-      TDoublePoint b = DoublePoint(inner.MaxX, inner.MaxY);
-      ShortenSegment(a, b, 0.5);
+      const TDoublePoint& a = inner.DiagA;
+      const TDoublePoint& b = inner.DiagB;
       if (a.X < outer.MinX || a.Y < outer.MinY || b.X > outer.MaxX || b.Y > outer.MaxY)
         continue;
       if (PointInPolygon(outer.Flat, a) && PointInPolygon(outer.Flat, b))

@@ -1,13 +1,21 @@
 // Face tracing: the closed faces of a set of walls become regions. Rooms and
 // units are traced with the smallest turn at every node, the building
 // outlines with the largest.
+//
+// The working list keeps its order rules (a walked wall goes to its end);
+// the walls at a place are found through a grid of their end points, and
+// the free walls are pruned as walls leave the list, so one trace costs
+// about as much per face as the face has walls, plus one pass over the list.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRIntersect.h"
+#include "model/plan/PointGrid.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
 #include "model/plan/TNetPoint.h"
@@ -17,26 +25,90 @@ namespace {
 // Full precision: the tracer's turns compare against these.
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
+/// TraceSeq of a wall that is not in the working list.
+constexpr int64_t kOut = -1;
 
 /// The other end of a wall seen from a node: its end node when its start
 /// node is that node object, else its start node.
 TNetPoint* OtherEnd(const TNetPath* W, const TNetPoint* Node) { return W->StartNode == Node ? W->EndNode : W->StartNode; }
 
-void RemoveWall(std::vector<TNetPath*>& Work, const TNetPath* W)
-{
-  const auto it = std::find(Work.begin(), Work.end(), W);
-  if (it != Work.end())
-    Work.erase(it);
-}
+/// The traced walls by the places of their ends.
+class TEndGrid {
+public:
+  explicit TEndGrid(const std::vector<TNetPath*>& Walls)
+  {
+    fGrid.Reserve(Walls.size() * 2);
+    for (TNetPath* w : Walls) {
+      fGrid.Add(w->StartPoint(), w);
+      fGrid.Add(w->EndPoint(), w);
+    }
+  }
+  /// The working walls with an end at P (SamePoint), in working-list order.
+  void WallsAt(const TDoublePoint& P, std::vector<TNetPath*>& Out) const
+  {
+    Out.clear();
+    fGrid.ForNear(P, [&](TNetPath* w) {
+      if (w->TraceSeq != kOut && (SamePoint(w->StartPoint(), P) || SamePoint(w->EndPoint(), P)) &&
+          std::find(Out.begin(), Out.end(), w) == Out.end())
+        Out.push_back(w);
+    });
+    std::sort(Out.begin(), Out.end(), [](const TNetPath* a, const TNetPath* b) { return a->TraceSeq < b->TraceSeq; });
+  }
 
-/// The working list's walls with an end at P.
-void WallsAt(const std::vector<TNetPath*>& Work, const TDoublePoint& P, std::vector<TNetPath*>& Out)
-{
-  Out.clear();
-  for (TNetPath* w : Work)
-    if (SamePoint(w->StartPoint(), P) || SamePoint(w->EndPoint(), P))
-      Out.push_back(w);
-}
+private:
+  TPointGrid<TNetPath*> fGrid;
+};
+
+/// The walls of the working list that lie on no closed loop of it (the
+/// walls with an end node no other working wall uses, and the chains that
+/// lead only to them), kept up as walls leave the list.
+class TFreePruner {
+public:
+  explicit TFreePruner(const std::vector<TNetPath*>& Walls)
+  {
+    fDegree.reserve(Walls.size() * 2);
+    for (TNetPath* w : Walls) {
+      ++fDegree[w->StartNode];
+      ++fDegree[w->EndNode];
+      fAt[w->StartNode].push_back(w);
+      if (w->EndNode != w->StartNode)
+        fAt[w->EndNode].push_back(w);
+      fCheck.push_back(w->StartNode);
+      fCheck.push_back(w->EndNode);
+    }
+  }
+  /// W leaves the working list (its TraceSeq is already kOut).
+  void Leave(const TNetPath* W)
+  {
+    --fDegree[W->StartNode];
+    --fDegree[W->EndNode];
+    fCheck.push_back(W->StartNode);
+    fCheck.push_back(W->EndNode);
+  }
+  /// Marks free, and takes out of the working list, every wall with an end
+  /// node that fewer than two working walls use.
+  void Prune()
+  {
+    while (!fCheck.empty()) {
+      const TNetPoint* n = fCheck.back();
+      fCheck.pop_back();
+      if (fDegree[n] >= 2)
+        continue;
+      for (TNetPath* w : fAt[n]) {
+        if (w->TraceSeq == kOut)
+          continue;
+        w->Free = 1;
+        w->TraceSeq = kOut;
+        Leave(w);
+      }
+    }
+  }
+
+private:
+  std::unordered_map<const TNetPoint*, int32_t> fDegree;
+  std::unordered_map<const TNetPoint*, std::vector<TNetPath*>> fAt;
+  std::vector<const TNetPoint*> fCheck;
+};
 } // namespace
 
 void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr<TNetRegion>>& Result,
@@ -45,43 +117,115 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
   for (size_t i = Work.size(); i-- > 0;) {
     TNetPath* w = Work[i];
     w->Free = 0;
+    w->TraceCount = 0;
     if (ExcludeGarden && LargestTurn && w->GardenWall && w->Exterior)
       Work.erase(Work.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  std::vector<TNetPath*> candidates;
-  for (;;) {
-    MarkFreeWalls(Work);
-    Work.erase(std::remove_if(Work.begin(), Work.end(), [](const TNetPath* w) { return w->Free != 0; }), Work.end());
-    if (Work.empty())
+  // A wall listed twice takes part once.
+  int64_t seq = 0;
+  for (TNetPath* w : Work)
+    w->TraceSeq = kOut;
+  Work.erase(std::remove_if(Work.begin(), Work.end(),
+                            [&seq](TNetPath* w) {
+                              if (w->TraceSeq != kOut)
+                                return true;
+                              w->TraceSeq = seq++;
+                              return false;
+                            }),
+             Work.end());
+  const std::vector<TNetPath*> all = Work;
+  const TEndGrid grid(all);
+  TFreePruner pruner(all);
+  // The walls the last walk sent to the end of the list, with their turn.
+  std::vector<std::pair<TNetPath*, int64_t>> moved;
+  int64_t walkBase = seq;
+  // Takes the walls that left the working list out of the vector and puts
+  // the walked ones at its end, each in the place of its last turn.
+  auto compact = [&] {
+    Work.erase(std::remove_if(Work.begin(), Work.end(),
+                              [walkBase](const TNetPath* w) { return w->TraceSeq == kOut || w->TraceSeq >= walkBase; }),
+               Work.end());
+    for (const auto& [w, s] : moved)
+      if (w->TraceSeq == s)
+        Work.push_back(w);
+    moved.clear();
+    walkBase = seq;
+  };
+  auto leave = [&pruner](TNetPath* W) {
+    if (W->TraceSeq == kOut)
       return;
-    for (TNetPath* w : Work)
-      w->TraceCount = 0;
+    W->TraceSeq = kOut;
+    pruner.Leave(W);
+  };
 
-    // Start node: the node nearest to the lower left corner of their box.
-    std::vector<TNetPoint*> nodes;
-    std::unordered_set<const TNetPoint*> seen;
+  std::vector<TNetPath*> candidates;
+  std::vector<TNetPath*> at;
+  std::vector<std::pair<TNetPoint*, double>> nearNodes;
+  for (;;) {
+    pruner.Prune();
+    // The list without the walls that left it, the walked ones at its end,
+    // and the lower left corner of the box of their nodes.
     double minX = std::numeric_limits<double>::max(), minY = minX;
-    for (TNetPath* w : Work)
-      for (TNetPoint* n : {w->StartNode, w->EndNode}) {
-        if (!seen.insert(n).second)
-          continue;
-        nodes.push_back(n);
-        minX = std::min(minX, n->X);
-        minY = std::min(minY, n->Y);
-      }
+    {
+      size_t kept = 0;
+      auto keep = [&](TNetPath* w) {
+        Work[kept++] = w;
+        minX = std::min({minX, w->StartNode->X, w->EndNode->X});
+        minY = std::min({minY, w->StartNode->Y, w->EndNode->Y});
+      };
+      const size_t n = Work.size();
+      for (size_t i = 0; i < n; ++i)
+        if (Work[i]->TraceSeq != kOut && Work[i]->TraceSeq < walkBase)
+          keep(Work[i]);
+      Work.resize(kept);
+      for (const auto& [w, s] : moved)
+        if (w->TraceSeq == s) {
+          Work.push_back(w);
+          ++kept;
+          minX = std::min({minX, w->StartNode->X, w->EndNode->X});
+          minY = std::min({minY, w->StartNode->Y, w->EndNode->Y});
+        }
+      moved.clear();
+      walkBase = seq;
+    }
+    if (Work.empty())
+      break;
+
+    // Start node: the node nearest to the corner, the first of equals in
+    // list order. The squared plan distance picks the few nodes that can be
+    // nearest; the plan distance itself decides among them.
     const TDoublePoint corner = DoublePoint(minX, minY);
+    nearNodes.clear();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const TNetPath* w : Work)
+      for (TNetPoint* n : {w->StartNode, w->EndNode}) {
+        const double dx = n->X - minX, dy = n->Y - minY;
+        const double q = dx * dx + dy * dy;
+        if (q < nearest)
+          nearest = q;
+        if (q <= nearest * (1 + 1e-9) + 1e-300 || q < 0.0008)
+          nearNodes.emplace_back(n, q);
+      }
+    const double limit = nearest * (1 + 1e-9) + 1e-300;
     TNetPoint* start = nullptr;
     double best = 0;
-    for (TNetPoint* n : nodes) {
+    auto consider = [&](TNetPoint* n) {
       const double d = PointDistance(n->Point(), corner, true);
       if (!start || d < best) {
         start = n;
         best = d;
       }
-    }
+    };
+    for (const auto& [n, q] : nearNodes)
+      if (q <= limit || SamePoint(n->Point(), corner))
+        consider(n);
+    if (!start)
+      for (const TNetPath* w : Work)
+        for (TNetPoint* n : {w->StartNode, w->EndNode})
+          consider(n);
 
     // First wall: the smallest key of the angle turned by half a turn.
-    WallsAt(Work, start->Point(), candidates);
+    grid.WallsAt(start->Point(), candidates);
     TNetPath* first = nullptr;
     double firstKey = 0;
     for (TNetPath* w : candidates) {
@@ -95,7 +239,7 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
       }
     }
     if (!first)
-      return;
+      break;
 
     auto region = std::make_unique<TNetRegion>(this);
     first->TraceCount = 1;
@@ -105,9 +249,12 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
     TNetPoint* node = OtherEnd(first, start);
     bool closed = false;
     bool dropped = false;
+    TNetPath* last = nullptr;
     for (;;) {
-      RemoveWall(Work, current);
-      WallsAt(Work, node->Point(), candidates);
+      // The current wall is out while the next is chosen, then goes to the
+      // end of the working list.
+      current->TraceSeq = kOut;
+      grid.WallsAt(node->Point(), candidates);
       const double back = DirectionAngle(node->Point(), OtherEnd(current, node)->Point());
       TNetPath* next = nullptr;
       double nextTurn = 0;
@@ -120,11 +267,13 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
           nextTurn = turn;
         }
       }
-      Work.push_back(current);
+      current->TraceSeq = seq++;
+      moved.emplace_back(current, current->TraceSeq);
+      last = next;
       if (!next || ++next->TraceCount >= 3) {
         // An open walk, or one going round a wall a third time: the first
         // wall leaves the working list so that tracing moves on.
-        RemoveWall(Work, first);
+        leave(first);
         dropped = true;
         break;
       }
@@ -136,26 +285,49 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
       node = OtherEnd(next, node);
       current = next;
     }
+    for (TNetPath* w : region->Paths)
+      w->TraceCount = 0;
+    if (last)
+      last->TraceCount = 0;
     if (dropped || !closed)
       continue;
 
     if (LargestTurn) {
       TNetRegion* r = region.get();
-      Work.erase(std::remove_if(Work.begin(), Work.end(),
-                                [r](TNetPath* w) {
-                                  return r->IndexOfPath(w) >= 0 || r->ContainsPoint(w->StartNode->X, w->StartNode->Y) ||
-                                         r->ContainsPoint(w->EndNode->X, w->EndNode->Y);
-                                }),
-                 Work.end());
+      compact();
+      // A fresh outline has no holes: without arcs its point test is the
+      // face outline's, built once here for all the walls.
+      const bool arcs = r->HasArcPath();
+      if (!arcs)
+        r->BuildFaceOutline();
+      auto inside = [&](const TNetPoint* N) {
+        if (arcs)
+          return r->ContainsPoint(N->X, N->Y);
+        return std::isfinite(N->X) && std::isfinite(N->Y) && PointInPolygon(r->OutlinePoints, N->Point());
+      };
+      for (TNetPath* w : Work)
+        if (w->TraceSeq != kOut && (r->IndexOfPath(w) >= 0 || inside(w->StartNode) || inside(w->EndNode)))
+          leave(w);
     } else {
-      ReleaseRoomWalls(*region, Work, start);
+      ReleaseRoomWalls(*region, [&grid, &at](const TNetPoint* N) -> const std::vector<TNetPath*>& {
+        grid.WallsAt(N->Point(), at);
+        return at;
+      }, start);
+      for (TNetPath* w : region->Paths)
+        if (w->Done)
+          leave(w);
     }
     if (region->Paths.size() >= 3)
       Result.push_back(std::move(region));
   }
+  for (TNetPath* w : all) {
+    w->TraceSeq = kOut;
+    w->TraceCount = 0;
+  }
 }
 
-void TNet::ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TNetPoint* Start)
+void TNet::ReleaseRoomWalls(TNetRegion& Region, const std::function<const std::vector<TNetPath*>&(const TNetPoint*)>& WallsAt,
+                            TNetPoint* Start)
 {
   std::vector<TNetPath*>& walls = Region.Paths;
   for (TNetPath* w : walls)
@@ -163,10 +335,9 @@ void TNet::ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TN
   if (walls.empty())
     return;
   walls[0]->Done = 1;
-  std::vector<TNetPath*> at;
   // Every working wall at the node belongs to the region.
   auto onlyRegion = [&](const TNetPoint* N) {
-    WallsAt(Work, N->Point(), at);
+    const std::vector<TNetPath*>& at = WallsAt(N);
     return std::all_of(at.begin(), at.end(), [&](const TNetPath* w) { return Region.IndexOfPath(w) >= 0; });
   };
   // Forwards from the start node.
@@ -189,7 +360,4 @@ void TNet::ReleaseRoomWalls(TNetRegion& Region, std::vector<TNetPath*>& Work, TN
   for (TNetPath* w : walls)
     if (w->Exterior)
       w->Done = 1;
-  Work.erase(std::remove_if(Work.begin(), Work.end(),
-                            [&](const TNetPath* w) { return w->Done && Region.IndexOfPath(w) >= 0; }),
-             Work.end());
 }
