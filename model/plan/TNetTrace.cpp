@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntersect.h"
@@ -64,7 +66,8 @@ private:
 /// lead only to them), kept up as walls leave the list.
 class TFreePruner {
 public:
-  explicit TFreePruner(const std::vector<TNetPath*>& Walls)
+  /// Out takes a wall out of the working list.
+  TFreePruner(const std::vector<TNetPath*>& Walls, std::function<void(TNetPath*)> Out) : fOut(std::move(Out))
   {
     fDegree.reserve(Walls.size() * 2);
     for (TNetPath* w : Walls) {
@@ -77,7 +80,7 @@ public:
       fCheck.push_back(w->EndNode);
     }
   }
-  /// W leaves the working list (its TraceSeq is already kOut).
+  /// W has left the working list.
   void Leave(const TNetPath* W)
   {
     --fDegree[W->StartNode];
@@ -98,16 +101,26 @@ public:
         if (w->TraceSeq == kOut)
           continue;
         w->Free = 1;
-        w->TraceSeq = kOut;
+        fOut(w);
         Leave(w);
       }
     }
   }
 
 private:
+  std::function<void(TNetPath*)> fOut;
   std::unordered_map<const TNetPoint*, int32_t> fDegree;
   std::unordered_map<const TNetPoint*, std::vector<TNetPath*>> fAt;
   std::vector<const TNetPoint*> fCheck;
+};
+
+/// One wall of the working list with its ends, kept together so that the
+/// passes over the list read one array.
+struct TWorkEntry {
+  int32_t Id;
+  TNetPoint* S;
+  TNetPoint* E;
+  double SX, SY, EX, EY;
 };
 } // namespace
 
@@ -121,7 +134,8 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
     if (ExcludeGarden && LargestTurn && w->GardenWall && w->Exterior)
       Work.erase(Work.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  // A wall listed twice takes part once.
+  // A wall listed twice takes part once. A wall's turn lives on the wall
+  // (the grid reads it there) and in seqOf by its place in all.
   int64_t seq = 0;
   for (TNetPath* w : Work)
     w->TraceSeq = kOut;
@@ -133,28 +147,62 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
                               return false;
                             }),
              Work.end());
-  const std::vector<TNetPath*> all = Work;
+  const std::vector<TNetPath*> all = std::move(Work);
+  std::vector<int64_t> seqOf(all.size());
+  std::unordered_map<const TNetPath*, int32_t> idOf;
+  idOf.reserve(all.size());
+  std::vector<TWorkEntry> work;
+  work.reserve(all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    TNetPath* w = all[i];
+    seqOf[i] = w->TraceSeq;
+    idOf.emplace(w, static_cast<int32_t>(i));
+    work.push_back({static_cast<int32_t>(i), w->StartNode, w->EndNode, w->StartNode->X, w->StartNode->Y,
+                    w->EndNode->X, w->EndNode->Y});
+  }
+  auto setSeq = [&](TNetPath* W, int64_t S) {
+    W->TraceSeq = S;
+    seqOf[static_cast<size_t>(idOf.at(W))] = S;
+  };
   const TEndGrid grid(all);
-  TFreePruner pruner(all);
+  TFreePruner pruner(all, [&setSeq](TNetPath* W) { setSeq(W, kOut); });
   // The walls the last walk sent to the end of the list, with their turn.
-  std::vector<std::pair<TNetPath*, int64_t>> moved;
+  std::vector<std::pair<int32_t, int64_t>> moved;
   int64_t walkBase = seq;
-  // Takes the walls that left the working list out of the vector and puts
-  // the walked ones at its end, each in the place of its last turn.
+  double minX = 0, minY = 0;
+  // Takes the walls that left the working list out of it and puts the
+  // walked ones at its end, each in the place of its last turn; notes the
+  // lower left corner of the box of their nodes.
   auto compact = [&] {
-    Work.erase(std::remove_if(Work.begin(), Work.end(),
-                              [walkBase](const TNetPath* w) { return w->TraceSeq == kOut || w->TraceSeq >= walkBase; }),
-               Work.end());
-    for (const auto& [w, s] : moved)
-      if (w->TraceSeq == s)
-        Work.push_back(w);
+    minX = std::numeric_limits<double>::max();
+    minY = minX;
+    size_t kept = 0;
+    const size_t n = work.size();
+    for (size_t i = 0; i < n; ++i) {
+      const TWorkEntry& e = work[i];
+      const int64_t s = seqOf[static_cast<size_t>(e.Id)];
+      if (s == kOut || s >= walkBase)
+        continue;
+      minX = std::min({minX, e.SX, e.EX});
+      minY = std::min({minY, e.SY, e.EY});
+      work[kept++] = e;
+    }
+    work.resize(kept);
+    for (const auto& [id, s] : moved)
+      if (seqOf[static_cast<size_t>(id)] == s) {
+        const TNetPath* w = all[static_cast<size_t>(id)];
+        work.push_back({id, w->StartNode, w->EndNode, w->StartNode->X, w->StartNode->Y, w->EndNode->X,
+                        w->EndNode->Y});
+        minX = std::min({minX, w->StartNode->X, w->EndNode->X});
+        minY = std::min({minY, w->StartNode->Y, w->EndNode->Y});
+      }
     moved.clear();
     walkBase = seq;
   };
-  auto leave = [&pruner](TNetPath* W) {
+  auto leave = [&](TNetPath* W) {
     if (W->TraceSeq == kOut)
       return;
-    W->TraceSeq = kOut;
+    setSeq(W, kOut);
     pruner.Leave(W);
   };
 
@@ -163,32 +211,8 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
   std::vector<std::pair<TNetPoint*, double>> nearNodes;
   for (;;) {
     pruner.Prune();
-    // The list without the walls that left it, the walked ones at its end,
-    // and the lower left corner of the box of their nodes.
-    double minX = std::numeric_limits<double>::max(), minY = minX;
-    {
-      size_t kept = 0;
-      auto keep = [&](TNetPath* w) {
-        Work[kept++] = w;
-        minX = std::min({minX, w->StartNode->X, w->EndNode->X});
-        minY = std::min({minY, w->StartNode->Y, w->EndNode->Y});
-      };
-      const size_t n = Work.size();
-      for (size_t i = 0; i < n; ++i)
-        if (Work[i]->TraceSeq != kOut && Work[i]->TraceSeq < walkBase)
-          keep(Work[i]);
-      Work.resize(kept);
-      for (const auto& [w, s] : moved)
-        if (w->TraceSeq == s) {
-          Work.push_back(w);
-          ++kept;
-          minX = std::min({minX, w->StartNode->X, w->EndNode->X});
-          minY = std::min({minY, w->StartNode->Y, w->EndNode->Y});
-        }
-      moved.clear();
-      walkBase = seq;
-    }
-    if (Work.empty())
+    compact();
+    if (work.empty())
       break;
 
     // Start node: the node nearest to the corner, the first of equals in
@@ -197,15 +221,18 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
     const TDoublePoint corner = DoublePoint(minX, minY);
     nearNodes.clear();
     double nearest = std::numeric_limits<double>::infinity();
-    for (const TNetPath* w : Work)
-      for (TNetPoint* n : {w->StartNode, w->EndNode}) {
-        const double dx = n->X - minX, dy = n->Y - minY;
-        const double q = dx * dx + dy * dy;
-        if (q < nearest)
-          nearest = q;
-        if (q <= nearest * (1 + 1e-9) + 1e-300 || q < 0.0008)
-          nearNodes.emplace_back(n, q);
-      }
+    auto note = [&](TNetPoint* N, double X, double Y) {
+      const double dx = X - minX, dy = Y - minY;
+      const double q = dx * dx + dy * dy;
+      if (q < nearest)
+        nearest = q;
+      if (q <= nearest * (1 + 1e-9) + 1e-300 || q < 0.0008)
+        nearNodes.emplace_back(N, q);
+    };
+    for (const TWorkEntry& e : work) {
+      note(e.S, e.SX, e.SY);
+      note(e.E, e.EX, e.EY);
+    }
     const double limit = nearest * (1 + 1e-9) + 1e-300;
     TNetPoint* start = nullptr;
     double best = 0;
@@ -220,9 +247,10 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
       if (q <= limit || SamePoint(n->Point(), corner))
         consider(n);
     if (!start)
-      for (const TNetPath* w : Work)
-        for (TNetPoint* n : {w->StartNode, w->EndNode})
-          consider(n);
+      for (const TWorkEntry& e : work) {
+        consider(e.S);
+        consider(e.E);
+      }
 
     // First wall: the smallest key of the angle turned by half a turn.
     grid.WallsAt(start->Point(), candidates);
@@ -253,7 +281,7 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
     for (;;) {
       // The current wall is out while the next is chosen, then goes to the
       // end of the working list.
-      current->TraceSeq = kOut;
+      setSeq(current, kOut);
       grid.WallsAt(node->Point(), candidates);
       const double back = DirectionAngle(node->Point(), OtherEnd(current, node)->Point());
       TNetPath* next = nullptr;
@@ -267,8 +295,8 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
           nextTurn = turn;
         }
       }
-      current->TraceSeq = seq++;
-      moved.emplace_back(current, current->TraceSeq);
+      setSeq(current, seq++);
+      moved.emplace_back(idOf.at(current), current->TraceSeq);
       last = next;
       if (!next || ++next->TraceCount >= 3) {
         // An open walk, or one going round a wall a third time: the first
@@ -305,9 +333,11 @@ void TNet::TraceRegions(std::vector<TNetPath*> Work, std::vector<std::unique_ptr
           return r->ContainsPoint(N->X, N->Y);
         return std::isfinite(N->X) && std::isfinite(N->Y) && PointInPolygon(r->OutlinePoints, N->Point());
       };
-      for (TNetPath* w : Work)
+      for (const TWorkEntry& e : work) {
+        TNetPath* w = all[static_cast<size_t>(e.Id)];
         if (w->TraceSeq != kOut && (r->IndexOfPath(w) >= 0 || inside(w->StartNode) || inside(w->EndNode)))
           leave(w);
+      }
     } else {
       ReleaseRoomWalls(*region, [&grid, &at](const TNetPoint* N) -> const std::vector<TNetPath*>& {
         grid.WallsAt(N->Point(), at);
