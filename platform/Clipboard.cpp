@@ -81,6 +81,35 @@ bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Item
   return true;
 }
 
+bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items,
+                        const std::vector<std::pair<QString, QByteArray>>& Raw)
+{
+  QClipboard* cb = SystemClipboard();
+  if (!cb)
+    return false;
+  auto mime = std::make_unique<QMimeData>();
+  for (const auto& [format, bytes] : Items) {
+    const QString type = MimeType(format);
+    if (type.isEmpty())
+      return false;
+    mime->setData(type, bytes);
+  }
+  for (const auto& [type, bytes] : Raw)
+    mime->setData(type, bytes);
+  cb->setMimeData(mime.release());
+  return true;
+}
+
+bool Clipboard::GetMimeData(const QString& MimeType, QByteArray& Bytes)
+{
+  QClipboard* cb = SystemClipboard();
+  const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+  if (!mime || !mime->hasFormat(MimeType))
+    return false;
+  Bytes = mime->data(MimeType);
+  return true;
+}
+
 bool Clipboard::GetData(uint16_t Format, QByteArray& Bytes)
 {
   QClipboard* cb = SystemClipboard();

@@ -27,8 +27,14 @@ public:
   /// Replaces the clipboard's content with several formats at once and an
   /// optional image beside them (a null image puts none).
   static bool SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items, const QImage& Image = QImage());
+  /// Replaces the clipboard's content with Items under their format numbers
+  /// and Raw under the MIME types named (image/x-emf, image/png).
+  static bool SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items,
+                      const std::vector<std::pair<QString, QByteArray>>& Raw);
   /// The clipboard's data of Format; false when there is none.
   static bool GetData(uint16_t Format, QByteArray& Bytes);
+  /// The clipboard's data under a MIME type; false when there is none.
+  static bool GetMimeData(const QString& MimeType, QByteArray& Bytes);
   /// True when the clipboard holds data of Format.
   static bool HasFormat(uint16_t Format);
   /// The clipboard's image; null when there is none.

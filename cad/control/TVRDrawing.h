@@ -11,6 +11,7 @@
 // while undo records hold it (UndoRefCount); freeing a figure detaches it
 // from the selection and every undo record first.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cad/control/TVRDrawBox.h"
@@ -30,11 +32,13 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
+class TBlock;
 class TFigure;
 class TFigureIndex;
 class TLayer;
 class TMetafile;
 class TModPoint;
+struct TTaggedItem;
 
 enum TInsertReason : uint8_t { irCreate, irPaste, irLoad };
 enum TRulerMode : uint8_t { rmPage, rmWorld };
@@ -282,6 +286,70 @@ public:
   TPattern* GetLinePattern(int32_t Index) const;
   /// Entries of the brush-pattern list (empty: nothing in the program fills it).
   int32_t GetBrushPatternCount() const { return 0; }
+
+  // ==========================================================================
+  // Drawing and block files (TVRDrawingFiles.cpp, TVRDrawingBlocks.cpp)
+  // ==========================================================================
+
+  /// The eight bytes every drawing file begins with.
+  static const QByteArray& DrawingFileSignature();
+  /// Reads a drawing file in place of the drawing's figures, layers, guide
+  /// lines and undo steps. The whole file is checked before anything changes:
+  /// a file that cannot be read or is damaged raises EStreamError, one without
+  /// the signature shows "Not a Valid Stream Format"; the drawing is then left
+  /// as it was. True when the file was read.
+  bool LoadFromFile(const QString& FileName);
+  /// Writes the drawing file through a temporary file renamed over FileName,
+  /// then clears the undo list and the modified mark. A failed write raises
+  /// EStreamError and leaves the old file, the undo list and the mark.
+  void SaveToFile(const QString& FileName);
+  /// Reads a drawing file from the stream's position to its end: the layers
+  /// are replaced, the figures are added to those already there (they stay
+  /// on the layer of their index, the base layer when it is gone). Failures
+  /// as LoadFromFile; true when the stream was read.
+  bool LoadFromStream(TStream& Stream);
+  /// Writes the drawing file at the stream's position and clears the modified mark.
+  void SaveToStream(TStream& Stream);
+  /// The page as the drawing file's preview picture (at most 85 x 100 pixels).
+  QImage MakePreviewImage();
+  /// Puts the figures of a drawing file as one new group on the layer (the
+  /// base layer for an invalid index), one undo step. Its identity number;
+  /// 0 when the file cannot be opened (nothing shown), lacks the signature
+  /// ("Not a Valid Stream Format" shown) or has no "Figures" section. A
+  /// damaged file raises EStreamError and inserts nothing.
+  int32_t InsertDrawingFile(int32_t LayerIndex, const QString& FileName);
+  /// Inserts the block file's block with its centre at (X, Y) (see
+  /// InsertBlock); nullptr when the file does not begin with "TBlock". A file
+  /// that cannot be read or a damaged record raises EStreamError.
+  TBlock* InsertBlockFile(int32_t LayerIndex, const QString& FileName, double X, double Y);
+  /// Inserts the block record at the stream's position with its centre at
+  /// (X, Y), the page centre for (-1, -1): flipped to the drawing's zero
+  /// corners, named after the block and its identity number, selected alone,
+  /// its members moved to the layer when they all share one, rescaled to
+  /// MapScale as RescaleToMap says, one undo step. nullptr (nothing changed)
+  /// when the record is not a block; EStreamError for a damaged record.
+  TBlock* InsertBlock(int32_t LayerIndex, TStream& Stream, double X, double Y);
+
+  // ==========================================================================
+  // Clipboard (TVRDrawingClipboard.cpp)
+  // ==========================================================================
+
+  /// The selected figures (each followed by its selected attached figures)
+  /// as "Vectrune Figure" records, with the selection's metafile and bitmap
+  /// beside them; nothing when nothing is selected. Changes nothing.
+  void CopyToClipboard();
+  /// CopyToClipboard, then the selection deleted (one undo step).
+  void CutToClipboard();
+  /// Inserts the clipboard's figures: onto the layer at LayerIndex when it is
+  /// valid (else each on the layer its record names), renamed when a figure
+  /// of the drawing bears the name, selected, one undo step; into the one
+  /// selected painted closed figure as its attached figures instead. An
+  /// enhanced metafile alone becomes one selected metafile figure at (0, 0)
+  /// on layer 0. Damaged data is refused with a message and changes nothing.
+  void PasteFromClipboard(int32_t LayerIndex);
+  /// "Vectrune Figure" bytes of the figures: a signed 32-bit count, then each
+  /// record's 32-bit length and bytes.
+  static QByteArray ClipboardRecords(const std::vector<TFigure*>& Figures);
 
   // ==========================================================================
   // Published properties
@@ -744,5 +812,19 @@ protected:
   void CollectGripRects(std::vector<TRect>& Out);
   long double fMapScale = 50;
   uint16_t fClipboardFormat = 0;
+
+  // Reading a drawing file (TVRDrawingFiles.cpp): checked whole, then applied.
+  struct TDrawingFileRead;
+  /// Checks and reads the bytes after the signature; EStreamError when damaged.
+  void ReadDrawingFile(TStream& Stream, TDrawingFileRead& Read);
+  /// Puts what was read into the drawing (nothing here can fail).
+  void ApplyDrawingFile(TDrawingFileRead& Read);
+  void ApplyDocumentItems(const std::vector<TTaggedItem>& Items);
+  void ApplyJoins(const std::vector<std::pair<uint8_t, QString>>& Joins);
+  /// The selection's pictures for other programs on the clipboard: an
+  /// enhanced metafile and a PNG of the bitmap at 80 dots per inch; empty
+  /// when there is none to give.
+  QByteArray SelectionMetafileForClipboard();
+  QByteArray SelectionBitmapForClipboard();
 
 };

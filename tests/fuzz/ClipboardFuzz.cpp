@@ -1,33 +1,25 @@
 // The "Vectrune Figure" clipboard bytes (a record list: count, then size and
-// bytes of each figure record) read as a paste reads them: every record
-// through the factory into the drawing, then drawn.
+// bytes of each figure record) pasted as the paste command pastes them:
+// put on the clipboard, pasted into the drawing, drawn, undone and drawn.
 #include "cad/control/TVectrune.h"
-#include "cad/figures/TFigure.h"
-#include "cad/foundation/VRRecords.h"
-#include "platform/Stream.h"
-#include "project/OXException.h"
+#include "platform/Clipboard.h"
+#include "platform/Ui.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
   Fuzz::SetUp();
+  // Refusals of damaged data go to a silent dialog service.
+  static TScriptedUi ui;
+  static TScopedUi scoped{ui};
+  ui.ClearCalls();
   Fuzz::TScene scene;
   TVectrune* d = scene.D;
-  TMemoryStream s(Fuzz::Bytes(Data, Size));
-  std::vector<std::unique_ptr<TFigure>> pasted;
-  try {
-    for (const QByteArray& r : ReadRecordList(s)) {
-      TMemoryStream one(r);
-      if (auto f = TFigure::CreateFromStream(one, d->GetLayer(0), d, 1))
-        pasted.push_back(std::move(f));
-    }
-  } catch (const EStreamError&) {
+  if (!Clipboard::SetData(d->ClipboardFormat(), Fuzz::Bytes(Data, Size)))
     return 0;
-  } catch (const OXException&) {
-    return 0;
-  }
-  for (auto& f : pasted)
-    d->AddFigure(std::move(f));
+  d->PasteFromClipboard(-1);
+  Fuzz::Paint(*d);
+  d->Undo();
   Fuzz::Paint(*d);
   return 0;
 }

@@ -116,6 +116,27 @@ int main(int argc, char** argv)
   block.BlockName = QStringLiteral("Sayaç");
   Put("BlockFile", "block", BlockFileBytes(block, {&line, &poly, &circle}));
 
+  {
+    // A drawing of two layers with figures, a join, guide lines and the host's stream.
+    std::unique_ptr<TVectrune> drawing = Fuzz::NewDrawing();
+    drawing->SaveWithPreview = false;
+    drawing->AddLayer(QStringLiteral("Duvarlar"));
+    drawing->AddGuide(0, 12.5);
+    drawing->AddGuide(1, 40);
+    TFigure* box = drawing->AddFigure(std::make_unique<TCircle>(1, 30, 20, 10, psSolid, clBlack, bsClear, clNone,
+                                                                drawing->GetLayer(1), 1, drawing.get()));
+    auto* joined = static_cast<TLine*>(drawing->AddFigure(std::make_unique<TLine>(
+        1, 0, 0, 20, 20, psSolid, clBlack, rsNone, drawing->GetLayer(0), 1, drawing.get())));
+    joined->SetEndJoin(box);
+    drawing->AddFigure(std::make_unique<TPolyline>(TDoublePointArr{{5, 5, 0}, {30, 8, 0}, {20, 40, 0}}, 1, psSolid,
+                                                   clBlack, bsSolid, clYellow, rsNone, true, drawing->GetLayer(1), 1,
+                                                   drawing.get()));
+    drawing->SetCustomStream(std::make_unique<TMemoryStream>(QByteArray("host", 4)));
+    TMemoryStream file;
+    drawing->SaveToStream(file);
+    Put("DrawingFile", "drawing", file.Bytes());
+  }
+
   TVector zigzag;
   zigzag.AddLineTo(TDoublePoint{2, 2, 0});
   zigzag.AddLineTo(TDoublePoint{4, 0, 0});
