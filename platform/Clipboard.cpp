@@ -63,41 +63,42 @@ QString Clipboard::MimeType(uint16_t Format)
 
 bool Clipboard::SetData(uint16_t Format, const QByteArray& Bytes) { return SetData({{Format, Bytes}}); }
 
-bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items, const QImage& Image)
-{
-  QClipboard* cb = SystemClipboard();
-  if (!cb)
-    return false;
-  auto mime = std::make_unique<QMimeData>();
-  for (const auto& [format, bytes] : Items) {
-    const QString type = MimeType(format);
-    if (type.isEmpty())
-      return false;
-    mime->setData(type, bytes);
-  }
-  if (!Image.isNull())
-    mime->setImageData(Image);
-  cb->setMimeData(mime.release());
-  return true;
-}
+namespace {
 
-bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items,
-                        const std::vector<std::pair<QString, QByteArray>>& Raw)
+/// Replaces the clipboard's content: the numbered formats, the MIME items
+/// and an optional image; false (nothing changed) for an unknown format.
+bool PutOnClipboard(const std::vector<std::pair<uint16_t, QByteArray>>& Items,
+                    const std::vector<std::pair<QString, QByteArray>>& Raw, const QImage& Image)
 {
   QClipboard* cb = SystemClipboard();
   if (!cb)
     return false;
   auto mime = std::make_unique<QMimeData>();
   for (const auto& [format, bytes] : Items) {
-    const QString type = MimeType(format);
+    const QString type = Clipboard::MimeType(format);
     if (type.isEmpty())
       return false;
     mime->setData(type, bytes);
   }
   for (const auto& [type, bytes] : Raw)
     mime->setData(type, bytes);
+  if (!Image.isNull())
+    mime->setImageData(Image);
   cb->setMimeData(mime.release());
   return true;
+}
+
+}  // namespace
+
+bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items, const QImage& Image)
+{
+  return PutOnClipboard(Items, {}, Image);
+}
+
+bool Clipboard::SetData(const std::vector<std::pair<uint16_t, QByteArray>>& Items,
+                        const std::vector<std::pair<QString, QByteArray>>& Raw)
+{
+  return PutOnClipboard(Items, Raw, QImage());
 }
 
 bool Clipboard::GetMimeData(const QString& MimeType, QByteArray& Bytes)
