@@ -165,6 +165,12 @@ public:
   int32_t PathPressure() const override;
   QString GetUnitTextWithUse() override { return QString(); }
   QString GetUnitCode() override { return QString(); }
+  /// The consumption valve of the segment that feeds the meter (its own
+  /// segment before the network has been numbered).
+  IValve* ConsumptionValve() override;
+  /// Takes the gas company's subscriber data; the type is the program's code.
+  void SetSubscriber(const QString& Number, const QString& Name, int32_t TypeCode,
+                     const QString& IdentityNumber) override;
 };
 
 /// The one-knot regulator of older projects.

@@ -145,3 +145,25 @@ TEST_F(NetworkQueries, MetersSortByTheirUnitKindAndInstallersAreReplaced)
   EXPECT_TRUE(m1->CustomerName.isEmpty() && m1->SubscriberId.isEmpty() && m1->SubscriberNo.isEmpty());
   EXPECT_TRUE(shopVane->SubscriberText.isEmpty());
 }
+
+TEST_F(NetworkQueries, MeterAnswersItsFeedingConsumptionValveAndTakesTheSubscriber)
+{
+  TPipePath* riser = Segment({0, 0, 0}, {10, 0, 0});
+  TPipePath* unit = Path(riser->Knot2, Knot(20, 0));
+  Net->RootKnot = riser->Knot1;
+  auto* vane = static_cast<TVane*>(Net->AddPart(std::make_unique<TVane>(Net.get(), riser, 1)));
+  auto* meter = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), unit, 0, false)));
+  IMeter* asMeter = meter;
+
+  // Before numbering the meter's own segment holds no consumption valve.
+  EXPECT_EQ(asMeter->ConsumptionValve(), nullptr);
+  Net->NumberNetwork(false);
+  ASSERT_EQ(meter->FeedVanePath, riser);
+  EXPECT_EQ(asMeter->ConsumptionValve(), static_cast<IValve*>(vane));
+
+  asMeter->SetSubscriber(QStringLiteral("123"), QStringLiteral("Ayşe Çınar"), 4, QStringLiteral("10000000146"));
+  EXPECT_EQ(meter->SubscriberNo, QStringLiteral("123"));
+  EXPECT_EQ(asMeter->SubscriberName(), QStringLiteral("Ayşe Çınar"));
+  EXPECT_EQ(asMeter->GdfSubscriberTypeCode(), 4);
+  EXPECT_EQ(asMeter->GetUnitIdentity(), QStringLiteral("10000000146"));
+}
