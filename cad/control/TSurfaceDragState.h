@@ -31,6 +31,16 @@ struct TSurfaceDragState {
   /// The rounded scroll positions kept when a thumb drag or a pan begins.
   int32_t ScrollStartH = 0;
   int32_t ScrollStartV = 0;
+  /// A move, grip or move-all drag of the component was armed by a press; it
+  /// begins at the first movement of the pointer.
+  bool ToolDragPending = false;
+  /// The world point of that press.
+  double ToolDragStartX = 0;
+  double ToolDragStartY = 0;
+  /// A world offset added to a move of the selection (an edit trace may set
+  /// it); zeroed when a drag begins.
+  double DragCorrectionX = 0;
+  double DragCorrectionY = 0;
 
   /// The one instance.
   static TSurfaceDragState& Current();

@@ -605,6 +605,8 @@ public:
 protected:
   /// Sets the tool class name alone (the document names the one selected figure's class).
   void SetToolClassName(const QString& Value) { fToolClassName = Value; }
+  /// Ends the drag-in-progress mark (the component ends its own drags).
+  void ClearDragging() { fDragging = false; }
   void UpdateNotified() override { InvalidateViewExtents(); }
   void PanelResize() override;
   /// A wheel turn over the view itself zooms like one over the surface.

@@ -230,7 +230,10 @@ void TVRDrawing::SelectionChanged()
     const TFigure* f = fSelection.front();
     const QString className = f->ClassName();
     ShowStatus(className + QStringLiteral(">") + f->Name);
-    SetToolClassName(className);
+    // While a tool other than selection is chosen its class name is the
+    // tool's: a figure it made (and selected) must not change the tool.
+    if (ToolMode() == 0)
+      SetToolClassName(className);
   } else {
     ShowStatus(QString());
   }

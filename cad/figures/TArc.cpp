@@ -358,8 +358,15 @@ bool TArc::ToolMouseUp(int32_t ClickCount, double X, double Y)
   case 2:
     Radius = PointDistance(c, p, true);
     StartAngle = EndAngle = DirectionAngle(c, p);
+    // The end points go along, so that a trace whose angles are both 0
+    // (a start on the positive x axis) is not settled from stale points.
+    SetPoint(2, p);
+    SetPoint(3, p);
     return false;
-  case 3: EndAngle = DirectionAngle(c, p); return true;
+  case 3:
+    EndAngle = DirectionAngle(c, p);
+    SetPoint(3, p);
+    return true;
   default: return false;
   }
 }
@@ -372,8 +379,13 @@ void TArc::ToolMouseMove(int32_t ClickCount, double X, double Y)
   case 1:
     Radius = PointDistance(c, p, true);
     StartAngle = EndAngle = DirectionAngle(c, p);
+    SetPoint(2, p);
+    SetPoint(3, p);
     break;
-  case 2: EndAngle = DirectionAngle(c, p); break;
+  case 2:
+    EndAngle = DirectionAngle(c, p);
+    SetPoint(3, p);
+    break;
   default: break;
   }
 }

@@ -332,6 +332,12 @@ public:
   /// Grips of the selected figure (owned by the drawing's grip list).
   std::vector<TModPoint*> Handles;
   int32_t MenuTagBase = 0;
+  /// What the figure gives the component's popup menu: 1 its own items,
+  /// 2 its own items and its caption items, 3 the caption items only, any
+  /// other value nothing.
+  uint8_t PopupKind = 1;
+  /// Comma-separated captions of items the host answers (see PopupKind).
+  QString PopupCaptions;
   /// Integer points of the legacy polyline record.
   TPointArr IntPoints;
   uint8_t Loaded = 0;

@@ -249,7 +249,7 @@ void ConstrainToolPoint(const TFigure& Trace, int32_t ClickCount, double& X, dou
   if (ClickCount < 1)
     return;
   const TDoublePoint last = Trace.GetPoint(ClickCount);
-  if (std::fabs(X - last.X) < std::fabs(Y - last.Y))
+  if (std::fabs(X - last.X) <= std::fabs(Y - last.Y))
     X = last.X;
   else
     Y = last.Y;

@@ -94,7 +94,8 @@ std::unique_ptr<TFigure> StartShapeTool(const TFigureClass& Class, double X, dou
 
 /// Ctrl held with at least one click made: the point is drawn onto the
 /// horizontal or vertical through the last clicked point of the trace (point
-/// number ClickCount), whichever coordinate differs less is taken from it.
+/// number ClickCount), whichever coordinate differs less is taken from it
+/// (the vertical when both differ alike).
 void ConstrainToolPoint(const TFigure& Trace, int32_t ClickCount, double& X, double& Y);
 
 /// The click step of a two-point tool: click 2 sets point 2 and completes the figure.

@@ -186,7 +186,7 @@ TEST_F(LineTest, ToolDrawsALineFromFirstClickToCommittedFigure)
   TFigure* made = tool.Click(12, -4);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(tool.CurrentTrace(), nullptr);
-  EXPECT_EQ(tool.Clicks, 0);
+  EXPECT_EQ(tool.Component.ClickCount(), 0);
   auto* line = dynamic_cast<TLine*>(made);
   ASSERT_NE(line, nullptr);
   ExpectPoint(line->GetPoint(1), 2, 3);

@@ -482,7 +482,7 @@ TEST_F(TransformToolsTest, CalibrationAsksTheDistanceInItsUnitAndCancelStartsNoT
     ASSERT_TRUE(tool.SetTool(QStringLiteral("TCalibrate")));
     EXPECT_EQ(tool.Click(10, 10), nullptr);
     EXPECT_EQ(tool.CurrentTrace(), nullptr);
-    EXPECT_EQ(tool.Clicks, 0);
+    EXPECT_EQ(tool.Component.ClickCount(), 0);
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].Kind, TScriptedUi::ckInputFloat);
     EXPECT_EQ(ui.Calls()[0].Caption, QStringLiteral("Calibrate Map Scale"));
