@@ -205,6 +205,8 @@ public:
   void DragGrip(double X, double Y);
   /// The figure takes the grip's drag: modify undo, commit, fill, Changed.
   void CommitGripDrag(double X, double Y);
+  /// The drop of a grip drag at (X, Y): CommitGripDrag.
+  void DropGrip(double X, double Y) { CommitGripDrag(X, Y); }
   /// Makes Grip the active grip and tells its figure it was clicked.
   void ClickGrip(TModPoint* Grip);
   /// The grip is still in the drawing's grip list.
