@@ -144,6 +144,7 @@ TEST_F(TKeysTest, ShortcutTable)
     // Two lines meeting end to end at (20, 10).
     AddLine(10, 10, 20, 10);
     AddLine(20, 10, 20, 30);
+    K->SetVerticalZero(vzBottom);
     c.Prepare(*this);
     K->Commands.clear();
     EXPECT_EQ(K->KeyCommand(c.Key, c.State), c.Handled);
@@ -177,6 +178,10 @@ TEST_F(TKeysTest, DelDeletesOnlyWithTheFocus)
 {
   QWidget host;
   K->setParent(&host);
+  struct TUnparent {
+    QWidget* W;
+    ~TUnparent() { W->setParent(nullptr); }
+  } unparent{K.get()};
   host.resize(800, 600);
   host.show();
   TLine* l = AddLine(10, 10, 20, 10);
@@ -192,7 +197,6 @@ TEST_F(TKeysTest, DelDeletesOnlyWithTheFocus)
     GTEST_SKIP() << "the platform gives no focus";
   EXPECT_TRUE(K->KeyCommand(0x2E, 0));
   EXPECT_EQ(K->FigureCount(), 0);
-  K->setParent(nullptr);
 }
 
 TEST_F(TKeysTest, HostRunningToolAndSelectedFiguresAreOfferedTheKeyFirst)
@@ -314,6 +318,7 @@ TEST_F(TKeysTest, CoordinateTextAndTheStatusMessages)
 
 TEST_F(TKeysTest, GripDragShowsLengthAndAngleFromTheNeighbourVertex)
 {
+  K->SetVerticalZero(vzBottom);
   TLine* l = AddLine(10, 10, 20, 10);
   K->SelectFigure(l);
   K->SurfaceMouseDown(nullptr, mbLeft, 0, 20, 10);
