@@ -7,6 +7,7 @@
 // The component is split over several sources by concern:
 //   TVectrune.cpp        creation, tool choice, host events
 //   TVectruneCommands.cpp the GUI commands by number
+//   TVectruneCommandLine.cpp the typed command line
 //   TVectruneTools.cpp   presses, moves and releases of the mouse tools, drags, grips
 //   TVectruneStatus.cpp  status texts and the GUI events reported to the host
 //   TVectruneKeys.cpp    the keyboard shortcuts
