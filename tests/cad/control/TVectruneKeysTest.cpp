@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QWidget>
 
 #include <functional>
 #include <set>
@@ -28,7 +27,7 @@ constexpr uint8_t kShift = 1;
 constexpr uint8_t kCtrl = 2;
 
 class TKeysTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override
   {
     TSurfaceDragState::Reset();
@@ -176,21 +175,14 @@ TEST_F(TKeysTest, ArrowsAskTheHostWhichMayRefuse)
 
 TEST_F(TKeysTest, DelDeletesOnlyWithTheFocus)
 {
-  QWidget host;
-  K->setParent(&host);
-  struct TUnparent {
-    QWidget* W;
-    ~TUnparent() { W->setParent(nullptr); }
-  } unparent{K.get()};
-  host.resize(800, 600);
-  host.show();
   TLine* l = AddLine(10, 10, 20, 10);
   K->SelectFigure(l);
-  K->clearFocus();
+  // A component that is not shown has no focus: Del is not its key.
   EXPECT_FALSE(K->KeyCommand(0x2E, 0));
   EXPECT_EQ(K->FigureCount(), 1);
-  host.activateWindow();
-  QApplication::setActiveWindow(&host);
+  K->show();
+  K->activateWindow();
+  QApplication::setActiveWindow(K.get());
   K->setFocus();
   QApplication::processEvents();
   if (!K->hasFocus() && !K->Surface()->hasFocus())
@@ -310,7 +302,8 @@ TEST_F(TKeysTest, CoordinateTextAndTheStatusMessages)
   EXPECT_FALSE(K->LengthText().isEmpty());
   K->SurfaceMouseUp(nullptr, mbLeft, 0, 5, 0);
   EXPECT_TRUE(K->LengthText().isEmpty());
-  EXPECT_EQ(K->FindGUIEvent(geAngleText)->StrVal(), QString());
+  // The line the release made is selected: the angle text names it.
+  EXPECT_TRUE(K->FindGUIEvent(geAngleText)->StrVal().startsWith(QStringLiteral("TLine>")));
   K->ShowStatus(QStringLiteral("TLine>Line7"));
   EXPECT_EQ(K->FindGUIEvent(geAngleText)->StrVal(), QStringLiteral("TLine>Line7"));
   EXPECT_EQ(messages.back()[2], QStringLiteral("TLine>Line7"));

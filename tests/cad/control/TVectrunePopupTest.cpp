@@ -75,7 +75,7 @@ public:
   void RunContextMenuItem(int32_t Tag) override
   {
     Ran.push_back(Tag);
-    UserValue1 = Tag;
+    SetPoint(2, DoublePoint(Tag, 10));
   }
   void DragHandle(TVRDrawing*, TModPoint* Grip, TShiftState, double X, double Y, TFigure* Trace) override
   {
@@ -255,10 +255,10 @@ TEST_F(TPopupTest, FigureItemsRunWithAModifyUndoCaptionItemsGoToTheHost)
 
   ItemWithTag(D->PopupMenu(), 21)->trigger();
   EXPECT_EQ(f->Ran, std::vector<int32_t>{21});
-  EXPECT_EQ(f->UserValue1, 21);
+  EXPECT_EQ(f->GetPoint(2).X, 21);
   EXPECT_EQ(D->UndoListCount(), 1);
   D->Undo();
-  EXPECT_EQ(f->UserValue1, 0);
+  EXPECT_EQ(f->GetPoint(2).X, 30);
 
   ItemWithTag(D->PopupMenu(), 111)->trigger();
   EXPECT_EQ(host, (std::vector<std::pair<TFigure*, int32_t>>{{f, 1}}));
