@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
 
 class TFigure;
 class TOxProjeData;
+class TVRDrawing;
 class IPlan;
 class IMeter;
 class IPipeKnot;
@@ -144,4 +146,26 @@ public:
   virtual int32_t GetLinePressure(int32_t /*Line*/) const { return 21; }
   /// Some segment runs at 49 mbar or less.
   virtual bool HasLowPressurePath() { return false; }
+
+  // --- The scheme and the storey copies of the sheets ------------------------
+
+  /// Puts the isometric scheme's figures for D into List with the scheme's
+  /// origin at Origin, breaking crossing lines when asked; Width and Height
+  /// get the scheme's size.
+  virtual void BuildIsoFigures(TVRDrawing& /*D*/, std::vector<std::unique_ptr<TFigure>>& /*List*/,
+                               const TDoublePoint& /*Origin*/, bool /*BreakCrossings*/, double& /*Width*/,
+                               double& /*Height*/)
+  {
+  }
+  /// Sets on every part and segment the flag that switches hatched symbols off
+  /// (the network's SetBrushClear clears it unless the project prints solid fills).
+  virtual void SetPlainFill() {}
+  /// The figures the user placed on the isometric scheme (owned by the network).
+  virtual std::vector<TFigure*> ExtraIsoFigures() { return {}; }
+  /// Makes this network, a copy read from Source's record, the installation
+  /// of one storey sheet: Bottom and Top become its visible height band, Plan
+  /// its plan, its parts are bound to Plan, it is recalculated, put in sheet
+  /// mode and recalculated again, and each segment takes over the line
+  /// number, display number and circuit kind of Source's segment at the same position.
+  virtual void PrepareStoreySheet(IPlan* /*Plan*/, double /*Bottom*/, double /*Top*/, INetwork& /*Source*/) {}
 };

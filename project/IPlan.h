@@ -105,4 +105,10 @@ public:
   /// The start and end node points of the wall nearest to P; false when the
   /// plan has no wall near it (the guide at the cursor draws nothing then).
   virtual bool GetNearestWall(const TDoublePoint& /*P*/, TDoublePoint& /*A*/, TDoublePoint& /*B*/) { return false; }
+  /// The plan has at least one wall.
+  virtual bool HasWalls() const { return true; }
+  /// A sheet copy of Source takes over, region by region in list order, every
+  /// room's label point and every unit's name, kind byte and two numbers,
+  /// refreshes itself with its wall and unit labels and is marked printed.
+  virtual void TakeOverSheetEdits(IPlan* /*Source*/) {}
 };

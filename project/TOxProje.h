@@ -17,6 +17,7 @@
 #include "project/TOxProjeData.h"
 
 class IPipeKnot;
+class TFigureGrp;
 class TVRDrawing;
 
 /// The project document.
@@ -82,6 +83,34 @@ public:
   /// The medium-pressure table (300 mbar lines, then 50 mbar lines) in
   /// blocks 127 apart; the right edge of the last block.
   double BuildMediumPressureTable(TVRDrawing& D, double H);
+
+  // ==========================================================================
+  // Sheet layout (TOxProjeSheets.cpp)
+  // ==========================================================================
+
+  /// Clears D and lays out the merged print sheet (see docs/sheets.md); sets
+  /// PlanSheetScale, PrintWidth, PrintLength and the printed storeys'
+  /// CombinedNumbers. NoDetails leaves the detail template out.
+  void BuildMergedSheet(TVRDrawing& D, bool NoDetails);
+  /// Adds a move of the sheet Id (1-18) to its stored pair; OXException
+  /// "Bilinmeyen figür Id" for any other id.
+  void RecordSheetMove(int32_t Id, double DX, double DY);
+  /// The stored move of the sheet Id (1-18); OXException "Bilinmeyen figür Id" for any other id.
+  void GetSheetOffset(int32_t Id, double& DX, double& DY);
+  /// The detail template (province file, else the general one) at (X0, 0)
+  /// without the 300 mbar details in a 21 mbar project, or a placeholder
+  /// frame without a template; the right edge + 20, X0 when nothing could be inserted.
+  double BuildDetailSheet(TVRDrawing& D, double X0, double H);
+  /// The isometric scheme's figures for the isometric window.
+  void BuildIsoSheetFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>& List, const TDoublePoint& Origin,
+                            double& Width, double& Height);
+  /// The plan factor of the sheets: 0.5 for 1/100, else 1.
+  double PlanFactor() const;
+  /// The data folder's Province + province number + ".vrb" for the program's
+  /// region, else General + ".vrb"; empty when neither exists.
+  static QString TemplateFile(const QString& Province, const QString& General);
+  /// The detail template of the project's heating type.
+  virtual QString DetailTemplateFile() const;
 
   /// The company XML of the project; empty without a network.
   QString BuildProjectXml() override;
@@ -217,6 +246,8 @@ public:
   int32_t ViewMode = 0;
 
 private:
+  /// The storey groups of the merged sheet (each group's UserValue1 holds its storey's index in Kats).
+  std::vector<std::unique_ptr<TFigureGrp>> BuildStoreyGroups(TVRDrawing& D);
   /// The plan whose band holds z, else the active plan.
   IPlan* PlanForZ(double Z) const;
   /// The image the modified test compares: tag block and the plain payload.

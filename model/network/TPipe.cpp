@@ -576,6 +576,14 @@ void TPipe::ClearWays()
 
 void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }
 
+std::vector<TFigure*> TPipe::ExtraIsoFigures()
+{
+  std::vector<TFigure*> out;
+  for (const auto& f : ExtraFigures)
+    out.push_back(f.get());
+  return out;
+}
+
 TNet* TPipe::PlanAtElevation(double Z, bool LowestForBelow) const
 {
   return Project ? dynamic_cast<TNet*>(Project->NetAtElevation(LowestForBelow, Z)) : nullptr;

@@ -434,6 +434,7 @@ public:
   TPipePart* GetLineSideBuildingVane(int32_t Line) const;
   bool IsSideBuildingLine(int32_t Line) const override { return GetLineSideBuildingVane(Line) != nullptr; }
   int32_t GetMaxLineNumber() const override { return MaxLineNo; }
+  std::vector<TFigure*> ExtraIsoFigures() override;
   /// LineCategory of the line's first segment that starts the line; 0 when none.
   uint8_t GetLineCategory(int32_t Line) const;
   /// Forgets the per-line answers; the next line question rebuilds them

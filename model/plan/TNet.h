@@ -318,6 +318,7 @@ public:
   /// Binds the plan to its storey and to the storey's project.
   void SetKat(TKatInfo* AKat) override;
   std::vector<IPlanRegion*> PlanRooms() override;
+  bool HasWalls() const override { return !Paths.empty(); }
   std::vector<IPlanRegion*> PlanUnits() override;
   /// The first region of List (the rooms when nullptr) that contains P.
   IPlanRegion* GetRegionAt(const TDoublePoint& P, const std::vector<IPlanRegion*>* List) override;

@@ -1,5 +1,10 @@
 #include "ProjectDoubles.h"
 
+#include "cad/control/TVRDrawing.h"
+#include "cad/figures/TRectangle.h"
+#include "platform/Canvas.h"
+#include "project/OxContext.h"
+
 #include <cstring>
 
 #include "cad/foundation/VRGeometry.h"
@@ -214,4 +219,23 @@ void RegisterProjectDoubles()
 {
   RegisterFigureClass(FakePlan::StaticClass());
   RegisterFigureClass(FakeNetwork::StaticClass());
+}
+
+void FakeNetwork::BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>& List,
+                                  const TDoublePoint& Origin, bool, double& Width, double& Height)
+{
+  Width = IsoWidth;
+  Height = IsoHeight;
+  if (IsoWidth <= 0 || IsoHeight <= 0)
+    return;
+  List.push_back(std::make_unique<TRectangle>(1, Origin.X, Origin.Y, Origin.X + IsoWidth, Origin.Y + IsoHeight,
+                                              psSolid, clBlack, bsClear, clWhite, D.GetLayer(0), 1, &D));
+}
+
+void FakeNetwork::PrepareStoreySheet(IPlan* Plan, double, double, INetwork&)
+{
+  SheetCopies << QStringLiteral("output %1 lookup %2")
+                     .arg(OxContext::Global().OutputCopy)
+                     .arg(OxContext::Global().NetByIdOverride == Plan ? QStringLiteral("plan")
+                                                                        : QStringLiteral("other"));
 }

@@ -121,6 +121,8 @@ public:
   uint8_t Outline = 0;
   uint8_t Damaged = 0;
   std::vector<double> Walls;
+  bool HasWalls() const override { return WallsPresent; }
+  bool WallsPresent = true;
   std::vector<std::unique_ptr<FakeRegion>> RoomList, UnitRegions;
   std::vector<const IPlanRegion*> StairLandings;
 };
@@ -339,6 +341,14 @@ public:
   }
   int32_t GetLinePressure(int32_t Line) const override { return Pressures.count(Line) ? Pressures.at(Line) : 21; }
   bool HasLowPressurePath() override { return LowPressure; }
+  /// The scheme: one rectangle IsoWidth x IsoHeight at the origin (none when 0).
+  void BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>& List, const TDoublePoint& Origin,
+                       bool BreakCrossings, double& Width, double& Height) override;
+  /// Logs, for each storey copy, the output-copy flag and whether the plan lookup answers its plan.
+  void PrepareStoreySheet(IPlan* Plan, double Bottom, double Top, INetwork& Source) override;
+  double IsoWidth = 0, IsoHeight = 0;
+  /// The log of PrepareStoreySheet, kept by the class (the copies log into it).
+  static inline QStringList SheetCopies;
   int32_t MaxLine = 0;
   /// When 0 or more, the answer from the second question on (a network changed meanwhile).
   int32_t MaxLineLater = -1;

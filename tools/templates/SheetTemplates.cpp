@@ -8,6 +8,8 @@
 #include "cad/figures/TLine.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TTextPanel.h"
+#include "cad/foundation/VRGeometry.h"
 
 // The templates are made without a drawing, so no text is measured with the
 // fonts of the machine that runs the generator: the same sources give the
@@ -89,7 +91,7 @@ TSheetTemplate CorrectionTemplate(const QString& Province)
 }
 
 /// The detail sheet: a title and eight detail cells; the last three are the
-/// details of a 300 mbar service connection, named "sp300mbar1" to "sp300mbar3".
+/// details of a 300 mbar service connection, notes named "sp300mbar1" to "sp300mbar3".
 TSheetTemplate DetailTemplate(const QString& FileName, const QString& Title, const QStringList& Details,
                               const QString& Province)
 {
@@ -113,13 +115,16 @@ TSheetTemplate DetailTemplate(const QString& FileName, const QString& Title, con
       m.push_back(Label(QStringLiteral("(detay çizimi)"), left + 35, top + 33, 3.0));
       continue;
     }
-    auto group = std::make_unique<TFigureGrp>(nullptr, nullptr);
-    group->Name = QStringLiteral("sp300mbar%1").arg(named + 1);
-    group->AddFigure(Box(left, top, left + 100, top + 67));
-    group->AddFigure(Label(service[named], left + 4, top + 3, 3.5));
-    group->AddFigure(Label(QStringLiteral("(detay çizimi)"), left + 35, top + 33, 3.0));
-    group->UpdateOutline();
-    m.push_back(std::move(group));
+    // One note figure per detail, so that the sheet can take it out by name.
+    auto note = std::make_unique<TTextPanel>(DoublePoint(left, top), nullptr, 1, nullptr,
+                                             DoublePoint(left + 100, top + 67));
+    note->Name = QStringLiteral("sp300mbar%1").arg(named + 1);
+    note->Text = service[named];
+    note->TextHeight = 3.5;
+    note->Alignment = 1;
+    note->Font.Name = QStringLiteral("Arial");
+    note->Font.Charset = 162;
+    m.push_back(std::move(note));
   }
   return t;
 }
