@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <QStringList>
+
 #include "cad/control/TVRDrawing.h"
 
 class QAction;
@@ -49,6 +51,9 @@ enum : int32_t { geCoordText = 166, geLengthText = 167, geAngleText = 168 };
 inline constexpr TCursor crDrag = -12;
 
 // ---- end of mouse tools, keys, status, popup ----
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 
 /// The CAD component: a drawing document with tools and commands.
 class TVectrune : public TVRDrawing {
@@ -275,4 +280,69 @@ protected:
   QMenu* fPopup = nullptr;  // a child of the component
   int32_t fFigureItemLimit = 20;
   TRect fTraceShown{0, 0, 0, 0};
+
+public:
+  // ==========================================================================
+  // File commands (TVectruneFiles.cpp)
+  // ==========================================================================
+
+  /// Untitled drawings are "Drawing" followed by the next value of this
+  /// library-wide counter (every component created and every New takes one).
+  static inline int32_t DrawingCounter = 0;
+  /// "Drawing" followed by the next counter value.
+  static QString NextUntitledName();
+  /// Full path of the drawing's file, or its untitled name.
+  QString FileName = NextUntitledName();
+  /// Appended to saved names without an extension; dropped files with it are opened.
+  QString DefaultExtension = QStringLiteral("vrd");
+  /// Ends the program once Exit was confirmed; without a handler the Qt
+  /// application quits.
+  TNotifyEvent OnTerminate;
+  const TNotifyEvent& OnFileNameChange() const { return fOnFileNameChange; }
+  /// Stores the handler and calls it once at once.
+  void SetOnFileNameChange(TNotifyEvent Handler);
+
+  /// FileName is empty or begins with "Drawing".
+  bool IsUntitled() const;
+  /// After the save-changes question: an empty drawing with a new untitled
+  /// name, not modified. False when the user cancelled.
+  bool NewDrawing();
+  /// After the save-changes question: the drawing file chosen in the open
+  /// dialog. A file that cannot be read keeps the drawing, its name and mark.
+  void cOpenDrawing();
+  /// Writes the drawing to FileName; an untitled drawing asks a name first.
+  void SaveDrawing();
+  /// Asks a name (and before overwriting a file), then writes the drawing there.
+  void SaveDrawingAs();
+  /// The save-changes question for Exit, then OnTerminate; false when cancelled.
+  bool ExitApplication();
+  /// Inserts a drawing file chosen in a dialog as one group on the current layer.
+  void ImportDrawing();
+  /// The filter of the Import dialog: one entry per kind of file it takes.
+  static QString ImportFilter() { return QStringLiteral("Vectrune Drawings|*.vrd"); }
+  /// The save-changes question, then the drawing file is opened.
+  void OpenDroppedDrawing(const QString& Name);
+  /// Files dropped at a surface pixel: all of them to OnDropFiles under
+  /// dfsManual with a handler; otherwise the first one only: a drawing file
+  /// is opened, a block file inserted at the drop point, others ignored.
+  void DropFiles(const QStringList& Files, const TPoint& SurfacePoint);
+  /// The local files among the dropped items (other addresses never count).
+  static QStringList LocalFilesOf(const QMimeData* Data);
+
+protected:
+  /// The save-changes question (Exit: the exit wording); false when the
+  /// command is to end (Cancel, or the save dialog cancelled).
+  bool AskSaveChanges(bool Exit);
+  /// The save dialog (and the overwrite question), then the write; false when
+  /// nothing was written.
+  bool SaveUnderNewName();
+  /// Reads the file in place of the drawing; false (drawing, name, mark and
+  /// host stream kept) when it cannot be read.
+  bool OpenDrawingFile(const QString& Name);
+  void FileNameChanged();
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+
+private:
+  TNotifyEvent fOnFileNameChange;
 };

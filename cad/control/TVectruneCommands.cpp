@@ -112,6 +112,14 @@ void TVectrune::ExecuteCommand(int32_t Id)
   const TCommandParams& p = CommandParams;
   const uint8_t small = p.SmallValue;
   switch (Id) {
+  // --- Files ---------------------------------------------------------------
+  case cmNew: NewDrawing(); break;
+  case cmOpen: cOpenDrawing(); break;
+  case cmSave: SaveDrawing(); break;
+  case cmSaveAs: SaveDrawingAs(); break;
+  case cmExit: ExitApplication(); break;
+  case cmImport: ImportDrawing(); break;
+
   // --- Editing -------------------------------------------------------------
   case cmUndo: Undo(); break;
   case cmRedo: Redo(); break;

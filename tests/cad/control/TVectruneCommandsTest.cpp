@@ -167,11 +167,10 @@ const QSet<int32_t>& IdleIds()
   return ids;
 }
 
-/// Commands whose operations come with the drawing files, the clipboard and printing.
+/// Commands whose operations come with the clipboard, printing and export.
 const QSet<int32_t>& PendingIds()
 {
-  static const QSet<int32_t> ids{cmNew, cmOpen, cmSave, cmSaveAs, cmExit, cmPrint, cmPrintPreview,
-                                 cmPrinterSetup, cmExport, cmImport, cmCut, cmCopy, cmPaste};
+  static const QSet<int32_t> ids{cmPrint, cmPrintPreview, cmPrinterSetup, cmExport, cmCut, cmCopy, cmPaste};
   return ids;
 }
 
