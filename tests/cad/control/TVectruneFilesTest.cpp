@@ -116,10 +116,12 @@ TEST_F(TVectruneFilesTest, NewAnswersTheSaveChangesQuestion)
     EXPECT_EQ(Ui.Calls()[0].Buttons, ubYesNoCancel);
     EXPECT_EQ(D->FigureCount(), r.Done ? 0 : 1);
     EXPECT_EQ(D->UpdateFlag(), r.Done ? 0 : 1);
-    if (!r.Done)
+    if (!r.Done) {
       EXPECT_EQ(D->FileName, name);
-    if (r.Written)
+    }
+    if (r.Written) {
       EXPECT_TRUE(QFile::exists(Path(QString::fromLatin1(r.Written))));
+    }
     EXPECT_EQ(Ui.Pending(), 0u);
   }
 }
@@ -319,10 +321,10 @@ TEST_F(TVectruneFilesTest, ADroppedBlockIsInsertedAtTheDropPointAsOneStep)
   ASSERT_EQ(D->FigureCount(), 1);
   auto* inserted = dynamic_cast<TBlock*>(D->GetFigure(0));
   ASSERT_NE(inserted, nullptr);
-  TDoubleRect bounds;
-  D->GetSelectionBounds(bounds);
-  EXPECT_NEAR((bounds.Left + bounds.Right) / 2, wx, 1e-6);
-  EXPECT_NEAR((bounds.Top + bounds.Bottom) / 2, wy, 1e-6);
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  inserted->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_NEAR((minX + maxX) / 2, wx, 1e-6);
+  EXPECT_NEAR((minY + maxY) / 2, wy, 1e-6);
   D->ExecuteCommand(cmUndo);
   EXPECT_EQ(D->FigureCount(), 0);
 }
