@@ -703,6 +703,70 @@ public:
   /// Offset the last CenterOnPage applied (library-wide).
   static inline TDoublePoint LastPageMove{};
 
+  // ---- printing and export (TVRDrawingPrint.cpp, TVRDrawingExport.cpp) ----
+
+  /// Paints every figure onto Canvas at BasePixelScale x Scale device pixels
+  /// per millimetre, the page's top-left corner at device (OffsetX, OffsetY).
+  void DrawToCanvas(TCanvas* Canvas, int32_t OffsetX, int32_t OffsetY, double Scale);
+  /// The drawing's extents as an enhanced metafile at 10 pixels per millimetre.
+  TMetafile MakeExportMetafile();
+  /// The export metafile written as a Windows metafile (.wmf).
+  void ExportWMF(const QString& FileName);
+  /// The selected figures as an enhanced metafile at BasePixelScale pixels per millimetre.
+  TMetafile MakeSelectionMetafile();
+  /// The selected figures as a bitmap at the resolution; raises EStreamError
+  /// for a bitmap larger than MaxExportPixels (nothing is made).
+  QImage MakeSelectionBitmap(int32_t PixelsPerInch);
+  /// The page as a Windows bitmap file at BasePixelScale pixels per millimetre.
+  void ExportBMP(const QString& FileName);
+  /// The drawing as an ASCII DXF file (millimetres).
+  void ExportDXF(const QString& FileName);
+  /// Prints on the current printer: in tiles when the page does not fit the
+  /// paper (AutoTilePrint), else one job of PrintPage or StripPrintPage.
+  void Print(const QString& Title, double Scale);
+  /// The figures one by one onto the current printer page.
+  void PrintPage(double Scale);
+  /// The page in tiles of the given size (millimetres), 2 mm overlap, one job.
+  void TiledPrint(const QString& Title, double TileHeight, double TileWidth);
+  /// The page through one metafile, in StripCount strips side by side.
+  void StripPrintPage(double Scale);
+  /// Shows the print preview window modally.
+  void PrintPreview();
+  /// Largest bitmap (pixels) an export or the selection bitmap makes.
+  static constexpr int64_t MaxExportPixels = int64_t(1) << 26;
+
+  /// The print-space conversions (world millimetres to device pixels).
+  void ExportWorldToDevice(double& X, double& Y, double& Z) const;
+  void PrintWorldToDevice(double& X, double& Y, double& Z) const;
+  void PictureWorldToDevice(double& X, double& Y, double& Z) const;
+  /// Binds the engine to Canvas with the export, print or picture conversions.
+  void BindExportConversions(TCanvas* Canvas);
+  void BindPrintConversions(TCanvas* Canvas, bool Printing, const QImage* Background);
+  void BindPictureConversions(TCanvas* Canvas);
+
+  /// The state of print space kept between calls.
+  struct TPrintSpace {
+    long double F = 4;  ///< export: device pixels per millimetre
+    long double P = 4;  ///< print: device pixels per millimetre
+    long double Q = 4;  ///< a transparent picture's own pixels per millimetre
+    int32_t DeviceX = 0, DeviceY = 0;
+    bool Flip = false;
+    double TileX = 0, TileY = 0;
+    double StripOffset = 0;
+    TDoubleRect PictureBounds{};
+  };
+  const TPrintSpace& PrintSpace() const { return fPrintSpace; }
+  /// After printing or export: regions dropped, pen-width scale 1, the engine
+  /// bound to the view again.
+  void EndPrintSpace();
+
+protected:
+  TPrintSpace fPrintSpace;
+  /// The figures PrintPage prints, in drawing order: groups replaced by their
+  /// members (recursively) unless combined.
+  void CollectPrintFigures(std::vector<TFigure*>& List) const;
+public:
+
 protected:
   /// The selected figures in drawing order, each followed by its selected attached figures.
   void CollectSelection(std::vector<TFigure*>& List) const;
