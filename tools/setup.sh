@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6 libgl-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates
-  libuemf-dev libmuparser-dev
+  libuemf-dev libmuparser-dev python3-ezdxf
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
 )
 missing=()

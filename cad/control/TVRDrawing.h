@@ -39,6 +39,7 @@ class TLayer;
 class TMetafile;
 class TModPoint;
 struct TTaggedItem;
+class TfrmPrv;
 
 enum TInsertReason : uint8_t { irCreate, irPaste, irLoad };
 enum TRulerMode : uint8_t { rmPage, rmWorld };
@@ -759,9 +760,16 @@ public:
   /// After printing or export: regions dropped, pen-width scale 1, the engine
   /// bound to the view again.
   void EndPrintSpace();
+  /// The drawing's extents at 10 pixels per millimetre onto the canvas that
+  /// MakeCanvas makes for the picture's size (the export metafile's picture).
+  void DrawExportPicture(const std::function<TCanvas*(int32_t Width, int32_t Height)>& MakeCanvas);
+
+  /// The drawing's print preview window (a child window; made at the first preview).
+  TfrmPrv* PreviewForm();
 
 protected:
   TPrintSpace fPrintSpace;
+  TfrmPrv* fPreview = nullptr;
   /// The figures PrintPage prints, in drawing order: groups replaced by their
   /// members (recursively) unless combined.
   void CollectPrintFigures(std::vector<TFigure*>& List) const;

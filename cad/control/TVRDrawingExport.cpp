@@ -7,12 +7,16 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/foundation/VRUtils.h"
 #include "platform/Metafile.h"
+#include "platform/DxfCanvas.h"
 #include "platform/MetafileCanvas.h"
+#include "platform/WmfCanvas.h"
 
 // ============================================================================
 // Conversions
@@ -176,12 +180,24 @@ int32_t ReferenceDpi(TVRDrawing& D)
 
 }  // namespace
 
+// Ten pixels per millimetre for the export picture; the view's own scale is not touched.
+static constexpr long double kExportPixelsPerMm = 10;
+
 TMetafile TVRDrawing::MakeExportMetafile()
 {
   TPrintSpaceGuard guard(*this);
+  std::unique_ptr<TMetafileCanvas> canvas;
+  DrawExportPicture([&](int32_t W, int32_t H) {
+    canvas = std::make_unique<TMetafileCanvas>(W, H, ReferenceDpi(*this));
+    return static_cast<TCanvas*>(canvas.get());
+  });
+  return canvas->Close();
+}
+
+void TVRDrawing::DrawExportPicture(const std::function<TCanvas*(int32_t Width, int32_t Height)>& MakeCanvas)
+{
   FreeFigureRegions();
-  // Ten pixels per millimetre for the picture; the view's own scale is not touched.
-  const long double f = 10;
+  const long double f = kExportPixelsPerMm;
   TDoubleRect e{};
   GetDrawingExtents(e);
   const TDoubleRect m =
@@ -189,17 +205,16 @@ TMetafile TVRDrawing::MakeExportMetafile()
   const int64_t w = PixelsOf(f * (m.Right - m.Left)) + 1;
   const int64_t h = PixelsOf(f * (m.Bottom - m.Top)) + 1;
   CheckBitmapSize(w, h);
-  TMetafileCanvas canvas(static_cast<int32_t>(w), static_cast<int32_t>(h), ReferenceDpi(*this));
+  TCanvas* canvas = MakeCanvas(static_cast<int32_t>(w), static_cast<int32_t>(h));
   fPrintSpace.F = f;
   fPrintSpace.DeviceX = static_cast<int32_t>(-PixelsOf(f * m.Left));
   fPrintSpace.DeviceY = static_cast<int32_t>(-PixelsOf(f * m.Top));
   fPrintSpace.Flip = false;
-  BindExportConversions(&canvas);
+  BindExportConversions(canvas);
   FreeFigureRegions();
   DrawAllFigures();
   FreeFigureRegions();
   BindEngineToBackground();
-  return canvas.Close();
 }
 
 TMetafile TVRDrawing::MakeSelectionMetafile()
@@ -254,6 +269,18 @@ QImage TVRDrawing::MakeSelectionBitmap(int32_t PixelsPerInch)
   return image;
 }
 
+void TVRDrawing::ExportWMF(const QString& FileName)
+{
+  // The same picture as the export metafile, written as a Windows metafile.
+  TPrintSpaceGuard guard(*this);
+  std::unique_ptr<TWmfCanvas> canvas;
+  DrawExportPicture([&](int32_t W, int32_t H) {
+    canvas = std::make_unique<TWmfCanvas>(W, H, static_cast<int32_t>(std::lround(kExportPixelsPerMm * 25.4L)));
+    return static_cast<TCanvas*>(canvas.get());
+  });
+  canvas->SaveToFile(FileName);
+}
+
 // ============================================================================
 // Bitmap file
 // ============================================================================
@@ -283,3 +310,24 @@ void TVRDrawing::ExportBMP(const QString& FileName)
     throw EStreamError(QStringLiteral("Cannot write the file %1.").arg(FileName));
 }
 
+
+// ============================================================================
+// DXF file
+// ============================================================================
+
+void TVRDrawing::ExportDXF(const QString& FileName)
+{
+  // A hundred device pixels per millimetre at the base scale; the writer
+  // turns them back into millimetres with the page's Y upwards.
+  const double scale = 25;
+  const long double f = static_cast<long double>(BasePixelScale()) * scale;
+  const int64_t w = PixelsOf(f * WorkWidth());
+  const int64_t h = PixelsOf(f * WorkHeight());
+  TDxfCanvas canvas(static_cast<int32_t>(std::clamp<int64_t>(w, 1, INT32_MAX)),
+                    static_cast<int32_t>(std::clamp<int64_t>(h, 1, INT32_MAX)), static_cast<double>(f));
+  DrawToCanvas(&canvas, 0, 0, scale);
+  const QByteArray dxf = canvas.Close();
+  QSaveFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(dxf) != dxf.size() || !file.commit())
+    throw EStreamError(QStringLiteral("Cannot write the file %1.").arg(FileName));
+}

@@ -131,3 +131,66 @@ TEST_F(DrawingExportTest, BitmapFileHoldsThePageAtTheBaseScale)
   // A folder that does not exist: a clear error, no file.
   EXPECT_THROW(D->ExportBMP(dir.filePath(QStringLiteral("no/such/page.bmp"))), EStreamError);
 }
+
+TEST_F(DrawingExportTest, WindowsMetafileHasAPlaceableHeaderOfTheExportSize)
+{
+  // Extents 30 x 20 mm: 301 x 201 logical units at 254 per inch (10 per millimetre).
+  AddTestLine(10, 10, 40, 30);
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("page.wmf"));
+  D->ExportWMF(name);
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  ASSERT_GE(b.size(), 22 + 18 + 6);
+  auto u16 = [&](int At) { return uint16_t(uint8_t(b[At]) | (uint8_t(b[At + 1]) << 8)); };
+  auto u32 = [&](int At) { return uint32_t(u16(At)) | (uint32_t(u16(At + 2)) << 16); };
+  // Placeable header: key, handle, box, units per inch, reserved, checksum of the ten words before it.
+  EXPECT_EQ(u32(0), 0x9AC6CDD7u);
+  EXPECT_EQ(u16(4), 0);
+  EXPECT_EQ(u16(6), 0);
+  EXPECT_EQ(u16(8), 0);
+  EXPECT_EQ(u16(10), 301);
+  EXPECT_EQ(u16(12), 201);
+  EXPECT_EQ(u16(14), 254);
+  EXPECT_EQ(u32(16), 0u);
+  uint16_t sum = 0;
+  for (int i = 0; i < 10; ++i)
+    sum ^= u16(i * 2);
+  EXPECT_EQ(u16(20), sum);
+  // The metafile header: on disk, 9 words, version 3, the size in words of all that follows the placeable header.
+  EXPECT_EQ(u16(22), 1);
+  EXPECT_EQ(u16(24), 9);
+  EXPECT_EQ(u16(26), 0x0300);
+  EXPECT_EQ(u32(28) * 2, uint32_t(b.size() - 22));
+  // The last record is the end record: 3 words, function 0.
+  EXPECT_EQ(b.right(6), QByteArray::fromHex("030000000000"));
+  // The line is there: a polyline record (function 0x0325).
+  EXPECT_TRUE(b.contains(QByteArray::fromHex("2503")));
+}
+
+TEST_F(DrawingExportTest, DxfFileHoldsEntitiesInMillimetresAndTurkishText)
+{
+  // The drawing the ezdxf check (DxfExportCheck.py) reads back: it runs this
+  // test with ORNAVEX_DXF_OUT naming the file to write.
+  D->SetVerticalZero(vzTop);
+  AddTestLine(10, 10, 60, 10);
+  D->AddPolyline(0, TDoublePointArr{DoublePoint(10, 30), DoublePoint(40, 30), DoublePoint(40, 60)}, 1, psSolid,
+                 clBlack, rsNone, bsClear, clWhite, false, false);
+  D->AddCircle(0, 1, 100, 50, 20, psSolid, clRed, bsClear, clWhite, false);
+  D->AddText(0, QStringLiteral("Şişli Ğüç ıİ"), 20, 80, 0, 5, 0, QStringLiteral("Arial"), 162, clBlack, false);
+  QTemporaryDir dir;
+  QString name = qEnvironmentVariable("ORNAVEX_DXF_OUT");
+  if (name.isEmpty())
+    name = dir.filePath(QStringLiteral("page.dxf"));
+  D->ExportDXF(name);
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  EXPECT_TRUE(b.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n"));
+  EXPECT_TRUE(b.contains("  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_1254\r\n"));
+  EXPECT_TRUE(b.contains(QByteArray::fromHex("DE69FE6C6920D0FCE720FDDD")));  // the text in cp1254
+  EXPECT_TRUE(b.endsWith("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
+  // The line from (10, 10) to (60, 10) with the page's Y upwards: y = 100 - 10.
+  EXPECT_TRUE(b.contains("  0\r\nLINE\r\n  8\r\n0\r\n 62\r\n7\r\n 10\r\n10\r\n 20\r\n90\r\n 30\r\n0\r\n 11\r\n60\r\n 21\r\n90\r\n"));
+}

@@ -1,0 +1,313 @@
+#include "platform/DxfCanvas.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Cp1254.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// The standard colour numbers 1-9 with their colours; 7 stands for black and white.
+struct TAci {
+  int Index;
+  int R, G, B;
+};
+constexpr TAci kColours[] = {{1, 255, 0, 0},   {2, 255, 255, 0}, {3, 0, 255, 0},   {4, 0, 255, 255}, {5, 0, 0, 255},
+                             {6, 255, 0, 255}, {7, 0, 0, 0},     {8, 128, 128, 128}, {9, 192, 192, 192}};
+
+int ColourIndex(TColor C)
+{
+  const TColor c = ColorToRGB(C);
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  if (r > 240 && g > 240 && b > 240)
+    return 7;
+  int best = 7;
+  long bestD = -1;
+  for (const TAci& a : kColours) {
+    const long d = long(r - a.R) * (r - a.R) + long(g - a.G) * (g - a.G) + long(b - a.B) * (b - a.B);
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = a.Index;
+    }
+  }
+  return best;
+}
+
+QByteArray Num(double V)
+{
+  if (!std::isfinite(V))
+    V = 0;
+  QByteArray s = QByteArray::number(V, 'f', 4);
+  while (s.endsWith('0'))
+    s.chop(1);
+  if (s.endsWith('.'))
+    s.chop(1);
+  if (s == "-0")
+    s = "0";
+  return s;
+}
+
+}  // namespace
+
+class TDxfWriter : public TVectorSink {
+public:
+  TDxfWriter(int32_t Height, double PixelsPerMm) : fH(Height), fF(PixelsPerMm > 0 ? PixelsPerMm : 1) {}
+
+  void Polyline(const TCanvasPen& Pen, const QPolygon& Points, bool Closed) override
+  {
+    if (Pen.Style == psClear || Points.size() < 2)
+      return;
+    QPolygon p = Points;
+    if (Closed && p.size() > 2 && p.first() == p.last())
+      p.removeLast();
+    if (!Closed && p.size() == 2) {
+      Entity("LINE", Pen.Color);
+      Point(10, p[0]);
+      Point(11, p[1]);
+      return;
+    }
+    if (!Closed && p.size() >= 5 && TryArc(Pen, p))
+      return;
+    PolylineEntity(Pen.Color, p, Closed);
+  }
+
+  void Polygons(const TCanvasPen& Pen, const TCanvasBrush&, TRegionFill, const std::vector<QPolygon>& Polys) override
+  {
+    if (Pen.Style == psClear)
+      return;
+    for (const QPolygon& q : Polys)
+      if (q.size() >= 2)
+        Polyline(Pen, q, true);
+  }
+
+  void Ellipse(const TCanvasPen& Pen, const TCanvasBrush&, const QRect& Box) override
+  {
+    if (Pen.Style == psClear)
+      return;
+    const double cx = Box.left() + (Box.width() - 1) / 2.0, cy = Box.top() + (Box.height() - 1) / 2.0;
+    if (Box.width() == Box.height()) {
+      Entity("CIRCLE", Pen.Color);
+      Coord(10, cx, cy);
+      Value(40, Num((Box.width() - 1) / 2.0 / fF));
+      return;
+    }
+    QPolygon p;
+    for (int i = 0; i < 72; ++i) {
+      const double a = i * 2 * kPi / 72;
+      p << QPoint(static_cast<int>(std::lround(cx + (Box.width() - 1) / 2.0 * std::cos(a))),
+                  static_cast<int>(std::lround(cy + (Box.height() - 1) / 2.0 * std::sin(a))));
+    }
+    PolylineEntity(Pen.Color, p, true);
+  }
+
+  void Text(const TFont& Font, int32_t Escapement, const QPoint& TopLeft, const QString& Text, bool, TColor,
+            int32_t) override
+  {
+    QFont f(Font.Name);
+    f.setPixelSize(std::max(1, std::abs(Font.Height != 0 ? Font.Height : 13)));
+    const QFontMetricsF fm(f);
+    // A negative height is the characters' own height; a positive one the cell's.
+    // A negative height is the characters' own height; a positive one the
+    // cell's, of which the characters take about 85 %.
+    const double charPx = Font.Height < 0 ? -static_cast<double>(Font.Height) : f.pixelSize() * 0.85;
+    const double a = Escapement / 10.0 * kPi / 180;
+    // The baseline lies the ascent below the top along the text's own down direction.
+    const double bx = TopLeft.x() + fm.ascent() * std::sin(a);
+    const double by = TopLeft.y() + fm.ascent() * std::cos(a);
+    Entity("TEXT", Font.Color);
+    Coord(10, bx, by);
+    Value(40, Num(std::max(charPx, 1.0) / fF));
+    Value(1, Cp1254FromQString(QString(Text).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'))));
+    if (Escapement != 0)
+      Value(50, Num(Escapement / 10.0));
+  }
+
+  void Image(const QRect&, const QImage&, bool) override {}
+  void Pixel(const QPoint&, TColor) override {}
+  void Clip(const TRegion*) override {}
+
+  QByteArray Finish() const
+  {
+    QByteArray out;
+    auto pair = [&](int Code, const QByteArray& V) {
+      out += QByteArray::number(Code).rightJustified(3, ' ');
+      out += "\r\n";
+      out += V;
+      out += "\r\n";
+    };
+    pair(0, "SECTION");
+    pair(2, "HEADER");
+    pair(9, "$ACADVER");
+    pair(1, "AC1009");
+    pair(9, "$DWGCODEPAGE");
+    pair(3, "ANSI_1254");
+    pair(9, "$INSBASE");
+    pair(10, "0");
+    pair(20, "0");
+    pair(30, "0");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "TABLES");
+    pair(0, "TABLE");
+    pair(2, "LTYPE");
+    pair(70, "1");
+    pair(0, "LTYPE");
+    pair(2, "CONTINUOUS");
+    pair(70, "0");
+    pair(3, "Solid line");
+    pair(72, "65");
+    pair(73, "0");
+    pair(40, "0");
+    pair(0, "ENDTAB");
+    pair(0, "TABLE");
+    pair(2, "LAYER");
+    pair(70, "1");
+    pair(0, "LAYER");
+    pair(2, "0");
+    pair(70, "0");
+    pair(62, "7");
+    pair(6, "CONTINUOUS");
+    pair(0, "ENDTAB");
+    pair(0, "TABLE");
+    pair(2, "STYLE");
+    pair(70, "1");
+    pair(0, "STYLE");
+    pair(2, "STANDARD");
+    pair(70, "0");
+    pair(40, "0");
+    pair(41, "1");
+    pair(50, "0");
+    pair(71, "0");
+    pair(42, "2.5");
+    pair(3, "txt");
+    pair(4, "");
+    pair(0, "ENDTAB");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    out += fEntities;
+    pair(0, "ENDSEC");
+    pair(0, "EOF");
+    return out;
+  }
+
+private:
+  void Value(int Code, const QByteArray& V)
+  {
+    fEntities += QByteArray::number(Code).rightJustified(3, ' ');
+    fEntities += "\r\n";
+    fEntities += V;
+    fEntities += "\r\n";
+  }
+  void Entity(const char* Kind, TColor Color)
+  {
+    Value(0, Kind);
+    Value(8, "0");
+    Value(62, QByteArray::number(ColourIndex(Color)));
+  }
+  /// A device point as millimetres, Y upwards from the page's bottom.
+  void Coord(int Code, double X, double Y)
+  {
+    Value(Code, Num(X / fF));
+    Value(Code + 10, Num((fH - Y) / fF));
+    Value(Code + 20, "0");
+  }
+  void Point(int Code, const QPoint& P) { Coord(Code, P.x(), P.y()); }
+
+  void PolylineEntity(TColor Color, const QPolygon& P, bool Closed)
+  {
+    Entity("POLYLINE", Color);
+    Value(66, "1");
+    Coord(10, 0, fH);
+    Value(70, Closed ? "1" : "0");
+    for (const QPoint& q : P) {
+      Value(0, "VERTEX");
+      Value(8, "0");
+      Point(10, q);
+    }
+    Value(0, "SEQEND");
+    Value(8, "0");
+  }
+
+  /// A flattened line through points on one circle becomes an arc.
+  bool TryArc(const TCanvasPen& Pen, const QPolygon& P)
+  {
+    const QPointF a = P.first(), b = P[P.size() / 2], c = P.last();
+    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    if (std::fabs(d) < 1e-9)
+      return false;
+    const double a2 = a.x() * a.x() + a.y() * a.y(), b2 = b.x() * b.x() + b.y() * b.y(),
+                 c2 = c.x() * c.x() + c.y() * c.y();
+    const double ux = (a2 * (b.y() - c.y()) + b2 * (c.y() - a.y()) + c2 * (a.y() - b.y())) / d;
+    const double uy = (a2 * (c.x() - b.x()) + b2 * (a.x() - c.x()) + c2 * (b.x() - a.x())) / d;
+    const double r = std::hypot(a.x() - ux, a.y() - uy);
+    if (!(r > 2) || r > 1e7)
+      return false;
+    // Every point on the circle within a pixel and a half (rounding), and the
+    // turn running one way.
+    double sweep = 0;
+    double prev = std::atan2(-(a.y() - uy), a.x() - ux);
+    for (const QPoint& q : P) {
+      if (std::fabs(std::hypot(q.x() - ux, q.y() - uy) - r) > 1.5)
+        return false;
+      const double ang = std::atan2(-(q.y() - uy), q.x() - ux);
+      double step = ang - prev;
+      if (step > kPi)
+        step -= 2 * kPi;
+      if (step < -kPi)
+        step += 2 * kPi;
+      if (sweep != 0 && step != 0 && (step > 0) != (sweep > 0))
+        return false;
+      sweep += step;
+      prev = ang;
+    }
+    if (std::fabs(sweep) < 1e-6)
+      return false;
+    if (std::fabs(std::fabs(sweep) - 2 * kPi) < 0.02) {
+      Entity("CIRCLE", Pen.Color);
+      Coord(10, ux, uy);
+      Value(40, Num(r / fF));
+      return true;
+    }
+    // Angles counter-clockwise with Y upwards; an arc drawn clockwise runs
+    // from its end to its start.
+    double start = std::atan2(-(a.y() - uy), a.x() - ux) * 180 / kPi;
+    double end = std::atan2(-(c.y() - uy), c.x() - ux) * 180 / kPi;
+    if (sweep < 0)
+      std::swap(start, end);
+    auto norm = [](double v) {
+      v = std::fmod(v, 360.0);
+      return v < 0 ? v + 360 : v;
+    };
+    Entity("ARC", Pen.Color);
+    Coord(10, ux, uy);
+    Value(40, Num(r / fF));
+    Value(50, Num(norm(start)));
+    Value(51, Num(norm(end)));
+    return true;
+  }
+
+  int32_t fH;
+  double fF;
+  QByteArray fEntities;
+};
+
+dxf_detail::WriterHolder::WriterHolder(int32_t Height, double PixelsPerMm)
+    : HeldWriter(std::make_unique<TDxfWriter>(Height, PixelsPerMm))
+{
+}
+
+dxf_detail::WriterHolder::~WriterHolder() = default;
+
+TDxfCanvas::TDxfCanvas(int32_t Width, int32_t Height, double PixelsPerMm)
+    : WriterHolder(Height, PixelsPerMm), TVectorCanvas(*HeldWriter, Width, Height, 96)
+{
+}
+
+TDxfCanvas::~TDxfCanvas() = default;
+
+QByteArray TDxfCanvas::Close() { return HeldWriter->Finish(); }
