@@ -57,25 +57,6 @@ uint32_t PenStyleOf(TPenStyle S)
   }
 }
 
-/// 24-bit bottom-up rows, each padded to four bytes, as a DIB holds them.
-QByteArray DibPixels(const QImage& Image)
-{
-  const QImage img = Image.convertToFormat(QImage::Format_RGB888);
-  const int w = img.width(), h = img.height();
-  const qsizetype stride = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
-  QByteArray out(stride * h, '\0');
-  for (int y = 0; y < h; ++y) {
-    const uchar* src = img.constScanLine(y);
-    char* dst = out.data() + stride * (h - 1 - y);
-    for (int x = 0; x < w; ++x) {
-      dst[x * 3] = static_cast<char>(src[x * 3 + 2]);
-      dst[x * 3 + 1] = static_cast<char>(src[x * 3 + 1]);
-      dst[x * 3 + 2] = static_cast<char>(src[x * 3]);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 /// The sink that writes the records.
@@ -164,21 +145,10 @@ public:
 
   void Image(const QRect& Box, const QImage& Image, bool Transparent) override
   {
-    QImage img = Image.convertToFormat(QImage::Format_RGB32);
-    uint32_t rop = U_SRCCOPY;
-    if (Transparent) {
-      // The key colour (bottom-left pixel) becomes white and the picture is
-      // combined by AND: the key shows what lies below on the white page.
-      const QRgb key = img.pixel(0, img.height() - 1);
-      for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-          if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-            line[x] = 0xFFFFFFFF;
-      }
-      rop = U_SRCAND;
-    }
-    QByteArray px = DibPixels(img);
+    // A transparent picture is keyed to white and combined by AND.
+    const QImage img = Transparent ? KeyedToWhite(Image) : Image.convertToFormat(QImage::Format_RGB32);
+    const uint32_t rop = Transparent ? U_SRCAND : U_SRCCOPY;
+    QByteArray px = DibRows24(img);
     const U_BITMAPINFOHEADER bmih = bitmapinfoheader_set(img.width(), img.height(), 1, 24, U_BI_RGB,
                                                          static_cast<uint32_t>(px.size()), 0, 0, 0, 0);
     PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);

@@ -435,3 +435,36 @@ void TVectorCanvas::BitBlt(int32_t X, int32_t Y, const QImage& Image, TRop3 Rop)
     return;
   EmitImage(TRect{X, Y, X + Image.width(), Y + Image.height()}, Image, false);
 }
+
+QByteArray DibRows24(const QImage& Image)
+{
+  const QImage img = Image.convertToFormat(QImage::Format_RGB888);
+  const int w = img.width(), h = img.height();
+  const qsizetype stride = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
+  QByteArray out(stride * h, '\0');
+  for (int y = 0; y < h; ++y) {
+    const uchar* src = img.constScanLine(y);
+    char* dst = out.data() + stride * (h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3] = static_cast<char>(src[x * 3 + 2]);
+      dst[x * 3 + 1] = static_cast<char>(src[x * 3 + 1]);
+      dst[x * 3 + 2] = static_cast<char>(src[x * 3]);
+    }
+  }
+  return out;
+}
+
+QImage KeyedToWhite(const QImage& Image)
+{
+  QImage img = Image.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull())
+    return img;
+  const QRgb key = img.pixel(0, img.height() - 1) & 0xFFFFFF;
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key)
+        line[x] = 0xFFFFFFFF;
+  }
+  return img;
+}

@@ -47,6 +47,13 @@ public:
   virtual void Clip(const TRegion* Region) = 0;
 };
 
+/// 24-bit bottom-up rows of the image, each padded to four bytes, as a
+/// device-independent bitmap in a metafile holds them.
+QByteArray DibRows24(const QImage& Image);
+/// The image with its key colour (its bottom-left pixel's) made white: drawn
+/// combined by AND, the key shows what lies below on a white page.
+QImage KeyedToWhite(const QImage& Image);
+
 namespace vector_detail {
 /// Holds the paint device so that it exists before the painter canvas opens on it.
 struct DeviceHolder {

@@ -131,30 +131,12 @@ public:
 
   void Image(const QRect& Box, const QImage& Image, bool Transparent) override
   {
-    QImage img = Image.convertToFormat(QImage::Format_RGB888);
-    if (img.isNull() || int64_t(img.width()) * img.height() > (int64_t(1) << 24))
+    if (Image.isNull() || int64_t(Image.width()) * Image.height() > (int64_t(1) << 24))
       return;
-    uint32_t rop = U_SRCCOPY;
-    if (Transparent) {
-      const QRgb key = img.pixel(0, img.height() - 1);
-      for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-          if ((img.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF))
-            img.setPixel(x, y, qRgb(255, 255, 255));
-      rop = U_SRCAND;
-    }
+    const QImage img = Transparent ? KeyedToWhite(Image) : Image;
+    const uint32_t rop = Transparent ? U_SRCAND : U_SRCCOPY;
     const int w = img.width(), h = img.height();
-    const qsizetype stride = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
-    QByteArray px(stride * h, '\0');
-    for (int y = 0; y < h; ++y) {
-      const uchar* src = img.constScanLine(y);
-      char* dst = px.data() + stride * (h - 1 - y);
-      for (int x = 0; x < w; ++x) {
-        dst[x * 3] = static_cast<char>(src[x * 3 + 2]);
-        dst[x * 3 + 1] = static_cast<char>(src[x * 3 + 1]);
-        dst[x * 3 + 2] = static_cast<char>(src[x * 3]);
-      }
-    }
+    QByteArray px = DibRows24(img);
     const U_BITMAPINFOHEADER bmih =
         bitmapinfoheader_set(w, h, 1, 24, U_BI_RGB, static_cast<uint32_t>(px.size()), 0, 0, 0, 0);
     PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);

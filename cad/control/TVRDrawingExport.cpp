@@ -127,6 +127,26 @@ int64_t PixelsOf(long double Length)
   return static_cast<int64_t>(v);
 }
 
+/// A picture over a world rectangle at F pixels per millimetre: one pixel
+/// more than the rectangle each way, and the device offset that puts the
+/// rectangle's top-left corner (after mirroring) at (0, 0).
+struct TPictureFrame {
+  int32_t Width = 1, Height = 1, OffsetX = 0, OffsetY = 0;
+};
+
+TDoubleRect MirroredRect(const TDoubleRect& R, bool MirrorX, bool MirrorY, double W, double H);
+
+TPictureFrame FrameOf(const TVRDrawing& D, const TDoubleRect& R, long double F)
+{
+  const TDoubleRect m =
+      MirroredRect(R, D.HorizontalZero() == vzRight, D.VerticalZero() == vzBottom, D.WorkWidth(), D.WorkHeight());
+  const int64_t w = PixelsOf(F * (m.Right - m.Left)) + 1;
+  const int64_t h = PixelsOf(F * (m.Bottom - m.Top)) + 1;
+  CheckBitmapSize(w, h);
+  return TPictureFrame{static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<int32_t>(-PixelsOf(F * m.Left)),
+                       static_cast<int32_t>(-PixelsOf(F * m.Top))};
+}
+
 /// The rectangle with its sides ordered, mirrored by the zero corners as the page is.
 TDoubleRect MirroredRect(const TDoubleRect& R, bool MirrorX, bool MirrorY, double W, double H)
 {
@@ -197,18 +217,13 @@ TMetafile TVRDrawing::MakeExportMetafile()
 void TVRDrawing::DrawExportPicture(const std::function<TCanvas*(int32_t Width, int32_t Height)>& MakeCanvas)
 {
   FreeFigureRegions();
-  const long double f = kExportPixelsPerMm;
   TDoubleRect e{};
   GetDrawingExtents(e);
-  const TDoubleRect m =
-      MirroredRect(e, HorizontalZero() == vzRight, VerticalZero() == vzBottom, WorkWidth(), WorkHeight());
-  const int64_t w = PixelsOf(f * (m.Right - m.Left)) + 1;
-  const int64_t h = PixelsOf(f * (m.Bottom - m.Top)) + 1;
-  CheckBitmapSize(w, h);
-  TCanvas* canvas = MakeCanvas(static_cast<int32_t>(w), static_cast<int32_t>(h));
-  fPrintSpace.F = f;
-  fPrintSpace.DeviceX = static_cast<int32_t>(-PixelsOf(f * m.Left));
-  fPrintSpace.DeviceY = static_cast<int32_t>(-PixelsOf(f * m.Top));
+  const TPictureFrame fr = FrameOf(*this, e, kExportPixelsPerMm);
+  TCanvas* canvas = MakeCanvas(fr.Width, fr.Height);
+  fPrintSpace.F = kExportPixelsPerMm;
+  fPrintSpace.DeviceX = fr.OffsetX;
+  fPrintSpace.DeviceY = fr.OffsetY;
   fPrintSpace.Flip = false;
   BindExportConversions(canvas);
   FreeFigureRegions();
@@ -217,27 +232,37 @@ void TVRDrawing::DrawExportPicture(const std::function<TCanvas*(int32_t Width, i
   BindEngineToBackground();
 }
 
+namespace {
+
+/// Draws the selection onto the canvas made for its picture at F pixels per millimetre.
+template <typename Make>
+void DrawSelectionPicture(TVRDrawing& D, TVRDrawing::TPrintSpace& Space, long double F, Make MakeCanvas)
+{
+  D.FreeFigureRegions();
+  TDoubleRect b{};
+  D.GetSelectionBounds(b);
+  const TPictureFrame fr = FrameOf(D, b, F);
+  TCanvas* canvas = MakeCanvas(fr.Width, fr.Height);
+  Space.F = F;
+  Space.DeviceX = fr.OffsetX;
+  Space.DeviceY = fr.OffsetY;
+  Space.Flip = false;
+  D.BindExportConversions(canvas);
+  D.DrawSelectedFigures();
+  D.BindEngineToBackground();
+}
+
+}  // namespace
+
 TMetafile TVRDrawing::MakeSelectionMetafile()
 {
   TPrintSpaceGuard guard(*this);
-  FreeFigureRegions();
-  const long double f = BasePixelScale();
-  TDoubleRect b{};
-  GetSelectionBounds(b);
-  const TDoubleRect m =
-      MirroredRect(b, HorizontalZero() == vzRight, VerticalZero() == vzBottom, WorkWidth(), WorkHeight());
-  const int64_t w = PixelsOf(f * (m.Right - m.Left)) + 1;
-  const int64_t h = PixelsOf(f * (m.Bottom - m.Top)) + 1;
-  CheckBitmapSize(w, h);
-  TMetafileCanvas canvas(static_cast<int32_t>(w), static_cast<int32_t>(h));
-  fPrintSpace.F = f;
-  fPrintSpace.DeviceX = static_cast<int32_t>(-PixelsOf(f * m.Left));
-  fPrintSpace.DeviceY = static_cast<int32_t>(-PixelsOf(f * m.Top));
-  fPrintSpace.Flip = false;
-  BindExportConversions(&canvas);
-  DrawSelectedFigures();
-  BindEngineToBackground();
-  return canvas.Close();
+  std::unique_ptr<TMetafileCanvas> canvas;
+  DrawSelectionPicture(*this, fPrintSpace, BasePixelScale(), [&](int32_t W, int32_t H) {
+    canvas = std::make_unique<TMetafileCanvas>(W, H);
+    return canvas.get();
+  });
+  return canvas->Close();
 }
 
 QImage TVRDrawing::MakeSelectionBitmap(int32_t PixelsPerInch)
@@ -245,27 +270,15 @@ QImage TVRDrawing::MakeSelectionBitmap(int32_t PixelsPerInch)
   if (PixelsPerInch <= 0)
     throw EStreamError(QStringLiteral("The resolution of a picture must be at least one pixel per inch."));
   TPrintSpaceGuard guard(*this);
-  FreeFigureRegions();
-  const long double f = PixelsPerInch / 25.4L;
-  TDoubleRect b{};
-  GetSelectionBounds(b);
-  const TDoubleRect m =
-      MirroredRect(b, HorizontalZero() == vzRight, VerticalZero() == vzBottom, WorkWidth(), WorkHeight());
-  const int64_t w = PixelsOf(f * (m.Right - m.Left)) + 1;
-  const int64_t h = PixelsOf(f * (m.Bottom - m.Top)) + 1;
-  CheckBitmapSize(w, h);
-  QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    TPainterCanvas canvas(&image);
-    fPrintSpace.F = f;
-    fPrintSpace.DeviceX = static_cast<int32_t>(-PixelsOf(f * m.Left));
-    fPrintSpace.DeviceY = static_cast<int32_t>(-PixelsOf(f * m.Top));
-    fPrintSpace.Flip = false;
-    BindExportConversions(&canvas);
-    DrawSelectedFigures();
-    BindEngineToBackground();
-  }
+  QImage image;
+  std::unique_ptr<TPainterCanvas> canvas;
+  DrawSelectionPicture(*this, fPrintSpace, PixelsPerInch / 25.4L, [&](int32_t W, int32_t H) {
+    image = QImage(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    canvas = std::make_unique<TPainterCanvas>(&image);
+    return canvas.get();
+  });
+  canvas.reset();
   return image;
 }
 
