@@ -58,6 +58,11 @@ public:
   /// The network, when it serves the plans.
   IPlanNetwork* Network() const override;
   bool IsDetachedHouse() const override { return Mustakil != 0; }
+  int32_t ConsumptionColumn() const override { return ConsumptionType; }
+  double UnitDesignFlow() const override { return UnitFlow; }
+  bool IsAdditionProject() const override { return AdditionProject != 0; }
+  bool AutomaticLineAnalysis() const override { return AutoLineAnalysis != 0; }
+  bool InnerLimitDifferenceOnly() const override { return InnerLimitDifference != 0; }
   /// The storeys to be added later (VaziyetValue).
   int32_t FutureStoreyCount() const override;
   int32_t StairwellDoorUnitCount(IPlanRegion* Landing) const override { return StairwellUnitCount(Landing); }

@@ -58,6 +58,10 @@ public:
   bool ActsAsMain = false;
   bool ArithmeticLoad = false;
   bool Union = false;
+  // Marks of the calculation pass (not stored).
+  bool HasConsumptionVaneBelow = false;
+  bool OnParallelBranch = false;
+  bool IsBuildingMainVane = false;
 
   void SaveToStream(TStream& Stream, bool WithCommon) override;
   void LoadFromStream(TStream& Stream) override;

@@ -433,8 +433,14 @@ void TPipe::ForgetPart(const TPipePart* Part)
       p->Counter = nullptr;
     if (p->ConsumptionVane == Part)
       p->ConsumptionVane = nullptr;
-    EraseValue(p->Appliances, Part);
-    EraseValue(p->UnitValves, Part);
+    if (p->CounterBelowLink == Part)
+      p->CounterBelowLink = nullptr;
+    if (p->LineLabel == Part)
+      p->LineLabel = nullptr;
+    if (p->Appliances.OneCombi == Part)
+      p->Appliances.OneCombi = nullptr;
+    if (p->Appliances.OneWaterHeater == Part)
+      p->Appliances.OneWaterHeater = nullptr;
   }
   for (auto& k : Knots)
     if (k->MeterRef == Part)
@@ -598,11 +604,6 @@ double TPipe::LengthScale() const { return Project ? static_cast<double>(Project
 // ---------------------------------------------------------------------------
 
 
-void TPipe::SetEntryPressure(int32_t Pressure, bool)
-{
-  LiveLinePressure = Pressure;
-}
-
 int32_t TPipe::GetEntryPressure()
 {
   if (!Project || !Project->StartsFromLiveLine())
@@ -611,15 +612,6 @@ int32_t TPipe::GetEntryPressure()
     if (TPipePath* p = FindPathStartingAt(k))
       return p->Pressure;
   return 21;
-}
-
-double TPipe::GetTotalFlow()
-{
-  double sum = 0;
-  for (auto& p : Parts)
-    if (auto* a = dynamic_cast<IAppliance*>(p.get()))
-      sum += a->GetGasFlow();
-  return sum;
 }
 
 IServiceBox* TPipe::ServiceBox() { return dynamic_cast<IServiceBox*>(ServiceBoxPart); }

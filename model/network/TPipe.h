@@ -26,6 +26,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -59,6 +60,47 @@ inline constexpr uint8_t NetworkRecordVersion = 2;
 
 /// Selection kinds of the network.
 enum TPipeSelKind : uint8_t { pskNone = 0, pskPath = 1, pskPart = 2, pskCaption = 4 };
+
+/// The appliances at or below a segment as the load pass counts them: the
+/// counts of each class and the sum of the gas flows of each list.
+struct TApplianceTally {
+  /// -1: not yet collected in this pass.
+  int32_t ApplianceCount = -1;
+  int32_t CombiCount = 0;
+  int32_t CombiTypeCount = 0;
+  int32_t StoveCount = 0;
+  int32_t CookerCount = 0;
+  int32_t WaterHeaterCount = 0;
+  int32_t PlainWaterHeaterCount = 0;
+  int32_t GeneralCount = 0;
+  /// Σ gas flow (m³/h) of the combis, stoves, water heaters and general appliances.
+  double CombiFlow = 0;
+  double StoveFlow = 0;
+  double WaterHeaterFlow = 0;
+  double GeneralFlow = 0;
+  /// The combi and the water heater when the tally holds exactly one (not owned).
+  TPipePart* OneCombi = nullptr;
+  TPipePart* OneWaterHeater = nullptr;
+  /// Counts and flows of Other added (the single-appliance links settle after).
+  void Add(const TApplianceTally& Other);
+  /// Cookers + stoves + combis + water heaters + general appliances.
+  int32_t MainCount() const { return CookerCount + StoveCount + CombiCount + WaterHeaterCount + GeneralCount; }
+};
+
+/// The unit valves at or below a segment counted by unit kind, with the
+/// storey plans they stand on (at or above ground) summed up.
+struct TUnitValveTally {
+  int32_t ValveCount = 0;
+  int32_t FlatCount = 0;
+  int32_t ShopCount = 0;
+  int32_t CommercialShopCount = 0;
+  int32_t BoilerRoomCount = 0;
+  /// The one plan of those valves standing at or above ground, nullptr for none.
+  const void* Plan = nullptr;
+  /// Those valves stand on more than one plan.
+  bool SeveralPlans = false;
+  void Add(const TUnitValveTally& Other);
+};
 
 /// One knot of the network: a plan position and an elevation.
 class TPipeKnot : public IPipeKnot {
@@ -130,17 +172,64 @@ public:
   int32_t DisplayNo = 0;
   int32_t SequenceNo = 0;
 
-  // Loads, reductions, results and design (filled by the calculation).
-  double LoadUnits = 0;
+  // Loads (rebuilt by every load pass, see docs/recalculation.md).
+  /// Units carried; -1 while not yet computed in a pass.
+  int32_t LoadUnits = 0;
+  /// m³/h on top of the simultaneous flow of LoadUnits.
   double ExtraFlow = 0;
-  double SideUnits = 0;
+  /// The parts of LoadUnits and ExtraFlow from side-building valves.
+  int32_t SideUnits = 0;
   double SideExtraFlow = 0;
-  int32_t ApplianceCount = 0;
-  std::vector<TPipePart*> Appliances;
-  std::vector<TPipePart*> UnitValves;
-  int32_t UnitCount = 0;
-  int32_t ShopCount = 0;
-  uint8_t DownstreamMark = 0;
+  /// The appliances at or below the segment, by class (counts and flow sums).
+  TApplianceTally Appliances;
+  /// The unit valves at or below the segment, counted by unit kind.
+  TUnitValveTally UnitValves;
+
+  // Downstream marks of the load pass.
+  bool FeedsBoiler = false;
+  bool CounterBelow = false;
+  /// The meter CounterBelow found (not owned).
+  TPipePart* CounterBelowLink = nullptr;
+  bool ArithmeticCounterBelow = false;
+  bool LeadsToUnitValve = false;
+  bool SideBuildingOnly = false;
+  bool BoilerRoomBelow = false;
+  bool RiserBelow = false;
+  bool LeadsToAppliance = false;
+
+  // Marks of the calculation pass (cleared and rebuilt by every pass).
+  /// The feeding meter's "Birim içi Bakır Tesisat": an in-unit copper segment.
+  bool CounterFlag = false;
+  bool InConsumptionSubtree = false;
+  bool AboveLimit = false;
+  bool BuildingEntry = false;
+  double EntryDistance = 0;
+  bool InsideBuilding = false;
+  bool UnitEntry = false;
+  double UnitEntryDistance = 0;
+  double UnitRemainder = 0;
+  bool UnitEntryVisited = false;
+  double StoreyHeight = 0;
+  bool VerticalRun = false;
+  bool VerticalJoined = false;
+  bool AfterBuried = false;
+  bool BelowBranch = false;
+  bool AfterMainVaneOrRegulator = false;
+  bool AfterSolenoid = false;
+  bool AfterInsulatingJoint = false;
+  bool AfterFilter = false;
+  bool MultiStoreyBranch = false;
+  bool ParallelBranchLine = false;
+  bool AdditionStart = false;
+  bool Exposed = false;
+  bool ShowsMgAnode = false;
+  std::vector<TDoublePoint> WallCrossings;
+  /// The line label on this line head (not owned).
+  TPipePart* LineLabel = nullptr;
+  /// Working mark of the network's tree walks.
+  uint32_t WalkStamp = 0;
+
+  // Reductions, results and design.
   double ValveReduction = 0;
   double BoxReduction = 0;
   bool ReductionWidens = false;
@@ -238,6 +327,44 @@ public:
   void AlignRunBelow(const TDoublePoint& At);
   /// Takes every caption out of the network's list and frees it.
   void ClearCaptions();
+
+  // --- Hydraulics (TPipeHydraulics.cpp) --------------------------------------------
+  /// Millimetres: the larger of UserLength and MapScale x the knots' distance.
+  double GetLength() const;
+  /// Metres, to 0.01 (halves to even).
+  double GetLengthM() const;
+
+  // --- Loads and design flow (TPipeLoads.cpp) ---------------------------------------
+  /// The load the valve at the segment's end (EndFitting) declares, in units;
+  /// sets ExtraFlow (and the side fields of a side-building valve); MainVane
+  /// tells a main shut-off valve. A unit count below 1 is raised to 1 in the valve.
+  int32_t GetOwnLoad(bool& MainVane);
+  /// LoadUnits, computed once per pass with the sums from below.
+  int32_t AccumulateLoad();
+  /// Fills the appliance tally once per pass; -1 for a segment carrying units.
+  int32_t CollectAppliances();
+  /// Empties the appliance tally (ApplianceCount -1).
+  void ClearAppliances();
+  /// The flow behind the consumption valve this segment ends at, m³/h.
+  double GetInUnitFlow();
+  /// The consumptions of the nearest consumption valves at or below.
+  double SumConsumptionBelow() const;
+  /// The appliance simultaneity rule on the tally, m³/h.
+  double GetApplianceFlow();
+  /// The design flow, m³/h to 0.01 (halves to even).
+  double GetFlow();
+  double GetFlowWithoutSideBuildings();
+  /// The least design flow of the leaf segments at or below.
+  double GetMinLeafFlow();
+  /// 0 none, 1 several appliances; one: 2 combi, 3 water heater, 4 stove, 5 cooker, 6 general.
+  int32_t GetApplianceClass() const;
+  bool HasCombiOrStoveAmongSeveral() const;
+  /// A unit or main-valve load spreads down the unbranched run below.
+  void PropagateLoad();
+  /// Extra flow and appliances copied to the continuations of the same line.
+  void CopyLoadDown();
+  /// Counts the unit valves at and below every segment of the subtree.
+  void CollectUnitValves();
 
   /// Writes the segment record (version 11).
   void SaveToStream(TStream& Stream) const;
@@ -445,6 +572,41 @@ public:
   static bool IsEndDevicePart(const TPipePart& Part);
   static bool IsEndFittingPart(const TPipePart& Part);
 
+  // --- Calculation pass (TPipeCalc.cpp) and loads (TPipeLoads.cpp) ------------------
+
+  /// The calculation pass; true when some segment ends at a consumption valve.
+  bool Calculate(bool Analyse);
+  /// The pass, once more when it reports a consumption valve, then the
+  /// exposed marks and the way split. PassCount tells how many passes ran.
+  void RunCalculation(bool Analyse);
+  int32_t PassCount = 0;
+  /// Binds the line labels to the line heads: one label per head, new
+  /// labels for heads without one, the others freed.
+  void UpdateLineLabels();
+  /// In a project that starts from a live line: LiveLinePressure and the
+  /// pressure of every segment at each live-line start; recalculates when asked.
+  void SetLiveLinePressure(int32_t Pressure, bool Recalc);
+  /// Exposed on every segment that neither runs along walls nor lies buried outside.
+  void MarkExposedPaths();
+  /// The selected segment, or nullptr.
+  TPipePath* GetSelectedPath() const;
+  /// The load pass over the whole network.
+  void ComputeLoads();
+  /// Each consumption valve's consumption from the appliances behind it; always true.
+  bool UpdateUnitConsumptions();
+  /// The downstream marks of the load pass on R's subtree (RiserBelow with WithRisers).
+  void MarkDownstream(TPipePath* R, bool WithRisers);
+  /// The riser test: not meter-fed, not buried, in a live-line subtree or
+  /// touching a room, rising straight up into another storey.
+  bool IsRiser(const TPipePath* S) const;
+  /// The consumption valve (kind 1) on Knot, the last one in list order.
+  TPipePart* ConsumptionVaneAt(const TPipeKnot* Knot) const;
+  /// The segments at and below R through Downstream, R first, each once and
+  /// depth first; Descend(S) false keeps the walk out of S's continuations.
+  std::vector<TPipePath*> SubtreeOf(TPipePath* R, const std::function<bool(TPipePath*)>& Descend = {});
+  /// Map scale: drawing units x MapScale = millimetres.
+  double MapScale = 3456;
+
   // --- Records ---------------------------------------------------------------------
 
   void SaveToStream(TStream& Stream) override;
@@ -472,16 +634,18 @@ public:
   bool HasSegments() const override { return !Paths.empty(); }
   /// Frees parts, segments, knots and ways; a new root knot (not fixed) at the origin.
   void Clear() override;
-  /// Nothing while the calculation is off; the passes come with their commands.
-  void Recalculate(bool, bool) override {}
+  /// The recalculation driver (see docs/recalculation.md); nothing while the
+  /// calculation is off.
+  void Recalculate(bool Analyse, bool RefreshParts) override;
   void RefreshMeterUnits() override {}
   void ReplaceMeterFitter(const QString& NewName, const QString& NewNumber, const QString& OldNumber,
                           const QString& OldName) override;
   void SetMetersModification(bool Flag) override;
-  void SetEntryPressure(int32_t Pressure, bool) override;
+  /// SetLiveLinePressure.
+  void SetEntryPressure(int32_t Pressure, bool Recalc) override;
   int32_t GetEntryPressure() override;
   double GetTotalFlow() override;
-  double GetTotalFlowWithoutSideBuildings() override { return GetTotalFlow(); }
+  double GetTotalFlowWithoutSideBuildings() override;
   IServiceBox* ServiceBox() override;
   IMeter* GetHighestPressureMeter() override;
   IRegulator* GetFirstRegulator() override;
@@ -524,6 +688,13 @@ private:
   /// Per line number, built once from the segments (see InvalidateLineIndex).
   mutable std::unordered_map<int32_t, TLineEntry> fLineIndex;
   mutable bool fLineIndexValid = false;
+  /// The consumption valve per knot while a pass runs (empty otherwise).
+  std::unordered_map<const TPipeKnot*, TPipePart*> fConsumptionAt;
+  bool fConsumptionIndexValid = false;
+  uint32_t fWalkStamp = 0;
+  /// Addition projects: the numbering walk from each consumption valve
+  /// with a meter below it (LineNo 0 above them).
+  void RenumberFromConsumptionVanes();
   /// Ways the running numbering has made and not yet finished.
   std::unordered_map<THatWay*, std::unique_ptr<THatWay>> fOpenWays;
   const TLineEntry* LineEntry(int32_t Line) const;

@@ -480,3 +480,14 @@ void TPipe::SplitWays()
   // 4. Every way has the key 0: the sort routine alone orders them.
   SortListByKey(Ways, [](const std::unique_ptr<THatWay>&, int32_t) { return 0.0; });
 }
+
+void TPipe::RenumberFromConsumptionVanes()
+{
+  const TWalkIndex index(*this);
+  for (auto& p : Paths)
+    if (!p->Downstream.empty() && p->CounterBelow && p->GetConsumptionVane()) {
+      ++LineCounter;
+      WalkFrom(index, p->GetEndKnot(), nullptr, p.get());
+    }
+  InvalidateLineIndex();
+}

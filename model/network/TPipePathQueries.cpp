@@ -48,7 +48,10 @@ bool TPipePath::EndsAtSafetyVane() const
   return v && v->Kind == 3;
 }
 
-TPipePart* TPipePath::GetConsumptionVane() const { return LastVaneOfKind(*this, 1); }
+TPipePart* TPipePath::GetConsumptionVane() const
+{
+  return Owner ? Owner->ConsumptionVaneAt(GetEndKnot()) : nullptr;
+}
 
 TPipePart* TPipePath::GetSideBuildingVane() const { return LastVaneOfKind(*this, 4); }
 
@@ -137,6 +140,19 @@ void TPipePath::AlignRunBelow(const TDoublePoint& At)
     run.push_back(p);
   for (TPipePath* p : run)
     MoveKnotsTo(p, At);
+}
+
+TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
+{
+  if (fConsumptionIndexValid) {
+    const auto it = fConsumptionAt.find(Knot);
+    return it == fConsumptionAt.end() ? nullptr : it->second;
+  }
+  TPipePart* found = nullptr;
+  for (const auto& p : Parts)
+    if (p->VaneKind() == 1 && p->GetKnot() == Knot)
+      found = p.get();
+  return found;
 }
 
 // ---------------------------------------------------------------------------

@@ -49,6 +49,19 @@ public:
   virtual bool StartsFromLiveLine() const { return false; }
   /// A detached house ("Müstakil Ev"): landings are not shared.
   virtual bool IsDetachedHouse() const { return false; }
+  /// The consumption type 1-3 (1 central heating with a hot-water boiler,
+  /// 2 central heating, 3 individual heating), also the simultaneity column.
+  virtual int32_t ConsumptionColumn() const { return 3; }
+  /// The design flow of one unit in the consumption type's column, m³/h.
+  virtual double UnitDesignFlow() const { return 3.5; }
+  /// An addition project ("İLAVE"), from a live line or from risers.
+  virtual bool IsAdditionProject() const { return false; }
+  /// The in-unit consumption limit, m³/h: 1.6 with a hot-water boiler, else 5.0.
+  virtual double InUnitConsumptionLimit() const { return ConsumptionColumn() == 1 ? 1.6 : 5.0; }
+  /// "Otomatik Hat Analizi Açık".
+  virtual bool AutomaticLineAnalysis() const { return false; }
+  /// Above the in-unit limit only the difference reaches the riser's load.
+  virtual bool InnerLimitDifferenceOnly() const { return false; }
   /// The number of storeys to be added later.
   virtual int32_t FutureStoreyCount() const { return 0; }
   /// The landing's count of units with a door onto it, summed over the

@@ -96,6 +96,17 @@ struct FakeNetProject : IPlanProject {
     return l;
   }
   bool StartsFromLiveLine() const override { return LiveLine; }
+  // Calculation values: individual heating, 3.5 m³/h per unit.
+  int32_t Column = 3;
+  double UnitFlow = 3.5;
+  bool Addition = false;
+  bool Detached = false;
+  bool DifferenceOnly = false;
+  int32_t ConsumptionColumn() const override { return Column; }
+  double UnitDesignFlow() const override { return UnitFlow; }
+  bool IsAdditionProject() const override { return Addition; }
+  bool IsDetachedHouse() const override { return Detached; }
+  bool InnerLimitDifferenceOnly() const override { return DifferenceOnly; }
 };
 
 /// Little-endian bytes written by hand, the way a record lays them out.

@@ -1,0 +1,591 @@
+// The recalculation driver and the calculation pass: numbering, the mark
+// walks over the numbered tree, loads, line labels and the anode marks.
+//
+// Every walk follows Downstream (the tree the numbering builds) over an
+// explicit order from SubtreeOf, never recursing per segment; what a walk
+// passes down is read from the segment before it in that order, what it
+// gathers from below is made in reverse order. See docs/recalculation.md.
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cad/foundation/VRGeometry.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+#include "model/plan/IPlanProject.h"
+#include "project/IPlan.h"
+
+namespace {
+
+TVane* AsVane(TPipePart* P) { return dynamic_cast<TVane*>(P); }
+
+bool IsAddition(const TPipe& Net) { return Net.Project && Net.Project->IsAdditionProject(); }
+
+bool FromLiveLine(const TPipe& Net) { return Net.Project && Net.Project->StartsFromLiveLine(); }
+
+double InUnitLimit(const TPipe& Net) { return Net.Project ? Net.Project->InUnitConsumptionLimit() : 5.0; }
+
+/// The parent of each segment of a walk's order (nullptr for the first).
+std::unordered_map<const TPipePath*, TPipePath*> FeedersOf(const std::vector<TPipePath*>& Order)
+{
+  std::unordered_map<const TPipePath*, TPipePath*> feeder;
+  for (TPipePath* s : Order)
+    for (TPipePath* d : s->Downstream)
+      feeder.emplace(d, s);
+  return feeder;
+}
+
+TPipePath* FeederIn(const std::unordered_map<const TPipePath*, TPipePath*>& Map, const TPipePath* S)
+{
+  const auto it = Map.find(S);
+  return it == Map.end() ? nullptr : it->second;
+}
+
+/// Every segment below R (R itself left out).
+template <class F>
+void ForEachBelow(TPipe& Net, TPipePath* R, F&& Visit)
+{
+  for (TPipePath* s : Net.SubtreeOf(R))
+    if (s != R)
+      Visit(s);
+}
+
+/// The run of single continuations after S (S left out).
+template <class F>
+void ForEachOnRun(TPipePath* S, F&& Visit)
+{
+  std::unordered_set<const TPipePath*> seen{S};
+  for (TPipePath* p = S->GetNextPath(); p && seen.insert(p).second; p = p->GetNextPath())
+    if (!Visit(p))
+      return;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Walk helpers
+// ---------------------------------------------------------------------------
+
+std::vector<TPipePath*> TPipe::SubtreeOf(TPipePath* R, const std::function<bool(TPipePath*)>& Descend)
+{
+  std::vector<TPipePath*> order;
+  if (!R)
+    return order;
+  if (++fWalkStamp == 0) { // the stamp wrapped: no segment may look visited
+    for (auto& p : Paths)
+      p->WalkStamp = 0;
+    fWalkStamp = 1;
+  }
+  std::vector<TPipePath*> stack{R};
+  while (!stack.empty()) {
+    TPipePath* s = stack.back();
+    stack.pop_back();
+    if (s->WalkStamp == fWalkStamp)
+      continue;
+    s->WalkStamp = fWalkStamp;
+    order.push_back(s);
+    if (Descend && !Descend(s))
+      continue;
+    for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
+      if ((*it)->WalkStamp != fWalkStamp)
+        stack.push_back(*it);
+  }
+  return order;
+}
+
+bool TPipe::IsRiser(const TPipePath* S) const
+{
+  if (!S || S->FedByCounter || S->Buried)
+    return false;
+  const TPipeKnot* a = S->GetStartKnot();
+  const TPipeKnot* b = S->GetEndKnot();
+  if (!(a->Z < b->Z) || !SamePoint(a->Position(), b->Position()))
+    return false;
+  IPlan* low = Project ? Project->NetAtElevation(a->Z < 0, a->Z) : nullptr;
+  IPlan* high = Project ? Project->NetAtElevation(b->Z < 0, b->Z) : nullptr;
+  if (low == high)
+    return false;
+  if (S->AdditionStart)
+    return true;
+  for (IPlan* plan : {low, high}) {
+    if (!plan)
+      continue;
+    IPlanRegion* room = plan->GetRegionAt(a->Position(), nullptr);
+    if (room && room->RoomKind() != 35)
+      return true;
+  }
+  return false;
+}
+
+TPipePath* TPipe::GetSelectedPath() const
+{
+  if (SelectionKind != pskPath || SelectionIndex < 0 || SelectionIndex >= static_cast<int32_t>(Paths.size()))
+    return nullptr;
+  return Paths[static_cast<size_t>(SelectionIndex)].get();
+}
+
+// ---------------------------------------------------------------------------
+// The calculation pass
+// ---------------------------------------------------------------------------
+
+bool TPipe::Calculate(bool Analyse)
+{
+  const bool addition = IsAddition(*this);
+  const bool liveLine = FromLiveLine(*this);
+
+  // 1-3. Counters, knot and segment working fields, numbering.
+  MaxLineNo = 0;
+  LineCounter = 1;
+  SequenceCounter = 1;
+  for (auto& k : Knots) {
+    k->Visited = k->Looped = false;
+    k->IsoHeight = k->IsoShiftX = k->IsoShiftY = 0;
+    k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
+    k->MeterShiftX = k->MeterShiftY = 0;
+    k->PassByte = 0;
+  }
+  for (auto& p : Paths) {
+    p->EndDevice = p->EndFitting = nullptr;
+    p->ParentLine = 0;
+    p->AdditionStart = false;
+    p->Downstream.clear();
+  }
+  fConsumptionAt.clear();
+  for (auto& part : Parts)
+    if (part->VaneKind() == 1)
+      fConsumptionAt[part->GetKnot()] = part.get(); // the last one wins
+  fConsumptionIndexValid = true;
+  NumberNetwork(liveLine);
+
+  // 4. Addition projects renumber from the consumption valves unless one
+  // with a meter below carries more than the in-unit limit.
+  bool renumber = false;
+  if (addition) {
+    renumber = true;
+    for (auto& p : Paths) {
+      auto* v = AsVane(p->GetConsumptionVane());
+      if (v && !p->Downstream.empty() && p->CounterBelow && v->Load > InUnitLimit(*this)) {
+        renumber = false;
+        break;
+      }
+    }
+    if (renumber) {
+      ClearWays();
+      for (auto& k : Knots)
+        k->Visited = k->Looped = false;
+      LineCounter = 0;
+      SequenceCounter = 1;
+    }
+  }
+
+  // 5. Marks cleared.
+  for (auto& part : Parts)
+    if (auto* v = AsVane(part.get())) {
+      v->HasConsumptionVaneBelow = false;
+      v->OnParallelBranch = false;
+    }
+  for (auto& p : Paths) {
+    p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
+    p->Counter = nullptr;
+    p->InConsumptionSubtree = false;
+    p->ConsumptionVane = nullptr;
+    p->SideBuildingOnly = p->AboveLimit = false;
+    p->LineCategory = 0;
+    p->BuildingEntry = p->InsideBuilding = false;
+    p->EntryDistance = 0;
+    p->EntryRoom = nullptr;
+    p->UnitEntry = p->UnitEntryVisited = false;
+    p->UnitEntryDistance = p->UnitRemainder = 0;
+    p->UnitRegion = nullptr;
+    p->StoreyHeight = 0;
+    p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
+    p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
+    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = false;
+    p->WallCrossings.clear();
+    p->LineFamily = 0;
+    if (renumber)
+      p->LineNo = 0;
+  }
+  for (auto& k : Knots) {
+    k->MeterRef = nullptr;
+    k->MeterTurn = false;
+  }
+  InvalidateLineIndex();
+
+  // 6. Meter-fed and consumption subtrees (walks 1 and 2).
+  ConsumptionVaneCount = 0;
+  for (auto& p : Paths) {
+    if (auto* meter = dynamic_cast<TCounter*>(p->EndDevice)) {
+      const std::vector<TPipePath*> order = SubtreeOf(p.get());
+      const auto feeder = FeedersOf(order);
+      for (TPipePath* s : order) {
+        if (s == p.get())
+          continue;
+        s->FedByCounter = true;
+        s->Counter = meter;
+        const TPipePath* f = FeederIn(feeder, s);
+        s->AfterCounter = f && f->EndDevice == meter;
+        s->CounterFlag = meter->CopperInUnit;
+      }
+    }
+    if (auto* vane = AsVane(p->GetConsumptionVane())) {
+      p->ConsumptionVane = vane;
+      ForEachBelow(*this, p.get(), [vane](TPipePath* s) {
+        s->InConsumptionSubtree = true;
+        s->ConsumptionVane = vane;
+        if (s->GetConsumptionVane())
+          vane->HasConsumptionVaneBelow = true;
+      });
+    }
+  }
+
+  // 7-8. Loads; the renumbering walks; the consumption valve count.
+  if (renumber)
+    LineCounter = 1;
+  ComputeLoads();
+  if (renumber)
+    RenumberFromConsumptionVanes();
+  for (auto& p : Paths)
+    if (p->GetConsumptionVane())
+      ++ConsumptionVaneCount;
+
+  // 9. Above the in-unit limit (walk 3).
+  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  if (addition && !renumber && root) {
+    const std::vector<TPipePath*> order = SubtreeOf(root);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      TPipePath* s = *it;
+      if (auto* v = AsVane(s->GetConsumptionVane()))
+        s->AboveLimit = v->Load > InUnitLimit(*this);
+      else if (s->Downstream.empty())
+        s->AboveLimit = false;
+      else
+        s->AboveLimit = std::any_of(s->Downstream.begin(), s->Downstream.end(),
+                                    [s](const TPipePath* d) { return d != s && d->AboveLimit; });
+    }
+  }
+
+  // 10-13. Loads again; draw ratios need the isometric box (none here:
+  // nothing shifts); parent lines (walk 5); ways pruned.
+  ComputeLoads();
+  if (root) {
+    root->ParentLine = 0;
+    for (TPipePath* s : SubtreeOf(root))
+      for (TPipePath* d : s->Downstream)
+        if (d != root)
+          d->ParentLine = d->LineNo == s->LineNo ? s->ParentLine : s->LineNo;
+  }
+  PruneWays();
+
+  // 14. From the root segment: risers (walk 7), vertical runs (8), buried
+  // transitions (9), branches (10).
+  if (root) {
+    const std::vector<TPipePath*> order = SubtreeOf(root);
+    const auto feeder = FeedersOf(order);
+    std::unordered_set<const TPipePath*> counts;
+    for (TPipePath* s : order) {
+      TPipePath* f = FeederIn(feeder, s);
+      if (IsRiser(s) || (s->IsVertical() && f && counts.count(f)))
+        counts.insert(s);
+      s->VerticalRun = s->IsVertical();
+      s->AfterBuried = f && f->Buried && !s->Buried;
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      TPipePath* s = *it;
+      s->RiserBelow = counts.count(s) > 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
+                                                         [s](const TPipePath* d) { return d != s && d->RiserBelow; });
+    }
+    for (TPipePath* s : order) {
+      TPipePath* f = FeederIn(feeder, s);
+      if (s->IsVertical() && f && f->IsVertical() && f->Downstream.size() == 1 && !f->EndsAtCounter() &&
+          !f->EndsAtRegulatorX()) {
+        f->VerticalJoined = true;
+        f->VerticalRun = false;
+      }
+    }
+    root->BelowBranch = false;
+    for (TPipePath* s : order) {
+      const auto open = std::count_if(s->Downstream.begin(), s->Downstream.end(),
+                                      [](const TPipePath* d) { return !d->SideBuildingOnly; });
+      const bool below = s->BelowBranch || open > 1;
+      for (TPipePath* d : s->Downstream)
+        if (d != root)
+          d->BelowBranch = below;
+    }
+  }
+
+  // 15. Below main shut-off valves (walk 11).
+  for (auto& part : Parts)
+    if (part->VaneKind() == 0 && part->Path)
+      ForEachBelow(*this, part->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+
+  // 16-17. Loads a third time; solenoids, regulators, insulating joints
+  // (walk 13) and filters (walk 14).
+  ComputeLoads();
+  for (auto& part : Parts) {
+    TPipePart* p = part.get();
+    if (!p->Path)
+      continue;
+    const QString name = p->ClassName();
+    if (auto* meter = dynamic_cast<TCounter*>(p)) {
+      (void)meter; // the unit entry search needs the plan's walls and units
+    } else if (p->VaneKind() == 6) {
+      ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
+    } else if (name == QLatin1String("TRegulator")) {
+      ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+    } else if (name == QLatin1String("TIzoFlans")) {
+      const TPipePath* current = p->Path;
+      ForEachOnRun(p->Path, [&current](TPipePath* next) {
+        if (current->Buried && !next->Buried)
+          return false;
+        next->AfterInsulatingJoint = true;
+        current = next;
+        return true;
+      });
+    } else if (name == QLatin1String("TFiltre")) {
+      ForEachOnRun(p->Path, [](TPipePath* next) {
+        next->AfterFilter = true;
+        return true;
+      });
+    }
+  }
+
+  // 18-20. The highest line number; parallel branches (walk 15).
+  MaxLineNo = LineCounter;
+  for (auto& p : Paths) {
+    TPipePath* s = p.get();
+    if (s->Downstream.size() < 2)
+      continue;
+    std::vector<TPipePath*> spread;
+    for (TPipePath* d : s->Downstream)
+      if (d != s && d->UnitValves.SeveralPlans)
+        spread.push_back(d);
+    if (spread.size() < 2)
+      continue;
+    s->MultiStoreyBranch = true;
+    for (TPipePath* head : spread) {
+      head->ParallelBranchLine = true;
+      ForEachOnRun(head, [head](TPipePath* next) {
+        if (next->LineNo != head->LineNo)
+          return false;
+        next->ParallelBranchLine = true;
+        return true;
+      });
+      if (auto* v = AsVane(head->EndFitting); v && v->Kind == 3) {
+        v->OnParallelBranch = true;
+        continue;
+      }
+      ForEachOnRun(head, [](TPipePath* next) {
+        auto* v = AsVane(next->EndFitting);
+        if (v && v->Kind == 3) {
+          v->OnParallelBranch = true;
+          return false;
+        }
+        return true;
+      });
+    }
+  }
+
+  // 21. In-unit lines (walk 16).
+  bool result = false;
+  for (auto& p : Paths)
+    if (p->GetConsumptionVane()) {
+      result = true;
+      if (!p->Downstream.empty())
+        ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
+    }
+
+  // 22. Live-line subtrees.
+  if (liveLine)
+    for (TPipeKnot* k : LiveLineStarts) {
+      std::vector<TPipePath*> at;
+      CollectPathsAtKnot(k, at);
+      for (TPipePath* s : at)
+        for (TPipePath* b : SubtreeOf(s))
+          b->AdditionStart = true;
+    }
+
+  // 23. The building's main valve (walk 17) and line families (walk 18).
+  auto markFamilies = [this](TPipePath* R) {
+    for (TPipePath* s : SubtreeOf(R)) {
+      uint8_t f = s->LineFamily;
+      if (s->Downstream.size() == 1) {
+        if (f == 1 && s->EndsAtCounter())
+          f = 3;
+      } else if (f == 3 && s->FedByCounter) {
+        f = 4;
+      }
+      for (TPipePath* d : s->Downstream)
+        if (d != R)
+          d->LineFamily = f;
+    }
+  };
+  if (root) {
+    TVane* deepest = nullptr;
+    auto consider = [&deepest](TPipePath* s) {
+      if (auto* v = AsVane(s->EndFitting); v && v->Kind == 0) {
+        v->IsBuildingMainVane = false;
+        deepest = v;
+      }
+      return true;
+    };
+    consider(root);
+    ForEachOnRun(root, consider);
+    if (deepest)
+      deepest->IsBuildingMainVane = true;
+    root->LineFamily = 1;
+    markFamilies(root);
+  }
+
+  // 25-26. Live-line families; meters last in the parts list.
+  if (liveLine)
+    for (TPipeKnot* k : LiveLineStarts) {
+      std::vector<TPipePath*> at;
+      CollectPathsAtKnot(k, at);
+      for (TPipePath* s : at) {
+        s->LineFamily = 2;
+        markFamilies(s);
+      }
+    }
+  MoveCountersToEnd();
+  (void)Analyse; // display numbers and wall crossings come with the line results
+  fConsumptionIndexValid = false;
+  fConsumptionAt.clear();
+  InvalidateLineIndex();
+  return result;
+}
+
+void TPipe::RunCalculation(bool Analyse)
+{
+  PassCount = 1;
+  if (Calculate(Analyse)) {
+    PassCount = 2;
+    Calculate(Analyse);
+  }
+  MarkExposedPaths();
+  SplitWays();
+}
+
+void TPipe::MarkExposedPaths()
+{
+  // Without wall queries every segment counts as running along walls
+  // except a buried one outside the building, which is never exposed.
+  for (auto& p : Paths)
+    p->Exposed = false;
+}
+
+// ---------------------------------------------------------------------------
+// Line labels, live-line pressure, the driver
+// ---------------------------------------------------------------------------
+
+void TPipe::UpdateLineLabels()
+{
+  for (auto& p : Paths)
+    p->LineLabel = nullptr;
+  std::unordered_set<const TPipePath*> exists;
+  for (auto& p : Paths)
+    exists.insert(p.get());
+  // Labels on line heads bind (the first in list order wins); the others go.
+  std::vector<TPipePart*> drop;
+  for (size_t i = Parts.size(); i-- > 0;) {
+    TPipePart* part = Parts[i].get();
+    if (part->ClassName() != QLatin1String("THatLabel"))
+      continue;
+    if (part->Path && exists.count(part->Path) && part->Path->StartsLine)
+      part->Path->LineLabel = part;
+    else
+      drop.push_back(part);
+  }
+  // One label per head: a later label of a head that already has one goes.
+  for (auto& part : Parts)
+    if (part->ClassName() == QLatin1String("THatLabel") && part->Path && exists.count(part->Path) &&
+        part->Path->LineLabel != part.get() && part->Path->StartsLine)
+      drop.push_back(part.get());
+  for (TPipePart* part : drop)
+    DeletePart(part);
+  for (auto& p : Paths)
+    if (p->StartsLine && !p->LineLabel)
+      p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p.get()));
+}
+
+void TPipe::SetLiveLinePressure(int32_t Pressure, bool Recalc)
+{
+  if (!FromLiveLine(*this))
+    return;
+  LiveLinePressure = Pressure;
+  for (TPipeKnot* k : LiveLineStarts) {
+    std::vector<TPipePath*> at;
+    CollectPathsAtKnot(k, at);
+    for (TPipePath* s : at)
+      s->Pressure = Pressure;
+  }
+  if (Recalc)
+    Recalculate(true, true);
+}
+
+void TPipe::SetEntryPressure(int32_t Pressure, bool Recalc) { SetLiveLinePressure(Pressure, Recalc); }
+
+namespace {
+/// Marks the longest segment of each buried run of one line when the run
+/// shows an anode.
+void MarkMgAnodes(TPipe& Net)
+{
+  std::unordered_map<const TPipeKnot*, TPipePath*> endingAt;
+  for (auto& p : Net.Paths) {
+    p->ShowsMgAnode = false;
+    endingAt.emplace(p->GetEndKnot(), p.get());
+  }
+  std::unordered_set<const TPipePath*> done;
+  for (auto& p : Net.Paths) {
+    if (!p->Buried || done.count(p.get()))
+      continue;
+    // The run: up through feeding segments, down through single continuations.
+    std::vector<TPipePath*> run;
+    auto sameRun = [&p](const TPipePath* s) { return s && s->LineNo == p->LineNo && s->Buried == p->Buried; };
+    TPipePath* top = p.get();
+    std::unordered_set<const TPipePath*> seen{top};
+    for (;;) {
+      const auto it = endingAt.find(top->GetStartKnot());
+      TPipePath* up = it == endingAt.end() ? nullptr : it->second;
+      if (!sameRun(up) || !seen.insert(up).second)
+        break;
+      top = up;
+    }
+    for (TPipePath* s = top; sameRun(s); s = s->GetNextPath()) {
+      if (std::find(run.begin(), run.end(), s) != run.end())
+        break;
+      run.push_back(s);
+    }
+    TPipePath* longest = nullptr;
+    bool anode = false;
+    for (TPipePath* s : run) {
+      done.insert(s);
+      anode = anode || s->ShowMgAnode;
+      if (!longest || s->GetLength() > longest->GetLength())
+        longest = s;
+    }
+    if (longest && anode)
+      longest->ShowsMgAnode = true;
+  }
+}
+} // namespace
+
+void TPipe::Recalculate(bool Analyse, bool RefreshParts)
+{
+  if (!CalcEnabled)
+    return;
+  if (FromLiveLine(*this))
+    SetLiveLinePressure(LiveLinePressure, false);
+  const TPipePath* selected = GetSelectedPath();
+  RunCalculation(Analyse || (Project && Project->AutomaticLineAnalysis()));
+  UpdateLineLabels();
+  MarkMgAnodes(*this);
+  if (selected)
+    SelectionIndex = IndexOfPath(selected);
+  for (auto& p : Paths)
+    p->CumulativeLoss = 0;
+  for (auto& part : Parts)
+    if (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot()))
+      part->UpdateLabels();
+}

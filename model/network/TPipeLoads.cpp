@@ -1,0 +1,614 @@
+// Load accumulation and design flow of the network.
+//
+// Every segment learns the units, extra flows and appliances it carries from
+// downstream. The sums are built bottom-up once per pass over an explicit
+// stack (no recursion per segment); appliances and unit valves are kept as
+// counts and flow sums (TApplianceTally, TUnitValveTally), never as lists
+// copied up the tree. See docs/recalculation.md.
+
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cad/foundation/VRTypes.h"
+#include "model/devices/TCihaz.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+#include "model/plan/IPlanProject.h"
+#include "project/HesapTables.h"
+#include "project/IPlan.h"
+
+namespace {
+
+TVane* AsVane(TPipePart* P) { return dynamic_cast<TVane*>(P); }
+
+double Round2(double X) { return static_cast<double>(Round(X * 100.0)) / 100.0; }
+
+int32_t Column(const TPipe* Net) { return Net && Net->Project ? Net->Project->ConsumptionColumn() : 3; }
+
+double UnitFlowOf(const TPipe* Net) { return Net && Net->Project ? Net->Project->UnitDesignFlow() : 3.5; }
+
+bool IsUnitValveKind(int32_t Kind) { return Kind == 1 || Kind == 4 || Kind == 5; }
+
+/// A consumption valve whose unit kind is a shop.
+bool IsShopValve(const TVane* V) { return V && V->Kind == 1 && (V->UnitKindValue == 1 || V->UnitKindValue == 2 || V->UnitKindValue == 6); }
+
+bool IsNonDomesticLoad(const TVane* V, const TPipePath* Path)
+{
+  return V && (V->UnitKindValue == 2 || V->UnitKindValue == 3 || (Path && Path->FeedsBoiler));
+}
+
+bool IsArithmeticLoad(const TVane* V, const TPipePath* Path) { return IsNonDomesticLoad(V, Path) || (V && V->ArithmeticLoad); }
+
+double GasFlowOf(TPipePart* P)
+{
+  auto* a = dynamic_cast<IAppliance*>(P);
+  return a ? a->GetGasFlow() : 0.0;
+}
+
+/// The subtree of R through its network's walk (R alone without a network).
+std::vector<TPipePath*> PreOrder(TPipePath* R, const std::function<bool(TPipePath*)>& Descend)
+{
+  if (!R->Owner)
+    return {R};
+  return R->Owner->SubtreeOf(R, Descend);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tallies
+// ---------------------------------------------------------------------------
+
+void TApplianceTally::Add(const TApplianceTally& O)
+{
+  CombiCount += O.CombiCount;
+  CombiTypeCount += O.CombiTypeCount;
+  StoveCount += O.StoveCount;
+  CookerCount += O.CookerCount;
+  WaterHeaterCount += O.WaterHeaterCount;
+  PlainWaterHeaterCount += O.PlainWaterHeaterCount;
+  GeneralCount += O.GeneralCount;
+  CombiFlow += O.CombiFlow;
+  StoveFlow += O.StoveFlow;
+  WaterHeaterFlow += O.WaterHeaterFlow;
+  GeneralFlow += O.GeneralFlow;
+  if (O.OneCombi)
+    OneCombi = O.OneCombi;
+  if (O.OneWaterHeater)
+    OneWaterHeater = O.OneWaterHeater;
+}
+
+void TUnitValveTally::Add(const TUnitValveTally& O)
+{
+  ValveCount += O.ValveCount;
+  FlatCount += O.FlatCount;
+  ShopCount += O.ShopCount;
+  CommercialShopCount += O.CommercialShopCount;
+  BoilerRoomCount += O.BoilerRoomCount;
+  if (O.SeveralPlans || (O.Plan && Plan && O.Plan != Plan))
+    SeveralPlans = true;
+  if (!Plan)
+    Plan = O.Plan;
+}
+
+namespace {
+/// The tally of one appliance, classified in the load pass's order.
+TApplianceTally TallyOf(TPipePart* A)
+{
+  TApplianceTally t;
+  t.ApplianceCount = 1;
+  const double q = GasFlowOf(A);
+  if (auto* w = dynamic_cast<TSofben*>(A)) {
+    ++t.WaterHeaterCount;
+    if (w->WaterHeaterOnly)
+      ++t.CombiTypeCount;
+    else
+      ++t.PlainWaterHeaterCount;
+    t.WaterHeaterFlow += q;
+    t.OneWaterHeater = A;
+  } else if (dynamic_cast<TKombiKazan*>(A)) {
+    ++t.CombiTypeCount;
+    ++t.GeneralCount;
+    t.GeneralFlow += q;
+  } else if (dynamic_cast<TGnCihaz*>(A)) {
+    ++t.GeneralCount;
+    t.GeneralFlow += q;
+  } else if (dynamic_cast<TKombi*>(A)) {
+    ++t.CombiCount;
+    ++t.CombiTypeCount;
+    t.CombiFlow += q;
+    t.OneCombi = A;
+  } else if (dynamic_cast<TSoba*>(A)) {
+    ++t.StoveCount;
+    t.StoveFlow += q;
+  } else if (dynamic_cast<TOcak*>(A)) {
+    ++t.CookerCount;
+  }
+  return t;
+}
+
+/// Drops the single-appliance links that no longer hold exactly one.
+void SettleSingles(TApplianceTally& T)
+{
+  if (T.CombiCount != 1)
+    T.OneCombi = nullptr;
+  if (T.WaterHeaterCount != 1)
+    T.OneWaterHeater = nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Own load and accumulation
+// ---------------------------------------------------------------------------
+
+int32_t TPipePath::GetOwnLoad(bool& MainVane)
+{
+  MainVane = false;
+  ExtraFlow = 0;
+  TVane* v = AsVane(EndFitting);
+  if (!v)
+    return 0;
+  if (v->UnitCount < 1)
+    v->UnitCount = 1;
+  switch (v->Kind) {
+  case 1: {
+    const double q = v->Load;
+    const int32_t n = v->UnitCount;
+    const double u = UnitFlowOf(Owner);
+    if ((IsShopValve(v) && q < u) || IsArithmeticLoad(v, this)) {
+      ExtraFlow = n * q;
+      return 0;
+    }
+    if (q > u)
+      ExtraFlow = (q - u) * n;
+    return n;
+  }
+  case 4:
+    SideUnits = v->SideUnitCount;
+    ExtraFlow = SideExtraFlow = v->ExtraFlow;
+    return v->SideUnitCount;
+  case 5:
+    ExtraFlow = v->ExtraFlow;
+    return v->DomesticFlats + v->DomesticShops;
+  case 0:
+    ExtraFlow = v->ExtraFlow;
+    MainVane = true;
+    return v->ExtraShops;
+  default: return 0;
+  }
+}
+
+int32_t TPipePath::AccumulateLoad()
+{
+  if (LoadUnits == -1) {
+    // First every segment still open learns its own load (a unit valve
+    // ends the count: nothing below it is added); then the sums are made
+    // from the bottom up.
+    struct TOpen {
+      TPipePath* S;
+      int32_t Own;
+    };
+    std::vector<TOpen> open;
+    PreOrder(this, [&open](TPipePath* S) {
+      if (S->LoadUnits != -1)
+        return false;
+      S->LoadUnits = 0;
+      S->ExtraFlow = S->SideUnits = 0;
+      S->SideExtraFlow = 0;
+      bool main = false;
+      const int32_t own = S->GetOwnLoad(main);
+      if (own > 0 && !main) {
+        S->LoadUnits = own;
+        return false;
+      }
+      S->LoadUnits = -1;
+      open.push_back({S, own});
+      return true;
+    });
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+      TPipePath* s = it->S;
+      int32_t units = it->Own;
+      for (TPipePath* d : s->Downstream) {
+        if (d->LoadUnits > 0)
+          units += d->LoadUnits;
+        s->ExtraFlow += d->ExtraFlow;
+        s->SideUnits += d->SideUnits;
+        s->SideExtraFlow += d->SideExtraFlow;
+      }
+      s->LoadUnits = units;
+      if (units > 0)
+        s->ClearAppliances();
+    }
+  }
+  if (LoadUnits > 0)
+    ClearAppliances();
+  return LoadUnits;
+}
+
+void TPipePath::ClearAppliances() { Appliances = TApplianceTally{}; }
+
+int32_t TPipePath::CollectAppliances()
+{
+  if (Appliances.ApplianceCount >= 0)
+    return Appliances.ApplianceCount;
+  std::vector<TPipePath*> open;
+  PreOrder(this, [&open](TPipePath* S) {
+    if (S->Appliances.ApplianceCount >= 0)
+      return false;
+    if (S->LoadUnits != 0) {
+      S->ClearAppliances();
+      return false;
+    }
+    if (S->GetEndCihaz()) {
+      S->Appliances = TallyOf(S->EndDevice);
+      return false;
+    }
+    open.push_back(S);
+    return true;
+  });
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    TPipePath* s = *it;
+    TApplianceTally t;
+    for (TPipePath* d : s->Downstream)
+      if (d->Appliances.ApplianceCount > 0)
+        t.Add(d->Appliances);
+    SettleSingles(t);
+    t.ApplianceCount = t.MainCount();
+    s->Appliances = t;
+  }
+  return LoadUnits != 0 ? -1 : Appliances.ApplianceCount;
+}
+
+// ---------------------------------------------------------------------------
+// Flows
+// ---------------------------------------------------------------------------
+
+double TPipePath::SumConsumptionBelow() const
+{
+  double sum = 0;
+  std::vector<const TPipePath*> stack{this};
+  std::unordered_set<const TPipePath*> seen;
+  while (!stack.empty()) {
+    const TPipePath* x = stack.back();
+    stack.pop_back();
+    if (!seen.insert(x).second)
+      continue;
+    if (const TVane* v = dynamic_cast<const TVane*>(x->EndFitting); v && v->Kind == 1) {
+      sum += v->Load;
+      continue;
+    }
+    for (const TPipePath* d : x->Downstream)
+      stack.push_back(d);
+  }
+  return sum;
+}
+
+double TPipePath::GetInUnitFlow()
+{
+  ClearAppliances();
+  if (Downstream.empty())
+    return 0;
+  double s = 0;
+  for (const TPipePath* d : Downstream)
+    s += d->SumConsumptionBelow();
+  if (s != 0)
+    return s;
+  TApplianceTally t;
+  for (TPipePath* d : Downstream)
+    if (d->Appliances.ApplianceCount != 0 && d->Appliances.ApplianceCount != -1)
+      t.Add(d->Appliances);
+  SettleSingles(t);
+  t.ApplianceCount = t.MainCount();
+  Appliances = t;
+  return Round2(GetApplianceFlow());
+}
+
+double TPipePath::GetApplianceFlow()
+{
+  bool arithmetic = false;
+  if (ConsumptionVane && Owner && Owner->IndexOfPart(ConsumptionVane) >= 0) {
+    TVane* v = AsVane(ConsumptionVane);
+    arithmetic = IsNonDomesticLoad(v, v ? v->Path : nullptr);
+  }
+  if (auto* m = dynamic_cast<TCounter*>(Counter); m && m->UnitArithmetic)
+    arithmetic = true;
+  if (auto* m = dynamic_cast<TCounter*>(CounterBelowLink); m && m->UnitArithmetic)
+    arithmetic = true;
+  TApplianceTally& a = Appliances;
+  a.ApplianceCount = a.MainCount();
+  const int32_t c = a.CookerCount;
+  const int32_t n = a.ApplianceCount;
+  if (arithmetic)
+    return 1.6 * c + a.CombiFlow + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
+  if (c >= 1 && a.CombiCount == 1) {
+    auto* combi = dynamic_cast<TCihaz*>(a.OneCombi);
+    double q = combi && combi->Power == 20000 ? 3.5 : ((combi ? combi->GetGasFlow() : 0.0) + 1.6) * 0.831;
+    q += 0.9 * (c - 1);
+    return q + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
+  }
+  if (c >= 1 && a.WaterHeaterCount == 1) {
+    auto* heater = dynamic_cast<TCihaz*>(a.OneWaterHeater);
+    double q = heater && heater->Power == 16335 ? 3.4 : ((heater ? heater->GetGasFlow() : 0.0) + 1.6) * 0.701;
+    q += 0.9 * (c - 1);
+    return q + a.CombiFlow + a.StoveFlow + a.GeneralFlow;
+  }
+  const double q = (c == 1 && n == 1) ? 1.6 : 0.9 * c;
+  return q + a.CombiFlow + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
+}
+
+double TPipePath::GetFlow()
+{
+  const double base = FedByCounter ? GetApplianceFlow() : SimultaneousFlow(LoadUnits, Column(Owner));
+  return Round2(std::max(base, 0.0) + ExtraFlow);
+}
+
+double TPipePath::GetFlowWithoutSideBuildings()
+{
+  if (FedByCounter)
+    return GetFlow();
+  const double base = SimultaneousFlow(LoadUnits - SideUnits, Column(Owner));
+  return Round2(std::max(base, 0.0) + ExtraFlow - SideExtraFlow);
+}
+
+double TPipePath::GetMinLeafFlow()
+{
+  double least = -1;
+  for (TPipePath* s : PreOrder(this, {}))
+    if (s->Downstream.empty()) {
+      const double f = s->GetFlow();
+      if (least < 0 || f < least)
+        least = f;
+    }
+  return least < 0 ? GetFlow() : least;
+}
+
+int32_t TPipePath::GetApplianceClass() const
+{
+  const TApplianceTally& a = Appliances;
+  const int32_t n = a.CookerCount + a.StoveCount + a.CombiCount + a.WaterHeaterCount + a.GeneralCount;
+  if (n > 1)
+    return 1;
+  if (n != 1)
+    return 0;
+  if (a.CombiCount)
+    return 2;
+  if (a.WaterHeaterCount)
+    return 3;
+  if (a.StoveCount)
+    return 4;
+  if (a.CookerCount)
+    return 5;
+  return 6;
+}
+
+bool TPipePath::HasCombiOrStoveAmongSeveral() const
+{
+  return (Appliances.CombiCount + Appliances.StoveCount) > 0 && Appliances.MainCount() > 1;
+}
+
+// ---------------------------------------------------------------------------
+// Spreading loads down unbranched runs, unit valves
+// ---------------------------------------------------------------------------
+
+void TPipePath::PropagateLoad()
+{
+  std::unordered_set<const TPipePath*> seen{this};
+  for (TPipePath* s = this; s->Downstream.size() <= 1;) {
+    TPipePath* d = s->GetNextPath();
+    if (!d || !seen.insert(d).second || d->FedByCounter || d->GetConsumptionVane())
+      return;
+    d->LoadUnits = s->LoadUnits;
+    d->ExtraFlow = s->ExtraFlow;
+    s = d;
+  }
+}
+
+void TPipePath::CopyLoadDown()
+{
+  for (TPipePath* d : Downstream) {
+    if (d == this || d->LineNo != LineNo || d->FedByCounter)
+      continue;
+    d->ExtraFlow = ExtraFlow;
+    d->Appliances = Appliances;
+    d->Appliances.ApplianceCount = d->Appliances.MainCount();
+    d->PropagateLoad();
+  }
+}
+
+void TPipePath::CollectUnitValves()
+{
+  std::vector<TPipePath*> order = PreOrder(this, {});
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    TPipePath* s = *it;
+    TUnitValveTally t;
+    if (TVane* v = AsVane(s->EndFitting); v && IsUnitValveKind(v->Kind)) {
+      ++t.ValveCount;
+      switch (v->UnitKindValue) {
+      case 0:
+      case 4: ++t.FlatCount; break;
+      case 1: ++t.ShopCount; break;
+      case 2: ++t.CommercialShopCount; break;
+      case 3: ++t.BoilerRoomCount; break;
+      case 5: t.FlatCount += v->UnitCount; break;
+      case 6: t.ShopCount += v->UnitCount; break;
+      default: break;
+      }
+      if (Owner && v->GetKnot()) {
+        IPlan* plan = Owner->Project ? Owner->Project->NetAtElevation(false, v->GetKnot()->Z) : nullptr;
+        if (plan && plan->BottomElevation() >= 0)
+          t.Plan = plan;
+      }
+    }
+    for (TPipePath* d : s->Downstream)
+      if (d != s)
+        t.Add(d->UnitValves);
+    s->UnitValves = t;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Downstream marks
+// ---------------------------------------------------------------------------
+
+void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
+{
+  std::vector<TPipePath*> order = SubtreeOf(R);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    TPipePath* s = *it;
+    auto* vane = dynamic_cast<TVane*>(s->EndFitting);
+    auto* meter = dynamic_cast<TCounter*>(s->EndDevice);
+    bool boiler = dynamic_cast<TKazan*>(s->EndDevice) != nullptr;
+    bool counter = meter != nullptr;
+    TPipePart* link = meter;
+    bool arithmetic = meter && meter->UnitArithmetic;
+    bool unitValve = false;
+    bool sideOnly = vane && vane->Kind == 4;
+    bool sideAll = !s->Downstream.empty();
+    bool boilerRoom = vane && vane->Kind == 1 && vane->UnitKindValue == 3;
+    bool riser = WithRisers && IsRiser(s);
+    bool appliance = s->GetEndCihaz() != nullptr;
+    bool childUnit = false, childAppliance = false;
+    for (TPipePath* d : s->Downstream) {
+      if (d == s)
+        continue;
+      boiler = boiler || d->FeedsBoiler;
+      if (!meter && d->CounterBelow) {
+        counter = true;
+        link = d->CounterBelowLink;
+      }
+      arithmetic = arithmetic || d->ArithmeticCounterBelow;
+      childUnit = childUnit || d->LeadsToUnitValve;
+      sideAll = sideAll && d->SideBuildingOnly;
+      boilerRoom = boilerRoom || d->BoilerRoomBelow;
+      riser = riser || (WithRisers && d->RiserBelow);
+      childAppliance = childAppliance || d->LeadsToAppliance;
+    }
+    s->FeedsBoiler = boiler;
+    s->CounterBelow = counter;
+    s->CounterBelowLink = link;
+    s->ArithmeticCounterBelow = arithmetic;
+    if (s->GetConsumptionVane())
+      unitValve = true;
+    else
+      unitValve = childUnit && s->Downstream.size() <= 1 && !IsRiser(s);
+    s->LeadsToUnitValve = unitValve;
+    s->SideBuildingOnly = sideOnly || sideAll;
+    s->BoilerRoomBelow = boilerRoom;
+    if (WithRisers)
+      s->RiserBelow = riser;
+    s->LeadsToAppliance = appliance || (childAppliance && s->Downstream.size() <= 1 && !s->EndsAtCounter());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The load pass
+// ---------------------------------------------------------------------------
+
+void TPipe::ComputeLoads()
+{
+  for (auto& p : Paths) {
+    p->LoadUnits = -1;
+    p->ExtraFlow = p->SideExtraFlow = 0;
+    p->SideUnits = 0;
+    p->ClearAppliances();
+    p->UnitValves = TUnitValveTally{};
+    p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
+    // RiserBelow stays: the pass's riser walk set it, and the start-knot
+    // marks below set it afresh in their own subtrees.
+    p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
+    p->CounterBelowLink = nullptr;
+  }
+  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  if (root)
+    MarkDownstream(root, false);
+  for (const auto* starts : {&LiveLineStarts, &RiserStarts})
+    for (TPipeKnot* k : *starts) {
+      std::vector<TPipePath*> at;
+      CollectPathsAtKnot(k, at);
+      for (TPipePath* s : at)
+        MarkDownstream(s, true);
+    }
+  for (auto& p : Paths)
+    if (p->LineNo > 0)
+      p->AccumulateLoad();
+  for (auto& p : Paths)
+    p->CollectAppliances();
+  for (auto& p : Paths)
+    if (p->LoadUnits > 0)
+      p->ClearAppliances();
+  UpdateUnitConsumptions();
+  for (auto& p : Paths)
+    p->LoadUnits = -1;
+  for (auto& p : Paths)
+    p->AccumulateLoad();
+  for (auto& p : Paths)
+    if (p->AfterMainVaneOrRegulator || p->GetConsumptionVane()) {
+      if (p->LoadUnits > 0 || p->ExtraFlow > 0)
+        p->PropagateLoad();
+      else
+        p->CopyLoadDown();
+    }
+  if (root)
+    root->CollectUnitValves();
+}
+
+bool TPipe::UpdateUnitConsumptions()
+{
+  const int32_t column = Project ? Project->ConsumptionColumn() : 3;
+  const double limit = column == 1 ? 1.6 : 5.0;
+  const double u = UnitFlowOf(this);
+  const bool detached = Project && Project->IsDetachedHouse();
+  const bool differenceOnly = Project && Project->InnerLimitDifferenceOnly();
+  // The consumption valve on each end knot: the last one in list order.
+  std::unordered_map<const TPipeKnot*, TVane*> vaneAt;
+  for (auto& part : Parts)
+    if (auto* v = dynamic_cast<TVane*>(part.get()); v && v->Kind == 1)
+      vaneAt[v->GetKnot()] = v;
+  for (auto& p : Paths) {
+    const auto it = vaneAt.find(p->GetEndKnot());
+    if (it == vaneAt.end())
+      continue;
+    TVane* v = it->second;
+    const double d = p->Downstream.empty() ? 0.0 : p->GetInUnitFlow();
+    double q = v->Load;
+    if (detached) {
+      if (d > 0)
+        q = d >= u ? d : u;
+    } else if ((d > 0 && IsNonDomesticLoad(v, p.get())) || (v->ArithmeticLoad && p->ArithmeticCounterBelow)) {
+      q = d >= u ? d : u;
+    } else if (IsShopValve(v) && d > 0) {
+      if (d <= 1.2)
+        q = 1.2;
+      else if (d < u || d <= limit)
+        q = u;
+      else
+        q = d;
+    } else if (IsShopValve(v) && q < u) {
+      q = q <= 1.2 ? 1.2 : u;
+    } else if (d > limit) {
+      q = differenceOnly ? d - limit + u : d;
+    } else if (d > 0) {
+      q = u;
+    } else if (q < u) {
+      q = u;
+    }
+    if ((p->FeedsBoiler || v->UnitKindValue == 3) && d > u)
+      q = d;
+    v->Load = q;
+  }
+  return true;
+}
+
+double TPipe::GetTotalFlow()
+{
+  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  return root ? root->GetFlow() : 0.0;
+}
+
+double TPipe::GetTotalFlowWithoutSideBuildings()
+{
+  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  return root ? root->GetFlowWithoutSideBuildings() : 0.0;
+}

@@ -1,0 +1,521 @@
+// The calculation pass, its mark walks, loads and design flows, line labels
+// and anode marks. Flows are worked by hand from the simultaneity rules with
+// the fake project's unit flow of 3.5 m³/h (individual heating, column 3).
+
+#include <gtest/gtest.h>
+
+#include "model/devices/TCihaz.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+#include "tests/model/network/NetworkFakes.h"
+
+namespace {
+
+struct CalcTest : NetworkFixture {
+  TPipeKnot* Root = nullptr;
+  CalcTest()
+  {
+    Root = Net->RootKnot = Knot(0, 0, 50);
+    Net->CalcEnabled = true;
+  }
+  /// An emptied network, calculation on, its root at elevation 50.
+  void Reset()
+  {
+    Net->Clear();
+    Root = Net->RootKnot;
+    Root->Z = 50;
+    Net->CalcEnabled = true;
+  }
+  /// A segment from A to a new knot.
+  TPipePath* To(TPipeKnot* A, double X, double Y, double Z = 50) { return Path(A, Knot(X, Y, Z)); }
+  template <class T, class... Args>
+  T* Add(Args&&... A)
+  {
+    return static_cast<T*>(Net->AddPart(std::make_unique<T>(Net.get(), std::forward<Args>(A)...)));
+  }
+  TVane* Vane(TPipePath* P, uint8_t Kind, uint8_t UnitKind = 0, double Load = 3.5)
+  {
+    auto* v = Add<TVane>(P, Kind);
+    v->UnitKindValue = UnitKind;
+    v->Load = Load;
+    return v;
+  }
+  TCounter* Meter(TPipePath* P) { return Add<TCounter>(P, uint8_t{0}, false); }
+  /// An appliance of class T with the power (kcal/h).
+  template <class T>
+  T* Appliance(TPipePath* P, int32_t Power)
+  {
+    auto* a = Add<T>(P);
+    a->Power = Power;
+    return a;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Own loads and accumulation
+// ---------------------------------------------------------------------------
+
+TEST_F(CalcTest, OwnLoadOfEveryValveKind)
+{
+  struct Case {
+    const char* Name;
+    int Kind; // -1: no valve
+    uint8_t UnitKind;
+    double Load;
+    int32_t Count;
+    bool Arithmetic;
+    int32_t Units;
+    double Extra;
+    bool Main;
+  };
+  // u = 3.5. Side-building, domestic and main valves are set up below.
+  const Case cases[] = {
+      {"flat at the unit flow", 1, 0, 3.5, 1, false, 1, 0, false},
+      {"flat at twice the unit flow", 1, 0, 7.0, 1, false, 1, 3.5, false},
+      {"two flats at twice the unit flow", 1, 0, 7.0, 2, false, 2, 7.0, false},
+      {"unit count 0 counts as one", 1, 0, 3.5, 0, false, 1, 0, false},
+      {"shop below the unit flow adds arithmetically", 1, 1, 2.0, 1, false, 0, 2.0, false},
+      {"shop above the unit flow", 1, 1, 4.0, 1, false, 1, 0.5, false},
+      {"commercial shop is arithmetic", 1, 2, 5.0, 1, false, 0, 5.0, false},
+      {"arithmetic valve load", 1, 0, 4.0, 3, true, 0, 12.0, false},
+      {"side building", 4, 0, 0, 1, false, 6, 1.5, false},
+      {"domestic", 5, 0, 0, 1, false, 6, 0.5, false},
+      {"main shut-off", 0, 0, 0, 1, false, 2, 1.0, true},
+      {"safety valve declares nothing", 3, 0, 0, 1, false, 0, 0, false},
+      {"no valve", -1, 0, 0, 1, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePath* s = To(Root, 10, 0);
+    TVane* v = nullptr;
+    if (c.Kind >= 0) {
+      v = Vane(s, static_cast<uint8_t>(c.Kind), c.UnitKind, c.Load);
+      v->UnitCount = c.Count;
+      v->ArithmeticLoad = c.Arithmetic;
+      v->SideUnitCount = 6;
+      v->DomesticFlats = 4;
+      v->DomesticShops = 2;
+      v->ExtraShops = 2;
+      v->ExtraFlow = c.Kind == 4 ? 1.5 : c.Kind == 5 ? 0.5 : 1.0;
+    }
+    s->EndFitting = v;
+    s->ExtraFlow = 99;
+    bool main = false;
+    EXPECT_EQ(s->GetOwnLoad(main), c.Units);
+    EXPECT_DOUBLE_EQ(s->ExtraFlow, c.Extra);
+    EXPECT_EQ(main, c.Main);
+    if (v) {
+      EXPECT_GE(v->UnitCount, 1);
+    }
+    if (c.Kind == 4) {
+      EXPECT_EQ(s->SideUnits, 6);
+      EXPECT_DOUBLE_EQ(s->SideExtraFlow, 1.5);
+    }
+    Net->DeletePath(s);
+  }
+}
+
+TEST_F(CalcTest, UnitValvesEndTheUnitCountAndTheirLoadRunsDownTheRun)
+{
+  // root -s1- tee: s2 to a flat (1 unit), s3 to two flats at 7.0 m³/h.
+  // Behind the first flat a meter feeds a cooker.
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TPipePath* s3 = To(s1->Knot2, 10, 10);
+  Vane(s2, 1);
+  Vane(s3, 1, 0, 7.0)->UnitCount = 2;
+  TPipePath* s4 = To(s2->Knot2, 30, 0);
+  TCounter* meter = Meter(s4);
+  TPipePath* s5 = To(meter->OutputKnot, 27, 10);
+  Appliance<TOcak>(s5, 7740);
+  Net->Recalculate(false, false);
+
+  EXPECT_EQ(s2->LoadUnits, 1);
+  EXPECT_EQ(s3->LoadUnits, 2);
+  EXPECT_DOUBLE_EQ(s3->ExtraFlow, 7.0); // (7.0 - 3.5) x 2
+  EXPECT_EQ(s1->LoadUnits, 3);
+  EXPECT_DOUBLE_EQ(s1->ExtraFlow, 7.0);
+  EXPECT_DOUBLE_EQ(s1->GetFlow(), 16.5); // 9.5 for three units + 7.0
+  EXPECT_DOUBLE_EQ(Net->GetTotalFlow(), 16.5);
+  // The flat's unit reaches the unbranched run below its valve up to the meter.
+  EXPECT_EQ(s4->LoadUnits, 1);
+  EXPECT_DOUBLE_EQ(s4->GetFlow(), 3.5);
+  // Behind the meter only the cooker counts.
+  EXPECT_TRUE(s5->FedByCounter);
+  EXPECT_DOUBLE_EQ(s5->GetFlow(), 1.6);
+  EXPECT_TRUE(s1->CounterBelow);
+  EXPECT_EQ(s1->CounterBelowLink, meter);
+  EXPECT_EQ(s1->UnitValves.FlatCount, 2); // a flat valve counts one flat whatever its count
+}
+
+TEST_F(CalcTest, ApplianceSimultaneity)
+{
+  struct Case {
+    const char* Name;
+    int Cookers;
+    int CombiPower; // 0: none
+    int HeaterPower;
+    int StovePower;
+    bool Arithmetic;
+    double Flow;
+  };
+  // Gas flows: combi 24000 -> 3.2, heater 12000 -> 1.6, stove 5000 -> 0.7 m³/h.
+  const Case cases[] = {
+      {"one cooker", 1, 0, 0, 0, false, 1.6},
+      {"two cookers", 2, 0, 0, 0, false, 1.8},
+      {"cooker and a 20000 kcal/h combi", 1, 20000, 0, 0, false, 3.5},
+      {"three cookers and a 20000 kcal/h combi", 3, 20000, 0, 0, false, 5.3},
+      {"cooker and a 24000 kcal/h combi", 1, 24000, 0, 0, false, 3.99},  // (3.2 + 1.6) x 0.831
+      {"cooker and a 16335 kcal/h water heater", 1, 0, 16335, 0, false, 3.4},
+      {"cooker and a 12000 kcal/h water heater", 1, 0, 12000, 0, false, 2.24}, // (1.6 + 1.6) x 0.701
+      {"two cookers and a stove", 2, 0, 0, 5000, false, 2.5},
+      {"a combi alone", 0, 24000, 0, 0, false, 3.2},
+      {"arithmetic meter: two cookers and a combi", 2, 24000, 0, 0, true, 6.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TCounter* meter = Meter(s1);
+    meter->UnitArithmetic = c.Arithmetic;
+    TPipePath* s2 = To(meter->OutputKnot, 7, 10);
+    TPipeKnot* tee = s2->Knot2;
+    double y = 20;
+    for (int i = 0; i < c.Cookers; ++i)
+      Appliance<TOcak>(To(tee, 0, y += 10), 7740);
+    if (c.CombiPower)
+      Appliance<TKombi>(To(tee, 0, y += 10), c.CombiPower);
+    if (c.HeaterPower)
+      Appliance<TSofben>(To(tee, 0, y += 10), c.HeaterPower);
+    if (c.StovePower)
+      Appliance<TSoba>(To(tee, 0, y += 10), c.StovePower);
+    Net->Recalculate(false, false);
+    EXPECT_DOUBLE_EQ(s2->GetFlow(), c.Flow);
+  }
+}
+
+TEST_F(CalcTest, ConsumptionFollowsTheAppliancesBehindTheValve)
+{
+  struct Case {
+    const char* Name;
+    uint8_t UnitKind;
+    double Load;
+    int StovePower; // 0: no appliance, -1: no segment behind the valve
+    bool Detached;
+    bool DifferenceOnly;
+    double Consumption;
+  };
+  // A stove of P kcal/h needs P / 7425 m³/h: 7425 -> 1.0, 10395 -> 1.4, 44550 -> 6.0.
+  const Case cases[] = {
+      {"flat with a cooker only gets the unit flow", 0, 0, 0, false, false, 3.5},
+      {"flat without appliances below the unit flow", 0, 2.0, -1, false, false, 3.5},
+      {"shop needing 1.0", 1, 0, 7425, false, false, 1.2},
+      {"shop needing 1.4", 1, 0, 10395, false, false, 3.5},
+      {"shop needing 6.0", 1, 0, 44550, false, false, 6.0},
+      {"shop without appliances at 1.0", 1, 1.0, -1, false, false, 1.2},
+      {"shop without appliances at 2.0", 1, 2.0, -1, false, false, 3.5},
+      {"flat above the in-unit limit", 0, 0, 44550, false, false, 6.0},
+      {"flat above the limit, difference only", 0, 0, 44550, false, true, 4.5},
+      {"commercial shop needing 1.0", 2, 0, 7425, false, false, 3.5},
+      {"commercial shop needing 6.0", 2, 0, 44550, false, false, 6.0},
+      {"detached house with a cooker", 0, 0, 0, true, false, 3.5},
+      {"detached house needing 6.0", 0, 0, 44550, true, false, 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Project.Detached = c.Detached;
+    Project.DifferenceOnly = c.DifferenceOnly;
+    TPipePath* s1 = To(Root, 10, 0);
+    TVane* v = Vane(s1, 1, c.UnitKind, c.Load);
+    if (c.StovePower >= 0) {
+      TPipePath* s2 = To(s1->Knot2, 20, 0);
+      TCounter* meter = Meter(s2);
+      TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+      if (c.StovePower > 0)
+        Appliance<TSoba>(s3, c.StovePower);
+      else
+        Appliance<TOcak>(s3, 7740);
+    }
+    Net->Recalculate(false, false);
+    EXPECT_DOUBLE_EQ(v->Load, c.Consumption);
+  }
+}
+
+TEST_F(CalcTest, FlowsRoundHalvesToEven)
+{
+  EXPECT_DOUBLE_EQ(Net->GetTotalFlow(), 0.0); // no segment at the root
+  TPipePath* bare = To(Root, 0, 10);
+  Net->Recalculate(false, false);
+  EXPECT_DOUBLE_EQ(bare->GetFlow(), 0.0);
+  Net->DeletePath(bare);
+  // A main shut-off valve without units adds its extra flow only.
+  for (auto [extra, flow] : {std::pair{0.125, 0.12}, std::pair{0.375, 0.38}}) {
+    TPipePath* s = To(Root, 10, 0);
+    TVane* v = Vane(s, 0);
+    v->ExtraShops = 0;
+    v->ExtraFlow = extra;
+    Net->Recalculate(false, false);
+    EXPECT_DOUBLE_EQ(s->GetFlow(), flow);
+    Net->DeletePath(s);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The pass and its walks
+// ---------------------------------------------------------------------------
+
+TEST_F(CalcTest, OnePassWithoutAndTwoWithAConsumptionValve)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  Net->Recalculate(false, false);
+  EXPECT_EQ(Net->PassCount, 1);
+  EXPECT_EQ(s1->LineCategory, 0);
+  EXPECT_EQ(s2->LineCategory, 0);
+  ASSERT_EQ(Net->Ways.size(), 1u);
+  EXPECT_EQ(Net->Ways[0]->Kind, 1); // a riser way
+
+  Vane(s1, 1);
+  Net->Recalculate(false, false);
+  EXPECT_EQ(Net->PassCount, 2);
+  EXPECT_EQ(s2->LineCategory, 1);
+  EXPECT_EQ(Net->ConsumptionVaneCount, 1);
+}
+
+TEST_F(CalcTest, EachWalkLeavesItsMark)
+{
+  // A second storey above the fixture's, and a room over the whole plan so
+  // that the vertical segment rising into the second storey is a riser.
+  FakeNetPlan upper;
+  upper.SetPlanId(8);
+  Project.Storeys.push_back({&upper, 100, 200});
+  Plan->Room(1, TDoubleRect{-100, -100, 100, 100}, {});
+
+  // root -s1 [main valve]- a -s2- b, a tee:
+  //   riser s3 up, vertical s3b, s3c to a flat valve, s3d to a copper meter,
+  //   s3e behind it to a cooker;
+  //   s4 [insulating joint], s4b buried, s4c [filter], s4d [solenoid], s4e.
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* main = Vane(s1, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TPipeKnot* b = s2->Knot2;
+  TPipePath* s3 = To(b, 20, 0, 150);
+  TPipePath* s3b = To(s3->Knot2, 20, 0, 180);
+  TPipePath* s3c = To(s3b->Knot2, 30, 0, 180);
+  TVane* flat = Vane(s3c, 1);
+  TPipePath* s3d = To(s3c->Knot2, 40, 0, 180);
+  TCounter* meter = Meter(s3d);
+  meter->CopperInUnit = true;
+  TPipePath* s3e = To(meter->OutputKnot, 37, 10, 180);
+  Appliance<TOcak>(s3e, 7740);
+  TPipePath* s4 = To(b, 20, 20);
+  Add<TIzoFlans>(s4);
+  TPipePath* s4b = To(s4->Knot2, 20, 30);
+  s4b->Buried = true;
+  TPipePath* s4c = To(s4b->Knot2, 20, 40);
+  Add<TFiltre>(s4c);
+  TPipePath* s4d = To(s4c->Knot2, 20, 50);
+  Vane(s4d, 6);
+  TPipePath* s4e = To(s4d->Knot2, 20, 60);
+
+  Net->Recalculate(false, false);
+  const std::vector<TPipePath*> all = {s1, s2, s3, s3b, s3c, s3d, s3e, s4, s4b, s4c, s4d, s4e};
+  auto only = [&all](std::initializer_list<TPipePath*> On, bool TPipePath::*Mark) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool expected = std::find(On.begin(), On.end(), all[i]) != On.end();
+      EXPECT_EQ(all[i]->*Mark, expected);
+    }
+  };
+  struct Mark {
+    const char* Name;
+    bool TPipePath::*Field;
+    std::initializer_list<TPipePath*> On;
+  };
+  const Mark marks[] = {
+      {"meter-fed", &TPipePath::FedByCounter, {s3e}},
+      {"first after the meter", &TPipePath::AfterCounter, {s3e}},
+      {"copper from the meter", &TPipePath::CounterFlag, {s3e}},
+      {"below the consumption valve", &TPipePath::InConsumptionSubtree, {s3d, s3e}},
+      {"riser below", &TPipePath::RiserBelow, {s1, s2, s3, s3b}},
+      {"vertical run", &TPipePath::VerticalRun, {s3b}},
+      {"vertical joined", &TPipePath::VerticalJoined, {s3}},
+      {"after buried", &TPipePath::AfterBuried, {s4c}},
+      {"below a branch", &TPipePath::BelowBranch, {s3, s3b, s3c, s3d, s3e, s4, s4b, s4c, s4d, s4e}},
+      {"after the main valve", &TPipePath::AfterMainVaneOrRegulator,
+       {s2, s3, s3b, s3c, s3d, s3e, s4, s4b, s4c, s4d, s4e}},
+      {"after the insulating joint", &TPipePath::AfterInsulatingJoint, {s4b}},
+      {"after the filter", &TPipePath::AfterFilter, {s4d, s4e}},
+      {"after the solenoid", &TPipePath::AfterSolenoid, {s4e}},
+  };
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(m.Name);
+    only(m.On, m.Field);
+  }
+  EXPECT_EQ(s3e->Counter, meter);
+  EXPECT_EQ(s3e->ConsumptionVane, flat);
+  EXPECT_FALSE(flat->HasConsumptionVaneBelow);
+  EXPECT_TRUE(main->IsBuildingMainVane);
+  // Lines: the main valve carries its own load (a new line), the branches
+  // and the meter start lines; parent lines and families follow them.
+  const std::vector<int32_t> lines = {1, 2, 3, 3, 3, 3, 4, 5, 5, 5, 5, 5};
+  const std::vector<int32_t> parents = {0, 1, 2, 2, 2, 2, 3, 2, 2, 2, 2, 2};
+  const std::vector<int32_t> families = {1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1};
+  const std::vector<int32_t> categories = {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(all[i]->LineNo, lines[i]);
+    EXPECT_EQ(all[i]->ParentLine, parents[i]);
+    EXPECT_EQ(all[i]->LineFamily, families[i]);
+    EXPECT_EQ(all[i]->LineCategory, categories[i]);
+  }
+  Project.Storeys.pop_back();
+}
+
+TEST_F(CalcTest, NestedConsumptionValveMarksTheOuterOne)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* outer = Vane(s1, 1);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TVane* inner = Vane(s2, 1);
+  To(s2->Knot2, 30, 0);
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(outer->HasConsumptionVaneBelow);
+  EXPECT_FALSE(inner->HasConsumptionVaneBelow);
+}
+
+TEST_F(CalcTest, AdditionProjectRenumbersBelowValvesUnlessOneIsAboveTheLimit)
+{
+  struct Case {
+    const char* Name;
+    int StovePower; // besides a cooker
+    std::vector<int32_t> Lines;
+    bool AboveLimit;
+  };
+  // Cooker alone: 1.6 -> the valve takes 3.5, below the 5.0 limit.
+  // Cooker and a 6.0 stove: 0.9 + 6.0 = 6.9 above it.
+  const Case cases[] = {
+      {"below the limit: numbered from the valve", 0, {0, 2, 3}, false},
+      {"above the limit: numbered from the root", 44550, {1, 1, 2}, true},
+  };
+  Project.Addition = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    Vane(s1, 1);
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    TCounter* meter = Meter(s2);
+    TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+    TPipeKnot* tee = s3->Knot2;
+    Appliance<TOcak>(To(tee, 10, 20), 7740);
+    if (c.StovePower)
+      Appliance<TSoba>(To(tee, 20, 20), c.StovePower);
+    Net->Recalculate(false, false);
+    EXPECT_EQ((std::vector<int32_t>{s1->LineNo, s2->LineNo, s3->LineNo}), c.Lines);
+    EXPECT_EQ(s1->AboveLimit, c.AboveLimit);
+  }
+}
+
+TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TPipePath* s3 = To(s2->Knot2, 20, 10);
+  Path(s3->Knot2, s1->Knot2); // closes a loop
+  Path(s2->Knot2, s2->Knot2); // joins a knot to itself
+  Vane(s3, 1);
+  Net->Recalculate(true, true);
+  EXPECT_EQ(Net->PassCount, 2);
+  EXPECT_EQ(s1->LoadUnits, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Labels, selection and anodes
+// ---------------------------------------------------------------------------
+
+namespace {
+std::vector<TPipePart*> LabelsOf(const TPipe& Net)
+{
+  std::vector<TPipePart*> out;
+  for (const auto& p : Net.Parts)
+    if (p->ClassName() == QLatin1String("THatLabel"))
+      out.push_back(p.get());
+  return out;
+}
+} // namespace
+
+TEST_F(CalcTest, OneLabelPerLineHead)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  s2->DiameterIndex = 4; // a second line
+  TPipePath* s3 = To(s2->Knot2, 30, 0);
+  s3->DiameterIndex = 4;
+  // A stray label on a segment that heads no line and a second one on s1.
+  Add<THatLabel>(s3);
+  auto* first = Add<THatLabel>(s1);
+  Add<THatLabel>(s1);
+  Net->Recalculate(false, false);
+  std::vector<TPipePart*> labels = LabelsOf(*Net);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(s1->LineLabel, first);
+  EXPECT_EQ(s2->LineLabel, labels[1]);
+  EXPECT_EQ(labels[1]->Path, s2);
+  EXPECT_EQ(s3->LineLabel, nullptr);
+
+  // The second line's head goes: its label goes with it, no link stays.
+  s3->DiameterIndex = 2;
+  Net->DeletePath(s2);
+  Net->Recalculate(false, false);
+  labels = LabelsOf(*Net);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0], first);
+  EXPECT_EQ(s3->LineLabel, nullptr);
+}
+
+TEST_F(CalcTest, SelectedSegmentStaysSelected)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  Net->SelectionKind = pskPath;
+  Net->SelectionIndex = Net->IndexOfPath(s2);
+  // The meter's output knot and the parts' order change in the pass.
+  Meter(s2);
+  Net->Recalculate(false, false);
+  EXPECT_EQ(Net->GetSelectedPath(), s2);
+}
+
+TEST_F(CalcTest, AnodeOnTheLongestSegmentOfABuriedRun)
+{
+  // Three buried segments of one line, the middle one the longest.
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 40, 0);
+  TPipePath* s3 = To(s2->Knot2, 50, 0);
+  TPipePath* s4 = To(s3->Knot2, 60, 0); // not buried
+  for (TPipePath* s : {s1, s2, s3})
+    s->Buried = true;
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s1->ShowsMgAnode);
+  EXPECT_TRUE(s2->ShowsMgAnode);
+  EXPECT_FALSE(s3->ShowsMgAnode);
+  EXPECT_FALSE(s4->ShowsMgAnode);
+
+  for (TPipePath* s : {s1, s2, s3})
+    s->ShowMgAnode = false;
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s2->ShowsMgAnode);
+}
+
+TEST_F(CalcTest, NothingHappensWhileTheCalculationIsOff)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  Net->CalcEnabled = false;
+  Net->Recalculate(true, true);
+  EXPECT_EQ(s1->LineNo, 0);
+  EXPECT_EQ(Net->PassCount, 0);
+  EXPECT_TRUE(LabelsOf(*Net).empty());
+}
+
+} // namespace
