@@ -618,3 +618,10 @@ int32_t MeterConnectionDN(int32_t meterIndex)
   if (size < 0 || size >= SteelSizeCount) return -1;
   return PipeDnTable[static_cast<size_t>(size)];
 }
+
+double LossCoefficient(int32_t kind, bool copper)
+{
+  if (kind < 0 || kind >= OrnaIdxCount)
+    return 0;
+  return (copper ? CopperLossCoefficients : SteelLossCoefficients)[static_cast<size_t>(kind)];
+}

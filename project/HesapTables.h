@@ -64,6 +64,16 @@ enum TOrnaIdx : uint8_t {
 inline constexpr int32_t OrnaIdxCount = 14;
 using TOrnaArray = std::vector<TOrnaIdx>;
 
+/// Loss coefficient ζ of each fitting kind, by TOrnaIdx, for steel pipe.
+inline constexpr std::array<double, OrnaIdxCount> SteelLossCoefficients = {0.5, 0.4, 1.3, 1.2, 0.5, 0.5, 1.0,
+                                                                           2.0, 0.3, 0.4, 1.3, 0.0, 2.0, 1.3};
+/// Loss coefficient ζ of each fitting kind, by TOrnaIdx, for in-unit copper pipe.
+inline constexpr std::array<double, OrnaIdxCount> CopperLossCoefficients = {0.4, 0.7, 1.3, 2.0, 0.5, 0.5, 1.0,
+                                                                            2.0, 0.7, 0.7, 1.3, 0.0, 2.0, 1.3};
+/// ζ of a fitting kind from the copper or the steel table; 0 for a value
+/// outside the enumeration.
+double LossCoefficient(int32_t kind, bool copper);
+
 /// Program-wide display names of the fitting loss kinds ("REDÜKSİYON",
 /// "DİRSEK 90°", ...). The local-losses sheet renames one entry for the rest
 /// of the run, so the names can be set; Reset restores the built-in ones.

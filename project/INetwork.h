@@ -168,4 +168,12 @@ public:
   /// mode and recalculated again, and each segment takes over the line
   /// number, display number and circuit kind of Source's segment at the same position.
   virtual void PrepareStoreySheet(IPlan* /*Plan*/, double /*Bottom*/, double /*Top*/, INetwork& /*Source*/) {}
+  /// Some segment carries the line number.
+  virtual bool LineExists(int32_t /*Line*/) const { return false; }
+  /// The line's name ("12", "A", "B²", "YB"); "0" for no line.
+  virtual QString GetLineName(int32_t /*Line*/) const { return QStringLiteral("0"); }
+  virtual bool IsLineMediumPressure(int32_t /*Line*/) const { return false; }
+  virtual bool IsLineCopper(int32_t /*Line*/) const { return false; }
+  /// Count of a fitting kind (TOrnaIdx) on the line.
+  virtual int32_t GetLineFittingCount(int32_t /*Line*/, int32_t /*Kind*/) const { return 0; }
 };

@@ -6,6 +6,7 @@
 // valve on it) go to the owning network, which answers them from an index
 // built once per numbering.
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
   void SplitInto(int32_t FirstInUnit, THatWay& Riser, THatWay& Unit) const;
   /// Other has the same kind, at least as many lines and begins with this way's lines.
   bool IsPrefixOf(const THatWay& Other) const;
+  /// The low-pressure lines' names (display number, else line number) joined with "+".
+  QString GetCaption() const;
+  /// Σ of the low-pressure lines' total losses (mbar); 0 with TooFast set as
+  /// soon as one of them runs faster than the low-pressure velocity limit.
+  double GetTotalLoss(bool& TooFast) const;
 };
 
 /// Whether the pipe passes straight through K2 on its way from K1 to K3

@@ -229,9 +229,14 @@ public:
   /// Working mark of the network's tree walks.
   uint32_t WalkStamp = 0;
 
-  // Reductions, results and design.
-  double ValveReduction = 0;
-  double BoxReduction = 0;
+  // Fittings (counted by the load pass), results and design.
+  /// Count of each fitting kind (TOrnaIdx) on the segment.
+  std::array<int32_t, 14> FittingCounts{};
+  /// 0 none, 1 the valve at the end is smaller than the segment, 2 larger.
+  int32_t ValveReduction = 0;
+  /// The segment leaves the service box with another size than its outlet.
+  bool BoxReduction = false;
+  /// The reduction counted here widens the pipe.
   bool ReductionWidens = false;
   double CumulativeLoss = 0;
   bool DesignLock = false;
@@ -333,6 +338,47 @@ public:
   double GetLength() const;
   /// Metres, to 0.01 (halves to even).
   double GetLengthM() const;
+  /// Millimetres from the start knot's elevation down to the end knot's.
+  double GetHeightDiff() const;
+  /// Metres in whole centimetres (halves to even); negative when rising.
+  double GetHeightM() const;
+  /// An in-unit copper segment (CounterFlag).
+  bool IsCopper() const { return CounterFlag; }
+  /// mbar/m from the tables or the Renouard formulas; -1 when not computable
+  /// (also for a line of length 0).
+  double GetLossPerMetre();
+  /// m/s; -1 when not computable.
+  double GetVelocity();
+  /// Σ count x ζ over the fitting kinds, one reduction more with a valve reduction.
+  double GetLossCoefficientSum() const;
+  /// mbar; 0 at medium pressure, -1 when the velocity is not computable.
+  double GetFittingLoss();
+  /// mbar; 0 at medium pressure, 0.049 per metre of fall.
+  double GetHeightLoss() const;
+  /// mbar: loss per metre x length, or -1.
+  double GetFrictionLoss();
+  double GetTotalLoss();
+  /// The valve's size when the segment ends at a valve, else its own.
+  uint8_t GetUpstreamSize() const;
+  /// Counts the fittings of the segment and of its continuations.
+  void CountFittings();
+  /// The same with the line's length and upstream loss already known.
+  double LossPerMetreOn(double LineLength, double Upstream);
+  double VelocityOn(double LineLength, double Upstream);
+  double FittingLossAt(double Velocity) const;
+
+  // --- Line results (TPipeLines.cpp) -------------------------------------------------
+  /// Metres: this segment, plus those above it that continue its vertical run.
+  double GetVerticalRunLength() const;
+  /// The line totals of the subtree, each line once, so that every line's
+  /// upstream loss is known.
+  void FillCumulativeLosses();
+  /// mbar from the start of the segment's way through its line, over the
+  /// way's lines at the segment's pressure; WayTotal the whole way's; with
+  /// UpToEnd also the loss before the line plus the line up to this segment.
+  double GetWayLosses(double& WayTotal, double* UpToEnd);
+  /// Rebuilds the texts of the two captions.
+  void UpdateCaptions();
 
   // --- Loads and design flow (TPipeLoads.cpp) ---------------------------------------
   /// The load the valve at the segment's end (EndFitting) declares, in units;
@@ -549,13 +595,13 @@ public:
   /// distinct prefix and sorts the list (see docs/ways.md).
   void SplitWays();
   /// Some segment carries the line number.
-  bool LineExists(int32_t Line) const;
+  bool LineExists(int32_t Line) const override;
   /// DisplayNo of the line's first segment; -999 when there is none.
   int32_t GetDisplayNumber(int32_t Line) const override;
   /// DisplayNo = Value on every segment of the line.
   void SetDisplayNumber(int32_t Line, int32_t Value);
   /// "0" without a segment of the line, else its first segment's name.
-  QString GetLineName(int32_t Line) const;
+  QString GetLineName(int32_t Line) const override;
   /// The side-building consumption valve at the end of the first segment of
   /// the line that has one, or nullptr.
   TPipePart* GetLineSideBuildingVane(int32_t Line) const;
@@ -568,6 +614,64 @@ public:
   /// from the segments once. Whoever changes LineNo, StartsLine or the
   /// valves outside the numbering calls it.
   void InvalidateLineIndex() const { fLineIndexValid = false; }
+  /// Σ of a fitting count over the line (a valve reduction adds a reduction).
+  int32_t GetLineFittingCount(int32_t Line, int32_t Kind) const override;
+
+  // --- Line results (TPipeLines.cpp) -------------------------------------------------
+  double GetLineLength(int32_t Line) const;
+  double GetLineFlow(int32_t Line);
+  double GetLineVelocity(int32_t Line);
+  double GetLineLossPerMetre(int32_t Line);
+  double GetLineFrictionLoss(int32_t Line);
+  double GetLineLossCoefficientSum(int32_t Line) const;
+  double GetLineFittingLoss(int32_t Line);
+  double GetLineHeight(int32_t Line) const;
+  double GetLineHeightLoss(int32_t Line) const;
+  /// Pressure of the line's last segment; 21 when none.
+  int32_t GetLinePressure(int32_t Line) const override;
+  int32_t GetLineDiameterIndex(int32_t Line) const;
+  /// The size's diameter (mm); 0 when none.
+  int32_t GetLineDiameter(int32_t Line) const;
+  bool IsLineCopper(int32_t Line) const override;
+  bool IsLineMediumPressure(int32_t Line) const override;
+  /// The first segment's family, 5 more at medium pressure; 0 when none.
+  int32_t GetLineFamily(int32_t Line) const override;
+  bool IsLineOnCommercialCounter(int32_t Line);
+  int32_t GetLineApplianceClass(int32_t Line) const;
+  int32_t GetParentLine(int32_t Line) const;
+  double GetLineCumulativeLoss(int32_t Line) const;
+  void SetLineCumulativeLoss(int32_t Line, double Value);
+  /// The size as a number ("25") or the copper size name; "00" when none.
+  QString GetLineSizeText(int32_t Line);
+  /// "DN" + the number, or the copper size name; "DN00" when none.
+  QString GetLineDNText(int32_t Line);
+  /// mbar: the parent line's cumulative loss when both run at one pressure.
+  double GetUpstreamLoss(int32_t Line) const;
+  /// mbar; refreshes the line's cumulative loss.
+  double GetLineTotalLoss(int32_t Line);
+  /// bar, absolute.
+  double GetLineInletPressure(int32_t Line) const;
+  double GetLossBeforeLine(int32_t Line);
+  /// Twelve texts of the pipe-diameter table's row of the line: flow,
+  /// length, size, velocity, loss per metre ("HATA", the next six empty, when
+  /// too fast, not computable or without flow), friction loss, ζ sum,
+  /// fitting loss, height, height loss, total loss, pressure.
+  void GetCalculationRow(int32_t Line, QStringList& Texts);
+  /// Nine texts (the first unused) of the medium-pressure table's row.
+  void GetMediumPressureRow(int32_t Line, QStringList& Texts);
+  /// The critical-line texts, the loss and the line list they name.
+  void GetCriticalLineTexts(QString& First, QString& Second, double& Loss, QString& LineList);
+  /// The sheets' forms of the three: the display number followed by the
+  /// first eleven texts of the row; value Index (1-8) of the medium-pressure
+  /// row; the non-empty critical-line texts.
+  QStringList GetCalculationRow(int32_t Line) override;
+  QString GetMediumPressureRow(int32_t Line, int32_t Index) override;
+  QStringList GetCriticalLineTexts() override;
+  /// Some segment runs at 49 mbar or less.
+  bool HasLowPressurePath() override;
+  /// The riser loss limit (mbar) of the critical lines.
+  double RiserLossLimit = 1.0;
+
   /// The part predicates of FindEndDeviceAtKnot and FindEndFittingAtKnot.
   static bool IsEndDevicePart(const TPipePart& Part);
   static bool IsEndFittingPart(const TPipePart& Part);
@@ -601,6 +705,9 @@ public:
   bool IsRiser(const TPipePath* S) const;
   /// The consumption valve (kind 1) on Knot, the last one in list order.
   TPipePart* ConsumptionVaneAt(const TPipeKnot* Knot) const;
+  /// FindVaneAtKnot and FindCounterByOutKnot, from the pass's index while one runs.
+  TPipePart* VaneAt(const TPipeKnot* Knot) const;
+  TPipePart* CounterByOutKnot(const TPipeKnot* Knot) const;
   /// The segments at and below R through Downstream, R first, each once and
   /// depth first; Descend(S) false keeps the walk out of S's continuations.
   std::vector<TPipePath*> SubtreeOf(TPipePath* R, const std::function<bool(TPipePath*)>& Descend = {});
@@ -684,13 +791,19 @@ private:
     TPipePath* First = nullptr;
     TPipePath* Head = nullptr;
     TPipePart* SideVane = nullptr;
+    /// The line's segments in list order.
+    std::vector<TPipePath*> Segments;
   };
   /// Per line number, built once from the segments (see InvalidateLineIndex).
   mutable std::unordered_map<int32_t, TLineEntry> fLineIndex;
   mutable bool fLineIndexValid = false;
-  /// The consumption valve per knot while a pass runs (empty otherwise).
-  std::unordered_map<const TPipeKnot*, TPipePart*> fConsumptionAt;
+  /// Parts per knot while a pass runs (empty otherwise): the consumption
+  /// valve (last in list order), the first valve, the meter by output knot.
+  std::unordered_map<const TPipeKnot*, TPipePart*> fConsumptionAt, fVaneAt, fCounterByOut;
   bool fConsumptionIndexValid = false;
+  /// Builds the part index unless one is in force; true when it built it.
+  bool BeginPartIndex();
+  void EndPartIndex();
   uint32_t fWalkStamp = 0;
   /// Addition projects: the numbering walk from each consumption valve
   /// with a meter below it (LineNo 0 above them).
@@ -698,6 +811,8 @@ private:
   /// Ways the running numbering has made and not yet finished.
   std::unordered_map<THatWay*, std::unique_ptr<THatWay>> fOpenWays;
   const TLineEntry* LineEntry(int32_t Line) const;
+  /// The line's segments in list order (none for an unknown line).
+  const std::vector<TPipePath*>& LineSegments(int32_t Line) const;
   void WalkFrom(const TWalkIndex& Index, TPipeKnot* Knot, TPipePath* In, TPipePath* X);
   /// Held root and active indices of the record until the knot block is read.
   int32_t fHeldRoot = 0;
@@ -714,6 +829,9 @@ private:
   /// Forgets Part in every link.
   void ForgetPart(const TPipePart* Part);
 };
+
+/// ">" + limit + " LİMİT AŞIMI" when Value is above Limit, else "<" + limit + " UYGUNDUR".
+QString FormatLimitCheck(double Limit, double Value);
 
 /// Writes the value truncated toward zero to thousandths (the knot record's form).
 double TruncToThousandths(double Value);

@@ -151,11 +151,7 @@ bool TPipe::Calculate(bool Analyse)
     p->AdditionStart = false;
     p->Downstream.clear();
   }
-  fConsumptionAt.clear();
-  for (auto& part : Parts)
-    if (part->VaneKind() == 1)
-      fConsumptionAt[part->GetKnot()] = part.get(); // the last one wins
-  fConsumptionIndexValid = true;
+  const bool ownIndex = BeginPartIndex();
   NumberNetwork(liveLine);
 
   // 4. Addition projects renumber from the consumption valves unless one
@@ -448,10 +444,10 @@ bool TPipe::Calculate(bool Analyse)
         markFamilies(s);
       }
     }
+  if (ownIndex)
+    EndPartIndex();
   MoveCountersToEnd();
   (void)Analyse; // display numbers and wall crossings come with the line results
-  fConsumptionIndexValid = false;
-  fConsumptionAt.clear();
   InvalidateLineIndex();
   return result;
 }
@@ -585,7 +581,11 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     SelectionIndex = IndexOfPath(selected);
   for (auto& p : Paths)
     p->CumulativeLoss = 0;
+  if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr)
+    root->FillCumulativeLosses();
   for (auto& part : Parts)
     if (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot()))
       part->UpdateLabels();
+  for (auto& p : Paths)
+    p->UpdateCaptions();
 }

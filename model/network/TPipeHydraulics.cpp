@@ -1,10 +1,24 @@
-// Segment hydraulics: lengths and heights of a segment.
+// Segment hydraulics: lengths and heights, loss per metre and velocity from
+// the pipe tables or the Renouard formulas, fittings and their losses.
 
 #include <algorithm>
+#include <cmath>
 
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRTypes.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/THatWay.h"
 #include "model/network/TPipe.h"
+#include "project/HesapFormulas.h"
+#include "project/HesapTables.h"
+
+namespace {
+double RoundEvenTo(double X, double Scale) { return static_cast<double>(Round(X * Scale)) / Scale; }
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Lengths and heights
+// ---------------------------------------------------------------------------
 
 double TPipePath::GetLength() const
 {
@@ -12,4 +26,196 @@ double TPipePath::GetLength() const
   return std::max(UserLength, scale * PointDistance(Knot1->Position(), Knot2->Position(), false));
 }
 
-double TPipePath::GetLengthM() const { return static_cast<double>(Round(GetLength() / 1000.0 * 100.0)) / 100.0; }
+double TPipePath::GetLengthM() const { return RoundEvenTo(GetLength() / 1000.0, 100.0); }
+
+double TPipePath::GetHeightDiff() const
+{
+  const double scale = Owner ? Owner->MapScale : 3456.0;
+  return (GetStartKnot()->Z - GetEndKnot()->Z) * scale;
+}
+
+double TPipePath::GetHeightM() const { return static_cast<double>(Round(GetHeightDiff() / 10.0)) / 100.0; }
+
+// ---------------------------------------------------------------------------
+// Loss per metre and velocity
+// ---------------------------------------------------------------------------
+
+double TPipePath::LossPerMetreOn(double LineLength, double Upstream)
+{
+  if (!(LineLength > 0))
+    return -1; // a line of length 0 has no loss per metre
+  const double q = GetFlow();
+  const int32_t p = Pressure;
+  const int32_t d = DiameterIndex;
+  const double pin = p / 1000.0 + AtmosphericPressure - Upstream / 1000.0;
+  const TRenouardArgs a{.SizeIndex = d, .GaugePressure = p, .Flow = q, .Length = LineLength, .UpstreamLoss = Upstream};
+  double pout = 0;
+  if (p > 49) {
+    pout = RenouardQuadraticOutletPressure(a);
+  } else if (q <= 31 && p < 22 && d <= 7) {
+    return IsCopper() ? CopperPipeLossPerMetre(d, q) : SteelPipeLossPerMetre(d, q);
+  } else {
+    pout = RenouardLinearOutletPressure(a);
+  }
+  if (pout == -1)
+    return -1;
+  return RoundEvenTo((pin - pout) * 1000.0 / LineLength, 10000.0);
+}
+
+double TPipePath::VelocityOn(double LineLength, double Upstream)
+{
+  if (!(LineLength > 0))
+    return -1; // a line of length 0 has no velocity either
+  const double q = GetFlow();
+  const int32_t p = Pressure;
+  const int32_t d = DiameterIndex;
+  const TRenouardArgs a{.SizeIndex = d, .GaugePressure = p, .Flow = q, .Length = LineLength, .UpstreamLoss = Upstream};
+  if (p > 49)
+    return RenouardQuadraticVelocity(a);
+  if (q > 31 || p >= 22 || d > 7)
+    return RenouardLinearVelocity(a);
+  return IsCopper() ? CopperPipeVelocity(d, q) : SteelPipeVelocity(d, q);
+}
+
+double TPipePath::GetLossPerMetre()
+{
+  if (!Owner)
+    return -1;
+  return LossPerMetreOn(Owner->GetLineLength(LineNo), Owner->GetUpstreamLoss(LineNo));
+}
+
+double TPipePath::GetVelocity()
+{
+  if (!Owner)
+    return -1;
+  return VelocityOn(Owner->GetLineLength(LineNo), Owner->GetUpstreamLoss(LineNo));
+}
+
+// ---------------------------------------------------------------------------
+// Losses
+// ---------------------------------------------------------------------------
+
+double TPipePath::GetLossCoefficientSum() const
+{
+  double sum = 0;
+  for (int32_t i = 0; i < OrnaIdxCount; ++i)
+    sum += FittingCounts[static_cast<size_t>(i)] * LossCoefficient(i, IsCopper());
+  if (ValveReduction > 0)
+    sum += LossCoefficient(zReduk, IsCopper());
+  return sum;
+}
+
+double TPipePath::FittingLossAt(double Velocity) const
+{
+  if (IsMediumPressure())
+    return 0;
+  return Velocity > -1 ? Velocity * Velocity * GetLossCoefficientSum() * 0.00397 : -1;
+}
+
+double TPipePath::GetFittingLoss() { return IsMediumPressure() ? 0.0 : FittingLossAt(GetVelocity()); }
+
+double TPipePath::GetHeightLoss() const { return IsMediumPressure() ? 0.0 : GetHeightM() * 0.049; }
+
+double TPipePath::GetFrictionLoss()
+{
+  const double r = GetLossPerMetre();
+  return r <= -1 ? r : r * GetLengthM();
+}
+
+double TPipePath::GetTotalLoss() { return GetHeightLoss() + GetFrictionLoss() + GetFittingLoss(); }
+
+// ---------------------------------------------------------------------------
+// Fittings
+// ---------------------------------------------------------------------------
+
+uint8_t TPipePath::GetUpstreamSize() const
+{
+  if (const auto* v = dynamic_cast<const TVane*>(EndFitting))
+    return v->DN;
+  return DiameterIndex;
+}
+
+void TPipePath::CountFittings()
+{
+  ValveReduction = 0;
+  BoxReduction = false;
+  TPipe* net = Owner;
+  if (!net)
+    return;
+  auto& c = FittingCounts;
+  // The service box.
+  if (GetStartKnot() == net->RootKnot)
+    if (const auto* box = dynamic_cast<const TSBox*>(net->ServiceBoxPart)) {
+      if (DiameterIndex != box->PipeSize) {
+        BoxReduction = true;
+        ++c[zReduk];
+        ReductionWidens = DiameterIndex > box->PipeSize;
+      }
+      switch (box->Outlet) {
+      case 0: c[zDirsek] += 2; break;
+      case 1:
+      case 2:
+        if (IsVertical())
+          ++c[zDirsek];
+        break;
+      case 3:
+        if (!IsVertical())
+          ++c[zDirsek];
+        break;
+      default: break;
+      }
+    }
+  // The junction at the end knot.
+  const uint8_t u = GetUpstreamSize();
+  auto runsOn = [this](const TPipePath* D) {
+    return KnotsRunStraight(*GetStartKnot(), *GetEndKnot(), *D->GetEndKnot());
+  };
+  const size_t n = Downstream.size();
+  if (n == 1) {
+    TPipePath* d = Downstream.front();
+    if (!runsOn(d)) {
+      d->FittingCounts[zSpar] = 0;
+      ++c[zDirsek];
+    }
+    if (u != d->DiameterIndex) {
+      ++d->FittingCounts[zReduk];
+      d->ReductionWidens = u < d->DiameterIndex;
+    }
+  } else if (n == 2 || n == 3) {
+    for (TPipePath* d : Downstream)
+      if (!runsOn(d))
+        ++d->FittingCounts[n == 2 ? zTe : zHac];
+    for (TPipePath* d : Downstream)
+      if (d->DiameterIndex != u) {
+        d->FittingCounts[zReduk] = 1;
+        d->ReductionWidens = u < d->DiameterIndex;
+      }
+  }
+  // Valves and plain regulators.
+  if (const auto* v = dynamic_cast<const TVane*>(net->VaneAt(GetEndKnot()))) {
+    c[zVana] = 1; // no valve is marked as a double valve in this model
+    if (v->DN != DiameterIndex)
+      ValveReduction = v->DN < DiameterIndex ? 1 : 2;
+  }
+  if (EndsAtRegulator()) {
+    ++c[zVana];
+    if (!Downstream.empty())
+      ++Downstream.front()->FittingCounts[zVana];
+  }
+  // A meter's output.
+  if (net->CounterByOutKnot(GetStartKnot()) && !IsVertical())
+    ++c[zDirsek];
+}
+
+int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const
+{
+  if (Kind < 0 || Kind >= OrnaIdxCount)
+    return 0;
+  int32_t sum = 0;
+  for (const TPipePath* s : LineSegments(Line)) {
+    sum += s->FittingCounts[static_cast<size_t>(Kind)];
+    if (Kind == zReduk && s->ValveReduction > 0)
+      ++sum;
+  }
+  return sum;
+}

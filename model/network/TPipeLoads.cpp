@@ -508,6 +508,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 
 void TPipe::ComputeLoads()
 {
+  const bool ownIndex = BeginPartIndex();
   for (auto& p : Paths) {
     p->LoadUnits = -1;
     p->ExtraFlow = p->SideExtraFlow = 0;
@@ -519,6 +520,9 @@ void TPipe::ComputeLoads()
     // marks below set it afresh in their own subtrees.
     p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
     p->CounterBelowLink = nullptr;
+    p->FittingCounts.fill(0);
+    p->ValveReduction = 0;
+    p->BoxReduction = p->ReductionWidens = false;
   }
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (root)
@@ -531,8 +535,10 @@ void TPipe::ComputeLoads()
         MarkDownstream(s, true);
     }
   for (auto& p : Paths)
-    if (p->LineNo > 0)
+    if (p->LineNo > 0) {
       p->AccumulateLoad();
+      p->CountFittings();
+    }
   for (auto& p : Paths)
     p->CollectAppliances();
   for (auto& p : Paths)
@@ -552,6 +558,8 @@ void TPipe::ComputeLoads()
     }
   if (root)
     root->CollectUnitValves();
+  if (ownIndex)
+    EndPartIndex();
 }
 
 bool TPipe::UpdateUnitConsumptions()

@@ -77,6 +77,7 @@ const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
         sideVane[part->GetKnot()] = part.get(); // the last one wins
     for (const auto& p : Paths) {
       TLineEntry& e = fLineIndex[p->LineNo];
+      e.Segments.push_back(p.get());
       if (!e.First)
         e.First = p.get();
       if (!e.Head && p->StartsLine)
@@ -89,6 +90,13 @@ const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
   }
   const auto it = fLineIndex.find(Line);
   return it == fLineIndex.end() ? nullptr : &it->second;
+}
+
+const std::vector<TPipePath*>& TPipe::LineSegments(int32_t Line) const
+{
+  static const std::vector<TPipePath*> None;
+  const TLineEntry* e = LineEntry(Line);
+  return e ? e->Segments : None;
 }
 
 // ---------------------------------------------------------------------------

@@ -142,17 +142,61 @@ void TPipePath::AlignRunBelow(const TDoublePoint& At)
     MoveKnotsTo(p, At);
 }
 
+bool TPipe::BeginPartIndex()
+{
+  if (fConsumptionIndexValid)
+    return false;
+  fConsumptionAt.clear();
+  fVaneAt.clear();
+  fCounterByOut.clear();
+  for (auto& part : Parts) {
+    TPipePart* p = part.get();
+    if (p->VaneKind() == 1)
+      fConsumptionAt[p->GetKnot()] = p; // the last one wins
+    if (p->VaneKind() >= 0)
+      fVaneAt.emplace(p->GetKnot(), p); // the first one wins
+    if (p->OutKnot() && p->ClassName() == QLatin1String("TCounter"))
+      fCounterByOut.emplace(p->OutKnot(), p);
+  }
+  fConsumptionIndexValid = true;
+  return true;
+}
+
+void TPipe::EndPartIndex()
+{
+  fConsumptionIndexValid = false;
+  fConsumptionAt.clear();
+  fVaneAt.clear();
+  fCounterByOut.clear();
+}
+
+namespace {
+TPipePart* FoundIn(const std::unordered_map<const TPipeKnot*, TPipePart*>& Map, const TPipeKnot* K)
+{
+  const auto it = Map.find(K);
+  return it == Map.end() ? nullptr : it->second;
+}
+} // namespace
+
 TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 {
-  if (fConsumptionIndexValid) {
-    const auto it = fConsumptionAt.find(Knot);
-    return it == fConsumptionAt.end() ? nullptr : it->second;
-  }
+  if (fConsumptionIndexValid)
+    return FoundIn(fConsumptionAt, Knot);
   TPipePart* found = nullptr;
   for (const auto& p : Parts)
     if (p->VaneKind() == 1 && p->GetKnot() == Knot)
       found = p.get();
   return found;
+}
+
+TPipePart* TPipe::VaneAt(const TPipeKnot* Knot) const
+{
+  return fConsumptionIndexValid ? FoundIn(fVaneAt, Knot) : FindVaneAtKnot(Knot);
+}
+
+TPipePart* TPipe::CounterByOutKnot(const TPipeKnot* Knot) const
+{
+  return fConsumptionIndexValid ? FoundIn(fCounterByOut, Knot) : FindCounterByOutKnot(Knot);
 }
 
 // ---------------------------------------------------------------------------

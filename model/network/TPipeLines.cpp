@@ -1,0 +1,492 @@
+// Line results: per-line values from the segments of a line, the loss from
+// the start of a way, the rows of the calculation tables, the critical lines
+// and the segments' caption texts. A line's segments come from the per-line
+// index (list order), so each value is linear in the line's length.
+
+#include <QStringList>
+#include <algorithm>
+#include <unordered_set>
+
+#include "cad/foundation/VRTypes.h"
+#include "cad/foundation/VRUtils.h"
+#include "model/devices/TInfoLabel.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/THatWay.h"
+#include "model/network/TPipe.h"
+#include "platform/FormatSettings.h"
+#include "project/HesapTables.h"
+#include "project/TOxProjeData.h"
+
+namespace {
+double RoundEvenTo(double X, double Scale) { return static_cast<double>(Round(X * Scale)) / Scale; }
+double Rtd5(double X) { return RoundToDecimals(5, X); }
+} // namespace
+
+QString FormatLimitCheck(double Limit, double Value)
+{
+  return Value > Limit ? QStringLiteral(">") + FloatToStr(Limit) + QStringLiteral(" LİMİT AŞIMI")
+                       : QStringLiteral("<") + FloatToStr(Limit) + QStringLiteral(" UYGUNDUR");
+}
+
+// ---------------------------------------------------------------------------
+// Per-line values
+// ---------------------------------------------------------------------------
+
+namespace {
+/// The first segment of the line in list order, or nullptr.
+TPipePath* FirstOf(const std::vector<TPipePath*>& Segments) { return Segments.empty() ? nullptr : Segments.front(); }
+} // namespace
+
+double TPipe::GetLineLength(int32_t Line) const
+{
+  double sum = 0;
+  for (const TPipePath* s : LineSegments(Line))
+    sum += s->GetLengthM();
+  return sum;
+}
+
+double TPipe::GetLineFlow(int32_t Line)
+{
+  const TLineEntry* e = LineEntry(Line);
+  return e && e->Head ? e->Head->GetFlow() : 0.0;
+}
+
+double TPipe::GetLineVelocity(int32_t Line)
+{
+  TPipePath* first = FirstOf(LineSegments(Line));
+  return first ? first->VelocityOn(GetLineLength(Line), GetUpstreamLoss(Line)) : 0.0;
+}
+
+double TPipe::GetLineLossPerMetre(int32_t Line)
+{
+  TPipePath* first = FirstOf(LineSegments(Line));
+  return first ? first->LossPerMetreOn(GetLineLength(Line), GetUpstreamLoss(Line)) : 0.0;
+}
+
+double TPipe::GetLineFrictionLoss(int32_t Line) { return Rtd5(GetLineLossPerMetre(Line) * GetLineLength(Line)); }
+
+double TPipe::GetLineLossCoefficientSum(int32_t Line) const
+{
+  double sum = 0;
+  for (const TPipePath* s : LineSegments(Line))
+    sum += s->GetLossCoefficientSum();
+  return sum;
+}
+
+double TPipe::GetLineFittingLoss(int32_t Line)
+{
+  const double length = GetLineLength(Line);
+  const double upstream = GetUpstreamLoss(Line);
+  double sum = 0;
+  for (TPipePath* s : LineSegments(Line))
+    sum += s->IsMediumPressure() ? 0.0 : s->FittingLossAt(s->VelocityOn(length, upstream));
+  return Rtd5(sum);
+}
+
+double TPipe::GetLineHeight(int32_t Line) const
+{
+  double sum = 0;
+  for (const TPipePath* s : LineSegments(Line))
+    sum += s->GetHeightM();
+  return RoundEvenTo(sum, 100.0);
+}
+
+double TPipe::GetLineHeightLoss(int32_t Line) const { return Rtd5(GetLineHeight(Line) * 0.049); }
+
+int32_t TPipe::GetLinePressure(int32_t Line) const
+{
+  const auto& segments = LineSegments(Line);
+  return segments.empty() ? 21 : segments.back()->Pressure;
+}
+
+int32_t TPipe::GetLineDiameterIndex(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return first ? first->DiameterIndex : 0;
+}
+
+int32_t TPipe::GetLineDiameter(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  if (!first)
+    return 0;
+  return PipeDnTable[std::min<size_t>(first->DiameterIndex, PipeDnTable.size() - 1)];
+}
+
+bool TPipe::IsLineCopper(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return first && first->IsCopper();
+}
+
+bool TPipe::IsLineMediumPressure(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return first && first->IsMediumPressure();
+}
+
+int32_t TPipe::GetLineFamily(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  if (!first)
+    return 0;
+  return first->LineFamily + (first->IsMediumPressure() ? 5 : 0);
+}
+
+bool TPipe::IsLineOnCommercialCounter(int32_t Line)
+{
+  const double limit = Project && Project->ConsumptionColumn() == 1 ? 1.6 : 5.0;
+  for (TPipePath* s : LineSegments(Line)) {
+    auto* meter = dynamic_cast<TCounter*>(s->Counter);
+    if (!meter)
+      continue;
+    const auto* vane = meter->FeedVanePath ? dynamic_cast<const TVane*>(meter->FeedVanePath->GetConsumptionVane())
+                                           : nullptr;
+    if (vane && vane->UnitKindValue == 2)
+      return true;
+    if (TPipePath* outlet = FindPathStartingAt(meter->OutputKnot))
+      if (outlet->FeedsBoiler || outlet->GetFlow() > limit)
+        return true;
+  }
+  return false;
+}
+
+int32_t TPipe::GetLineApplianceClass(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return first ? first->GetApplianceClass() : 0;
+}
+
+int32_t TPipe::GetParentLine(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return first ? first->ParentLine : 0;
+}
+
+double TPipe::GetLineCumulativeLoss(int32_t Line) const
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  return Rtd5(first ? first->CumulativeLoss : 0.0);
+}
+
+void TPipe::SetLineCumulativeLoss(int32_t Line, double Value)
+{
+  for (TPipePath* s : LineSegments(Line))
+    s->CumulativeLoss = Value;
+}
+
+QString TPipe::GetLineSizeText(int32_t Line)
+{
+  TPipePath* first = FirstOf(LineSegments(Line));
+  if (!first)
+    return QStringLiteral("00");
+  if (first->IsCopper()) {
+    first->DiameterIndex = std::min<uint8_t>(first->DiameterIndex, CopperSizeCount - 1);
+    return CopperSizeNames()[first->DiameterIndex];
+  }
+  return QString::number(GetLineDiameter(Line));
+}
+
+QString TPipe::GetLineDNText(int32_t Line)
+{
+  const TPipePath* first = FirstOf(LineSegments(Line));
+  const QString size = GetLineSizeText(Line);
+  return first && first->IsCopper() ? size : QStringLiteral("DN") + size;
+}
+
+// ---------------------------------------------------------------------------
+// Losses along ways
+// ---------------------------------------------------------------------------
+
+double TPipe::GetUpstreamLoss(int32_t Line) const
+{
+  const int32_t parent = GetParentLine(Line);
+  if (parent == 0 || GetLinePressure(parent) != GetLinePressure(Line))
+    return 0;
+  return RoundEvenTo(GetLineCumulativeLoss(parent), 100.0);
+}
+
+double TPipe::GetLineTotalLoss(int32_t Line)
+{
+  const double total = IsLineMediumPressure(Line)
+                           ? Rtd5(GetLineFrictionLoss(Line))
+                           : Rtd5(GetLineHeightLoss(Line) + GetLineFrictionLoss(Line) + GetLineFittingLoss(Line));
+  SetLineCumulativeLoss(Line, GetUpstreamLoss(Line) + total);
+  return total;
+}
+
+double TPipe::GetLineInletPressure(int32_t Line) const
+{
+  return RoundEvenTo(GetLinePressure(Line) / 1000.0 + 1.0 - GetUpstreamLoss(Line) / 1000.0, 100000.0);
+}
+
+void TPipePath::FillCumulativeLosses()
+{
+  if (!Owner)
+    return;
+  // A line whose loss comes out 0 is worked out once, not once per segment.
+  std::unordered_set<int32_t> done;
+  for (TPipePath* s : Owner->SubtreeOf(this))
+    if (s->CumulativeLoss == 0 && done.insert(s->LineNo).second)
+      Owner->GetLineTotalLoss(s->LineNo);
+}
+
+double TPipePath::GetWayLosses(double& WayTotal, double* UpToEnd)
+{
+  if (UpToEnd)
+    *UpToEnd = 0;
+  const int32_t n = LineNo;
+  if (n == 0 || !Owner)
+    return 0;
+  WayTotal = 0;
+  const THatWay* way = nullptr;
+  for (const auto& w : Owner->Ways)
+    if (w->Kind == 0 && std::find(w->Lines.begin(), w->Lines.end(), n) != w->Lines.end()) {
+      way = w.get();
+      break;
+    }
+  if (!way)
+    for (const auto& w : Owner->Ways)
+      if (std::find(w->Lines.begin(), w->Lines.end(), n) != w->Lines.end()) {
+        way = w.get();
+        break;
+      }
+  if (!way)
+    return 0;
+  double sum = 0;
+  bool passed = false;
+  for (int32_t m : way->Lines) {
+    if (Owner->GetLinePressure(m) == Pressure) {
+      const double t = Owner->GetLineTotalLoss(m);
+      WayTotal += t;
+      if (UpToEnd && !passed && m != n)
+        *UpToEnd += t;
+      if (!passed)
+        sum += t;
+    }
+    if (m == n)
+      passed = true;
+  }
+  if (UpToEnd) {
+    std::vector<const TPipePath*> seen;
+    for (TPipePath* s = this; s && s->LineNo == n && std::find(seen.begin(), seen.end(), s) == seen.end();
+         s = s->GetFeedingPath()) {
+      seen.push_back(s);
+      *UpToEnd += s->GetTotalLoss();
+    }
+    *UpToEnd = RoundEvenTo(*UpToEnd, 10000.0);
+  }
+  WayTotal = RoundEvenTo(WayTotal, 10000.0);
+  return RoundEvenTo(sum, 10000.0);
+}
+
+double TPipe::GetLossBeforeLine(int32_t Line)
+{
+  const TLineEntry* e = LineEntry(Line);
+  if (!e || !e->Head)
+    return Rtd5(0);
+  double total = 0;
+  return e->Head->GetWayLosses(total, nullptr) - GetLineTotalLoss(Line);
+}
+
+// ---------------------------------------------------------------------------
+// Rows and critical lines
+// ---------------------------------------------------------------------------
+
+void TPipe::GetCalculationRow(int32_t Line, QStringList& Texts)
+{
+  Texts = QStringList(12, QString());
+  const double v = GetLineVelocity(Line);
+  const double q = GetLineFlow(Line);
+  Texts[0] = FloatToStr(q);
+  Texts[1] = FloatToStr(GetLineLength(Line));
+  Texts[2] = GetLineSizeText(Line);
+  Texts[3] = FloatToStr(v);
+  Texts[11] = QString::number(GetLinePressure(Line));
+  const bool medium = IsLineMediumPressure(Line);
+  // A velocity that cannot be computed (-1) is no result either.
+  if ((medium && v > MediumPressureVelocityLimit) || (!medium && v > LowPressureVelocityLimit) || q == 0 || v < 0) {
+    Texts[4] = QStringLiteral("HATA");
+    return;
+  }
+  Texts[4] = FloatToStr(GetLineLossPerMetre(Line));
+  Texts[5] = FloatToStr(GetLineFrictionLoss(Line));
+  Texts[6] = FloatToStr(GetLineLossCoefficientSum(Line));
+  Texts[7] = FloatToStr(GetLineFittingLoss(Line));
+  Texts[8] = FloatToStr(GetLineHeight(Line));
+  Texts[9] = FloatToStr(GetLineHeightLoss(Line));
+  Texts[10] = FloatToStr(GetLineTotalLoss(Line));
+}
+
+void TPipe::GetMediumPressureRow(int32_t Line, QStringList& Texts)
+{
+  Texts = QStringList(9, QString());
+  Texts[1] = GetLineName(Line);
+  Texts[2] = QString::number(GetLineDiameter(Line));
+  Texts[3] = FloatToStr(GetLineLength(Line));
+  Texts[4] = FloatToStr(GetLineFlow(Line));
+  const double pin = GetLineInletPressure(Line);
+  Texts[5] = FloatToStr(pin);
+  const double c = RoundEvenTo(GetLineFrictionLoss(Line), 100.0);
+  Texts[7] = FloatToStr(c);
+  Texts[6] = FloatToStr(RoundEvenTo(pin - c / 1000.0, 100000.0));
+  Texts[8] = FloatToStr(GetLineVelocity(Line));
+}
+
+QString THatWay::GetCaption() const
+{
+  QStringList names;
+  if (!Pipe)
+    return QString();
+  for (int32_t l : Lines) {
+    if (Pipe->IsLineMediumPressure(l))
+      continue;
+    const int32_t shown = Pipe->GetDisplayNumber(l);
+    names << QString::number(shown != 0 && shown != -999 ? shown : l);
+  }
+  return names.join(QLatin1Char('+'));
+}
+
+double THatWay::GetTotalLoss(bool& TooFast) const
+{
+  TooFast = false;
+  if (!Pipe)
+    return 0;
+  double sum = 0;
+  for (int32_t l : Lines) {
+    if (Pipe->IsLineMediumPressure(l))
+      continue;
+    if (Pipe->GetLineVelocity(l) > INetwork::LowPressureVelocityLimit) {
+      TooFast = true;
+      return 0;
+    }
+    sum += Pipe->GetLineTotalLoss(l);
+  }
+  return sum;
+}
+
+void TPipe::GetCriticalLineTexts(QString& First, QString& Second, double& Loss, QString& LineList)
+{
+  First.clear();
+  Second.clear();
+  struct TBest {
+    const THatWay* Way = nullptr;
+    double Loss = 0;
+  };
+  bool tooFast = false;
+  auto best = [&](auto Take) {
+    TBest b;
+    for (const auto& w : Ways) {
+      if (!Take(*w))
+        continue;
+      bool fast = false;
+      const double l = w->GetTotalLoss(fast);
+      tooFast = tooFast || fast;
+      if (!b.Way || l > b.Loss)
+        b = {w.get(), l};
+    }
+    return b;
+  };
+  const TBest total = best([](const THatWay& W) { return W.Kind == 0; });
+  const TBest riser = best([](const THatWay& W) { return W.Kind == 1 && !W.SideBuilding; });
+  const TBest unit = best([](const THatWay& W) { return W.Kind == 2; });
+  if (tooFast) {
+    First = QStringLiteral("Yüksek hız yüzünden hesaplanmadı");
+    return;
+  }
+  auto caption = [](const TBest& B) { return B.Way ? B.Way->GetCaption() : QString(); };
+  auto line = [](const QString& Title, const QString& Caption, double L, double Limit) {
+    return Title + QStringLiteral(" | ") + Caption + QStringLiteral(" = ") + FloatToStr(L) + QStringLiteral("  mbar ") +
+           FormatLimitCheck(Limit, L);
+  };
+  if (Project && Project->IsAdditionProject()) {
+    First = line(QStringLiteral("Daire İçi Kritik Hat"), caption(unit), unit.Loss, 0.8);
+    Loss = unit.Loss;
+    LineList = caption(unit);
+  } else if (unit.Loss > 0) {
+    First = line(QStringLiteral("Kolon Kritik Hat"), caption(riser), riser.Loss, RiserLossLimit);
+    Second = line(QStringLiteral("Toplam Kritik Hat"), caption(total), total.Loss, 1.8);
+    Loss = total.Loss;
+    LineList = caption(total);
+  } else {
+    First = line(QStringLiteral("Kolon Kritik Hat"), caption(riser), riser.Loss, RiserLossLimit);
+    Loss = riser.Loss;
+    LineList = caption(riser);
+  }
+}
+
+QStringList TPipe::GetCalculationRow(int32_t Line)
+{
+  QStringList row;
+  GetCalculationRow(Line, row);
+  row.removeLast(); // the pressure
+  row.prepend(QString::number(GetDisplayNumber(Line)));
+  return row;
+}
+
+QString TPipe::GetMediumPressureRow(int32_t Line, int32_t Index)
+{
+  QStringList row;
+  GetMediumPressureRow(Line, row);
+  return Index >= 1 && Index <= 8 ? row[Index] : QString();
+}
+
+QStringList TPipe::GetCriticalLineTexts()
+{
+  QString first, second, lines;
+  double loss = 0;
+  GetCriticalLineTexts(first, second, loss, lines);
+  QStringList texts;
+  for (const QString& t : {first, second})
+    if (!t.isEmpty())
+      texts << t;
+  return texts;
+}
+
+bool TPipe::HasLowPressurePath()
+{
+  return std::any_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->Pressure <= 49; });
+}
+
+// ---------------------------------------------------------------------------
+// Captions
+// ---------------------------------------------------------------------------
+
+double TPipePath::GetVerticalRunLength() const
+{
+  double length = GetLengthM();
+  if (!VerticalRun)
+    return length;
+  std::vector<const TPipePath*> seen{this};
+  for (const TPipePath* f = GetFeedingPath();
+       f && f->Downstream.size() == 1 && f->VerticalJoined && std::find(seen.begin(), seen.end(), f) == seen.end();
+       f = f->GetFeedingPath()) {
+    seen.push_back(f);
+    length += f->GetLengthM();
+  }
+  return length;
+}
+
+void TPipePath::UpdateCaptions()
+{
+  TInfoLabel* note = nullptr;
+  for (auto& c : Captions) {
+    c->Lines.clear();
+    if (c->Kind == ilLine && !note)
+      note = c.get();
+  }
+  if (!note)
+    return;
+  const auto* project = Owner ? dynamic_cast<const TOxProjeData*>(Owner->Project) : nullptr;
+  const bool planHeights = project && project->ShowPlanHeights;
+  const bool isoHeights = project && project->IsoHeights;
+  if (planHeights && IsVertical() && FedByCounter && !VerticalJoined)
+    note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
+  if (isoHeights && IsVertical() && !FedByCounter && !VerticalJoined && GetVerticalRunLength() <= 3)
+    note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
+  if (Buried && ShowsMgAnode)
+    note->Lines << QStringLiteral("PE SARGI") << QStringLiteral("M.ANOD") << QStringLiteral("2 lb");
+  if (!Note.trimmed().isEmpty())
+    for (const QString& l : Note.split(QLatin1Char('\n')))
+      note->Lines << QString(l).remove(QLatin1Char('\r'));
+}

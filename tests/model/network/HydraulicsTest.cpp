@@ -1,0 +1,336 @@
+// Segment hydraulics and line results worked by hand: lengths and heights,
+// the three loss branches, fittings, ζ sums, rows and critical lines. The
+// map scale is 3456 mm per drawing unit; numbers print with a decimal comma.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/devices/TInfoLabel.h"
+#include "model/network/THatWay.h"
+#include "platform/FormatSettings.h"
+#include "project/HesapTables.h"
+#include "tests/model/network/CalcFixture.h"
+
+namespace {
+
+struct HydraulicsTest : CalcTest {
+  HydraulicsTest() { FormatSettings::ResetToDefaults(); }
+};
+
+TEST_F(HydraulicsTest, LengthsAndHeights)
+{
+  struct Case {
+    const char* Name;
+    TDoublePoint End; // from (0, 0, 50)
+    double UserLength;
+    double Metres;
+    double Height;
+  };
+  const Case cases[] = {
+      {"one drawing unit", {1, 0, 50}, 0, 3.46, 0},
+      {"user length wins", {1, 0, 50}, 5000, 5.0, 0},
+      {"knots 0.01 apart", {0.01, 0, 50}, 0, 0, 0},
+      {"rising one unit", {0, 0, 51}, 0, 3.46, -3.46},
+      {"falling one unit", {0, 0, 49}, 0, 3.46, 3.46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePath* s = To(Root, c.End.X, c.End.Y, c.End.Z);
+    s->UserLength = c.UserLength;
+    EXPECT_DOUBLE_EQ(s->GetLengthM(), c.Metres);
+    EXPECT_DOUBLE_EQ(s->GetHeightM(), c.Height);
+    EXPECT_DOUBLE_EQ(s->GetHeightLoss(), c.Height * 0.049);
+    Net->DeletePath(s);
+  }
+  // Each segment is rounded to centimetres before the line sums them:
+  // 2125 mm and 1375 mm give 2.12 + 1.38.
+  TPipePath* a = To(Root, 0.1, 0);
+  TPipePath* b = To(a->Knot2, 0.2, 0);
+  a->UserLength = 2125;
+  b->UserLength = 1375;
+  Net->Recalculate(false, false);
+  EXPECT_DOUBLE_EQ(Net->GetLineLength(1), 3.5);
+}
+
+TEST_F(HydraulicsTest, LossPerMetreAndVelocityBranches)
+{
+  struct Case {
+    const char* Name;
+    uint8_t Size;
+    int32_t Pressure;
+    double Flow;
+    bool Copper;
+    double Loss;
+    double Velocity;
+  };
+  // Lines of 10 m. The formulas: linear R = 13920 Q^1.82 / D^4.82,
+  // quadratic p2 = √(1.1² − 29160 x 0.01 x Q^1.82 / D^4.82),
+  // R = (1.1 − p2) x 100, v = 353.677 Q / (p2 D²) cut to 0.001.
+  const Case cases[] = {
+      {"steel table", 2, 21, 3.5, false, 0.0234, 1.7},
+      {"copper table", 1, 21, 2.0, true, 0.2242, 4.2},
+      {"above 31 m³/h: linear", 2, 21, 31.5, false, 1.3567, 17.693},
+      {"22 mbar: linear", 2, 22, 3.5, false, 0.0249, 1.938},
+      {"DN100 never reads the tables", 8, 21, 3.5, false, 0.0, 0.121},
+      {"medium pressure: quadratic", 2, 100, 10, false, 0.1602, 5.151},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s = To(Root, 1, 0);
+    s->UserLength = 10000;
+    s->DiameterIndex = c.Size;
+    s->Pressure = c.Pressure;
+    Flow(s, c.Flow);
+    Net->Recalculate(false, false);
+    s->CounterFlag = c.Copper;
+    EXPECT_DOUBLE_EQ(s->GetFlow(), c.Flow);
+    EXPECT_NEAR(s->GetLossPerMetre(), c.Loss, 1e-12);
+    EXPECT_NEAR(s->GetVelocity(), c.Velocity, 1e-12);
+  }
+}
+
+TEST_F(HydraulicsTest, LineOfLengthZeroIsNotComputable)
+{
+  TPipePath* s = To(Root, 0.001, 0);
+  Flow(s, 3.5);
+  Net->Recalculate(false, false);
+  EXPECT_EQ(s->GetLossPerMetre(), -1);
+  EXPECT_EQ(s->GetVelocity(), -1);
+  EXPECT_EQ(s->GetFittingLoss(), -1);
+  EXPECT_EQ(s->GetFrictionLoss(), -1);
+  QStringList row;
+  Net->GetCalculationRow(1, row);
+  EXPECT_EQ(row[4], QStringLiteral("HATA"));
+}
+
+TEST_F(HydraulicsTest, FittingsPerJunctionValveBoxAndMeter)
+{
+  using Counts = std::array<int32_t, 14>;
+  auto counts = [](std::initializer_list<std::pair<TOrnaIdx, int32_t>> L) {
+    Counts c{};
+    for (auto [k, n] : L)
+      c[k] = n;
+    return c;
+  };
+  {
+    SCOPED_TRACE("straight run, then a bend");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    TPipePath* s3 = To(s2->Knot2, 20, 10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s1->FittingCounts, Counts{});
+    EXPECT_EQ(s2->FittingCounts, counts({{zDirsek, 1}}));
+    EXPECT_EQ(s3->FittingCounts, Counts{});
+  }
+  {
+    SCOPED_TRACE("tee and cross: the branches that turn");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TPipePath* on = To(s1->Knot2, 20, 0);
+    TPipePath* off = To(s1->Knot2, 10, 10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(on->FittingCounts, Counts{});
+    EXPECT_EQ(off->FittingCounts, counts({{zTe, 1}}));
+    TPipePath* off2 = To(s1->Knot2, 10, -10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(on->FittingCounts, Counts{});
+    EXPECT_EQ(off->FittingCounts, counts({{zHac, 1}}));
+    EXPECT_EQ(off2->FittingCounts, counts({{zHac, 1}}));
+  }
+  {
+    SCOPED_TRACE("a smaller valve, then a reduction that widens again");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TVane* v = Vane(s1, 2);
+    v->DN = 1;
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s1->FittingCounts, counts({{zVana, 1}}));
+    EXPECT_EQ(s1->ValveReduction, 1);
+    EXPECT_EQ(s2->FittingCounts, counts({{zReduk, 1}}));
+    EXPECT_TRUE(s2->ReductionWidens);
+    // ζ: valve 0.5, the valve reduction 0.5.
+    EXPECT_DOUBLE_EQ(s1->GetLossCoefficientSum(), 1.0);
+    EXPECT_EQ(Net->GetLineFittingCount(1, zReduk), 2);
+  }
+  {
+    SCOPED_TRACE("plain regulator: a valve on both sides");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    Add<TRegulator>(s1);
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s1->FittingCounts[zVana], 1);
+    EXPECT_EQ(s2->FittingCounts[zVana], 1);
+  }
+  struct Box {
+    uint8_t Outlet;
+    bool Vertical;
+    int32_t Elbows;
+  };
+  for (const Box& b : {Box{0, false, 2}, Box{1, false, 0}, Box{1, true, 1}, Box{2, true, 1}, Box{3, false, 1},
+                       Box{3, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << "box outlet " << int(b.Outlet) << (b.Vertical ? " vertical" : ""));
+    Reset();
+    auto* box = Add<TSBox>(uint8_t{1}, Root);
+    box->Outlet = b.Outlet;
+    box->PipeSize = 3;
+    TPipePath* s1 = b.Vertical ? To(Root, 0, 0, 60) : To(Root, 10, 0);
+    Net->Recalculate(false, false);
+    EXPECT_TRUE(s1->BoxReduction);
+    EXPECT_FALSE(s1->ReductionWidens);
+    EXPECT_EQ(s1->FittingCounts, counts({{zReduk, 1}, {zDirsek, b.Elbows}}));
+  }
+  {
+    SCOPED_TRACE("leaving a meter level");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TCounter* meter = Meter(s1);
+    TPipePath* s2 = To(meter->OutputKnot, 7, 10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s2->FittingCounts, counts({{zDirsek, 1}}));
+  }
+}
+
+TEST_F(HydraulicsTest, LossCoefficientsOfSteelAndCopper)
+{
+  TPipePath* s = To(Root, 10, 0);
+  s->FittingCounts[zDirsek] = 2;
+  EXPECT_DOUBLE_EQ(s->GetLossCoefficientSum(), 0.8);
+  s->CounterFlag = true;
+  EXPECT_DOUBLE_EQ(s->GetLossCoefficientSum(), 1.4);
+  s->FittingCounts[zHac] = 1;
+  s->ValveReduction = 2;
+  EXPECT_DOUBLE_EQ(s->GetLossCoefficientSum(), 1.4 + 2.0 + 0.4);
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+// ---------------------------------------------------------------------------
+
+TEST_F(HydraulicsTest, CalculationRowWorkedByHand)
+{
+  // One flat (3.5 m³/h) at the end of 10 m of DN25 at 21 mbar: table values
+  // 1.7 m/s and 0.0234 mbar/m; ζ = 0.5 (the valve); fitting loss
+  // 1.7² x 0.5 x 0.00397 = 0.0057366 -> 0.00574; total 0.234 + 0.00574.
+  TPipePath* s = To(Root, 1, 0);
+  s->UserLength = 10000;
+  Vane(s, 1);
+  Net->Recalculate(false, false);
+  QStringList row;
+  Net->GetCalculationRow(1, row);
+  EXPECT_EQ(row, (QStringList{"3,5", "10", "25", "1,7", "0,0234", "0,234", "0,5", "0,00574", "0", "0", "0,23974",
+                              "21"}));
+  EXPECT_DOUBLE_EQ(s->CumulativeLoss, 0.23974);
+}
+
+TEST_F(HydraulicsTest, RowsShowHataForTooFastOrNoFlow)
+{
+  struct Case {
+    const char* Name;
+    uint8_t Size;
+    double Flow;
+    bool Copper;
+    bool Hata;
+  };
+  const Case cases[] = {
+      {"no flow", 2, 0, false, true},
+      {"copper 12x1 at 2.0: 7.1 m/s", 0, 2.0, true, true},
+      {"copper 12x1 at 1.5: 5.3 m/s", 0, 1.5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s = To(Root, 1, 0);
+    s->UserLength = 10000;
+    s->DiameterIndex = c.Size;
+    if (c.Flow > 0)
+      Flow(s, c.Flow);
+    Net->Recalculate(false, false);
+    s->CounterFlag = c.Copper;
+    QStringList row;
+    Net->GetCalculationRow(1, row);
+    ASSERT_EQ(row.size(), 12);
+    EXPECT_EQ(row[4] == QStringLiteral("HATA"), c.Hata);
+    EXPECT_EQ(row[5].isEmpty(), c.Hata);
+    EXPECT_EQ(row[2], c.Copper ? QStringLiteral("12x1") : QStringLiteral("25"));
+  }
+}
+
+TEST_F(HydraulicsTest, MediumPressureRowWorkedByHand)
+{
+  // 10 m³/h through 10 m of DN25 at 100 mbar: p2 = 1.0983982 bar,
+  // R = 0.1602 mbar/m, loss 1.602 -> 1.6 mbar, outlet 1.1 − 0.0016 bar.
+  TPipePath* s = To(Root, 1, 0);
+  s->UserLength = 10000;
+  s->Pressure = 100;
+  Flow(s, 10);
+  Net->Recalculate(false, false);
+  QStringList row;
+  Net->GetMediumPressureRow(1, row);
+  EXPECT_EQ(row, (QStringList{"", "1", "25", "10", "10", "1,1", "1,0984", "1,6", "5,151"}));
+  EXPECT_EQ(Net->GetLineFamily(1), 6);
+  EXPECT_DOUBLE_EQ(s->GetFittingLoss(), 0.0);
+}
+
+TEST_F(HydraulicsTest, UpstreamLossFollowsTheParentLineAtTheSamePressure)
+{
+  // Line 1: 10 m of DN25, line 2 (DN20 below it), one flat at its end.
+  TPipePath* s1 = To(Root, 1, 0);
+  s1->UserLength = 10000;
+  TPipePath* s2 = To(s1->Knot2, 2, 0);
+  s2->UserLength = 10000;
+  s2->DiameterIndex = 1;
+  Vane(s2, 1);
+  Net->Recalculate(false, false);
+  const double line1 = Net->GetLineCumulativeLoss(1);
+  EXPECT_GT(line1, 0);
+  EXPECT_DOUBLE_EQ(Net->GetUpstreamLoss(2), static_cast<double>(std::nearbyint(line1 * 100)) / 100);
+  // Behind a pressure change the upstream loss is 0.
+  s2->Pressure = 300;
+  EXPECT_DOUBLE_EQ(Net->GetUpstreamLoss(2), 0.0);
+}
+
+TEST_F(HydraulicsTest, LimitCheckPassesAtTheLimit)
+{
+  EXPECT_EQ(FormatLimitCheck(0.8, 0.8), QStringLiteral("<0,8 UYGUNDUR"));
+  EXPECT_EQ(FormatLimitCheck(0.8, 0.81), QStringLiteral(">0,8 LİMİT AŞIMI"));
+}
+
+TEST_F(HydraulicsTest, CriticalLinesTakeTheFirstOfEqualWays)
+{
+  // Two equal risers from a tee: two ways of equal loss; the first wins.
+  TPipePath* s1 = To(Root, 1, 0);
+  s1->UserLength = 5000;
+  for (double y : {10.0, -10.0}) {
+    TPipePath* b = To(s1->Knot2, 1, y);
+    b->UserLength = 5000;
+    Vane(b, 1);
+  }
+  Net->Recalculate(false, false);
+  QString first, second, lines;
+  double loss = 0;
+  Net->GetCriticalLineTexts(first, second, loss, lines);
+  // No in-unit ways: only the riser critical line, the first of the two in
+  // the ways' order (1+3 before 1+2, see docs/ways.md).
+  ASSERT_EQ(Net->Ways.size(), 2u);
+  EXPECT_EQ(Net->Ways[0]->GetCaption(), QStringLiteral("1+3"));
+  EXPECT_EQ(lines, QStringLiteral("1+3"));
+  EXPECT_EQ(first, QStringLiteral("Kolon Kritik Hat | 1+3 = ") + FloatToStr(loss) + QStringLiteral("  mbar >1 LİMİT AŞIMI"));
+  EXPECT_TRUE(second.isEmpty());
+  EXPECT_DOUBLE_EQ(loss, Net->GetLineTotalLoss(1) + Net->GetLineTotalLoss(3));
+}
+
+TEST_F(HydraulicsTest, CaptionsOfABuriedRunWithAnAnodeAndANote)
+{
+  TPipePath* s = To(Root, 10, 0);
+  s->Buried = true;
+  s->Note = QStringLiteral("first\nsecond");
+  Net->Recalculate(false, false);
+  EXPECT_EQ(s->Captions[0]->Lines, (QStringList{"PE SARGI", "M.ANOD", "2 lb", "first", "second"}));
+}
+
+} // namespace
