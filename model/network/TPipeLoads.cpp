@@ -32,14 +32,20 @@ double UnitFlowOf(const TPipe* Net) { return Net && Net->Project ? Net->Project-
 bool IsUnitValveKind(int32_t Kind) { return Kind == 1 || Kind == 4 || Kind == 5; }
 
 /// A consumption valve whose unit kind is a shop.
-bool IsShopValve(const TVane* V) { return V && V->Kind == 1 && (V->UnitKindValue == 1 || V->UnitKindValue == 2 || V->UnitKindValue == 6); }
+bool IsShopValve(const TVane* V)
+{
+  return V && V->Kind == 1 && (V->UnitKindValue == 1 || V->UnitKindValue == 2 || V->UnitKindValue == 6);
+}
 
 bool IsNonDomesticLoad(const TVane* V, const TPipePath* Path)
 {
   return V && (V->UnitKindValue == 2 || V->UnitKindValue == 3 || (Path && Path->FeedsBoiler));
 }
 
-bool IsArithmeticLoad(const TVane* V, const TPipePath* Path) { return IsNonDomesticLoad(V, Path) || (V && V->ArithmeticLoad); }
+bool IsArithmeticLoad(const TVane* V, const TPipePath* Path)
+{
+  return IsNonDomesticLoad(V, Path) || (V && V->ArithmeticLoad);
+}
 
 double GasFlowOf(TPipePart* P)
 {

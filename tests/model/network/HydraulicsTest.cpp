@@ -319,7 +319,8 @@ TEST_F(HydraulicsTest, CriticalLinesTakeTheFirstOfEqualWays)
   ASSERT_EQ(Net->Ways.size(), 2u);
   EXPECT_EQ(Net->Ways[0]->GetCaption(), QStringLiteral("1+3"));
   EXPECT_EQ(lines, QStringLiteral("1+3"));
-  EXPECT_EQ(first, QStringLiteral("Kolon Kritik Hat | 1+3 = ") + FloatToStr(loss) + QStringLiteral("  mbar >1 LİMİT AŞIMI"));
+  EXPECT_EQ(first,
+            QStringLiteral("Kolon Kritik Hat | 1+3 = ") + FloatToStr(loss) + QStringLiteral("  mbar >1 LİMİT AŞIMI"));
   EXPECT_TRUE(second.isEmpty());
   EXPECT_DOUBLE_EQ(loss, Net->GetLineTotalLoss(1) + Net->GetLineTotalLoss(3));
 }
