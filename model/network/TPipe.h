@@ -43,6 +43,7 @@
 #include "project/INetwork.h"
 #include "project/IPipeParts.h"
 
+class IPlan;
 class IPlanProject;
 class IPlanRegion;
 class TInfoLabel;
@@ -713,6 +714,38 @@ public:
   std::vector<TPipePath*> SubtreeOf(TPipePath* R, const std::function<bool(TPipePath*)>& Descend = {});
   /// Map scale: drawing units x MapScale = millimetres.
   double MapScale = 3456;
+
+  // --- Display numbers (TPipeDisplay.cpp) -------------------------------------------
+  /// The line's flow, length, size, pressure, ζ sum and height as one text
+  /// ("Bakır" added for copper): equal texts are equal lines.
+  QString GetLineKeyText(int32_t Line);
+  /// Display numbers from groups of equal lines (EqualLines: lines of equal
+  /// texts share one): letters at medium pressure, numbers from 1 at low
+  /// pressure, 9999 for side-building lines unless SideBuildingLines.
+  void NumberDisplayLines(bool EqualLines, bool SideBuildingLines);
+  /// New installations: the connection and riser lines, then the lines
+  /// behind the meters, numbered in tree order.
+  void NumberSequences(bool SideBuildingLines);
+
+  // --- Storey bands (TPipeFloors.cpp) -----------------------------------------------
+  /// 2: the detail window draws every storey.
+  uint8_t DetailMode = 0;
+  /// The storey filter is off or the detail window draws every storey.
+  bool FilterOff() const;
+  /// The band of Plan's storey (the network's band for a plan without a
+  /// storey); unchanged without a plan.
+  void GetFloorBandAt(const TDoublePoint& P, const IPlan* Plan, double& Bottom, double& Top) const;
+  /// Ground: a band from 0 in a project without basements, which also
+  /// holds everything below it.
+  static bool IsZInBand(double Z, double Bottom, double Top, bool Ground);
+  static bool IsZBelowBand(double Z, double Bottom, bool Ground);
+  static bool IsZAboveBand(double Z, double Top);
+  /// One end in the band, or the two ends on either side of it.
+  static bool SpanMeetsBand(double Z1, double Z2, double Bottom, double Top, bool Ground);
+  bool IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const;
+  bool IsPartOnFloor(const TPipePart* Part, const IPlan* Plan) const;
+  bool IsKnotOnFloor(const TPipeKnot* Knot, const IPlan* Plan) const;
+  bool IsPointOnFloor(const TDoublePoint& P, const IPlan* Plan) const;
 
   // --- Records ---------------------------------------------------------------------
 

@@ -14,7 +14,9 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
 #include "project/IPlan.h"
+#include "project/TOxProjeData.h"
 
 namespace {
 
@@ -347,8 +349,13 @@ bool TPipe::Calculate(bool Analyse)
     }
   }
 
-  // 18-20. The highest line number; parallel branches (walk 15).
+  // 18-20. The highest line number; display numbers (step A); parallel
+  // branches (walk 15).
   MaxLineNo = LineCounter;
+  const auto* options = dynamic_cast<const TOxProjeData*>(Project);
+  const bool sideBuildingLines = options && options->ShowSideBuildingLine;
+  if (Analyse)
+    NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
   for (auto& p : Paths) {
     TPipePath* s = p.get();
     if (s->Downstream.size() < 2)
@@ -434,6 +441,10 @@ bool TPipe::Calculate(bool Analyse)
     markFamilies(root);
   }
 
+  // 24. New installations: display numbers in tree order (step B).
+  if (!addition)
+    NumberSequences(sideBuildingLines);
+
   // 25-26. Live-line families; meters last in the parts list.
   if (liveLine)
     for (TPipeKnot* k : LiveLineStarts) {
@@ -447,7 +458,6 @@ bool TPipe::Calculate(bool Analyse)
   if (ownIndex)
     EndPartIndex();
   MoveCountersToEnd();
-  (void)Analyse; // display numbers and wall crossings come with the line results
   InvalidateLineIndex();
   return result;
 }
@@ -584,7 +594,8 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
   if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr)
     root->FillCumulativeLosses();
   for (auto& part : Parts)
-    if (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot()))
+    if (IsPartOnFloor(part.get(), Net) ||
+        (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))
       part->UpdateLabels();
   for (auto& p : Paths)
     p->UpdateCaptions();

@@ -113,9 +113,8 @@ int32_t TPipe::GetDisplayNumber(int32_t Line) const
 
 void TPipe::SetDisplayNumber(int32_t Line, int32_t Value)
 {
-  for (auto& p : Paths)
-    if (p->LineNo == Line)
-      p->DisplayNo = Value;
+  for (TPipePath* p : LineSegments(Line))
+    p->DisplayNo = Value;
 }
 
 QString TPipe::GetLineName(int32_t Line) const

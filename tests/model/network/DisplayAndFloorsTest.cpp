@@ -1,0 +1,115 @@
+// Display numbers of the lines and the storey band tests.
+
+#include <gtest/gtest.h>
+
+#include "tests/model/network/CalcFixture.h"
+
+namespace {
+
+struct DisplayTest : CalcTest {
+  /// A knot 10 units on from the root with four flats around it, 10 units
+  /// away each (equal lines: the four-way knot counts no fitting).
+  std::vector<TPipePath*> FourFlats()
+  {
+    TPipePath* s1 = To(Root, 10, 0);
+    std::vector<TPipePath*> flats;
+    for (auto [x, y] : {std::pair{20.0, 0.0}, std::pair{10.0, 10.0}, std::pair{10.0, -10.0}, std::pair{0.0, 0.0}}) {
+      TPipePath* b = To(s1->Knot2, x, y);
+      Vane(b, 1);
+      flats.push_back(b);
+    }
+    return flats;
+  }
+};
+
+TEST_F(DisplayTest, EqualLinesShareANumberWhenAsked)
+{
+  std::vector<TPipePath*> flats = FourFlats();
+  Net->Recalculate(true, false);
+  for (bool equal : {false, true}) {
+    SCOPED_TRACE(equal ? "equal lines share" : "every line its own");
+    Net->NumberDisplayLines(equal, false);
+    Net->NumberSequences(false);
+    EXPECT_EQ(Net->GetLineName(1), QStringLiteral("1"));
+    for (size_t i = 0; i < flats.size(); ++i)
+      EXPECT_EQ(flats[i]->GetLineName(), QString::number(equal ? 2 : static_cast<int>(i) + 2));
+  }
+}
+
+TEST_F(DisplayTest, MediumPressureLinesAreLettersAndSideBuildingLinesYB)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  s1->Pressure = 300;
+  Add<TRegulator>(s1); // 21 mbar below it
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TPipePath* flat = To(s2->Knot2, 30, 0);
+  Vane(flat, 1);
+  TPipePath* side = To(s2->Knot2, 20, 10);
+  Vane(side, 4);
+  Net->Recalculate(true, false);
+  for (bool sideOption : {false, true}) {
+    SCOPED_TRACE(sideOption ? "side-building lines numbered" : "side-building lines YB");
+    Net->NumberDisplayLines(false, sideOption);
+    Net->NumberSequences(sideOption);
+    EXPECT_EQ(s1->GetLineName(), QStringLiteral("A"));
+    EXPECT_EQ(s2->GetLineName(), QStringLiteral("1"));
+    EXPECT_EQ(flat->GetLineName(), QStringLiteral("2"));
+    EXPECT_EQ(side->GetLineName(), sideOption ? QStringLiteral("3") : QStringLiteral("YB"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Storey bands
+// ---------------------------------------------------------------------------
+
+TEST(StoreyBand, BandTestsWithTheGroundCase)
+{
+  struct Case {
+    double Z;
+    bool Ground, In, Below, Above;
+  };
+  // Band 0 to 100 (the ground case) or 100 to 200.
+  const Case cases[] = {
+      {-20, true, true, false, false}, {50, true, true, false, false},   {120, true, false, false, true},
+      {50, false, false, true, false}, {100, false, true, false, false}, {200, false, true, false, false},
+      {201, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Z << (c.Ground ? " ground" : ""));
+    const double bottom = c.Ground ? 0 : 100, top = c.Ground ? 100 : 200;
+    EXPECT_EQ(TPipe::IsZInBand(c.Z, bottom, top, c.Ground), c.In);
+    EXPECT_EQ(TPipe::IsZBelowBand(c.Z, bottom, c.Ground), c.Below);
+    EXPECT_EQ(TPipe::IsZAboveBand(c.Z, top), c.Above);
+  }
+  // A span crossing the band meets it; one beside it does not.
+  EXPECT_TRUE(TPipe::SpanMeetsBand(50, 250, 100, 200, false));
+  EXPECT_TRUE(TPipe::SpanMeetsBand(250, 150, 100, 200, false));
+  EXPECT_FALSE(TPipe::SpanMeetsBand(210, 250, 100, 200, false));
+}
+
+TEST_F(CalcTest, SegmentsAndPartsOnAStorey)
+{
+  // The fixture's plan has no storey: its own levels (100 to 200) count.
+  Plan->BottomLevel = 100;
+  Plan->TopLevel = 200;
+  TPipePath* low = To(Root, 10, 0);           // at 50
+  TPipePath* riser = To(low->Knot2, 10, 0, 250); // crosses the band
+  TPipePath* high = To(riser->Knot2, 20, 0, 250);
+  TVane* v = Vane(low, 2);
+  EXPECT_FALSE(Net->IsPathOnFloor(low, Plan.get()));
+  EXPECT_TRUE(Net->IsPathOnFloor(riser, Plan.get()));
+  EXPECT_FALSE(Net->IsPathOnFloor(high, Plan.get()));
+  // Parts and knots use the network's band for a plan without a storey.
+  Net->FloorBottom = 0;
+  Net->FloorTop = 100;
+  EXPECT_TRUE(Net->IsPartOnFloor(v, Plan.get()));
+  EXPECT_FALSE(Net->IsPartOnFloor(v, nullptr));
+  EXPECT_TRUE(Net->IsKnotOnFloor(low->Knot2, Plan.get()));
+  EXPECT_FALSE(Net->IsKnotOnFloor(high->Knot2, Plan.get()));
+  // Without the storey filter everything shows.
+  Net->StoreyFilter = false;
+  EXPECT_TRUE(Net->IsPathOnFloor(high, Plan.get()));
+  EXPECT_TRUE(Net->IsKnotOnFloor(high->Knot2, nullptr));
+}
+
+} // namespace
