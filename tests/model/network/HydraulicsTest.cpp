@@ -225,6 +225,10 @@ TEST_F(HydraulicsTest, CalculationRowWorkedByHand)
   EXPECT_EQ(row, (QStringList{"3,5", "10", "25", "1,7", "0,0234", "0,234", "0,5", "0,00574", "0", "0", "0,23974",
                               "21"}));
   EXPECT_DOUBLE_EQ(s->CumulativeLoss, 0.23974);
+  // The sheets' form: the display number first, no pressure.
+  EXPECT_EQ(Net->GetCalculationRow(1), (QStringList{"1", "3,5", "10", "25", "1,7", "0,0234", "0,234", "0,5", "0,00574",
+                                                     "0", "0", "0,23974"}));
+  EXPECT_TRUE(Net->HasLowPressurePath());
 }
 
 TEST_F(HydraulicsTest, RowsShowHataForTooFastOrNoFlow)
@@ -272,6 +276,9 @@ TEST_F(HydraulicsTest, MediumPressureRowWorkedByHand)
   QStringList row;
   Net->GetMediumPressureRow(1, row);
   EXPECT_EQ(row, (QStringList{"", "1", "25", "10", "10", "1,1", "1,0984", "1,6", "5,151"}));
+  EXPECT_EQ(Net->GetMediumPressureRow(1, 6), QStringLiteral("1,0984"));
+  EXPECT_EQ(Net->GetMediumPressureRow(1, 9), QString());
+  EXPECT_FALSE(Net->HasLowPressurePath());
   EXPECT_EQ(Net->GetLineFamily(1), 6);
   EXPECT_DOUBLE_EQ(s->GetFittingLoss(), 0.0);
 }
@@ -322,6 +329,7 @@ TEST_F(HydraulicsTest, CriticalLinesTakeTheFirstOfEqualWays)
   EXPECT_EQ(first,
             QStringLiteral("Kolon Kritik Hat | 1+3 = ") + FloatToStr(loss) + QStringLiteral("  mbar >1 LİMİT AŞIMI"));
   EXPECT_TRUE(second.isEmpty());
+  EXPECT_EQ(Net->GetCriticalLineTexts(), QStringList{first});
   EXPECT_DOUBLE_EQ(loss, Net->GetLineTotalLoss(1) + Net->GetLineTotalLoss(3));
 }
 
