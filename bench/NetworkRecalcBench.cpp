@@ -1,0 +1,109 @@
+// The recalculation of generated sites of about 500, 5,000 and 50,000
+// segments: a header feeding staircases in groups of ten, a riser per
+// staircase, on every storey a flat with its consumption valve, meter, combi
+// and cooker.
+// The goal: well under 5 ms at 5,000 segments, growing linearly (release
+// build, analysis on).
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
+
+#include "cad/foundation/VRGeometry.h"
+#include "model/devices/TCihaz.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+#include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
+
+namespace {
+constexpr int kStoreys = 10;
+constexpr double kStoreyHeight = 100;
+
+/// Storeys of empty plans, found by elevation band.
+struct BenchProject : IPlanProject {
+  std::vector<std::unique_ptr<TNet>> Plans;
+  BenchProject()
+  {
+    for (int i = 0; i < kStoreys; ++i) {
+      auto plan = std::make_unique<TNet>(nullptr, nullptr, 1);
+      plan->SetPlanId(i + 1);
+      plan->BottomLevel = i * kStoreyHeight;
+      plan->TopLevel = (i + 1) * kStoreyHeight;
+      Plans.push_back(std::move(plan));
+    }
+  }
+  long double LengthScale() const override { return 50.0L; }
+  bool PlanOption(TPlanOption) const override { return false; }
+  IPlanNetwork* Network() const override { return nullptr; }
+  IPlan* NetAtElevation(bool LowestForBelow, double Z) const override
+  {
+    const int i = Z < 0 ? (LowestForBelow ? 0 : -1) : static_cast<int>(Z / kStoreyHeight);
+    return i >= 0 && i < kStoreys ? Plans[static_cast<size_t>(i)].get() : nullptr;
+  }
+};
+
+/// A site of Risers staircases fed in groups of ten from one header (six
+/// segments per flat, one flat a storey).
+std::unique_ptr<TPipe> Building(BenchProject& Project, int Risers)
+{
+  auto net = std::make_unique<TPipe>(nullptr, nullptr, 1);
+  net->Project = &Project;
+  net->RootKnot = net->AddKnot(DoublePoint(0, 0), 10);
+  net->CalcEnabled = true;
+  TPipeKnot* header = net->AddKnot(DoublePoint(0, -100), 10);
+  net->AddPath(net->RootKnot, header);
+  TPipeKnot* group = nullptr;
+  for (int r = 0; r < Risers; ++r) {
+    if (r % 10 == 0) {
+      group = net->AddKnot(DoublePoint(1000.0 * (r / 10 + 1), -100), 10);
+      net->AddPath(header, group);
+    }
+    TPipeKnot* tap = net->AddKnot(DoublePoint(1000.0 * (r / 10 + 1) + 100.0 * (r % 10), 0), 10);
+    net->AddPath(group, tap);
+    TPipeKnot* below = tap;
+    for (int s = 0; s < kStoreys; ++s) {
+      const double z = s * kStoreyHeight + 50;
+      const double x = tap->X;
+      TPipeKnot* up = net->AddKnot(DoublePoint(x, 0), z);
+      net->AddPath(below, up);
+      below = up;
+      TPipePath* branch = net->AddPath(up, net->AddKnot(DoublePoint(x, 20), z));
+      auto* vane = static_cast<TVane*>(net->AddPart(std::make_unique<TVane>(net.get(), branch, 1)));
+      vane->Load = 3.5;
+      TPipePath* toMeter = net->AddPath(branch->Knot2, net->AddKnot(DoublePoint(x, 30), z));
+      auto* meter = static_cast<TCounter*>(net->AddPart(std::make_unique<TCounter>(net.get(), toMeter, 0, false)));
+      TPipePath* inside = net->AddPath(meter->OutputKnot, net->AddKnot(DoublePoint(x - 3, 50), z));
+      TPipePath* combi = net->AddPath(inside->Knot2, net->AddKnot(DoublePoint(x - 13, 50), z));
+      net->AddPart(std::make_unique<TKombi>(net.get(), combi));
+      TPipePath* cooker = net->AddPath(inside->Knot2, net->AddKnot(DoublePoint(x - 3, 60), z));
+      net->AddPart(std::make_unique<TOcak>(net.get(), cooker));
+    }
+  }
+  return net;
+}
+
+void BM_Recalculate(benchmark::State& State)
+{
+  BenchProject project;
+  auto net = Building(project, static_cast<int>(State.range(0)));
+  net->Recalculate(true, false);
+  for (auto _ : State)
+    net->Recalculate(true, false);
+  State.counters["segments"] = static_cast<double>(net->Paths.size());
+  State.SetComplexityN(static_cast<int64_t>(net->Paths.size()));
+}
+// 8, 83 and 833 staircases: about 500, 5,000 and 50,000 segments.
+BENCHMARK(BM_Recalculate)->Arg(8)->Arg(83)->Arg(833)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
