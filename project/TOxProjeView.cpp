@@ -569,7 +569,7 @@ void TOxProjeView::SelectionChange()
     int32_t selected = 0;
     TFigure* one = nullptr;
     for (int32_t i = 0; i < Component->FigureCount(); ++i)
-      if (TFigure* f = Component->GetFigure(i); f && f->Selected) {
+      if (TFigure* f = Component->GetFigure(i); f && f->Selected()) {
         ++selected;
         one = f;
       }

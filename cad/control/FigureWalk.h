@@ -18,7 +18,6 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
   if (I + ahead < List.size()) {
     const TFigure* f = List[I + ahead].get();
     __builtin_prefetch(f);
-    __builtin_prefetch(&f->Selected);
     __builtin_prefetch(&f->AttachedFigures);
     __builtin_prefetch(&f->Layer);
   }

@@ -240,6 +240,29 @@ void TFigureIndex::Rebuild()
   fOrderStale = false;
 }
 
+bool TFigureIndex::OrderOf(const TFigure* Figure, int64_t& Order)
+{
+  if (fStale)
+    return false;
+  if (fOrderStale)
+    Renumber();
+  auto it = fEntries.find(Figure);
+  if (it == fEntries.end())
+    return false;
+  Order = it->second.Order;
+  return true;
+}
+
+bool TFigureIndex::LooseFigures(std::vector<std::pair<int64_t, TFigure*>>& Out)
+{
+  if (fStale)
+    return false;
+  Sync();
+  for (const TEntry* e : fLoose)
+    Out.emplace_back(e->Order, e->Figure);
+  return true;
+}
+
 void TFigureIndex::Renumber()
 {
   int64_t n = 0;

@@ -53,6 +53,13 @@ public:
   /// The same for several rectangles: the figures near any of them, each
   /// once, in drawing order; false when one of them covers every filed figure.
   bool Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out);
+  /// The figure's place in the drawing order (larger is later); false when
+  /// the figure is not in the list or the order is not known until the next
+  /// query files every figure anew.
+  bool OrderOf(const TFigure* Figure, int64_t& Order);
+  /// Adds every loose figure of the list with its place in the drawing
+  /// order; false when the index is to be filed anew (nothing added).
+  bool LooseFigures(std::vector<std::pair<int64_t, TFigure*>>& Out);
   /// The widest pen among the filed figures (pixels), for the callers' pixel margins.
   int32_t WidestPen();
 

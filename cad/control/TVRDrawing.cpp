@@ -1,4 +1,3 @@
-#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 
 #include <algorithm>
@@ -110,6 +109,11 @@ TVRDrawing::~TVRDrawing()
   fRecordUndo = false;
   SetAutoRepaint(false);
   fSelection.clear();
+  // Figures that outlive the drawing (listed only, or kept by a host) must
+  // not report to it later.
+  for (TFigure* f : fMarked)
+    f->ForgetMarkNote();
+  fMarked.clear();
   ClearUndo();
   fIndex->Reset();
   while (!fFigures.empty()) {
@@ -459,11 +463,86 @@ void TVRDrawing::SelectionGeometryChanged()
 {
   for (TFigure* f : fSelection)
     fIndex->Changed(f);
-  for (size_t i = 0; i < fFigures.size(); ++i) {
-    PrefetchFigure(fFigures, i);
-    if (fFigures[i]->Selected)
-      fIndex->Changed(fFigures[i].get());
+  std::vector<TFigure*> roots;
+  MarkedListFigures(roots);
+  for (TFigure* f : roots)
+    if (f->Selected())
+      fIndex->Changed(f);
+}
+
+void TVRDrawing::NoteMarked(TFigure* Figure, bool Marked)
+{
+  if (Marked)
+    fMarked.insert(Figure);
+  else
+    fMarked.erase(Figure);
+}
+
+bool TVRDrawing::MarkedListOrder(std::vector<std::pair<int64_t, TFigure*>>& Out) const
+{
+  // Each marked figure leads to the figure of the list it hangs from (an
+  // attached figure to its owner). When many figures are marked, or the
+  // list order is not known until the index is filed anew, the caller walks
+  // the list instead, as cheap then.
+  if (fMarked.size() > fFigures.size() / 8)
+    return false;
+  Out.reserve(Out.size() + fMarked.size());
+  for (TFigure* m : fMarked) {
+    TFigure* r = m;
+    for (int32_t depth = 0; r->Owner && depth < MaxFigureNesting; ++depth)
+      r = r->Owner;
+    if (!r->InDrawingList)
+      continue;
+    int64_t order = 0;
+    if (!fIndex->OrderOf(r, order))
+      return false;
+    Out.emplace_back(order, r);
   }
+  return true;
+}
+
+namespace {
+
+/// The figures of Ordered in drawing order, each once.
+void InOrder(std::vector<std::pair<int64_t, TFigure*>>& Ordered, std::vector<TFigure*>& Out)
+{
+  std::sort(Ordered.begin(), Ordered.end());
+  Ordered.erase(std::unique(Ordered.begin(), Ordered.end()), Ordered.end());
+  Out.reserve(Ordered.size());
+  for (const auto& r : Ordered)
+    Out.push_back(r.second);
+}
+
+} // namespace
+
+void TVRDrawing::MarkedListFigures(std::vector<TFigure*>& Out) const
+{
+  Out.clear();
+  if (fMarked.empty())
+    return;
+  std::vector<std::pair<int64_t, TFigure*>> ordered;
+  if (!MarkedListOrder(ordered)) {
+    Out.reserve(fFigures.size());
+    for (const auto& f : fFigures)
+      Out.push_back(f.get());
+    return;
+  }
+  InOrder(ordered, Out);
+}
+
+void TVRDrawing::GripFigures(std::vector<TFigure*>& Out) const
+{
+  Out.clear();
+  // Besides the marked figures, every figure of a class the index does not
+  // know is asked: its grips may be its own.
+  std::vector<std::pair<int64_t, TFigure*>> ordered;
+  if (!MarkedListOrder(ordered) || !fIndex->LooseFigures(ordered)) {
+    Out.reserve(fFigures.size());
+    for (const auto& f : fFigures)
+      Out.push_back(f.get());
+    return;
+  }
+  InOrder(ordered, Out);
 }
 
 void TVRDrawing::AllGeometryChanged() { fIndex->Reset(); }

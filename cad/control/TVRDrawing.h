@@ -232,6 +232,10 @@ public:
   int32_t NextSelectionOrder();
   /// A figure of the drawing has just got its grips: something is selected.
   void NoteSelection() { fAnySelected = true; }
+  /// A figure whose drawing this is was marked selected or lost the mark
+  /// (TFigure::SetSelected): the drawing keeps the marked figures aside, so
+  /// that finding the selection costs what it holds, not the whole list.
+  void NoteMarked(TFigure* Figure, bool Marked);
   /// Adds a grip to the grip list (owned there) and answers it.
   TModPoint* AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1, int32_t Data2,
                          int32_t Index, double X, double Y, int32_t Size, TColor Color, uint8_t Shape);
@@ -778,6 +782,18 @@ public:
 protected:
   /// The selected figures in drawing order, each followed by its selected attached figures.
   void CollectSelection(std::vector<TFigure*>& List) const;
+  /// The figures of the list that are selected or own a selected attached
+  /// figure, in list order (every figure of the list when many are marked).
+  void MarkedListFigures(std::vector<TFigure*>& Out) const;
+  /// The figures asked to draw grips: the marked list figures and every
+  /// figure the index answers everywhere (loose), in list order.
+  void GripFigures(std::vector<TFigure*>& Out) const;
+  /// Adds the marked list figures with their places in the drawing order;
+  /// false when the list is to be walked instead.
+  bool MarkedListOrder(std::vector<std::pair<int64_t, TFigure*>>& Out) const;
+  /// Deselects the figures of the layer (every layer for 0) without the
+  /// refresh; false when there was nothing to do.
+  bool DropSelection(int32_t LayerIndex);
   /// Takes a figure that only undo holds back into the caller's hands.
   std::unique_ptr<TFigure> TakeHeldFigure(TFigure* Figure);
   /// Takes a figure out of the figure list and keeps it in the held list.
@@ -852,6 +868,8 @@ protected:
   std::unordered_set<const TFigure*> fListedOnly;
   std::vector<TFigure*> fSelection;
   bool fAnySelected = false;
+  /// Every figure marked selected whose drawing this is (see NoteMarked).
+  std::unordered_set<TFigure*> fMarked;
   /// The grips in the order they were made. A removed grip leaves an empty
   /// slot until the list is next read, so that dropping the grips of many
   /// figures at once costs what they hold, not their number times the list.

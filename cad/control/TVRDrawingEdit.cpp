@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -25,7 +24,9 @@ bool OnHiddenLayer(const TFigure* Figure) { return Figure->Layer && Figure->Laye
 void TVRDrawing::CollectSelection(std::vector<TFigure*>& List) const
 {
   List.clear();
-  for (const auto& f : fFigures)
+  std::vector<TFigure*> roots;
+  MarkedListFigures(roots);
+  for (TFigure* f : roots)
     f->CollectSelected(List);
 }
 
@@ -43,7 +44,7 @@ void TVRDrawing::SelectLayerFigures(int32_t LayerIndex)
       continue;
     if (LayerIndex != 0 && f->Layer != layer)
       continue;
-    if (f->Selected || f->Unselectable)
+    if (f->Selected() || f->Unselectable)
       continue;
     f->MarkSelected();
     f->SelectionOrder = NextSelectionOrder();
@@ -55,22 +56,33 @@ void TVRDrawing::SelectLayerFigures(int32_t LayerIndex)
 
 void TVRDrawing::DeselectAll(int32_t LayerIndex)
 {
+  if (!DropSelection(LayerIndex))
+    return;
+  RefreshSelection();
+  SettingChanged();
+}
+
+bool TVRDrawing::DropSelection(int32_t LayerIndex)
+{
   // The selection order numbers only rank figures among one selection; the
   // counter is the figure base's and keeps counting.
   if (!fAnySelected || LayerIndex < 0 || LayerIndex >= LayerCount())
-    return;
+    return false;
   fAnySelected = false;
   const TLayer* layer = GetLayer(LayerIndex);
-  for (size_t i = 0; i < fFigures.size(); ++i) {
-    PrefetchFigure(fFigures, i);
-    TFigure* f = fFigures[i].get();
+  std::vector<TFigure*> roots;
+  MarkedListFigures(roots);
+  for (TFigure* f : roots) {
     if (LayerIndex == 0 || f->Layer == layer)
       f->Deselect();
-    else if (f->Selected)
+    else if (f->Selected())
       fAnySelected = true;
   }
-  RefreshSelection();
-  SettingChanged();
+  // The list drops what left the selection, so that what runs before the
+  // next refresh does not see those figures.
+  fSelection.erase(std::remove_if(fSelection.begin(), fSelection.end(), [](const TFigure* f) { return !f->Selected(); }),
+                   fSelection.end());
+  return true;
 }
 
 void TVRDrawing::InvertSelection()
@@ -82,7 +94,7 @@ void TVRDrawing::InvertSelection()
   for (auto& f : fFigures) {
     if (OnHiddenLayer(f.get()) || f->Unselectable)
       continue;
-    if (f->Selected) {
+    if (f->Selected()) {
       f->Deselect();
     } else {
       f->MarkSelected();
@@ -115,7 +127,7 @@ void TVRDrawing::DeleteSelection()
   for (TFigure* f : selection) {
     // A figure deleted (and freed) earlier in this walk is no longer listed.
     const int32_t position = IndexOfFigure(f);
-    if (position < 0 || !f->Selected || IsListedOnly(f))
+    if (position < 0 || !f->Selected() || IsListedOnly(f))
       continue;
     bool canDelete = true;
     if (OnBeforeDelete)
@@ -193,7 +205,7 @@ void TVRDrawing::ChangeOrder(uint8_t Kind)
     int32_t floor = 0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t p = i - s;
-      if (!fFigures[static_cast<size_t>(p)]->Selected)
+      if (!fFigures[static_cast<size_t>(p)]->Selected())
         continue;
       if (Kind == 1) {
         move(p, FigureCount() - 1);
@@ -210,7 +222,7 @@ void TVRDrawing::ChangeOrder(uint8_t Kind)
     for (int32_t j = 0; j < n; ++j) {
       const int32_t p = FigureCount() - 1 - j;
       const int32_t at = p + s;
-      if (at < 0 || at >= FigureCount() || !fFigures[static_cast<size_t>(at)]->Selected)
+      if (at < 0 || at >= FigureCount() || !fFigures[static_cast<size_t>(at)]->Selected())
         continue;
       if (Kind == 0) {
         move(at, 0);

@@ -46,7 +46,7 @@ int32_t TVRDrawing::GroupSelection()
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     TFigure* f = fFigures[static_cast<size_t>(i)].get();
     // A figure the drawing does not own stays out of the group.
-    if (!f->Selected || IsListedOnly(f))
+    if (!f->Selected() || IsListedOnly(f))
       continue;
     if (!foundTop) {
       foundTop = true;
@@ -95,7 +95,7 @@ void TVRDrawing::UngroupSelection()
     if (i >= FigureCount())
       continue;
     auto* g = dynamic_cast<TFigureGrp*>(fFigures[static_cast<size_t>(i)].get());
-    if (!g || !g->Selected || g->NoUngroup || g->Dissolved)
+    if (!g || !g->Selected() || g->NoUngroup || g->Dissolved)
       continue;
     g->Drawing = this;
     g->StoredListPosition = i;

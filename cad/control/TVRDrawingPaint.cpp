@@ -181,25 +181,27 @@ void TVRDrawing::DrawHandles()
   TCanvas* canvas = BackgroundCanvas();
   if (!engine || !canvas)
     return;
+  // Only figures that are or hold selected figures have grips, and figures
+  // of classes that may draw grips of their own.
+  std::vector<TFigure*> roots;
+  GripFigures(roots);
   if (DetailWindow()) {
     // Grips of the selected figures in the window, with the figures told so
     // that grips meant only for the window are drawn too.
     BindEngineToBackgroundDetail();
     ClipToDetail(*canvas);
-    for (auto& f : fFigures) {
-      if (!f->Selected || (f->Layer && f->Layer->State == lsHidden))
+    for (TFigure* f : roots) {
+      if (!f->Selected() || (f->Layer && f->Layer->State == lsHidden))
         continue;
       f->InDetail = 1;
-      f->DrawHandles(*engine, IsFigureGrayed(f.get()));
+      f->DrawHandles(*engine, IsFigureGrayed(f));
       f->InDetail = 0;
     }
     ClearClip(*canvas);
     BindEngineToBackground();
   }
   ClipToDrawingArea(*canvas);
-  for (size_t i = 0; i < fFigures.size(); ++i) {
-    PrefetchFigure(fFigures, i);
-    TFigure* f = fFigures[i].get();
+  for (TFigure* f : roots) {
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
     f->DrawHandles(*engine, IsFigureGrayed(f));

@@ -86,7 +86,7 @@ void TVRDrawing::ClipBitmapByFigure()
     PushUndo(std::move(action));
   }
   picture->SetClipFigure(TakeFigure(clip));
-  if (picture->Selected)
+  if (picture->Selected())
     picture->RebuildHandles();
   RepaintSurface();
   NotifyUpdate(1);
@@ -109,7 +109,7 @@ void TVRDrawing::ReleaseBitmapClips()
     }
     AddFigure(picture->TakeClipFigure());
     clip->Select();
-    if (picture->Selected)
+    if (picture->Selected())
       picture->RebuildHandles();
     NotifyUpdate(1);
   }
@@ -144,7 +144,7 @@ void TVRDrawing::ClipUndoStep(TUndoAction& Action, bool Redo)
         Action.After[i] = IndexOfFigure(clip);
       picture->SetClipFigure(TakeFigure(clip));
     }
-    if (picture->Selected)
+    if (picture->Selected())
       picture->RebuildHandles();
   }
   NotifyUpdate(1);

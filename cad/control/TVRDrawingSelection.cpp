@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
-#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/VRCommandIds.h"
 #include "cad/figures/TFigure.h"
@@ -25,6 +25,26 @@ bool IsText(const TFigure* Figure)
 {
   return Figure->ClassType().InheritsFrom(QStringLiteral("TText")) ||
          Figure->ClassType().InheritsFrom(QStringLiteral("TTextPanel"));
+}
+
+/// The kinds of the selection's counts (one bit each, in the order of the
+/// counts) a figure class belongs to, worked out once per class.
+uint32_t SelectionKinds(const TFigureClass& Class)
+{
+  static const QString kindClasses[10] = {
+      QStringLiteral("TBMPObject"), QStringLiteral("TLine"),   QStringLiteral("TPolyline"),  QStringLiteral("TArc"),
+      QStringLiteral("TCircle"),    QStringLiteral("TEllipse"), QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp"),
+      QStringLiteral("TRectangle"), QStringLiteral("TDimLine")};
+  static std::unordered_map<const TFigureClass*, uint32_t> known;
+  auto it = known.find(&Class);
+  if (it != known.end())
+    return it->second;
+  uint32_t kinds = 0;
+  for (uint32_t k = 0; k < 10; ++k)
+    if (Class.InheritsFrom(kindClasses[k]))
+      kinds |= 1u << k;
+  known.emplace(&Class, kinds);
+  return kinds;
 }
 
 } // namespace
@@ -87,7 +107,7 @@ bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Tog
 {
   if (!Figure || Figure->Unselectable)
     return false;
-  if (Figure->Selected) {
+  if (Figure->Selected()) {
     if (Toggle) {
       Figure->Deselect();
       RefreshSelection();
@@ -106,12 +126,15 @@ bool TVRDrawing::ClickSelectFigure(int32_t LayerIndex, TFigure* Figure, bool Tog
     return true;
   }
   const bool wasEmpty = !fAnySelected;
+  // The selection is refreshed and shown once, with the figure taken: a
+  // refresh between dropping the old and taking the new would redraw the
+  // grips of the whole drawing for nothing.
   if (!Toggle && fAnySelected) {
-    DeselectAll(LayerIndex);
+    DropSelection(LayerIndex);
   } else if (Toggle && !fSelection.empty() && fSelection.front()->Owner != Figure->Owner) {
     // A figure attached to an owner and a top-level figure (or figures of
     // different owners) are never selected together.
-    DeselectAll(LayerIndex);
+    DropSelection(LayerIndex);
   }
   Figure->RotateMode = 0;
   Figure->MarkSelected();
@@ -200,23 +223,24 @@ void TVRDrawing::UpdateGUIEventState()
   if (canDraw)
     BindEngineToBackground();
 
-  static const QString kindClasses[10] = {
-      QStringLiteral("TBMPObject"), QStringLiteral("TLine"),   QStringLiteral("TPolyline"),  QStringLiteral("TArc"),
-      QStringLiteral("TCircle"),    QStringLiteral("TEllipse"), QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp"),
-      QStringLiteral("TRectangle"), QStringLiteral("TDimLine")};
   fKindCounts.fill(0);
-  // One walk rebuilds each figure's grips and takes its selected figures.
+  // One pass over the figures that are or hold selected figures rebuilds
+  // their grips and takes the selected figures, in list order.
+  std::vector<TFigure*> roots;
+  MarkedListFigures(roots);
   TFigureList scratch;
-  for (size_t i = 0; i < fFigures.size(); ++i) {
-    PrefetchFigure(fFigures, i);
-    TFigure* f = fFigures[i].get();
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (i + 8 < roots.size())
+      __builtin_prefetch(roots[i + 8]);
+    TFigure* f = roots[i];
     f->RebuildHandles();
     scratch.clear();
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
+      const uint32_t kinds = SelectionKinds(s->ClassType());
       for (size_t k = 0; k < fKindCounts.size(); ++k)
-        if (s->ClassType().InheritsFrom(kindClasses[k]))
+        if (kinds & (1u << k))
           ++fKindCounts[k];
     }
   }

@@ -216,7 +216,7 @@ void TVRDrawing::CutSelectionByLine(const TDoublePoint& P1, const TDoublePoint& 
   TFigureOwnedList made;
   for (int32_t i = FigureCount() - 1; i >= 0; --i) {
     TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    if (!f->Selected || IsListedOnly(f))
+    if (!f->Selected() || IsListedOnly(f))
       continue;
     TFigureOwnedList pieces;
     if (!CutWithoutSlivers(*f, P1, P2, pieces))

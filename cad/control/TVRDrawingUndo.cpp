@@ -71,7 +71,7 @@ void TVRDrawing::ReloadFigure(TFigure* Figure, TMemoryStream* Record)
   Figure->SetModified();
   Figure->RebuildFill();
   // The grips stood where the figure was before.
-  if (Figure->Selected)
+  if (Figure->Selected())
     Figure->RebuildHandles();
 }
 

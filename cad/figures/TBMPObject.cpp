@@ -740,7 +740,7 @@ void TBMPObject::RunContextMenuItem(int32_t Tag)
     if (!ClipFigure)
       return;
     ClipMode = static_cast<uint8_t>(item - 4);
-    if (Selected)
+    if (Selected())
       RebuildHandles();
     break;
   default: break;

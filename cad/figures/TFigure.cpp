@@ -75,7 +75,6 @@ TFigure::TFigure(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDr
   PenColor = 0;
   Modified = 1;
   Identity = TakeIdentity();
-  Selected = 0;
   FirstSelected = 0;
   // The constructor cannot reach an override: the base naming rule.
   BaseUniqueName();

@@ -211,8 +211,15 @@ public:
   virtual void FreeRegion();
   virtual void OffsetRegion(int32_t DX, int32_t DY);
   virtual void SetModified() { Modified = 1; }
+  /// Whether the figure is selected (1) or not (0).
+  uint8_t Selected() const { return fSelected; }
+  /// Marks the figure selected or not, nothing else (no grips, no order);
+  /// the drawing hears of it so that it finds its selection without a walk.
+  void SetSelected(uint8_t Value);
+  /// The drawing that heard of the mark is going away.
+  void ForgetMarkNote() { fMarkedIn = nullptr; }
   virtual void Select();
-  virtual void MarkSelected() { Selected = 1; }
+  virtual void MarkSelected() { SetSelected(1); }
   virtual void Deselect();
   virtual void RebuildHandles();
   virtual void EnterRotateMode();
@@ -351,7 +358,6 @@ public:
   TDoublePoint RotationCenter;
   uint8_t Mode = 1;
   uint8_t Modified = 1;
-  uint8_t Selected = 0;
   uint8_t FirstSelected = 0;
   int32_t ActiveVertex = 1;
   uint8_t Deleted = 0;
@@ -431,6 +437,9 @@ private:
   QString BaseUniqueName();
 
   const TFigureClass* fClass;
+  uint8_t fSelected = 0;
+  /// The drawing told of the selected mark (see TVRDrawing::NoteMarked).
+  TVRDrawing* fMarkedIn = nullptr;
   int32_t fLoadDepth = 0;
 };
 

@@ -135,7 +135,7 @@ bool TFigure::SnapToVertex(double& X, double& Y, double Zoom)
       return true;
     }
   }
-  if (Selected)
+  if (Selected())
     for (size_t i = 1; i < Handles.size(); ++i) {
       const TModPoint* g = Handles[i];
       if (g && std::fabs(Zoom * (g->X - X)) <= kSnapPixels && std::fabs(Zoom * (g->Y - Y)) <= kSnapPixels) {
@@ -563,20 +563,35 @@ void TFigure::OffsetRegion(int32_t DX, int32_t DY)
 // Selection
 // ---------------------------------------------------------------------------
 
+void TFigure::SetSelected(uint8_t Value)
+{
+  fSelected = Value ? 1 : 0;
+  // The drawing that heard of the mark hears of its end, even when the
+  // figure has moved to another drawing meanwhile.
+  TVRDrawing* to = fSelected ? Drawing : nullptr;
+  if (to == fMarkedIn)
+    return;
+  if (fMarkedIn)
+    fMarkedIn->NoteMarked(this, false);
+  fMarkedIn = to;
+  if (to)
+    to->NoteMarked(this, true);
+}
+
 void TFigure::Select()
 {
   // A second Select keeps the grips and the place in the selection order.
-  if (Selected)
+  if (Selected())
     return;
-  Selected = 1;
+  SetSelected(1);
   SelectionOrder = Drawing ? Drawing->NextSelectionOrder() : 0;
   RebuildHandles();
 }
 
 void TFigure::Deselect()
 {
-  if (Selected) {
-    Selected = 0;
+  if (Selected()) {
+    SetSelected(0);
     SelectionOrder = 0;
     FirstSelected = 0;
     for (TModPoint* g : Handles)
@@ -591,7 +606,7 @@ void TFigure::Deselect()
 
 void TFigure::RebuildHandles()
 {
-  if (Selected) {
+  if (Selected()) {
     for (TModPoint* g : Handles)
       if (Drawing)
         Drawing->RemoveModPoint(g);
@@ -613,7 +628,7 @@ void TFigure::EnterRotateMode()
 {
   // Deselecting first drops the edit grips; Select then builds the rotate
   // grips about the new centre.
-  if (Selected)
+  if (Selected())
     Deselect();
   RotateMode = 1;
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
@@ -770,7 +785,7 @@ bool TFigure::SplitAtPoints(const TDoublePointArr& APoints, TFigureOwnedList& Li
 
 void TFigure::CollectSelected(TFigureList& List)
 {
-  if (Selected)
+  if (Selected())
     List.push_back(this);
   for (auto& f : AttachedFigures)
     f->CollectSelected(List);

@@ -110,7 +110,7 @@ TModPoint* ModPointAt(const std::vector<TModPoint*>& List, double X, double Y, d
 
 void DrawFigureHandles(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
 {
-  if (Figure.Selected) {
+  if (Figure.Selected()) {
     for (const TModPoint* g : Figure.Handles) {
       if (!g || (g->DetailOnly && !Figure.InDetail) || !g->Visible)
         continue;

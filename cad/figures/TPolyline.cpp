@@ -669,7 +669,7 @@ void TPolyline::DrawExtras(TVRDrawEngine& Engine)
       Engine.DrawMarker(2, clRed, p.X, p.Y, 0, GripSize, false);
     }
   }
-  if (Pattern && Mode == 1 && Selected) {
+  if (Pattern && Mode == 1 && Selected()) {
     Engine.SetPenMode(pmCopy);
     TDoublePointArr path;
     BuildBezierPath(path);

@@ -113,7 +113,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
     TFigure::DrawHandles(Engine, Grayed);
     return;
   }
-  if (Selected) {
+  if (Selected()) {
     const TColor color = Grayed ? clSilver : clRed;
     for (const TModPoint* g : Handles) {
       if (!g || !g->Visible || (g->DetailOnly && !InDetail))

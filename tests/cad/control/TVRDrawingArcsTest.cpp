@@ -172,13 +172,13 @@ TEST_F(TVRDrawingArcsTest, AddArcPutsAnArcOnTopAndSelectsIt)
   EXPECT_EQ(arc->BrushStyle, bsSolid);
   EXPECT_EQ(arc->BrushColor, clBlue);
   EXPECT_EQ(arc->ArcStyle, asPie);
-  EXPECT_EQ(arc->Selected, 1);
+  EXPECT_EQ(arc->Selected(), 1);
   EXPECT_EQ(inserted, 1);
   EXPECT_EQ(D->UpdateFlag(), 1);
   EXPECT_EQ(D->UndoListCount(), steps); // the caller records what it needs
 
   D->AddArc(0, 1, 0, 0, 1, 0, 1, psSolid, clBlack, bsClear, clNone, asOpen, false);
-  EXPECT_EQ(D->GetFigure(2)->Selected, 0);
+  EXPECT_EQ(D->GetFigure(2)->Selected(), 0);
 }
 
 TEST_F(TVRDrawingArcsTest, ArcsTravelThroughTheDrawingsUndoOfADelete)

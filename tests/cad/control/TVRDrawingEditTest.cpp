@@ -69,7 +69,7 @@ TEST_F(TVRDrawingEditTest, RefusedDeletionsRecordNothing)
   D->DeleteSelection();
   EXPECT_EQ(D->FigureCount(), 2);
   EXPECT_EQ(D->UndoListCount(), 0);
-  EXPECT_EQ(a->Selected, 1);
+  EXPECT_EQ(a->Selected(), 1);
   // One refused, one taken: the step holds the one taken.
   D->OnBeforeDelete = [a](TObject*, TFigure* f, bool& CanDelete) { CanDelete = f != a; };
   D->DeleteSelection();
@@ -260,13 +260,13 @@ TEST_F(TVRDrawingEditTest, InvertSelectionLeavesHiddenAndUnselectableAlone)
   locked->Unselectable = 1;
   D->GetLayer(hidden)->State = lsHidden;
   D->InvertSelection(); // nothing selected: nothing happens
-  EXPECT_EQ(b->Selected, 0);
+  EXPECT_EQ(b->Selected(), 0);
   SelectOnly({a});
   D->InvertSelection();
-  EXPECT_EQ(a->Selected, 0);
-  EXPECT_EQ(b->Selected, 1);
-  EXPECT_EQ(locked->Selected, 0);
-  EXPECT_EQ(unseen->Selected, 0);
+  EXPECT_EQ(a->Selected(), 0);
+  EXPECT_EQ(b->Selected(), 1);
+  EXPECT_EQ(locked->Selected(), 0);
+  EXPECT_EQ(unseen->Selected(), 0);
   D->DeleteSelection();
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{a, locked, unseen}));
 }
@@ -277,13 +277,13 @@ TEST_F(TVRDrawingEditTest, SelectAndDeselectLayers)
   TLine* a = AddTestLine(0, 0, 10, 0);
   TLine* b = AddTestLine(0, 5, 10, 5, l1);
   D->SelectLayerFigures(l1);
-  EXPECT_EQ(a->Selected, 0);
-  EXPECT_EQ(b->Selected, 1);
+  EXPECT_EQ(a->Selected(), 0);
+  EXPECT_EQ(b->Selected(), 1);
   D->SelectLayerFigures(0);
   EXPECT_EQ(D->SelectedCount(), 2);
   D->DeselectAll(l1);
-  EXPECT_EQ(a->Selected, 1);
-  EXPECT_EQ(b->Selected, 0);
+  EXPECT_EQ(a->Selected(), 1);
+  EXPECT_EQ(b->Selected(), 0);
   EXPECT_EQ(D->SelectedCount(), 1);
   D->DeselectAll(0);
   EXPECT_EQ(D->SelectedCount(), 0);

@@ -63,7 +63,7 @@ TEST_F(TVRDrawingGroupsTest, GroupTakesThePlaceOfTheTopmostMemberAndUndoesExactl
     auto* g = dynamic_cast<TFigureGrp*>(D->GetFigure(c.GroupAt));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Identity, id);
-    EXPECT_EQ(g->Selected, 1);
+    EXPECT_EQ(g->Selected(), 1);
     ASSERT_EQ(g->MemberCount(), 2);
     // Members keep their drawing order inside the group.
     EXPECT_EQ(g->GetMember(0), f[static_cast<size_t>(c.Picks[0])]);
@@ -123,7 +123,7 @@ TEST_F(TVRDrawingGroupsTest, UngroupOfNestedGroupDissolvesOnlyTheOuterOne)
   D->UngroupSelection();
   ASSERT_EQ(D->FigureCount(), 3);
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{f[0], inner, f[3]}));
-  EXPECT_EQ(inner->Selected, 1);
+  EXPECT_EQ(inner->Selected(), 1);
   EXPECT_EQ(static_cast<TFigureGrp*>(inner)->Dissolved, 0);
   EXPECT_EQ(static_cast<TFigureGrp*>(outer)->Dissolved, 1);
   const TDrawingSnapshot ungrouped = Snapshot(*D);
@@ -188,7 +188,7 @@ TEST_F(TVRDrawingGroupsTest, UngroupWithoutRecordingFreesTheGroupAlone)
   EXPECT_EQ(D->FigureCount(), 4);
   EXPECT_EQ(D->HeldFigureCount(), 0);
   // The members are the drawing's and alive.
-  EXPECT_EQ(f[0]->Selected, 1);
+  EXPECT_EQ(f[0]->Selected(), 1);
   EXPECT_GE(D->IndexOfFigure(f[1]), 0);
 }
 

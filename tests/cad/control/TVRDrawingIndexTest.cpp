@@ -2,12 +2,14 @@
 // after every step of a randomised run of edits (insert, delete, move, turn,
 // group, ungroup, reorder, undo, redo) the figures the index finds near a
 // rectangle include every figure whose bounds meet it, in drawing order, and
-// hit tests and rectangle selection answer as the walk does.
+// hit tests and rectangle selection answer as the walk does. The selection
+// the drawing keeps aside is checked the same way against a walk.
 
 #include <random>
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TModPoint.h"
 
 namespace {
 
@@ -154,6 +156,108 @@ TEST_F(TVRDrawingIndexTest, AGroupMovedThroughItsMembersIsFoundWhereItWent)
   D->FiguresNear(TDoubleRect{210, 110, 240, 120}, 0, near);
   EXPECT_EQ(near, std::vector<TFigure*>{g});
   EXPECT_EQ(D->FindFigureAt(0, 215, 115), TopByWalk(215, 115));
+}
+
+/// The selected figures by a walk over the list, each followed by its
+/// selected attached figures.
+std::vector<TFigure*> SelectionByWalk(TVRDrawing& D)
+{
+  TFigureList all;
+  for (int32_t i = 0; i < D.FigureCount(); ++i)
+    D.GetFigure(i)->CollectSelected(all);
+  return std::vector<TFigure*>(all.begin(), all.end());
+}
+
+TEST_F(TVRDrawingIndexTest, SelectionKeptAsideAnswersAsAWalkThroughRandomEdits)
+{
+  std::mt19937 rng(16);
+  for (int i = 0; i < 60; ++i)
+    AddRandom(rng);
+  // A few figures carry attached figures, which are selected on their own.
+  std::vector<TFigure*> attached;
+  for (int i = 0; i < 4; ++i) {
+    TFigure* owner = D->GetFigure(i * 7);
+    TFigure* child = D->GetFigure(i * 7 + 1);
+    ASSERT_TRUE(owner->Attach(child));
+    attached.push_back(child);
+  }
+  D->PaintNow();
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t n = D->FigureCount();
+    auto some = [&] { return D->GetFigure(static_cast<int32_t>(rng() % static_cast<uint32_t>(n))); };
+    switch (rng() % 12) {
+    case 0:  // a host marks a few figures itself
+      for (int k = 0; k < 3; ++k)
+        some()->SetSelected(1);
+      break;
+    case 1:  // or a quarter of the drawing (the list is walked then)
+      for (int k = 0; k < n / 4; ++k)
+        some()->SetSelected(1);
+      break;
+    case 2: some()->SetSelected(0); break;
+    case 3: attached[rng() % attached.size()]->SetSelected(rng() % 2); break;
+    case 4: {
+      TFigure* f = some();
+      const TDoublePoint p = f->GetPoint(1);
+      D->SelectAt(0, rng() % 2 == 0, p.X, p.Y);
+      break;
+    }
+    case 5: D->SelectInRect(0, TDoubleRect{0, 0, 200, 150}, rng() % 2 == 0); break;
+    case 6:
+      SelectOnly({some()});
+      D->ChangeOrder(static_cast<uint8_t>(rng() % 4));
+      break;
+    case 7:
+      SelectOnly({some(), some()});
+      D->DeleteSelection();
+      break;
+    case 8:
+      SelectOnly({D->GetFigure(1), D->GetFigure(n / 2)});
+      D->GroupSelection();
+      break;
+    case 9: D->Undo(); break;
+    case 10: D->Redo(); break;
+    default: D->DeselectAll(0); break;
+    }
+    if (round % 7 == 0)
+      D->PaintNow();
+    D->UpdateGUIEventState();
+    const std::vector<TFigure*> expected = SelectionByWalk(*D);
+    std::vector<TFigure*> listed;
+    for (int32_t i = 0; i < D->SelectedCount(); ++i)
+      listed.push_back(D->GetSelected(i));
+    ASSERT_EQ(listed, expected);
+    // The grips of the selection, figure by figure in that order.
+    std::vector<TModPoint*> grips, expectedGrips;
+    for (TFigure* f : expected)
+      expectedGrips.insert(expectedGrips.end(), f->Handles.begin(), f->Handles.end());
+    for (int32_t i = 0; i < D->ModPointCount(); ++i)
+      if (std::find(expected.begin(), expected.end(), D->GetModPoint(i)->Owner) != expected.end())
+        grips.push_back(D->GetModPoint(i));
+    ASSERT_EQ(grips, expectedGrips);
+  }
+}
+
+TEST_F(TVRDrawingIndexTest, MarkedFiguresOutlivingTheirDrawingOrLeavingItForgetIt)
+{
+  // A selected figure that leaves for another drawing tells the first one
+  // when it is unmarked; one whose drawing goes first no longer reports.
+  auto other = std::make_unique<TVectrune>();
+  auto free = std::make_unique<TLine>(1, 0, 0, 10, 10, psSolid, clBlack, rsNone, other->GetLayer(0), 1, other.get());
+  free->SetSelected(1);
+  TLine* moving = AddTestLine(0, 0, 5, 5);
+  moving->SetSelected(1);
+  std::unique_ptr<TFigure> taken = D->TakeFigure(moving);
+  taken->Drawing = other.get();
+  taken->SetSelected(0);
+  taken.reset();
+  D->UpdateGUIEventState();
+  EXPECT_EQ(D->SelectedCount(), 0);
+  other.reset();
+  free->Drawing = nullptr;
+  free->SetSelected(0);
+  EXPECT_EQ(free->Selected(), 0);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(TVRDrawingInsertTest, AddLinePutsALineOnTopWithAnInsertStep)
   EXPECT_EQ(f->PenColor, clRed);
   EXPECT_EQ(f->PenStyle, psDash);
   EXPECT_DOUBLE_EQ(f->GetPoint(2).Y, 4.0);
-  EXPECT_EQ(f->Selected, 1);
+  EXPECT_EQ(f->Selected(), 1);
   EXPECT_EQ(reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UpdateFlag(), 1);
   ASSERT_EQ(D->UndoListCount(), 1);
@@ -56,7 +56,7 @@ TEST_F(TVRDrawingInsertTest, AddFigureTakesAFigureMadeElsewhere)
   EXPECT_EQ(raw->Drawing, D.get());
   EXPECT_EQ(raw->Layer, D->GetLayer(0));
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{first, raw}));
-  EXPECT_EQ(raw->Selected, 0);
+  EXPECT_EQ(raw->Selected(), 0);
   EXPECT_EQ(D->UndoListCount(), 0); // the caller records what it needs
   EXPECT_EQ(D->AddFigure(0, nullptr, true), 0);
 }

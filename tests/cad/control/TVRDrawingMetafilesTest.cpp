@@ -46,7 +46,7 @@ TEST_F(DrawingMetafilesTest, AddMetafileInsertsACopyOnTopWithoutAnUndoStep)
     EXPECT_EQ(f->Identity, id);
     EXPECT_NE(id, 0);
     EXPECT_EQ(f->Layer, D->GetLayer(0));
-    EXPECT_EQ(f->Selected, c.select ? 1 : 0);
+    EXPECT_EQ(f->Selected(), c.select ? 1 : 0);
     EXPECT_EQ(f->Metafile->Bytes(), mf.Bytes());
     EXPECT_TRUE(f->FileName.isEmpty());
     EXPECT_EQ(f->GetPoint(1).X, 3);

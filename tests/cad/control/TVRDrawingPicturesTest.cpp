@@ -150,7 +150,7 @@ TEST_F(DrawingPicturesTest, ClipTakesTheClosedFigureIntoThePictureAndUndoPutsItB
   D->Undo();
   EXPECT_EQ(p->ClipFigure, nullptr);
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{p, box, line}));
-  EXPECT_EQ(box->Selected, 1);
+  EXPECT_EQ(box->Selected(), 1);
   EXPECT_EQ(Snapshot(*D), before);
   D->Redo();
   EXPECT_EQ(p->ClipFigure.get(), box);
@@ -214,7 +214,7 @@ TEST_F(DrawingPicturesTest, ReleaseGivesTheClipFigureBackOnTopAndUndoesExactly)
   D->ReleaseBitmapClips();
   EXPECT_EQ(p->ClipFigure, nullptr);
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{p, line, box}));
-  EXPECT_EQ(box->Selected, 1);
+  EXPECT_EQ(box->Selected(), 1);
   EXPECT_EQ(box->GetPoint(1).X, 3);
   EXPECT_EQ(D->GetUndoAction(0)->Kind, ukUnclip);
   const TDrawingSnapshot released = Snapshot(*D);
@@ -251,7 +251,7 @@ TEST_F(DrawingPicturesTest, AddBitmapFileInsertsThePictureOrReportsAndAddsNothin
   EXPECT_EQ(p->Identity, id);
   EXPECT_EQ(p->Layer, D->GetLayer(0));  // an invalid layer index is the base layer
   EXPECT_EQ(p->Transparent, 1);
-  EXPECT_EQ(p->Selected, 1);
+  EXPECT_EQ(p->Selected(), 1);
   EXPECT_EQ(p->GetPoint(1).X, 3);
   EXPECT_TRUE(ui.Calls().empty());
 
@@ -284,7 +284,7 @@ TEST_F(DrawingPicturesTest, AddBitmapHoldsACopyOfTheBitmap)
   img.setPixel(0, 0, qRgb(0, 255, 0));
   EXPECT_EQ(p->Picture->pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(p->Transparent, 0);
-  EXPECT_EQ(p->Selected, 0);
+  EXPECT_EQ(p->Selected(), 0);
   EXPECT_TRUE(p->FileName.isEmpty());
   EXPECT_EQ(D->AddBitmap(0, QImage(), 0, 0, false, false), 0);
   EXPECT_EQ(D->FigureCount(), 1);

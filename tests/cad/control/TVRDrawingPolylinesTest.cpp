@@ -155,7 +155,7 @@ TEST_F(TVRDrawingPolylinesTest, AddPolylineAndPolygon)
   EXPECT_EQ(pl->RowStyle, rsRightSolid);
   EXPECT_EQ(pl->BrushStyle, bsSolid);
   EXPECT_EQ(pl->BrushColor, clBlue);
-  EXPECT_EQ(pl->Selected, 1);
+  EXPECT_EQ(pl->Selected(), 1);
   EXPECT_EQ(reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UpdateFlag(), 1);
   EXPECT_EQ(D->UndoListCount(), 0); // insertions other than AddLine record no undo step
@@ -166,7 +166,7 @@ TEST_F(TVRDrawingPolylinesTest, AddPolylineAndPolygon)
   ASSERT_NE(pg, nullptr);
   EXPECT_EQ(pg->Closed, 1);
   EXPECT_EQ(pg->RowStyle, rsNone);
-  EXPECT_EQ(pg->Selected, 0);
+  EXPECT_EQ(pg->Selected(), 0);
 }
 
 TEST_F(TVRDrawingPolylinesTest, JoinLineEndOfAPolylineUsesItsLastVertex)

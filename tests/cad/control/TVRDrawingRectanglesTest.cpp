@@ -47,7 +47,7 @@ TEST_F(TVRDrawingRectanglesTest, AddRectanglePutsARectangleOnTopWithoutAnUndoSte
   EXPECT_EQ(r->Mode, 1);
   EXPECT_EQ(r->Drawing, D.get());
   EXPECT_EQ(r->Layer, D->GetLayer(0));
-  EXPECT_EQ(r->Selected, 1);
+  EXPECT_EQ(r->Selected(), 1);
   EXPECT_EQ(r->Handles.size(), 8u);
   EXPECT_EQ(Reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UpdateFlag(), 1);
@@ -66,7 +66,7 @@ TEST_F(TVRDrawingRectanglesTest, AddVertexPutsAVertexOnTopWithoutAnUndoStep)
   EXPECT_DOUBLE_EQ(v->GetPoint(1).Y, -3);
   EXPECT_EQ(v->Mode, 1);
   EXPECT_EQ(v->Drawing, D.get());
-  EXPECT_EQ(v->Selected, 1);
+  EXPECT_EQ(v->Selected(), 1);
   ASSERT_EQ(v->Handles.size(), 1u);
   EXPECT_EQ(Reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UpdateFlag(), 1);
@@ -93,11 +93,11 @@ TEST_F(TVRDrawingRectanglesTest, LayerIndexAndSelectCases)
     D->AddRectangle(c.LayerIndex, 1, 0, 0, 5, 5, psSolid, clBlack, bsClear, clNone, c.Select);
     TFigure* r = Top();
     EXPECT_EQ(r->Layer, D->GetLayer(c.WantLayer));
-    EXPECT_EQ(r->Selected, c.Select ? 1 : 0);
+    EXPECT_EQ(r->Selected(), c.Select ? 1 : 0);
     D->AddVertex(c.LayerIndex, c.Select, 1, 1);
     TFigure* v = Top();
     EXPECT_EQ(v->Layer, D->GetLayer(c.WantLayer));
-    EXPECT_EQ(v->Selected, c.Select ? 1 : 0);
+    EXPECT_EQ(v->Selected(), c.Select ? 1 : 0);
     EXPECT_EQ(v->Handles.empty(), !c.Select);
   }
   EXPECT_EQ(D->UndoListCount(), 0);

@@ -36,8 +36,8 @@ TEST_F(TVRDrawingSelectionTest, ClickBesideEveryFigureClearsAllLayers)
   int changes = 0;
   D->OnSelectionChange = [&](TObject*) { ++changes; };
   EXPECT_FALSE(D->SelectAt(l1, false, 200, 200));
-  EXPECT_EQ(a->Selected, 0);
-  EXPECT_EQ(b->Selected, 0);
+  EXPECT_EQ(a->Selected(), 0);
+  EXPECT_EQ(b->Selected(), 0);
   EXPECT_EQ(D->SelectedCount(), 0);
   EXPECT_GE(changes, 1);
   EXPECT_FALSE(D->SelectAt(7, false, 0, 10)); // invalid layer: nothing
@@ -51,20 +51,20 @@ TEST_F(TVRDrawingSelectionTest, ClickSelectsTogglesAndKeeps)
   D->OnFigureSelect = [&](TObject*, TFigure* f) { selected.push_back(f); };
 
   EXPECT_TRUE(D->SelectAt(0, false, 0, 10));
-  EXPECT_EQ(a->Selected, 1);
+  EXPECT_EQ(a->Selected(), 1);
   EXPECT_EQ(a->FirstSelected, 1);
   // A click on b without Toggle replaces the selection.
   EXPECT_TRUE(D->SelectAt(0, false, 40, 50));
-  EXPECT_EQ(a->Selected, 0);
-  EXPECT_EQ(b->Selected, 1);
+  EXPECT_EQ(a->Selected(), 0);
+  EXPECT_EQ(b->Selected(), 1);
   // Toggle adds a, then takes it away again.
   EXPECT_TRUE(D->SelectAt(0, true, 0, 10));
   EXPECT_EQ(D->SelectedCount(), 2);
   EXPECT_FALSE(D->SelectAt(0, true, 0, 10));
-  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(a->Selected(), 0);
   // Clicking a selected box again leaves it as it was.
   EXPECT_TRUE(D->SelectAt(0, false, 40, 50));
-  EXPECT_EQ(b->Selected, 1);
+  EXPECT_EQ(b->Selected(), 1);
   EXPECT_EQ(selected, (std::vector<TFigure*>{a, b, a}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(TVRDrawingSelectionTest, UnselectableFiguresAreNeverSelected)
   EXPECT_FALSE(D->SelectInRect(0, DoubleRect(-5, -5, 30, 30), false));
   D->SelectFigure(a);
   D->SelectLayerFigures(0);
-  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(a->Selected(), 0);
 }
 
 TEST_F(TVRDrawingSelectionTest, RectangleTakesWhatLiesWhollyInside)
@@ -91,16 +91,16 @@ TEST_F(TVRDrawingSelectionTest, RectangleTakesWhatLiesWhollyInside)
   D->GetLayer(hidden)->State = lsHidden;
   // Corners given in any order; edges count as inside.
   EXPECT_TRUE(D->SelectInRect(0, DoubleRect(100, 100, 10, 10), false));
-  EXPECT_EQ(inside->Selected, 1);
+  EXPECT_EQ(inside->Selected(), 1);
   EXPECT_EQ(inside->FirstSelected, 1);
-  EXPECT_EQ(crossing->Selected, 0);
-  EXPECT_EQ(grayed->Selected, 1);
+  EXPECT_EQ(crossing->Selected(), 0);
+  EXPECT_EQ(grayed->Selected(), 1);
   EXPECT_EQ(grayed->FirstSelected, 0);
-  EXPECT_EQ(invisible->Selected, 0);
+  EXPECT_EQ(invisible->Selected(), 0);
   EXPECT_EQ(D->SelectedCount(), 2);
   // Only the given layer's figures for an index other than 0.
   EXPECT_TRUE(D->SelectInRect(gray, DoubleRect(0, 0, 100, 100), false));
-  EXPECT_EQ(inside->Selected, 1); // another layer's selection stays
+  EXPECT_EQ(inside->Selected(), 1); // another layer's selection stays
   EXPECT_FALSE(D->SelectInRect(9, DoubleRect(0, 0, 100, 100), true));
 }
 

@@ -45,7 +45,7 @@ TEST_F(TVRDrawingShapesTest, AddEllipsePutsAnEllipseOnTopWithoutAnUndoStep)
   // The axis point: (18, 20) turned a quarter about (10, 20).
   EXPECT_NEAR(e->GetPoint(2).X, 10, 1e-9);
   EXPECT_NEAR(e->GetPoint(2).Y, 28, 1e-9);
-  EXPECT_EQ(e->Selected, 1);
+  EXPECT_EQ(e->Selected(), 1);
   EXPECT_EQ(e->Handles.size(), 4u);
   EXPECT_EQ(reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UpdateFlag(), 1);
@@ -75,7 +75,7 @@ TEST_F(TVRDrawingShapesTest, AddCirclePutsACircleOnTopWithoutAnUndoStep)
   EXPECT_EQ(c->PenColor, clGreen);
   EXPECT_EQ(c->BrushStyle, bsClear);
   EXPECT_EQ(c->BrushColor, clNone);
-  EXPECT_EQ(c->Selected, 0);
+  EXPECT_EQ(c->Selected(), 0);
   EXPECT_EQ(D->SelectedCount(), 0);
   EXPECT_EQ(reasons, std::vector<TInsertReason>{irCreate});
   EXPECT_EQ(D->UndoListCount(), 0);

@@ -126,7 +126,7 @@ TEST_F(TVRDrawingTextsTest, AddTextPutsATurnedTextOnTopWithoutAnUndoStep)
   EXPECT_EQ(t->Font.Name, QStringLiteral("Tahoma"));
   EXPECT_EQ(t->Font.Charset, 162);
   EXPECT_EQ(t->PenColor, clRed);
-  EXPECT_TRUE(t->Selected);
+  EXPECT_TRUE(t->Selected());
   EXPECT_EQ(inserted, 1);
   EXPECT_EQ(D->UndoListCount(), steps);
   EXPECT_EQ(D->UpdateFlag(), 1);
@@ -141,7 +141,7 @@ TEST_F(TVRDrawingTextsTest, AddTextPutsATurnedTextOnTopWithoutAnUndoStep)
   TFigure* second = FigureById(plain);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Layer, D->GetLayer(1));
-  EXPECT_FALSE(second->Selected);
+  EXPECT_FALSE(second->Selected());
 }
 
 // ---------------------------------------------------------------------------

@@ -158,7 +158,7 @@ TEST_F(TVRDrawingTransformsTest, WeldTurnsChainsIntoOnePolyline)
     ASSERT_NE(pl, nullptr);
     EXPECT_EQ(&pl->ClassType(), &TPolyline::StaticClass());
     EXPECT_EQ(pl->Identity, id);
-    EXPECT_EQ(pl->Selected, 1);
+    EXPECT_EQ(pl->Selected(), 1);
     EXPECT_EQ(pl->Closed, c.Closed ? 1 : 0);
     ASSERT_EQ(pl->PointCount, static_cast<int32_t>(c.Points.size()));
     for (size_t i = 0; i < c.Points.size(); ++i)
@@ -255,7 +255,7 @@ TEST_F(TVRDrawingTransformsTest, BreakingCutsAtCrossingsButNeverAtTouchingEnds)
     EXPECT_EQ(D->UndoListCount(), changed ? 1 : 0);
     for (int32_t i = 0; i < D->FigureCount(); ++i) {
       TFigure* f = D->GetFigure(i);
-      EXPECT_EQ(f->Selected, 1);
+      EXPECT_EQ(f->Selected(), 1);
       // No piece of no length.
       if (std::string(c.Name) != "zero-length cutter") {
         EXPECT_FALSE(SamePoint(f->GetPoint(1), f->GetPoint(2)));
@@ -290,8 +290,8 @@ TEST_F(TVRDrawingTransformsTest, OffsetSignFollowsTheZeroCorner)
     D->OffsetSelection(3);
     ASSERT_EQ(D->FigureCount(), 2);
     TFigure* copy = D->GetFigure(1);
-    EXPECT_EQ(copy->Selected, 1);
-    EXPECT_EQ(a->Selected, 0);
+    EXPECT_EQ(copy->Selected(), 1);
+    EXPECT_EQ(a->Selected(), 0);
     y[k] = copy->GetPoint(1).Y;
     EXPECT_NEAR(std::fabs(y[k]), 3, 1e-9);
   }
@@ -310,9 +310,9 @@ TEST_F(TVRDrawingTransformsTest, DuplicateAsCurvesOfATextAddsItsGlyphPolylines)
     TFigure* f = D->GetFigure(i);
     EXPECT_NE(dynamic_cast<TPolyline*>(f), nullptr);
     EXPECT_EQ(dynamic_cast<TFigureGrp*>(f), nullptr);
-    EXPECT_EQ(f->Selected, 1);
+    EXPECT_EQ(f->Selected(), 1);
   }
-  EXPECT_EQ(text->Selected, 0);
+  EXPECT_EQ(text->Selected(), 0);
   D->Undo();
   EXPECT_EQ(D->FigureCount(), 1);
 }
@@ -329,8 +329,8 @@ TEST_F(TVRDrawingTransformsTest, KnifeCutAndConversionReplaceTheSelection)
   ExpectPoint(D->GetFigure(1)->GetPoint(2), 5, 0);
   ExpectPoint(D->GetFigure(2)->GetPoint(1), 5, 0);
   ExpectPoint(D->GetFigure(2)->GetPoint(2), 20, 0);
-  EXPECT_EQ(D->GetFigure(1)->Selected, 1);
-  EXPECT_EQ(D->GetFigure(2)->Selected, 1);
+  EXPECT_EQ(D->GetFigure(1)->Selected(), 1);
+  EXPECT_EQ(D->GetFigure(2)->Selected(), 1);
   // A knife through a line's end cuts nothing off it.
   D->Undo();
   const TDrawingSnapshot before = Snapshot(*D);
@@ -342,7 +342,7 @@ TEST_F(TVRDrawingTransformsTest, KnifeCutAndConversionReplaceTheSelection)
   D->ConvertSelectionToCurves();
   ASSERT_EQ(D->FigureCount(), 2);
   EXPECT_NE(dynamic_cast<TPolyline*>(D->GetFigure(1)), nullptr);
-  EXPECT_EQ(D->GetFigure(1)->Selected, 1);
+  EXPECT_EQ(D->GetFigure(1)->Selected(), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,9 +358,9 @@ TEST_F(TVRDrawingTransformsTest, ArraysPlaceCopiesAndLeaveTheSelectionAlone)
   ASSERT_EQ(D->FigureCount(), 6);
   for (int32_t i = 1; i < 6; ++i) {
     ExpectPoint(D->GetFigure(i)->GetPoint(1), at[i - 1].first, at[i - 1].second);
-    EXPECT_EQ(D->GetFigure(i)->Selected, 0);
+    EXPECT_EQ(D->GetFigure(i)->Selected(), 0);
   }
-  EXPECT_EQ(a->Selected, 1);
+  EXPECT_EQ(a->Selected(), 1);
   EXPECT_EQ(D->SelectedCount(), 1);
 
   struct Case {
@@ -378,7 +378,7 @@ TEST_F(TVRDrawingTransformsTest, ArraysPlaceCopiesAndLeaveTheSelectionAlone)
     ASSERT_EQ(D->FigureCount(), 1 + c.Copies);
     if (c.Copies > 0)
       ExpectPoint(D->GetFigure(1)->GetPoint(1), c.FirstX, c.FirstY, 1e-6);
-    EXPECT_EQ(l->Selected, 1);
+    EXPECT_EQ(l->Selected(), 1);
   }
 }
 
@@ -427,7 +427,7 @@ TEST_F(TVRDrawingTransformsTest, ReplaceKeepsThePlaceAndAGroupGivesItsMembersOnT
   TFigure* placed = D->ReplaceFigure(b, std::move(n));
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{a, placed, c}));
-  EXPECT_EQ(placed->Selected, 1);
+  EXPECT_EQ(placed->Selected(), 1);
   const QByteArray placedRecord = RecordBytes(placed);
   D->Undo();
   EXPECT_EQ(Snapshot(*D), before);
@@ -445,7 +445,7 @@ TEST_F(TVRDrawingTransformsTest, ReplaceKeepsThePlaceAndAGroupGivesItsMembersOnT
   TFigure* m1 = g->GetMember(1);
   D->ReplaceFigure(b, std::move(g));
   EXPECT_EQ(Order(*D), (std::vector<TFigure*>{a, c, m0, m1}));
-  EXPECT_EQ(m0->Selected, 1);
+  EXPECT_EQ(m0->Selected(), 1);
   D->Undo();
   EXPECT_EQ(Snapshot(*D), before);
 

@@ -496,7 +496,7 @@ TEST_F(BMPObjectTest, SelectingThePictureSelectsItsClipFigure)
   TBMPObject* p = AddPicture(TwoPixels(), 0, 10, 10, 0);
   TEditTestBox* box = Clip(p, 2, 8, 6, 3);
   p->Select();
-  EXPECT_EQ(box->Selected, 1);
+  EXPECT_EQ(box->Selected(), 1);
   // Clip mode 2: eight red grips on the clip figure's bounding box.
   ASSERT_EQ(p->Handles.size(), 8u);
   EXPECT_EQ(p->Handles[0]->Color, clRed);
@@ -507,7 +507,7 @@ TEST_F(BMPObjectTest, SelectingThePictureSelectsItsClipFigure)
   EXPECT_EQ(p->Handles[7]->X, 2);
   EXPECT_EQ(p->Handles[7]->Y, 5.5);
   p->Deselect();
-  EXPECT_EQ(box->Selected, 0);
+  EXPECT_EQ(box->Selected(), 0);
 }
 
 TEST_F(BMPObjectTest, CloneCopiesPixelsAndTheClipFigure)

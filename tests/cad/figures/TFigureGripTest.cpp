@@ -51,7 +51,7 @@ TEST(FigureGrips, EnterRotateModeTurnsAboutTheCentreOfTheBounds)
   line->Select();
   line->RotationCenter = DoublePoint(-7, -7);
   line->EnterRotateMode();
-  EXPECT_TRUE(line->Selected);
+  EXPECT_TRUE(line->Selected());
   EXPECT_EQ(line->RotationCenter.X, 5);
   EXPECT_EQ(line->RotationCenter.Y, 2);
   ASSERT_EQ(line->Handles.size(), 5u);

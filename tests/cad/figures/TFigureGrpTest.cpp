@@ -458,7 +458,7 @@ TEST_F(TFigureGrpTest, UngroupHandsMembersToTheDrawingUnlessLocked)
   EXPECT_EQ(g->DissolvedMembers().size(), 2u);
   EXPECT_EQ(D->FigureCount(), 3);
   EXPECT_EQ(D->GetFigure(1), a);
-  EXPECT_EQ(a->Selected, 1);
+  EXPECT_EQ(a->Selected(), 1);
   EXPECT_EQ(a->Combined, 0);
   // The caller takes the dissolved group out; the members stay.
   D->DeleteFigure(g);

@@ -265,9 +265,9 @@ TEST(TFigureTest, AttachedFiguresAreOwnedAndDetachedBackWithoutADrawing)
   auto owner = Line(0, 0, 10, 0);
   owner->AttachOwned(Line(1, 1, 2, 2));
   TFigure* att = owner->AttachedFigures[0].get();
-  att->Selected = 1;
+  att->SetSelected(1);
   TFigureList sel;
-  owner->Selected = 1;
+  owner->SetSelected(1);
   owner->CollectSelected(sel);
   EXPECT_EQ(sel.size(), 2u);
   EXPECT_TRUE(owner->Detach(att)) << "without a drawing the detached figure is freed";

@@ -200,7 +200,7 @@ TEST_F(LineTest, ToolDrawsALineFromFirstClickToCommittedFigure)
   EXPECT_EQ(line->Drawing, &Drawing);
   EXPECT_EQ(Drawing.FigureCount(), 1);
   EXPECT_EQ(Drawing.UndoListCount(), 1);
-  EXPECT_TRUE(line->Selected);
+  EXPECT_TRUE(line->Selected());
   EXPECT_EQ(line->Handles.size(), 2u);
   EXPECT_EQ(inserted, 1);
 }

@@ -89,7 +89,7 @@ struct ImageBench {
 TEST_F(ModPointTest, DrawnGripsGrayWhenGrayedAndDetailOnlyOnlyInTheDetail)
 {
   TTestBox* box = AddBox();
-  box->Selected = 1;
+  box->SetSelected(1);
   BuildShapeEditHandles(*box, box->Handles);
   ASSERT_EQ(box->Handles.size(), 8u);
   // Move two grips into the image's middle: one plain, one for the detail window.

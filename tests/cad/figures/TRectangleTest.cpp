@@ -730,7 +730,7 @@ TEST_F(RectangleTest, ToolDrawsABoxFromFirstClickToCommittedFigure)
   EXPECT_EQ(r->BrushColor, clBlue);
   EXPECT_EQ(r->Layer, Drawing.GetLayer(Drawing.ActiveLayer()));
   EXPECT_EQ(r->Drawing, &Drawing);
-  EXPECT_TRUE(r->Selected);
+  EXPECT_TRUE(r->Selected());
   EXPECT_EQ(r->Handles.size(), 8u);
   EXPECT_EQ(inserted, 1);
 }

@@ -843,7 +843,7 @@ TEST_F(TextTest, ToolAsksForTheTextAndMakesItInTheDrawingsFont)
   EXPECT_EQ(t->Layer, Drawing.GetLayer(Drawing.ActiveLayer()));
   EXPECT_EQ(Drawing.FigureCount(), 1);
   EXPECT_EQ(inserted, 1);
-  EXPECT_TRUE(t->Selected);
+  EXPECT_TRUE(t->Selected());
 }
 
 TEST_F(TextTest, ToolGivesNothingWhenCancelledOrTheTextCannotBeStored)

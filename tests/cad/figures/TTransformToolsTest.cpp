@@ -375,9 +375,9 @@ TEST_F(TransformToolsTest, PolarArrayMakesTheCopiesTheUserSees)
     tool.Click(10 * std::cos(c.From * kPi / 180), 10 * std::sin(c.From * kPi / 180));
     tool.Click(10 * std::cos(c.To * kPi / 180), 10 * std::sin(c.To * kPi / 180));
     EXPECT_EQ(Drawing.FigureCount(), 1 + c.Copies);
-    EXPECT_EQ(line->Selected, 1); // the selection stays
+    EXPECT_EQ(line->Selected(), 1); // the selection stays
     for (int32_t i = 1; i < Drawing.FigureCount(); ++i)
-      EXPECT_EQ(Drawing.GetFigure(i)->Selected, 0);
+      EXPECT_EQ(Drawing.GetFigure(i)->Selected(), 0);
   }
   // The zero sweep was refused with a message.
   ASSERT_FALSE(ui.Calls().empty());
@@ -454,9 +454,9 @@ TEST_F(TransformToolsTest, RectangularArrayCommitCopiesTheSelectionAndLeavesIt)
   const std::pair<double, double> at[] = {{10, 0}, {20, 0}, {0, 5}, {10, 5}, {20, 5}};
   for (int32_t i = 1; i < 6; ++i) {
     ExpectPoint(Drawing.GetFigure(i)->GetPoint(1), at[i - 1].first, at[i - 1].second);
-    EXPECT_EQ(Drawing.GetFigure(i)->Selected, 0);
+    EXPECT_EQ(Drawing.GetFigure(i)->Selected(), 0);
   }
-  EXPECT_EQ(line->Selected, 1);
+  EXPECT_EQ(line->Selected(), 1);
   Drawing.Undo();
   EXPECT_EQ(Drawing.FigureCount(), 1);
 }
