@@ -17,6 +17,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TRectangle.h"
+#include "cad/figures/TText.h"
 #include "cad/figures/TVertex.h"
 #include "cad/foundation/VRGeometry.h"
 
@@ -143,6 +144,13 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     if (!isNear && ARangeCheck)
       continue;
     if (!isNear && SkipsCleanly(f)) {
+      SettleSkipped(f);
+      continue;
+    }
+    // A text's drawing stores its size on the device: one that measured the
+    // same last time takes that size without being drawn.
+    if (!isNear && &f->ClassType() == &TText::StaticClass() &&
+        static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
       SettleSkipped(f);
       continue;
     }

@@ -354,6 +354,37 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   }
 }
 
+void TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, TMeasure& Key) const
+{
+  Key.Canvas = Engine.GetCanvas();
+  Key.Text = Text;
+  Key.Font = Font;
+  Key.Font.Color = 0;
+  Key.Px = Engine.DeviceLength(TextHeight);
+  Key.CharPx = Engine.DeviceLength(ACharWidth);
+  Key.SpacingPx = Engine.DeviceLength(CharSpacing);
+  Key.Angle = ShapeAngle * DeviceYSign(Engine);
+}
+
+bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
+{
+  // Only a plain text whose drawing would store nothing but its measured
+  // size, and whose size under these inputs is known from the last drawing.
+  if (!fMeasure || Outlined || Mode != 1 || Modified || AspectReset || Engine.Printing)
+    return false;
+  TMeasure now;
+  MeasureKey(Engine, CharWidth, now);
+  const TMeasure& was = *fMeasure;
+  if (now.Canvas != was.Canvas || now.Px != was.Px || now.CharPx != was.CharPx || now.SpacingPx != was.SpacingPx ||
+      now.Angle != was.Angle || !(now.Font == was.Font) || now.Text != was.Text)
+    return false;
+  fGrayed = Grayed;
+  Font.Color = ResolvedPenColor();
+  TextWidth = was.Width;
+  TextBoxHeight = was.Height;
+  return true;
+}
+
 void TText::BuildOutlinePath(TVRDrawEngine& Engine)
 {
   if (Mode == 0) {
@@ -371,8 +402,16 @@ void TText::BuildOutlinePath(TVRDrawEngine& Engine)
     font.Color = clSilver;
   const double angle = ShapeAngle * DeviceYSign(Engine);
   int32_t height = 0, width = 0;
-  Engine.DrawTextAt(GetPoint(1), GetPoint(4), GetPoint(3), angle, Text, font, TextHeight,
-                    AspectReset ? 0.0 : CharWidth, CharSpacing, height, width);
+  const double charWidth = AspectReset ? 0.0 : CharWidth;
+  Engine.DrawTextAt(GetPoint(1), GetPoint(4), GetPoint(3), angle, Text, font, TextHeight, charWidth, CharSpacing,
+                    height, width);
+  if (!Engine.Printing) {
+    if (!fMeasure)
+      fMeasure = std::make_unique<TMeasure>();
+    MeasureKey(Engine, charWidth, *fMeasure);
+    fMeasure->Height = height;
+    fMeasure->Width = width;
+  }
   AspectReset = 0;
   TextWidth = width;
   TextBoxHeight = height;

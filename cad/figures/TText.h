@@ -95,6 +95,12 @@ public:
   /// Renders the text into a path of Engine's canvas and keeps the outline in
   /// world points (OutlinePoints, OutlineKinds, OutlineCount).
   void CaptureOutline(TVRDrawEngine& Engine);
+  /// For a paint that leaves the text out of the view: when the text would
+  /// measure what it measured at its last drawing (same canvas, text, font,
+  /// sizes at the engine's scale and turn, nothing pending), takes what that
+  /// drawing stores (colour, grayed state, device size) and answers true;
+  /// the caller then need not draw it.
+  bool SkipDrawing(TVRDrawEngine& Engine, bool Grayed);
 
   // --- Overrides of the figure's operations ------------------------------
 
@@ -175,6 +181,19 @@ private:
   /// Forgets the captured outline: it no longer shows the figure.
   void DropOutline();
 
+  /// What the device size of a drawing depends on, and that size.
+  struct TMeasure {
+    const void* Canvas = nullptr;
+    QString Text;
+    TFont Font;
+    double Px = 0, CharPx = 0, SpacingPx = 0, Angle = 0;
+    int32_t Height = 0, Width = 0;
+  };
+  /// The inputs of a drawing with Engine now (ACharWidth: the width passed).
+  void MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, TMeasure& Key) const;
+
   /// Set while Draw runs on a grayed layer: the text is rendered in silver.
   bool fGrayed = false;
+  /// The last drawing on a screen canvas (none until the first).
+  std::unique_ptr<TMeasure> fMeasure;
 };

@@ -3,6 +3,7 @@
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TArc.h"
+#include "cad/figures/TText.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "platform/Stream.h"
 
@@ -224,6 +225,68 @@ TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
         EXPECT_TRUE(arc->RegionOwed && !arc->Region);
       }
     }
+    EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
+  }
+}
+
+TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
+{
+  // A text painted once in view, then (after the change of the case) painted
+  // with the view moved away from it, against the same text painted in view:
+  // its measured size and its record must agree. The paint skips it only
+  // when nothing its size depends on changed since it was last drawn.
+  struct TCase {
+    const char* Name;
+    double Angle, CharWidth, Spacing;
+    bool Grayed, NewText, NewZoom, Skipped;
+  };
+  const TCase cases[] = {{"plain", 0, 0, 0, false, false, false, true},
+                         {"turned, narrow and spaced", 30, 2.5, 0.75, false, false, false, true},
+                         {"grayed layer", 0, 0, 0, true, false, false, true},
+                         {"text changed since drawn", 0, 0, 0, false, true, false, false},
+                         {"zoomed since drawn", 0, 0, 0, false, false, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray kept[2];
+    double width[2] = {}, height[2] = {};
+    for (int far = 0; far < 2; ++far) {
+      TVectrune d;
+      d.resize(400, 300);
+      d.SetAutoRepaint(false);
+      d.SetWorkWidth(400);
+      d.SetWorkHeight(300);
+      const int32_t layer = d.AddLayer(QStringLiteral("L1"));
+      d.AddText(layer, QStringLiteral("Vana 12"), 40, 40, c.Angle, 4, c.CharWidth, QStringLiteral("DejaVu Sans"), 162,
+                clBlack, false);
+      auto* t = static_cast<TText*>(d.GetFigure(0));
+      t->CharSpacing = c.Spacing;
+      if (c.Grayed)
+        d.GetLayer(layer)->State = lsGrayed;
+      d.ZoomToRect(TDoubleRect{0, 0, 100, 100});
+      d.PaintNow();
+      if (c.NewText)
+        t->Text = QStringLiteral("Vana 12345");
+      const double side = c.NewZoom ? 60 : 100;
+      d.ZoomToRect(far ? TDoubleRect{300, 200, 300 + side, 200 + side} : TDoubleRect{0, 0, side, side});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      width[far] = t->TextWidth;
+      height[far] = t->TextBoxHeight;
+      t->Name = QStringLiteral("Text");
+      t->ObjectId = 1;
+      TMemoryStream m;
+      t->SaveToStream(m);
+      kept[far] = m.Bytes();
+      if (far) {
+        EXPECT_EQ(t->RegionOwed != 0, c.Skipped);
+        // A skipped text makes its region when it is asked for.
+        d.SettleRegion(t);
+        EXPECT_TRUE(t->Region.has_value());
+      }
+    }
+    EXPECT_GT(width[0], 0);
+    EXPECT_EQ(width[0], width[1]);
+    EXPECT_EQ(height[0], height[1]);
     EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
   }
 }
