@@ -87,7 +87,7 @@ TEST_F(TVectruneCommandLineTest, LineInCentimetresThenMillimetres)
   ASSERT_EQ(D->FigureCount(), 1);
   EXPECT_EQ(Last()->ClassName(), QStringLiteral("TLine"));
   ExpectPoint(Last(), 2, 100, 0);
-  EXPECT_TRUE(Last()->Selected);
+  EXPECT_TRUE(Last()->Selected());
   D->ExecuteCommandLine(QStringLiteral("mm"));
   D->ExecuteCommandLine(QStringLiteral("line 0,0,10,0"));
   ASSERT_EQ(D->FigureCount(), 2);
@@ -216,7 +216,7 @@ TEST_F(TVectruneCommandLineTest, MoveAndSelectAll)
 {
   TLine* line = AddTestLine(0, 0, 10, 0);
   D->ExecuteCommandLine(QStringLiteral("SALL"));
-  EXPECT_TRUE(line->Selected);
+  EXPECT_TRUE(line->Selected());
   D->ExecuteCommandLine(QStringLiteral("MOVE 1 2"));
   ExpectPoint(line, 1, 10, 20);
   ExpectPoint(line, 2, 20, 20);
