@@ -101,8 +101,8 @@ TEST_F(TVRDrawingBlocksTest, BlockInsertsAtThePointNamedSelectedAndRescaledAsAsk
     EXPECT_EQ(b->Layer, D->GetLayer(1));
     for (int32_t i = 0; i < b->MemberCount(); ++i)
       EXPECT_EQ(b->GetMember(i)->Layer, D->GetLayer(1));
-    EXPECT_EQ(b->Selected, 1);
-    EXPECT_EQ(before->Selected, 0);
+    EXPECT_EQ(b->Selected(), 1);
+    EXPECT_EQ(before->Selected(), 0);
     EXPECT_EQ(b->KeepRatio, 1);
     EXPECT_EQ(created, 1);
     EXPECT_NEAR(Width(b), c.Width, 1e-9);
@@ -170,7 +170,7 @@ TEST_F(TVRDrawingBlocksTest, FilesThatAreNoBlockInsertNothing)
       EXPECT_EQ(D->InsertBlockFile(0, path, 1, 1), nullptr);
     EXPECT_EQ(D->FigureCount(), 1);
     EXPECT_EQ(D->UndoListCount(), 0);
-    EXPECT_EQ(kept->Selected, 1);
+    EXPECT_EQ(kept->Selected(), 1);
   }
   EXPECT_THROW(D->InsertBlockFile(0, TempFile(QStringLiteral("missing.vrb")), 1, 1), EStreamError);
 }

@@ -81,7 +81,7 @@ TEST_F(TVRDrawingClipboardTest, PasteRebuildsTheFiguresAndRenamesOnASecondPaste)
   EXPECT_EQ(pasted, 2);
   EXPECT_EQ(RecordOf(*other.GetFigure(0)), lineRecord) << "the same record, name and place";
   EXPECT_EQ(other.GetFigure(1)->Layer, other.GetLayer(1)) << "the layer its record names";
-  EXPECT_EQ(other.GetFigure(0)->Selected, 1);
+  EXPECT_EQ(other.GetFigure(0)->Selected(), 1);
   EXPECT_EQ(other.UpdateFlag(), 1);
 
   // Pasted again: the names are taken now.
@@ -120,7 +120,7 @@ TEST_F(TVRDrawingClipboardTest, PasteIntoOnePaintedClosedFigureAttaches)
   D->PasteFromClipboard(0);
   EXPECT_EQ(D->FigureCount(), 2);
   ASSERT_EQ(owner->AttachedFigures.size(), 1u);
-  EXPECT_EQ(owner->AttachedFigures[0]->Selected, 0);
+  EXPECT_EQ(owner->AttachedFigures[0]->Selected(), 0);
   EXPECT_EQ(inserted, 0);
   EXPECT_EQ(D->UndoListCount(), 2);
   D->Undo();
@@ -177,7 +177,7 @@ TEST_F(TVRDrawingClipboardTest, ForeignMetafilePastesOneMetafileFigure)
   mf->GetCorner1(corner);
   EXPECT_DOUBLE_EQ(corner.X, 0);
   EXPECT_DOUBLE_EQ(corner.Y, 0);
-  EXPECT_EQ(mf->Selected, 1);
+  EXPECT_EQ(mf->Selected(), 1);
 
   SetUp();
   ASSERT_TRUE(Clipboard::SetData({}, {{QStringLiteral("image/x-emf"), QByteArray("not a metafile")}}));
