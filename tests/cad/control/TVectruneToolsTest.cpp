@@ -214,15 +214,15 @@ TEST_F(TToolsTest, ShiftBandAndShiftClickAddToTheSelectionOnlyWithShiftSelect)
   Press(55, 55, mbLeft, ssShift);
   Move(75, 75, ssShift);
   Release(75, 75, mbLeft, ssShift);
-  EXPECT_TRUE(a->Selected && b->Selected);
+  EXPECT_TRUE(a->Selected() && b->Selected());
   // Without ShiftSelect a shifted click replaces the selection.
   D->ShiftSelect = false;
   Click(40, 40, mbLeft, ssShift);
   EXPECT_EQ(D->SelectedCount(), 0);
   Click(15, 15, mbLeft, ssShift);
   Click(65, 65, mbLeft, ssShift);
-  EXPECT_FALSE(a->Selected);
-  EXPECT_TRUE(b->Selected);
+  EXPECT_FALSE(a->Selected());
+  EXPECT_TRUE(b->Selected());
 }
 
 // ============================================================================
@@ -266,7 +266,7 @@ TEST_F(TToolsTest, LineAndPolylineToolsInsertOneSelectedFigureEach)
   Click(40, 10);
   ASSERT_EQ(D->FigureCount(), 1);
   EXPECT_EQ(D->GetFigure(0)->ClassName(), QStringLiteral("TLine"));
-  EXPECT_TRUE(D->GetFigure(0)->Selected);
+  EXPECT_TRUE(D->GetFigure(0)->Selected());
   EXPECT_EQ(D->ToolMode(), 4);  // a drawing tool stays
 
   D->SelectTool(4, QStringLiteral("TPolyline"));
@@ -282,8 +282,8 @@ TEST_F(TToolsTest, LineAndPolylineToolsInsertOneSelectedFigureEach)
   EXPECT_GE(poly->PointCount, 3);
   EXPECT_EQ(poly->GetPoint(1).X, 10);
   EXPECT_EQ(poly->GetPoint(3).Y, 50);
-  EXPECT_TRUE(poly->Selected);
-  EXPECT_FALSE(D->GetFigure(0)->Selected);
+  EXPECT_TRUE(poly->Selected());
+  EXPECT_FALSE(D->GetFigure(0)->Selected());
   EXPECT_EQ(inserted, 2);
   EXPECT_EQ(D->UndoListCount(), 2);
   EXPECT_EQ(D->ClickCount(), 0);
@@ -472,5 +472,5 @@ TEST_F(TToolsTest, WithMouseCommandsOffTheSurfaceDoesNothingButKeysWork)
   EXPECT_EQ(D->FigureCount(), 1);
   D->SelectTool(0);
   EXPECT_TRUE(D->KeyCommand('A', 2));
-  EXPECT_TRUE(line->Selected);
+  EXPECT_TRUE(line->Selected());
 }
