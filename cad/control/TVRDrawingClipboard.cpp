@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <QBuffer>
+#include <QImage>
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -178,6 +180,29 @@ void TVRDrawing::PasteFromClipboard(int32_t LayerIndex)
 
 // The selection metafile and bitmap come from printing and export; until the
 // drawing makes them, the clipboard carries the figure records alone.
-QByteArray TVRDrawing::SelectionMetafileForClipboard() { return {}; }
+QByteArray TVRDrawing::SelectionMetafileForClipboard()
+{
+  try {
+    return MakeSelectionMetafile().Bytes();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 
-QByteArray TVRDrawing::SelectionBitmapForClipboard() { return {}; }
+QByteArray TVRDrawing::SelectionBitmapForClipboard()
+{
+  QImage image;
+  try {
+    // A selection too large for a bitmap leaves the clipboard without one.
+    image = MakeSelectionBitmap(80);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (image.isNull())
+    return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}

@@ -201,3 +201,16 @@ TEST_F(TVRDrawingClipboardTest, CutCopiesThenDeletesAsOneStep)
 }
 
 } // namespace
+
+TEST_F(TVRDrawingClipboardTest, CopyAlsoCarriesTheSelectionAsMetafileAndPicture)
+{
+  TLine* line = AddTestLine(0, 0, 10, 10);
+  SelectOnly({line});
+  D->CopyToClipboard();
+  QByteArray emf, png;
+  ASSERT_TRUE(Clipboard::GetMimeData(QStringLiteral("image/x-emf"), emf));
+  ASSERT_GE(emf.size(), 8);
+  EXPECT_EQ(emf.left(4).toHex(), QByteArray("01000000")) << "an enhanced metafile starts with its header record";
+  ASSERT_TRUE(Clipboard::GetMimeData(QStringLiteral("image/png"), png));
+  EXPECT_FALSE(QImage::fromData(png, "PNG").isNull());
+}
