@@ -106,6 +106,7 @@ TNetPath* TNet::AddPath(TNetPoint* Start, TNetPoint* End, uint8_t ExteriorMark)
       return w.get();
   Paths.push_back(std::make_unique<TNetPath>(Start, End, ExteriorMark, this));
   Paths.back()->Index = static_cast<int32_t>(Paths.size()) - 1;
+  FitColumns();
   return Paths.back().get();
 }
 

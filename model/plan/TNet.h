@@ -30,6 +30,9 @@ class TNetPath;
 class TNetPoint;
 class TNetRegion;
 class TNetStruct;
+class TNetCol;
+class TNetRow;
+class TStream;
 class TVRDrawEngine;
 
 /// Selection kinds of a plan.
@@ -291,6 +294,35 @@ public:
   /// geometry and the joints; unless a bulk edit runs, the walls' region
   /// (active plans with an engine) and the walls' labels.
   void Refresh() override;
+
+  // --- Columns and beams (TNetColumns.cpp) ----------------------------------------
+
+  /// A column at the node at P (made, or cut into the wall under P),
+  /// aligned to its walls; refresh and rebuild. nullptr when no node can be had.
+  TNetCol* AddColumnAt(const TDoublePoint& P);
+  /// A beam between the nodes at A and B (made as for a column); refresh and
+  /// rebuild. nullptr, adding no beam, when either node cannot be had or both
+  /// are one node.
+  TNetRow* AddBeam(const TDoublePoint& A, const TDoublePoint& B);
+  /// Before-change hook; every node without a column gets an aligned one;
+  /// one refresh and rebuild after the last.
+  void AddColumnsAtAllNodes();
+  /// Every column re-aligns to its walls.
+  void FitColumns();
+  /// The first column anchored at Node, or nullptr.
+  TNetCol* FindColumnAtNode(const TNetPoint* Node) const;
+  /// The column at the node cuts the faces of the walls there.
+  void FitWallsToColumn(int32_t NodeIndex);
+  /// The column at the node, then every beam anchored there, cut the outer
+  /// lines of the walls there (the cuts become snap points).
+  void FitOutlinesToColumnAndBeams(int32_t NodeIndex);
+  /// Writes the element count and every element's record.
+  void SaveStructs(TStream& Stream) const;
+  /// Reads the element count and the records after it, appending the
+  /// elements read; a record naming a missing node is skipped, an unknown
+  /// type byte ends the list there. Raises EStreamError when the count
+  /// cannot fit in the bytes left or the data ends inside a record.
+  void LoadStructs(TStream& Stream);
 
   // --- Figure operations -----------------------------------------------------------
 

@@ -420,14 +420,31 @@ void TNet::UpdateJoints(bool WithColumns)
     const TPointGrid<std::pair<int32_t, TNetPath*>>*& Grid;
     ~TReset() { Grid = nullptr; }
   } reset{fJointGrid};
+  for (const auto& s : Structs) {
+    TStructCorners c;
+    if (auto* row = dynamic_cast<TNetRow*>(s.get())) {
+      row->UpdateOutline();
+      if (!row->StartNode || !row->EndNode)
+        continue;
+      c = row->Outline;
+    } else if (auto* col = dynamic_cast<TNetCol*>(s.get())) {
+      if (!col->GetCorners(c))
+        continue;
+    } else {
+      continue;
+    }
+    for (const TDoublePoint& p : c)
+      AddSnapPoint(p);
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(Nodes.size()); ++i) {
     if (!JoinPathsAtPoint(i))
       continue;
-    // A column or beam at the node fits the walls to itself; the fits come
-    // with the structural elements' geometry.
-    if (WithColumns && NodeHasStruct(i))
-      continue;
-    JoinOutlinesAtPoint(i);
+    if (WithColumns && NodeHasStruct(i)) {
+      FitWallsToColumn(i);
+      FitOutlinesToColumnAndBeams(i);
+    } else {
+      JoinOutlinesAtPoint(i);
+    }
   }
   for (const auto& w : Paths)
     w->AddOutlineCornerPoints();

@@ -315,6 +315,8 @@ public:
   /// the foot of its perpendicular on the other outer line (the longer line's
   /// ends first).
   void AddOutlineCornerPoints() const;
+  /// An aligned column at each end node that carries none yet (no refresh).
+  void AddEndColumns();
   /// Of the two joined faces the one whose start lies nearer to the region's
   /// label point; face A on a tie.
   void GetFaceTowardRoom(TNetRegion* Region, TDoublePoint& Start, TDoublePoint& End) const;

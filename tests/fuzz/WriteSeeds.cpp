@@ -27,6 +27,9 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPoint.h"
+#include "model/plan/TNetStruct.h"
 #include "platform/Cp1254.h"
 #include "platform/RichText.h"
 #include "platform/FormatSettings.h"
@@ -222,6 +225,24 @@ int main(int argc, char** argv)
     auto* member = static_cast<TKazan*>(net.AddPart(std::make_unique<TKombiKazan>(&net, p)));
     member->FollowedCascade = head->Cascade.get();
     Put("Network", "appliances", Record(net));
+  }
+  // Column and beam lists: a column aligned in an L, a turned one, a beam.
+  {
+    TNet plan(nullptr, d, 1);
+    for (int i = 0; i < 3; ++i)
+      plan.AddNode(DoublePoint(40.0 * i, 0));
+    auto col = std::make_unique<TNetCol>(&plan, plan.Nodes[0].get());
+    col->Align = 1;
+    plan.Structs.push_back(std::move(col));
+    auto turned = std::make_unique<TNetCol>(&plan, plan.Nodes[2].get());
+    turned->Angle = 0.5;
+    turned->Width = 20;
+    plan.Structs.push_back(std::move(turned));
+    plan.Structs.push_back(std::make_unique<TNetRow>(&plan, plan.Nodes[0].get(), plan.Nodes[1].get()));
+    TMemoryStream s;
+    s.WriteByte(3);
+    plan.SaveStructs(s);
+    Put("StructList", "columns-and-beam", s.Bytes());
   }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;
