@@ -509,11 +509,14 @@ void RegisterRows()
                        {"LoadRecords", LoadRecords, 2},
                        {"MemoryPerFigure", MemoryPerFigure, 1},
                        {"AddLineWithFullUndo", AddLineWithFullUndo, 50}};
+  // DRAWING_SCALE_REPEAT=k runs each row k times as often (for a profiler).
+  const char* repeat = std::getenv("DRAWING_SCALE_REPEAT");
+  const int times = repeat ? std::max(1, std::atoi(repeat)) : 1;
   for (const int64_t n : {10000, 100000, 1000000})
     for (const TRow& r : rows)
       benchmark::RegisterBenchmark(r.Name, r.Fn)
           ->Arg(n)
-          ->Iterations(r.Iterations)
+          ->Iterations(r.Iterations * times)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   for (const int64_t n : {10000, 100000})

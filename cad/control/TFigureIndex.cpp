@@ -67,6 +67,7 @@ void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
   if (fStale)
     return;
   Removed(Figure);
+  fFarKnown = false;  // the new figure may have a label
   TEntry& e = fEntries[Figure];
   e = TEntry{};
   e.Figure = Figure;
@@ -84,6 +85,8 @@ void TFigureIndex::Removed(const TFigure* Figure)
   auto it = fEntries.find(Figure);
   if (it == fEntries.end())
     return;
+  if (it->second.FarMark == fFarMark)
+    fFarKnown = false;  // fFar would hold a freed entry
   Unfile(it->second);
   fEntries.erase(it);
 }
@@ -206,6 +209,8 @@ void TFigureIndex::Rebuild()
   fDirty.clear();
   fBig.clear();
   fLoose.clear();
+  fFar.clear();
+  fFarKnown = false;
   fHaveExtent = false;
   fWidestPen = 0;
   fEntries.reserve(fList.size());
@@ -307,26 +312,72 @@ int32_t TFigureIndex::WidestPen()
   return fWidestPen;
 }
 
+namespace {
+
+TDoubleRect Widened(const TDoubleRect& R, double Pad)
+{
+  return TDoubleRect{std::min(R.Left, R.Right) - Pad, std::min(R.Top, R.Bottom) - Pad,
+                     std::max(R.Left, R.Right) + Pad, std::max(R.Top, R.Bottom) + Pad};
+}
+
+double Area(const TDoubleRect& R) { return (R.Right - R.Left) * (R.Bottom - R.Top); }
+
+TDoubleRect Around(const TDoubleRect& A, const TDoubleRect& B)
+{
+  return TDoubleRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                     std::max(A.Bottom, B.Bottom)};
+}
+
+// Rectangles that overlap so much that the one around both is no larger
+// than the two together are asked as that one: the grip areas of a figure
+// lie on top of each other, and each cell is then looked at once.
+void MergeOverlapping(std::vector<TDoubleRect>& Boxes)
+{
+  constexpr size_t MaxMerged = 64;  // beyond that, pairs cost more than they save
+  if (Boxes.size() > MaxMerged)
+    return;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < Boxes.size() && !merged; ++i)
+      for (size_t j = i + 1; j < Boxes.size(); ++j) {
+        const TDoubleRect both = Around(Boxes[i], Boxes[j]);
+        if (Area(both) <= Area(Boxes[i]) + Area(Boxes[j])) {
+          Boxes[i] = both;
+          Boxes.erase(Boxes.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+  }
+}
+
+} // namespace
+
 bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out)
 {
-  return Query(std::vector<TDoubleRect>{Rect}, Pad, Out);
+  std::vector<TDoubleRect> boxes{Widened(Rect, Pad)};
+  return QueryBoxes(boxes, false, Out);
 }
 
 bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out)
+{
+  std::vector<TDoubleRect> boxes;
+  boxes.reserve(Rects.size());
+  for (const TDoubleRect& r : Rects)
+    boxes.push_back(Widened(r, Pad));
+  MergeOverlapping(boxes);
+  return QueryBoxes(boxes, true, Out);
+}
+
+bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out)
 {
   Out.clear();
   Sync();
   if (!fHaveExtent)
     return false;
-  std::vector<TDoubleRect> boxes;
-  boxes.reserve(Rects.size());
-  for (const TDoubleRect& r : Rects) {
-    const TDoubleRect q{std::min(r.Left, r.Right) - Pad, std::min(r.Top, r.Bottom) - Pad,
-                        std::max(r.Left, r.Right) + Pad, std::max(r.Top, r.Bottom) + Pad};
+  for (const TDoubleRect& q : Boxes)
     if (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right && q.Bottom >= fExtent.Bottom)
       return false;
-    boxes.push_back(q);
-  }
   if (++fMark == 0) {
     for (auto& [f, e] : fEntries)
       e.Mark = 0;
@@ -343,7 +394,7 @@ bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std:
       hits.push_back(E);
     }
   };
-  for (const TDoubleRect& q : boxes) {
+  for (const TDoubleRect& q : Boxes) {
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
       int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       CellRange(q, x0, y0, x1, y1);
@@ -357,9 +408,36 @@ bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std:
   }
   for (TEntry* e : fLoose)
     take(e, TDoubleRect{});
+  if (WithFar && fFarKnown)
+    for (TEntry* e : fFar)
+      if (e->Mark != fMark) {
+        e->Mark = fMark;
+        hits.push_back(e);
+      }
   std::sort(hits.begin(), hits.end(), [](const TEntry* a, const TEntry* b) { return a->Order < b->Order; });
   Out.reserve(hits.size());
   for (TEntry* e : hits)
     Out.push_back(e->Figure);
   return true;
+}
+
+void TFigureIndex::NoteFarReaching(const std::vector<TFigure*>& Figures)
+{
+  fFar.clear();
+  fFarKnown = false;
+  if (fStale)
+    return;
+  if (++fFarMark == 0) {
+    for (auto& [f, e] : fEntries)
+      e.FarMark = 0;
+    fFarMark = 1;
+  }
+  for (const TFigure* f : Figures) {
+    auto it = fEntries.find(f);
+    if (it == fEntries.end())
+      return;  // not the list's: nothing is known
+    it->second.FarMark = fFarMark;
+    fFar.push_back(&it->second);
+  }
+  fFarKnown = true;
 }

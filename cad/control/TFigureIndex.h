@@ -51,8 +51,18 @@ public:
   /// the caller's own walk over the list is then the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
   /// The same for several rectangles: the figures near any of them, each
-  /// once, in drawing order; false when one of them covers every filed figure.
+  /// once, in drawing order, and every figure noted as reaching far (while
+  /// that note is known); false when one of them covers every filed figure.
+  /// Rectangles that overlap much are asked as one around them (a few more
+  /// figures may be answered, none left out).
   bool Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out);
+  /// Notes the figures of the list whose guides may reach anywhere (labels,
+  /// attached pictures), as seen by a walk over the whole list. The note is
+  /// forgotten when a figure is added, a noted one removed or the index is
+  /// filed anew (nothing is noted while it is to be filed anew).
+  void NoteFarReaching(const std::vector<TFigure*>& Figures);
+  /// True while the note of figures reaching far holds.
+  bool FarReachingKnown() const { return fFarKnown; }
   /// The figure's place in the drawing order (larger is later); false when
   /// the figure is not in the list or the order is not known until the next
   /// query files every figure anew.
@@ -74,12 +84,14 @@ private:
     TDoubleRect Box{};
     int64_t Order = 0;
     uint32_t Mark = 0;
+    uint32_t FarMark = 0;  // equal to fFarMark: noted as reaching far
     bool Loose = false;  // answered by every query
     bool Big = false;    // in the big list instead of the grid
     bool Dirty = false;
     bool Filed = false;
   };
 
+  bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out);
   void Sync();
   void Rebuild();
   void Renumber();
@@ -99,6 +111,10 @@ private:
   std::vector<std::vector<TEntry*>> fCells;
   std::vector<TEntry*> fBig;
   std::vector<TEntry*> fLoose;
+  /// The figures noted as reaching far (valid while fFarKnown).
+  std::vector<TEntry*> fFar;
+  uint32_t fFarMark = 0;
+  bool fFarKnown = false;
   int32_t fColumns = 0, fRows = 0;
   double fLeft = 0, fTop = 0, fCellW = 1, fCellH = 1;
   TDoubleRect fExtent{};

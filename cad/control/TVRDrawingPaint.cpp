@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cad/control/FigureWalk.h"
+#include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
@@ -95,12 +96,16 @@ void SettleSkipped(TFigure* Figure)
     Figure->RegionOwed = 1;
 }
 
+bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap; }
+
 // Draws the guides of the figures in Near (a subsequence of Figures in
 // drawing order) and of every figure whose label or attached picture may
 // reach anywhere; with EveryFigure, of all figures. Hidden layers draw none.
+// Far receives the figures whose label or attached picture may reach anywhere.
 void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const std::vector<TFigure*>& Near,
-                    bool EveryFigure, TVRDrawEngine& Engine)
+                    bool EveryFigure, TVRDrawEngine& Engine, std::vector<TFigure*>& Far)
 {
+  Far.clear();
   size_t next = 0;
   for (size_t i = 0; i < Figures.size(); ++i) {
     PrefetchFigure(Figures, i);
@@ -108,9 +113,12 @@ void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const 
     const bool isNear = next < Near.size() && Near[next] == f;
     if (isNear)
       ++next;
+    const bool far = ReachesFar(f);
+    if (far)
+      Far.push_back(f);
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
-    if (!isNear && !EveryFigure && !f->ShowLabel && !f->AttachedBitmap)
+    if (!isNear && !EveryFigure && !far)
       continue;
     f->DrawExtras(Engine);
   }
@@ -244,7 +252,12 @@ void TVRDrawing::DrawFigureGuides()
     FiguresNear(visible, GuideReach, near);
   }
   ClipToDrawingArea(*canvas);
-  DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine);
+  std::vector<TFigure*> far;
+  DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine, far);
+  // The page with guides kept after this paint shows the labels and
+  // pictures of these figures: redrawing its grip areas asks them (and the
+  // figures near the areas) without walking the list again.
+  fIndex->NoteFarReaching(far);
   ClearClip(*canvas);
 }
 
@@ -487,7 +500,16 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     fClipRegion.CombineWith(area, rcAnd);
     canvas->SelectClipRegion(&fClipRegion);
     engine->ClipRegion = &fClipRegion;
-    DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine);
+    if (!OnLabelText && fIndex->FarReachingKnown()) {
+      // The index answered the figures whose labels and pictures reach
+      // anywhere with those near the areas.
+      for (TFigure* f : near)
+        if (!(f->Layer && f->Layer->State == lsHidden))
+          f->DrawExtras(*engine);
+    } else {
+      std::vector<TFigure*> far;
+      DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine, far);
+    }
     ClearClip(*canvas);
   }
   // The areas owed before that the grips have left now hold the page with

@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -230,6 +231,53 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesInARowLookAsAFreshPaint)
       EXPECT_TRUE(D->BackgroundImage() == shown[2 * k]);
       EXPECT_TRUE(D->BackgroundImage() == shown[2 * k + 1]);
     }
+  }
+}
+
+TEST_F(TVRDrawingPaintImageTest, LabelsAndPicturesFarFromTheGripsLookAsAFreshPaint)
+{
+  // Two small figures far from every grip: one with a label across the top
+  // of the page, one with a picture along its bottom. A selection change
+  // gives the grip areas their clean pixels and must draw these again there.
+  // (No undo step holds them: they are taken out and freed below.)
+  D->SetRecordUndo(false);
+  D->AddLine(0, 1, 80, 4, 82, 5, psSolid, clBlack, rsNone, false);
+  TFigure* labelled = D->GetFigure(D->FigureCount() - 1);
+  labelled->LabelText = QString(60, QLatin1Char('W'));
+  labelled->ShowLabel = 1;
+  D->AddLine(0, 1, 2, 112, 3, 113, psSolid, clBlack, rsNone, false);
+  TFigure* pictured = D->GetFigure(D->FigureCount() - 1);
+  pictured->AttachedBitmap = std::make_unique<QImage>(310, 12, QImage::Format_RGB32);
+  pictured->AttachedBitmap->fill(0x3070F0);
+  D->PaintNow();
+  auto looksFresh = [&] {
+    const QImage shown = D->BackgroundImage().copy();
+    D->PaintNow();
+    return shown == D->BackgroundImage();
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+  };
+  const TStep steps[] = {
+      {"grip under the label", [&] { D->ClickSelectFigure(0, D->GetFigure(0), false); }},
+      {"grips over the picture", [&] { D->ClickSelectFigure(0, D->GetFigure(8), true); }},
+      {"blink", [&] { D->RepaintHandles(); }},
+      {"vertex over the picture", [&] { D->ClickSelectFigure(0, D->GetFigure(11), false); }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do();
+    EXPECT_TRUE(looksFresh());
+  }
+  // The figures leave the drawing without a paint and are freed: what the
+  // last paint noted of them must not be used by the next selection change
+  // (the kept page still shows them, so only the sanitizer judges here).
+  for (TFigure* gone : {labelled, pictured}) {
+    D->PaintNow();
+    D->TakeFigure(gone);
+    D->ClickSelectFigure(0, D->GetFigure(0), false);
+    D->ClickSelectFigure(0, D->GetFigure(8), false);
   }
 }
 
