@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
+#include "project/LabelBox.h"
 
 class TFigure;
 class TOxProjeData;
@@ -176,4 +177,25 @@ public:
   virtual bool IsLineCopper(int32_t /*Line*/) const { return false; }
   /// Count of a fitting kind (TOrnaIdx) on the line.
   virtual int32_t GetLineFittingCount(int32_t /*Line*/, int32_t /*Kind*/) const { return 0; }
+
+  // --- The site plan and the project checks ----------------------------------
+
+  /// The start flag: the network has a service box or entry points.
+  virtual bool HasStart() { return ServiceBox() != nullptr || !EntryKnots().empty(); }
+  /// The installation rules; each finding goes to the check report. Level 0-2.
+  virtual int32_t CheckInstallationRules() { return 0; }
+  /// The label candidates on Plan in check order: per part shown there its
+  /// line label (none when every segment of the line is vertical and carries
+  /// a part) or else all its info labels, then the info labels of every
+  /// segment shown there.
+  virtual std::vector<TLabelBox> PlanLabelBoxes(IPlan* /*Plan*/) { return {}; }
+  /// The label a figure group of the isometric scheme stands for; false when none.
+  virtual bool IsoLabelOf(const TFigure& /*Group*/, TLabelBox& /*Label*/) { return false; }
+  /// A segment with load 0, no part and no continuing segment exists.
+  virtual bool HasLooseSegments() { return false; }
+  /// Deletes every loose segment, last first, joining neighbours, and recalculates.
+  virtual void DeleteLooseSegments() {}
+  /// The knot points along the run from the start knot to the first
+  /// regulator, end mark or end of the run.
+  virtual TDoublePointArr GetServiceLineRoute() { return {}; }
 };

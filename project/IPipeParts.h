@@ -126,6 +126,18 @@ public:
   virtual int32_t BoxPressure() const = 0;
   /// "S200", "S300", "CES200", "S700", "S2200" or "IYS08" by type.
   virtual QString GetModelName() = 0;
+
+  // --- What the site plan draws ----------------------------------------------
+  /// Brings the box's drawn position up to date.
+  virtual void UpdateDrawnPosition() {}
+  /// The four corner points of the drawn box.
+  virtual TDoublePointArr GetCorners() { return {}; }
+  /// "21 mbar" or "300 mbar".
+  virtual QString GetPressureText() { return QString::number(BoxPressure()) + QStringLiteral(" mbar"); }
+  /// "Yandan Ç.", "Alttan Ç." or empty.
+  virtual QString GetOutletText() { return QString(); }
+  /// The points of the box's connection line.
+  virtual TDoublePointArr GetConnectionPoints() { return {}; }
 };
 
 /// An appliance.

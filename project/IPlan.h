@@ -4,15 +4,18 @@
 // units implement IPlanRegion; the project reaches plans only through these.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
+#include "project/LabelBox.h"
 
 class TFigure;
 class TKatInfo;
 class TVRDrawEngine;
+class TVRDrawing;
 class IPlan;
 class INetwork;
 
@@ -45,6 +48,19 @@ public:
   virtual bool IsSharedLanding() = 0;
   /// The plan the region belongs to.
   virtual IPlan* OwnerPlan() = 0;
+
+  // --- What the project checks read of a room ------------------------------
+  /// The room's display name.
+  virtual QString GetCaption() { return QString(); }
+  /// A gas alarm on one of the room's walls belongs to this room.
+  virtual bool HasGasAlarm() { return false; }
+  /// A wall of the room carries a roof vent on the room's side.
+  virtual bool HasRoofVent() { return false; }
+  /// The room is ventilated to the open air; with the flag a through vent to
+  /// a ventilated neighbour counts too.
+  virtual bool VentedToOutside(bool /*ThroughVents*/) { return false; }
+  /// A segment of the network shown on the room's plan runs through the room.
+  virtual bool HasPipeThrough() { return false; }
 };
 
 /// A storey plan.
@@ -111,4 +127,42 @@ public:
   /// room's label point and every unit's name, kind byte and two numbers,
   /// refreshes itself with its wall and unit labels and is marked printed.
   virtual void TakeOverSheetEdits(IPlan* /*Source*/) {}
+
+  // --- The site plan and the project checks ----------------------------------
+  /// Renews the region shapes (outlines too) with the plan's own engine.
+  virtual void RenewRegionShapes() {}
+  /// The polygon of every outline region in drawing units, in the plan's order.
+  virtual std::vector<TDoublePointArr> OutlinePolygons() { return {}; }
+  /// Adds walls along the polyline (a closed one gives a closed ring).
+  virtual void AddWallPolyline(const TDoublePointArr& /*Points*/) {}
+  /// The wall whose midpoint has the largest Y (ties to the smaller X) takes
+  /// Caption, drawn along it; nothing without walls.
+  virtual void SetBottomWallCaption(const QString& /*Caption*/) {}
+  /// The walls' captions (street names on a site outline), in wall order.
+  virtual QStringList WallCaptions() { return {}; }
+  /// Room names drawn or not.
+  virtual void SetShowRoomLabels(bool /*Show*/) {}
+  /// The plan belongs to D (its drawing and render engine) and is refreshed for D's engine.
+  virtual void BindToDrawing(TVRDrawing* /*D*/) {}
+  /// The plan's own rules; each finding goes to the check report. Level 0-2.
+  virtual int32_t CheckPlanRules() { return 0; }
+  /// A region of the plan has an exterior door.
+  virtual bool HasBuildingDoor() { return false; }
+  /// The first room of kind landing (12) or open landing (49), nullptr when none.
+  virtual IPlanRegion* FindLandingRoom()
+  {
+    for (IPlanRegion* room : PlanRooms())
+      if (room->RoomKind() == 12 || room->RoomKind() == 49)
+        return room;
+    return nullptr;
+  }
+  /// The first room of undefined kind or reaching one through open or vented
+  /// walls, nullptr when none; with Select it becomes the plan's selection.
+  virtual IPlanRegion* FindUndefinedRoom(bool /*Select*/) { return nullptr; }
+  /// A unit of undefined kind.
+  virtual bool HasUndefinedUnit() { return false; }
+  /// The stairs-and-slab list holds a straight staircase.
+  virtual bool HasStairs() { return false; }
+  /// The info labels of the plan's walls (vents and wall devices), in wall order.
+  virtual std::vector<TLabelBox> InfoLabelBoxes() { return {}; }
 };
