@@ -16,6 +16,7 @@ class TFigure;
 class TKatInfo;
 class TVRDrawEngine;
 class TVRDrawing;
+class IPlanProject;
 class IPlan;
 class INetwork;
 
@@ -142,8 +143,9 @@ public:
   virtual QStringList WallCaptions() { return {}; }
   /// Room names drawn or not.
   virtual void SetShowRoomLabels(bool /*Show*/) {}
-  /// The plan belongs to D (its drawing and render engine) and is refreshed for D's engine.
-  virtual void BindToDrawing(TVRDrawing* /*D*/) {}
+  /// The plan belongs to Project and to D (its drawing and render engine)
+  /// and is refreshed for D's engine.
+  virtual void BindToDrawing(IPlanProject* /*Project*/, TVRDrawing* /*D*/) {}
   /// The plan's own rules; each finding goes to the check report. Level 0-2.
   virtual int32_t CheckPlanRules() { return 0; }
   /// A region of the plan has an exterior door.
