@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <memory>
 #include <vector>
@@ -244,6 +245,38 @@ public:
   QString AutosaveName;
   /// 0 architecture, 1 installation, 2 project sheet.
   int32_t ViewMode = 0;
+
+  // ==========================================================================
+  // Site plan (TOxProjeSite.cpp) and the checks before submission (TOxProjeChecks.cpp)
+  // ==========================================================================
+
+  /// Replaces VaziyetFigures by the site plan built from the storeys' plans
+  /// and the network (see docs/siteplan.md) and sets SitePlanScale; nothing
+  /// is built without a shown storey whose plan has an outline.
+  void BuildVaziyetFigures();
+  /// Adds copies of VaziyetFigures to D, moved so that their common left edge
+  /// lies at X0 + 25 and their bottom at H - 25. Editable puts the site
+  /// outline (and a compass) on layer 2 and makes the outline copy the active plan.
+  void PlaceVaziyetFigures(TVRDrawing& D, bool Editable, double X0, double H);
+  /// The site plan's scale denominator for an outline Width mm wide at 1/Scale:
+  /// Scale from 25 mm on, else the largest multiple of 50 at which it is 25 mm wide (at least 50).
+  static double SitePlanDenominator(double Scale, double Width);
+
+  /// Every check before submission; the report level 0 (nothing), 1 (warnings) or 2 (errors).
+  int32_t RunChecks();
+  /// Firm and project data.
+  int32_t CheckProjectInfo();
+  /// The site plan: present, up to date, streets, unit counts.
+  int32_t CheckVaziyet();
+  /// Colliding labels on Kat's plan, or on every storey's plan when Kat is nullptr.
+  int32_t CheckPlanLabelClashes(TKatInfo* Kat);
+  /// Colliding labels of the isometric scheme built on C.
+  int32_t CheckIsoLabelClashes(TVRDrawing& C);
+  /// Offers to delete the network's loose segments; true when they were deleted.
+  bool RemoveLooseSegments();
+  /// The drawing component the isometric check builds on (the isometric
+  /// window's); the shell installs it. Without one the isometric check is skipped.
+  static inline std::function<TVRDrawing*()> IsoCheckDrawing;
 
 private:
   /// The storey groups of the merged sheet (each group's UserValue1 holds its storey's index in Kats).

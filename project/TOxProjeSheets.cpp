@@ -316,7 +316,9 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
     }
   }
 
-  // 4. The site plan (copies of its figures).
+  // 4. The site plan (copies of its figures), built first when there is none.
+  if (VaziyetFigures.empty())
+    BuildVaziyetFigures();
   std::unique_ptr<TFigureGrp> site;
   if (!VaziyetFigures.empty()) {
     site = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);

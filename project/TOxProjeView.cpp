@@ -348,6 +348,12 @@ void TOxProjeView::RebuildPlanRegions()
   Repaint();
 }
 
+void TOxProjeView::RebuildVaziyet()
+{
+  if (Proje)
+    Proje->BuildVaziyetFigures();
+}
+
 void TOxProjeView::ShowStatusText(const QString& Text)
 {
   if (OnStatusText)

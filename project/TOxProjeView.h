@@ -89,6 +89,8 @@ public:
   void SetDetailWindow(int32_t How);
   void ShowStatusText(const QString& Text);
   void RebuildPlanRegions();
+  /// Builds the project's site plan again (the user's edits to it are replaced).
+  void RebuildVaziyet();
   void ShowOptions();
   void ScalePlans(double SX, double SY);
 

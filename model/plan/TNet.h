@@ -376,6 +376,31 @@ public:
   /// The interior default thickness and every wall become 8.0; the plan refreshes.
   void PrepareAsSiteOutline() override;
 
+  // --- The site plan and the project checks (TNetSitePlan.cpp) ------------------
+
+  /// UpdateRegionShapes with the plan's engine, forced.
+  void RenewRegionShapes() override;
+  /// Each outline region's face outline, flattened to a polygon.
+  std::vector<TDoublePointArr> OutlinePolygons() override;
+  /// AddPathPolyline.
+  void AddWallPolyline(const TDoublePointArr& Points) override;
+  /// The street name of the bottom wall (largest midpoint Y, ties within
+  /// 0.001 to the smaller X).
+  void SetBottomWallCaption(const QString& Caption) override;
+  /// The walls' street names.
+  QStringList WallCaptions() override;
+  void SetShowRoomLabels(bool Show) override { ShowRoomLabels = Show ? 1 : 0; }
+  /// The project and the drawing with its engine; refreshed for that engine.
+  void BindToDrawing(IPlanProject* Project, TVRDrawing* D) override;
+  /// A door (not a window) in an exterior wall, or an opening marked as the building's entrance.
+  bool HasBuildingDoor() override;
+  /// The first room that is undefined or reaches one through open or vented walls.
+  IPlanRegion* FindUndefinedRoom(bool Select) override;
+  /// A flat, shop or common unit of undefined kind.
+  bool HasUndefinedUnit() override;
+  /// A straight staircase ("TRectStairs") among the stairs and slabs.
+  bool HasStairs() override;
+
   /// The project's change notification; empty when unbound.
   const std::function<void()>& OnChange() const { return fOnChange; }
   double PageHeight() const { return fPageHeight; }

@@ -176,6 +176,12 @@ public:
   /// when AllowThrough is set (Count + 1 per room crossed), or through open
   /// walls (one space, no count). Callers pass nullptr for Visited.
   bool HasOutsideVent(bool AllowThrough, int32_t& Count, std::vector<TNetRegion*>* Visited);
+  /// HasOutsideVent for the project checks.
+  bool VentedToOutside(bool AllowThrough) override
+  {
+    int32_t count = 0;
+    return HasOutsideVent(AllowThrough, count, nullptr);
+  }
   /// A calculated vent (advanced, automatic area) in an outside wall, at the
   /// lower position or lower-upper.
   bool HasOutsideLowerVent() const;

@@ -1,6 +1,7 @@
 #include "ProjectDoubles.h"
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TRectangle.h"
 #include "platform/Canvas.h"
 #include "project/OxContext.h"
@@ -226,10 +227,36 @@ void FakeNetwork::BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFi
 {
   Width = IsoWidth;
   Height = IsoHeight;
+  for (size_t i = 0; i < IsoLabels.size(); ++i) {
+    const TDoubleRect& r = IsoLabels[i].Box;
+    auto group = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);
+    group->AddFigure(std::make_unique<TRectangle>(1, r.Left, r.Top, r.Right, r.Bottom, psSolid, clBlack, bsClear,
+                                                  clWhite, D.GetLayer(0), 1, &D));
+    group->UpdateOutline();
+    group->UserValue1 = static_cast<int32_t>(i) + 1;
+    List.push_back(std::move(group));
+  }
   if (IsoWidth <= 0 || IsoHeight <= 0)
     return;
   List.push_back(std::make_unique<TRectangle>(1, Origin.X, Origin.Y, Origin.X + IsoWidth, Origin.Y + IsoHeight,
                                               psSolid, clBlack, bsClear, clWhite, D.GetLayer(0), 1, &D));
+}
+
+bool FakeNetwork::IsoLabelOf(const TFigure& Group, TLabelBox& Label)
+{
+  const int32_t index = Group.UserValue1 - 1;
+  if (index < 0 || index >= static_cast<int32_t>(IsoLabels.size()))
+    return false;
+  Label = IsoLabels[static_cast<size_t>(index)];
+  return true;
+}
+
+void FakePlan::AddWallPolyline(const TDoublePointArr& Points)
+{
+  WallRuns.push_back(Points);
+  for (size_t i = 0; i < Points.size(); ++i)
+    SetPoint(static_cast<int32_t>(i) + 1, Points[i]);
+  PointCount = static_cast<int32_t>(Points.size());
 }
 
 void FakeNetwork::PrepareStoreySheet(IPlan* Plan, double, double, INetwork&)

@@ -45,6 +45,14 @@ public:
   bool HasBalconyWall() override { return Balcony; }
   bool IsSharedLanding() override { return Shared; }
   IPlan* OwnerPlan() override { return Owner; }
+
+  QString Caption;
+  bool GasAlarm = false, RoofVent = false, OutsideVent = false, PipeThrough = false;
+  QString GetCaption() override { return Caption; }
+  bool HasGasAlarm() override { return GasAlarm; }
+  bool HasRoofVent() override { return RoofVent; }
+  bool VentedToOutside(bool) override { return OutsideVent; }
+  bool HasPipeThrough() override { return PipeThrough; }
 };
 
 /// The plan double, registered as "TNet".
@@ -125,6 +133,41 @@ public:
   bool WallsPresent = true;
   std::vector<std::unique_ptr<FakeRegion>> RoomList, UnitRegions;
   std::vector<const IPlanRegion*> StairLandings;
+
+  // Site plan and checks.
+  std::vector<TDoublePointArr> Outlines;
+  int RenewCalls = 0;
+  std::vector<TDoublePointArr> WallRuns;
+  QStringList Captions;
+  QString BottomCaption;
+  bool RoomLabels = true;
+  IPlanProject* BoundProject = nullptr;
+  TVRDrawing* BoundDrawing = nullptr;
+  int32_t RulesLevel = 0;
+  bool Door = false, UndefinedUnit = false, StairsPresent = false;
+  IPlanRegion* UndefinedRoom = nullptr;
+  std::vector<TLabelBox> Labels;
+  void RenewRegionShapes() override { ++RenewCalls; }
+  std::vector<TDoublePointArr> OutlinePolygons() override { return Outlines; }
+  /// The run's points become the figure's points (its bounds).
+  void AddWallPolyline(const TDoublePointArr& Points) override;
+  void SetBottomWallCaption(const QString& C) override { BottomCaption = C; }
+  QStringList WallCaptions() override
+  {
+    return BottomCaption.isEmpty() ? Captions : Captions + QStringList{BottomCaption};
+  }
+  void SetShowRoomLabels(bool Show) override { RoomLabels = Show; }
+  void BindToDrawing(IPlanProject* P, TVRDrawing* D) override
+  {
+    BoundProject = P;
+    BoundDrawing = D;
+  }
+  int32_t CheckPlanRules() override { return RulesLevel; }
+  bool HasBuildingDoor() override { return Door; }
+  IPlanRegion* FindUndefinedRoom(bool) override { return UndefinedRoom; }
+  bool HasUndefinedUnit() override { return UndefinedUnit; }
+  bool HasStairs() override { return StairsPresent; }
+  std::vector<TLabelBox> InfoLabelBoxes() override { return Labels; }
 };
 
 /// A valve with fixed answers.
@@ -249,6 +292,12 @@ public:
   int32_t Pressure = 21;
   int32_t BoxPressure() const override { return Pressure; }
   QString GetModelName() override { return QStringLiteral("S300"); }
+  TDoublePointArr Corners, Connection;
+  int PositionUpdates = 0;
+  void UpdateDrawnPosition() override { ++PositionUpdates; }
+  TDoublePointArr GetCorners() override { return Corners; }
+  QString GetOutletText() override { return QStringLiteral("Yandan Ç."); }
+  TDoublePointArr GetConnectionPoints() override { return Connection; }
 };
 
 /// The network double, registered as "TPipe". Calls are logged as texts.
@@ -379,6 +428,33 @@ public:
   /// CopyBranch calls: from, to and the plan's name.
   QStringList Copies;
   QStringList Log;
+
+  // Site plan and checks.
+  TDoublePointArr Route;
+  int32_t RulesLevel = 0;
+  int RulesCalls = 0;
+  std::map<const IPlan*, std::vector<TLabelBox>> PlanLabels;
+  /// The isometric label groups: one group per entry, a rectangle over its box.
+  std::vector<TLabelBox> IsoLabels;
+  bool Loose = false;
+  int LooseDeletions = 0;
+  int32_t CheckInstallationRules() override
+  {
+    ++RulesCalls;
+    return RulesLevel;
+  }
+  std::vector<TLabelBox> PlanLabelBoxes(IPlan* Plan) override
+  {
+    return PlanLabels.count(Plan) ? PlanLabels.at(Plan) : std::vector<TLabelBox>();
+  }
+  bool IsoLabelOf(const TFigure& Group, TLabelBox& Label) override;
+  bool HasLooseSegments() override { return Loose; }
+  void DeleteLooseSegments() override
+  {
+    ++LooseDeletions;
+    Loose = false;
+  }
+  TDoublePointArr GetServiceLineRoute() override { return Route; }
 };
 
 /// Registers both doubles with the figure factory (once per program).
