@@ -312,4 +312,24 @@ TEST_F(SitePlanTest, PlacementEditableAndNot)
   }
 }
 
+TEST_F(SitePlanTest, MergedSheetBuildsAMissingSitePlanAndKeepsAStoredOne)
+{
+  PlanOf(Ground())->Outlines = {Rect(100, 60)};
+  TVectrune D;
+  D.SetAutoRepaint(false);
+  Doc->BuildMergedSheet(D, true);
+  ASSERT_FALSE(Doc->VaziyetFigures.empty());
+  EXPECT_EQ(Doc->SitePlanScale, 200);
+  QStringList titles;
+  for (int32_t i = 0; i < D.FigureCount(); ++i)
+    if (auto* t = dynamic_cast<TText*>(D.GetFigure(i)))
+      titles << t->Text;
+  EXPECT_TRUE(titles.contains(QString::fromUtf8("VAZİYET PLANI Ö: 1/200"))) << titles.join('|').toStdString();
+
+  // A stored (possibly edited) site plan is used as it is.
+  TFigure* kept = Doc->VaziyetFigures.front().get();
+  Doc->BuildMergedSheet(D, true);
+  EXPECT_EQ(Doc->VaziyetFigures.front().get(), kept);
+}
+
 }  // namespace
