@@ -5,6 +5,8 @@
 
 #include "cad/control/TVectrune.h"
 #include "cad/control/VRCommandIds.h"
+#include "platform/Stream.h"
+#include "platform/Ui.h"
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -17,6 +19,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
   AddCommand(cmNew, QStringLiteral("Yeni"));
   AddCommand(cmOpen, QStringLiteral("Aç"));
   AddCommand(cmSave, QStringLiteral("Kaydet"));
+  AddCommand(cmPrint, QStringLiteral("Yazdır"));
   AddCommand(cmPrintPreview, QStringLiteral("Önizleme"));
   fToolBar->addSeparator();
   AddCommand(cmUndo, QStringLiteral("Geri Al"));
@@ -47,7 +50,14 @@ void TfrmMain::AddCommand(int32_t Id, const QString& Caption)
 {
   QAction* action = fToolBar->addAction(Caption);
   action->setData(Id);
-  connect(action, &QAction::triggered, this, [this, Id] { fDrawing->ExecuteCommand(Id); });
+  connect(action, &QAction::triggered, this, [this, Id] {
+    // A file or printer that fails is told; the command changed nothing.
+    try {
+      fDrawing->ExecuteCommand(Id);
+    } catch (const EStreamError& e) {
+      TUi::Current().MessageBox(e.Message(), QStringLiteral("Error"), ubOK, icError);
+    }
+  });
   fActions[Id] = action;
 }
 

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,13 @@ int32_t TQtPrinter::PhysicalOffsetY() const
          fPrinter->paperRect(QPrinter::DevicePixel).toRect().top();
 }
 
+bool TQtPrinter::Landscape() const { return fPrinter->pageLayout().orientation() == QPageLayout::Landscape; }
+
+void TQtPrinter::SetLandscape(bool Landscape)
+{
+  fPrinter->setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 void TQtPrinter::BeginDoc()
 {
   if (fCanvas)
@@ -116,6 +124,16 @@ void TFakePrinter::SetMetrics(double PaperWidth, double PaperHeight, int32_t Dpi
   fPaperH = MmToPixels(PaperHeight, Dpi);
   fOffX = MmToPixels(OffsetX, Dpi);
   fOffY = MmToPixels(OffsetY, Dpi);
+  fLandscape = false;
+}
+
+void TFakePrinter::SetLandscape(bool Landscape)
+{
+  if (Landscape == fLandscape)
+    return;
+  std::swap(fPaperW, fPaperH);
+  std::swap(fOffX, fOffY);
+  fLandscape = Landscape;
 }
 
 void TFakePrinter::StartPage()

@@ -43,6 +43,9 @@ public:
   /// Device pixels from the paper's left and top edges to the printable area.
   virtual int32_t PhysicalOffsetX() const = 0;
   virtual int32_t PhysicalOffsetY() const = 0;
+  /// The paper turned on its side (landscape) or upright (portrait).
+  virtual bool Landscape() const = 0;
+  virtual void SetLandscape(bool Landscape) = 0;
 
   /// The title of the next job.
   void SetTitle(const QString& Title) { fTitle = Title; }
@@ -83,6 +86,8 @@ public:
   int32_t DpiY() const override;
   int32_t PhysicalOffsetX() const override;
   int32_t PhysicalOffsetY() const override;
+  bool Landscape() const override;
+  void SetLandscape(bool Landscape) override;
   void BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
@@ -121,6 +126,9 @@ public:
   int32_t DpiY() const override { return fDpi; }
   int32_t PhysicalOffsetX() const override { return fOffX; }
   int32_t PhysicalOffsetY() const override { return fOffY; }
+  /// Turning the paper swaps its sides and the offsets.
+  bool Landscape() const override { return fLandscape; }
+  void SetLandscape(bool Landscape) override;
   void BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
@@ -132,7 +140,7 @@ public:
   /// The calls in order: "BeginDoc <title>", "NewPage", "EndDoc".
   const std::vector<QString>& Log() const { return fLog; }
 
-  /// Changes the metrics (a printer setup).
+  /// Changes the metrics (a printer setup); the paper stands upright again.
   void SetMetrics(double PaperWidth, double PaperHeight, int32_t Dpi, double OffsetX, double OffsetY);
   void SetName(const QString& Name) { fName = Name; }
 
@@ -147,6 +155,7 @@ private:
   std::unique_ptr<QImage> fPage;
   std::unique_ptr<TPainterCanvas> fCanvas;
   bool fInJob = false;
+  bool fLandscape = false;
 };
 
 /// Installs a printer for the lifetime of the object and restores the previous one.

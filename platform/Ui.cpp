@@ -1,6 +1,7 @@
 #include "platform/Ui.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/Printer.h"
 #include "platform/TfrmInput.h"
 #include "platform/TfrmMemo.h"
 
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -200,6 +204,37 @@ QString TQtUi::SaveFileName(const QString& Caption, const QString& Filter, const
   return QFileDialog::getSaveFileName(nullptr, Caption, InitialPath, QtFileFilter(Filter));
 }
 
+QString TQtUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                    int32_t& FilterIndex)
+{
+  const QString filters = QtFileFilter(Filter);
+  const QStringList entries = filters.split(QStringLiteral(";;"));
+  QString selected = entries.value(FilterIndex - 1);
+  const QString name = QFileDialog::getSaveFileName(nullptr, Caption, InitialPath, filters, &selected);
+  if (!name.isEmpty() && entries.contains(selected))
+    FilterIndex = static_cast<int32_t>(entries.indexOf(selected)) + 1;
+  return name;
+}
+
+bool TQtUi::PrintDialog(TPrinter& Printer)
+{
+  auto* qt = dynamic_cast<TQtPrinter*>(&Printer);
+  if (!qt)
+    return false;
+  QPrintDialog dialog(&qt->Native());
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtUi::PrinterSetupDialog(TPrinter& Printer)
+{
+  auto* qt = dynamic_cast<TQtPrinter*>(&Printer);
+  if (!qt)
+    return false;
+  QPageSetupDialog dialog(&qt->Native());
+  return dialog.exec() == QDialog::Accepted;
+}
+
 bool TQtUi::InputFloat(const QString& Caption, const QString& Prompt, double& Value, const QPoint* At)
 {
   TfrmInput form;
@@ -312,6 +347,45 @@ QString TScriptedUi::OpenFileName(const QString& Caption, const QString& Filter,
 QString TScriptedUi::SaveFileName(const QString& Caption, const QString& Filter, const QString& InitialPath)
 {
   return NextFile(ckSaveFile, Caption, Filter, InitialPath);
+}
+
+QString TScriptedUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter,
+                                           const QString& InitialPath, int32_t& FilterIndex)
+{
+  const QString name = NextFile(ckSaveFile, Caption, Filter, InitialPath);
+  if (!fFilterIndexes.empty()) {
+    if (!name.isEmpty())
+      FilterIndex = fFilterIndexes.front();
+    fFilterIndexes.pop_front();
+  }
+  return name;
+}
+
+bool TScriptedUi::NextDialogAnswer(TCallKind Kind, const TPrinter& Printer)
+{
+  TCall call = MakeCall(Kind, Printer.Name(), QString());
+  TUiAnswer answer = uaCancel;
+  if (fAnswers.empty()) {
+    call.Defaulted = true;
+  } else {
+    answer = fAnswers.front();
+    fAnswers.pop_front();
+  }
+  fCalls.push_back(call);
+  return answer == uaOK;
+}
+
+bool TScriptedUi::PrintDialog(TPrinter& Printer) { return NextDialogAnswer(ckPrintDialog, Printer); }
+
+bool TScriptedUi::PrinterSetupDialog(TPrinter& Printer)
+{
+  if (!NextDialogAnswer(ckPrinterSetup, Printer))
+    return false;
+  if (!fSetups.empty()) {
+    fSetups.front()(Printer);
+    fSetups.pop_front();
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 class QLabel;
 class QFrame;
 class QPushButton;
+class TPrinter;
 
 /// The buttons of a message box.
 enum TUiButtons : uint8_t { ubOK, ubOKCancel, ubYesNo, ubYesNoCancel, ubRetryCancel, ubAbortRetryIgnore };
@@ -58,6 +59,15 @@ public:
   virtual bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) = 0;
   /// The library's form for several lines of text (lines joined by CR LF).
   virtual bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) = 0;
+  /// A save dialog that also answers which filter the user chose: FilterIndex
+  /// is 1 for the first entry of Filter (it comes in as the one offered first).
+  virtual QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                        int32_t& FilterIndex) = 0;
+  /// The print dialog for Printer (copies, range, print to file); true on OK.
+  virtual bool PrintDialog(TPrinter& Printer) = 0;
+  /// The printer-setup dialog (printer, paper, orientation); true on OK,
+  /// with Printer set up as chosen.
+  virtual bool PrinterSetupDialog(TPrinter& Printer) = 0;
 
   /// The service in use: the installed one, else the Qt dialogs.
   static TUi& Current();
@@ -78,6 +88,12 @@ public:
   bool InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At) override;
   bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) override;
   bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
+  QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                int32_t& FilterIndex) override;
+  /// Both print dialogs work on a TQtPrinter; any other printer has nothing
+  /// to choose and answers false.
+  bool PrintDialog(TPrinter& Printer) override;
+  bool PrinterSetupDialog(TPrinter& Printer) override;
 };
 
 /// The test double: answers from queues filled by the test, every call logged.
@@ -87,7 +103,7 @@ class TScriptedUi : public TUi {
 public:
   enum TCallKind : uint8_t {
     ckMessageBox, ckMessageDialog, ckInputQuery, ckOpenFile, ckSaveFile,
-    ckInputFloat, ckInputInteger, ckInputString, ckInputMemo
+    ckInputFloat, ckInputInteger, ckInputString, ckInputMemo, ckPrintDialog, ckPrinterSetup
   };
   struct TCall {
     TCallKind Kind = ckMessageBox;
@@ -105,10 +121,17 @@ public:
   void QueueAnswer(TUiAnswer Answer) { fAnswers.push_back(Answer); }
   void QueueInput(bool Ok, const QString& Value = QString()) { fInputs.push_back({Ok, Value}); }
   void QueueFileName(const QString& Path) { fFiles.push_back(Path); }
+  /// The filter the next SaveFileNameAndFilter answers (without one: the one offered).
+  void QueueFilterIndex(int32_t Index) { fFilterIndexes.push_back(Index); }
+  /// What the next printer-setup dialog does to the printer when answered OK.
+  void QueuePrinterSetup(std::function<void(TPrinter&)> Change) { fSetups.push_back(std::move(Change)); }
   const std::vector<TCall>& Calls() const { return fCalls; }
   void ClearCalls() { fCalls.clear(); }
   /// Queued answers not yet used.
-  size_t Pending() const { return fAnswers.size() + fInputs.size() + fFiles.size(); }
+  size_t Pending() const
+  {
+    return fAnswers.size() + fInputs.size() + fFiles.size() + fFilterIndexes.size() + fSetups.size();
+  }
 
   TUiAnswer MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
                        TUiIcon Icon) override;
@@ -123,6 +146,12 @@ public:
   bool InputInteger(const QString& Caption, const QString& Prompt, int32_t& Value, const QPoint* At) override;
   bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) override;
   bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
+  QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                int32_t& FilterIndex) override;
+  /// The print dialogs answer the next queued answer (uaOK or uaCancel) and
+  /// are logged with the printer's name as the caption.
+  bool PrintDialog(TPrinter& Printer) override;
+  bool PrinterSetupDialog(TPrinter& Printer) override;
 
 private:
   /// Logs the prompt and answers the next queued input (Ok, text).
@@ -134,7 +163,12 @@ private:
 
   std::deque<TUiAnswer> fAnswers;
   std::deque<std::pair<bool, QString>> fInputs;
+  /// The next queued answer of a print dialog: true for uaOK.
+  bool NextDialogAnswer(TCallKind Kind, const TPrinter& Printer);
+
   std::deque<QString> fFiles;
+  std::deque<int32_t> fFilterIndexes;
+  std::deque<std::function<void(TPrinter&)>> fSetups;
   std::vector<TCall> fCalls;
 };
 

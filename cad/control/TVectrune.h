@@ -320,6 +320,19 @@ public:
   void ImportDrawing();
   /// The filter of the Import dialog: one entry per kind of file it takes.
   static QString ImportFilter() { return QStringLiteral("Vectrune Drawings|*.vrd"); }
+  /// The printer's paper turned as the page is, the print dialog, then the
+  /// drawing printed under FileName at Scale; false when the dialog was cancelled.
+  bool PrintDrawing(double Scale);
+  /// The printer-setup dialog for the current printer.
+  void PrinterSetup();
+  /// The export dialog, then a Windows metafile, a bitmap or a DXF file by the
+  /// filter chosen; the name gets that kind's extension unless it has it.
+  void ExportDrawing();
+  static QString ExportFilter()
+  {
+    return QStringLiteral(
+        "Windows Meta File (*.wmf)|*.WMF|Windows Bitmap (*.bmp)|*.BMP|Autocad Exchange Format (*.dxf)|*.DXF");
+  }
   /// The save-changes question, then the drawing file is opened.
   void OpenDroppedDrawing(const QString& Name);
   /// Files dropped at a surface pixel: all of them to OnDropFiles under

@@ -119,6 +119,13 @@ void TVectrune::ExecuteCommand(int32_t Id)
   case cmSaveAs: SaveDrawingAs(); break;
   case cmExit: ExitApplication(); break;
   case cmImport: ImportDrawing(); break;
+  case cmPrint: PrintDrawing(1); break;
+  case cmPrintPreview: PrintPreview(); break;
+  case cmPrinterSetup: PrinterSetup(); break;
+  case cmExport: ExportDrawing(); break;
+  case cmCut: CutToClipboard(); break;
+  case cmCopy: CopyToClipboard(); break;
+  case cmPaste: PasteFromClipboard(ActiveLayer()); break;
 
   // --- Editing -------------------------------------------------------------
   case cmUndo: Undo(); break;

@@ -15,6 +15,7 @@
 #include "cad/foundation/TPaintBoxExt.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
+#include "platform/Printer.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -153,6 +154,37 @@ void TVectrune::ImportDrawing()
   const QString name = TUi::Current().OpenFileName(QStringLiteral("Import"), ImportFilter(), QString());
   if (!name.isEmpty())
     InsertDrawingFile(ActiveLayer(), name);
+}
+
+bool TVectrune::PrintDrawing(double Scale)
+{
+  TPrinter& printer = Printer();
+  printer.SetLandscape(PageOrient() == poLandscape);
+  if (!TUi::Current().PrintDialog(printer))
+    return false;
+  Print(FileName, Scale);
+  return true;
+}
+
+void TVectrune::PrinterSetup() { TUi::Current().PrinterSetupDialog(Printer()); }
+
+void TVectrune::ExportDrawing()
+{
+  int32_t filter = 1;
+  QString name = TUi::Current().SaveFileNameAndFilter(QStringLiteral("Export"), ExportFilter(), QString(), filter);
+  if (name.isEmpty())
+    return;
+  static const char* const Extensions[] = {"wmf", "bmp", "dxf"};
+  if (filter < 1 || filter > 3)
+    filter = 1;
+  const QString extension = QString::fromLatin1(Extensions[filter - 1]);
+  if (QFileInfo(name).suffix().toLower() != extension)
+    name += QLatin1Char('.') + extension;
+  switch (filter) {
+  case 1: ExportWMF(name); break;
+  case 2: ExportBMP(name); break;
+  default: ExportDXF(name); break;
+  }
 }
 
 void TVectrune::OpenDroppedDrawing(const QString& Name)

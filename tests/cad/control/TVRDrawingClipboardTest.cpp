@@ -4,6 +4,7 @@
 // attached to it, a block of count 0, hostile data refused whole, and a
 // foreign enhanced metafile pasted as one metafile figure.
 #include "TVRDrawingTestSupport.h"
+#include "cad/control/VRCommandIds.h"
 #include "cad/figures/TWMFObject.h"
 #include "platform/Clipboard.h"
 #include "platform/Ui.h"
@@ -213,4 +214,25 @@ TEST_F(TVRDrawingClipboardTest, CopyAlsoCarriesTheSelectionAsMetafileAndPicture)
   EXPECT_EQ(emf.left(4).toHex(), QByteArray("01000000")) << "an enhanced metafile starts with its header record";
   ASSERT_TRUE(Clipboard::GetMimeData(QStringLiteral("image/png"), png));
   EXPECT_FALSE(QImage::fromData(png, "PNG").isNull());
+}
+
+TEST_F(TVRDrawingClipboardTest, CommandsCutCopyAndPasteOntoTheCurrentLayer)
+{
+  TLine* line = AddTestLine(0, 0, 10, 10);
+  AddTestBox(20, 20, 30, 30);
+  const QByteArray record = RecordOf(*line);
+  SelectOnly({line});
+  D->ExecuteCommand(cmCopy);
+  EXPECT_EQ(Private(), Bytes().I32(1).I32(static_cast<int32_t>(record.size())).Raw(record).B);
+  EXPECT_EQ(D->FigureCount(), 2);
+
+  D->SetActiveLayer(1);
+  D->ExecuteCommand(cmPaste);
+  ASSERT_EQ(D->FigureCount(), 3);
+  EXPECT_EQ(D->GetFigure(2)->Layer, D->GetLayer(1));
+  EXPECT_EQ(D->SelectedCount(), 1);
+
+  D->ExecuteCommand(cmCut);
+  EXPECT_EQ(D->FigureCount(), 2);
+  EXPECT_EQ(Private(), Bytes().I32(1).I32(static_cast<int32_t>(record.size())).Raw(record).B);
 }

@@ -167,10 +167,11 @@ const QSet<int32_t>& IdleIds()
   return ids;
 }
 
-/// Commands whose operations come with the clipboard, printing and export.
-const QSet<int32_t>& PendingIds()
+/// Commands tested on their own: the modal preview window, and copy and
+/// paste, which change the clipboard or need something on it.
+const QSet<int32_t>& OwnTestIds()
 {
-  static const QSet<int32_t> ids{cmPrint, cmPrintPreview, cmPrinterSetup, cmExport, cmCut, cmCopy, cmPaste};
+  static const QSet<int32_t> ids{cmPrintPreview, cmCopy, cmPaste};
   return ids;
 }
 
@@ -209,7 +210,7 @@ TEST_F(TVectruneCommandsTest, EveryCommandActsOnADrawingThatGivesItSomethingToDo
       {cmCommandLine, [](TParams& P) { P.Text = QStringLiteral("CIRCLE 1 1 1"); }},
   };
   for (int32_t id = 1; id <= LastCommandId; ++id) {
-    if (IdleIds().contains(id) || PendingIds().contains(id))
+    if (IdleIds().contains(id) || OwnTestIds().contains(id))
       continue;
     SCOPED_TRACE(id);
     // One component for all rows: the figures are made anew, the settings

@@ -1,21 +1,26 @@
 // The file commands of the component with scripted dialogs: untitled names
 // and the counter, the save-changes question, save, overwrite and cancel
-// flows, open with a file that cannot be read, import, dropped files, and
-// the preview of the open dialog.
+// flows, open with a file that cannot be read, import, dropped files, the
+// preview of the open dialog, printing, printer setup and export.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
+#include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "TestEnv.h"
 #include "cad/control/TVRDrawingTestSupport.h"
 #include "cad/control/TVROpenDialog.h"
+#include "cad/control/TfrmPrv.h"
 #include "cad/control/VRCommandIds.h"
 #include "cad/figures/TBlock.h"
+#include "platform/Printer.h"
 #include "platform/Ui.h"
 
 class TVectruneFilesTest : public TDrawingTest {
@@ -352,4 +357,108 @@ TEST_F(TVectruneFilesTest, OpenDialogShowsTheSavedDrawingsPreview)
   ASSERT_FALSE(dialog.PreviewImage().isNull());
   EXPECT_LE(dialog.PreviewImage().width(), 85);
   EXPECT_LE(dialog.PreviewImage().height(), 100);
+}
+
+TEST_F(TVectruneFilesTest, PrintTurnsThePaperAsThePageAndPrintsOnOK)
+{
+  struct Case {
+    const char* name;
+    TPageOrient orient;
+    TUiAnswer answer;
+    bool landscape;
+    size_t jobs;
+  } cases[] = {
+      {"portrait page, OK", poPortrait, uaOK, false, 1},
+      {"landscape page, OK", poLandscape, uaOK, true, 1},
+      {"landscape page, cancelled", poLandscape, uaCancel, true, 0},
+  };
+  AddTestLine(10, 10, 50, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakePrinter printer(210, 297, 50, 0, 0, QStringLiteral("Office"));
+    TScopedPrinter use(printer);
+    D->SetWorkWidth(200);
+    D->SetWorkHeight(200);
+    D->SetPageOrient(c.orient);
+    Ui.ClearCalls();
+    Ui.QueueAnswer(c.answer);
+    D->ExecuteCommand(cmPrint);
+    ASSERT_EQ(Ui.Calls().size(), 1u);
+    EXPECT_EQ(Ui.Calls()[0].Kind, TScriptedUi::ckPrintDialog);
+    EXPECT_EQ(Ui.Calls()[0].Caption, QStringLiteral("Office"));
+    EXPECT_EQ(printer.Landscape(), c.landscape);
+    EXPECT_EQ(printer.PhysicalWidth() > printer.PhysicalHeight(), c.landscape);
+    ASSERT_EQ(printer.Jobs().size(), c.jobs);
+    if (c.jobs > 0)
+      EXPECT_EQ(printer.Jobs()[0].Title, D->FileName);
+  }
+}
+
+TEST_F(TVectruneFilesTest, ExportWritesTheKindOfTheChosenFilter)
+{
+  struct Case {
+    const char* typed;
+    int32_t filter;
+    const char* written;  // nullptr: nothing
+    QByteArray head;
+  } cases[] = {
+      {"a.WMF", 1, "a.WMF", QByteArray::fromHex("d7cdc69a")},  // placeable Windows metafile
+      {"a.WMF", 2, "a.WMF.bmp", QByteArray("BM")},
+      {"plan", 3, "plan.dxf", QByteArray("  0\r\nSECTION\r\n")},
+      {"b.Dxf", 3, "b.Dxf", QByteArray("  0\r\nSECTION\r\n")},
+      {"c.bmp", 1, "c.bmp.wmf", QByteArray::fromHex("d7cdc69a")},
+      {"", 2, nullptr, QByteArray()},  // cancelled
+  };
+  AddTestLine(10, 10, 50, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Ui.ClearCalls();
+    Ui.QueueFileName(*c.typed ? Path(QString::fromLatin1(c.typed)) : QString());
+    Ui.QueueFilterIndex(c.filter);
+    D->ExecuteCommand(cmExport);
+    ASSERT_EQ(Ui.Calls().size(), 1u);
+    EXPECT_EQ(Ui.Calls()[0].Text, TVectrune::ExportFilter());
+    if (!c.written) {
+      EXPECT_TRUE(Dir.entryList(QDir::Files).isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(Contents(Path(QString::fromLatin1(c.written))).startsWith(c.head));
+    Dir.remove(QString::fromLatin1(c.written));
+  }
+  EXPECT_TRUE(Dir.entryList(QDir::Files).isEmpty()) << "no file under another name";
+}
+
+TEST_F(TVectruneFilesTest, PreviewRunsTheSetupAndPrintCommands)
+{
+  TFakePrinter printer(210, 297, 50, 0, 0, QStringLiteral("Office"));
+  TScopedPrinter use(printer);
+  AddTestLine(10, 10, 50, 50);
+  // The preview command shows the window modally with the drawing in it.
+  TfrmPrv* form = D->PreviewForm();
+  bool shown = false;
+  QTimer::singleShot(0, form, [&] {
+    shown = form->isVisible();
+    form->reject();
+  });
+  D->ExecuteCommand(cmPrintPreview);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(form->prnLabel->text(), QStringLiteral("Selected Printer: Office"));
+
+  // Setup: the dialog changes the printer and the window shows the new one;
+  // a cancelled setup keeps it.
+  Ui.QueueAnswer(uaOK);
+  Ui.QueuePrinterSetup([](TPrinter& P) { static_cast<TFakePrinter&>(P).SetName(QStringLiteral("Plotter")); });
+  form->BitBtn2->click();
+  EXPECT_EQ(form->prnLabel->text(), QStringLiteral("Selected Printer: Plotter"));
+  Ui.QueueAnswer(uaCancel);
+  form->BitBtn2->click();
+  ASSERT_EQ(Ui.Calls().size(), 2u);
+  EXPECT_EQ(Ui.Calls()[1].Kind, TScriptedUi::ckPrinterSetup);
+  EXPECT_EQ(Ui.Pending(), 0u);
+
+  // Print: the print dialog, then one job.
+  Ui.QueueAnswer(uaOK);
+  form->BitBtn3->click();
+  EXPECT_EQ(Ui.Calls().back().Kind, TScriptedUi::ckPrintDialog);
+  EXPECT_EQ(printer.Jobs().size(), 1u);
 }
