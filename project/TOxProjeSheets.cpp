@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "cad/control/TVRDrawing.h"
-#include "cad/control/VRBlockFile.h"
+#include "cad/control/VRBlockInsert.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
@@ -109,31 +109,24 @@ void RemoveServiceDetails(TFigureGrp& Block)
   Block.UpdateOutline();
 }
 
-/// Reads a template block file and puts its block into D with the centre of
-/// its bounds on (X, Y), flipped to D's zero corners; the 300 mbar service
-/// details are taken out first when asked (the drawing names the members
-/// of a block anew when it takes it). None when the file is missing, is not
-/// a block file or cannot be read.
+/// Puts a template block file's block into D on the base layer with the
+/// centre of its bounds on (X, Y), flipped to D's zero corners; the 300 mbar
+/// service details are taken out first when asked (by name, before the
+/// drawing names the members anew). None when the file is missing, is not a
+/// block file or cannot be read.
 TBlock* InsertTemplate(TVRDrawing& D, const QString& File, double X, double Y, bool WithoutServiceDetails = false)
 {
   if (File.isEmpty())
     return nullptr;
-  std::unique_ptr<TBlock> block;
+  TBlockInsert how;
+  how.AsEdit = false;
+  if (WithoutServiceDetails)
+    how.Prepare = [](TBlock& Block) { RemoveServiceDetails(Block); };
   try {
-    block = ReadBlockFile(File, D.GetLayer(0), &D);
+    return PlaceBlockFile(D, 0, File, X, Y, how);
   } catch (const EStreamError&) {
     return nullptr;
   }
-  if (!block)
-    return nullptr;
-  if (WithoutServiceDetails)
-    RemoveServiceDetails(*block);
-  block->FlipAxes(block->StoredVertZero, block->StoredHorzZero);
-  block->UpdateOutline();
-  const TDoublePoint c = Centre(*block);
-  block->Move(X - c.X, Y - c.Y);
-  block->KeepRatio = 1;
-  return static_cast<TBlock*>(D.AddFigure(std::move(block)));
 }
 
 /// The drawing has layers 0 to Count - 1.

@@ -10,7 +10,6 @@
 #include <numbers>
 
 #include "cad/control/TVectrune.h"
-#include "cad/control/VRBlockFile.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
@@ -784,28 +783,10 @@ void TVectrune::CancelTool()
 
 void TVectrune::InsertBlockAt(const QString& FileName, double X, double Y)
 {
-  TLayer* layer = InsertionLayer(ActiveLayer());
-  std::unique_ptr<TBlock> block;
   try {
-    block = ReadBlockFile(FileName, layer, this);
-  } catch (const std::exception&) {
-    block.reset();
+    InsertBlockFile(ActiveLayer(), FileName, X, Y);
+  } catch (const EStreamError& e) {
+    // A block file that cannot be read is told, and nothing is inserted.
+    TUi::Current().MessageBox(e.Message(), QStringLiteral("Error"), ubOK, icError);
   }
-  if (block == nullptr)
-    return;
-  block->AfterLoad();
-  block->FlipAxes(block->StoredVertZero, block->StoredHorzZero);
-  double maxX = 0, maxY = 0, minX = 0, minY = 0;
-  block->GetBounds(maxX, maxY, minX, minY);
-  block->Move(X - (minX + maxX) / 2, Y - (minY + maxY) / 2);
-  DeselectAll(0);
-  TFigure* added = AddFigure(std::move(block));
-  added->Name = static_cast<TBlock*>(added)->BlockName + IntToStr(added->Identity);
-  added->KeepRatio = 1;
-  SelectFigure(added);
-  if (OnObjectInserted)
-    OnObjectInserted(this, irCreate);
-  PushInsertUndo(added, 0);
-  NotifyUpdate(1);
-  RepaintSurface();
 }

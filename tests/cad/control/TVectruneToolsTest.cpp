@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include "TVRDrawingTestSupport.h"
@@ -454,6 +455,31 @@ TEST_F(TToolsTest, ABlockFromModeTwoOrThreeOrADropIsOneUndoStep)
   ASSERT_FALSE(ui.Calls().empty());
   EXPECT_EQ(ui.Calls().front().Text, QStringLiteral("Vectrune Blocks (*.vrb)|*.VRB"));
   TUi::Install(kept);
+}
+
+TEST_F(TToolsTest, ABlockToolWithADamagedFileTellsAndInsertsNothing)
+{
+  // A block file cut off in the middle of its record.
+  const QString path = TempFile(QStringLiteral("tools-cut.vrb"));
+  {
+    TVectrune source;
+    TLine* l = static_cast<TLine*>(source.AddFigure(
+        std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, source.GetLayer(0), 1, &source)));
+    source.SelectFigure(l);
+    source.SaveSelectionAsBlock(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+  }
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+  AddTestLine(80, 80, 90, 90);
+  D->SelectTool(3, path);
+  Click(50, 50);
+  EXPECT_EQ(D->FigureCount(), 1);
+  EXPECT_EQ(D->UndoListCount(), 0);
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Icon, icError);
 }
 
 // ============================================================================
