@@ -70,7 +70,7 @@ public:
       Point(11, p[1]);
       return;
     }
-    if (!Closed && p.size() >= 5 && TryArc(Pen, p))
+    if (p.size() >= (Closed ? 8 : 5) && TryArc(Pen, p, Closed))
       return;
     PolylineEntity(Pen.Color, p, Closed);
   }
@@ -233,27 +233,42 @@ private:
     Value(8, "0");
   }
 
-  /// A flattened line through points on one circle becomes an arc.
-  bool TryArc(const TCanvasPen& Pen, const QPolygon& P)
+  /// A flattened curve through points on one circle becomes an arc, or a
+  /// circle when it goes once round (a closed one must). Every point and
+  /// the middle of every segment lie within a pixel and a half of the
+  /// circle, so only curves flattened finely pass, never a polygon's
+  /// corners that happen to lie on a circle.
+  bool TryArc(const TCanvasPen& Pen, const QPolygon& P, bool Closed)
   {
-    const QPointF a = P.first(), b = P[P.size() / 2], c = P.last();
-    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    const qsizetype n = P.size();
+    // The circle through three points a third of the way apart (a curve
+    // that goes once round may end where it began).
+    const QPointF f = P.first(), g = P[n / 3], h = P[2 * n / 3];
+    const double d = 2 * (f.x() * (g.y() - h.y()) + g.x() * (h.y() - f.y()) + h.x() * (f.y() - g.y()));
     if (std::fabs(d) < 1e-9)
       return false;
-    const double a2 = a.x() * a.x() + a.y() * a.y(), b2 = b.x() * b.x() + b.y() * b.y(),
-                 c2 = c.x() * c.x() + c.y() * c.y();
-    const double ux = (a2 * (b.y() - c.y()) + b2 * (c.y() - a.y()) + c2 * (a.y() - b.y())) / d;
-    const double uy = (a2 * (c.x() - b.x()) + b2 * (a.x() - c.x()) + c2 * (b.x() - a.x())) / d;
-    const double r = std::hypot(a.x() - ux, a.y() - uy);
+    const double f2 = f.x() * f.x() + f.y() * f.y(), g2 = g.x() * g.x() + g.y() * g.y(),
+                 h2 = h.x() * h.x() + h.y() * h.y();
+    const double ux = (f2 * (g.y() - h.y()) + g2 * (h.y() - f.y()) + h2 * (f.y() - g.y())) / d;
+    const double uy = (f2 * (h.x() - g.x()) + g2 * (f.x() - h.x()) + h2 * (g.x() - f.x())) / d;
+    const double r = std::hypot(f.x() - ux, f.y() - uy);
+    const QPointF a = P.first(), c = P.last();
     if (!(r > 2) || r > 1e7)
       return false;
-    // Every point on the circle within a pixel and a half (rounding), and the
-    // turn running one way.
+    auto onCircle = [&](double X, double Y) { return std::fabs(std::hypot(X - ux, Y - uy) - r) <= 1.5; };
+    // The turn runs one way.
     double sweep = 0;
     double prev = std::atan2(-(a.y() - uy), a.x() - ux);
-    for (const QPoint& q : P) {
-      if (std::fabs(std::hypot(q.x() - ux, q.y() - uy) - r) > 1.5)
+    const qsizetype steps = Closed ? n + 1 : n;
+    for (qsizetype i = 0; i < steps; ++i) {
+      const QPoint& q = P[i % n];
+      if (!onCircle(q.x(), q.y()))
         return false;
+      if (i > 0) {
+        const QPoint& o = P[i - 1];
+        if (!onCircle((o.x() + q.x()) / 2.0, (o.y() + q.y()) / 2.0))
+          return false;
+      }
       const double ang = std::atan2(-(q.y() - uy), q.x() - ux);
       double step = ang - prev;
       if (step > kPi)
@@ -267,7 +282,10 @@ private:
     }
     if (std::fabs(sweep) < 1e-6)
       return false;
-    if (std::fabs(std::fabs(sweep) - 2 * kPi) < 0.02) {
+    const bool whole = std::fabs(std::fabs(sweep) - 2 * kPi) < 0.02;
+    if (Closed && !whole)
+      return false;
+    if (whole) {
       Entity("CIRCLE", Pen.Color);
       Coord(10, ux, uy);
       Value(40, Num(r / fF));

@@ -4,7 +4,8 @@
 // corner at the origin.
 // - lines of two points: LINE; longer lines and outlines: POLYLINE (closed
 //   where the figure is); curves arrive flattened;
-// - a flattened line that lies on one circle: ARC (a whole circle: CIRCLE);
+// - a finely flattened line or outline on one circle: ARC, or CIRCLE when
+//   it goes once round;
 //   upright circles: CIRCLE, other ellipses: closed POLYLINE;
 // - text: TEXT at its baseline with height and turn, in code page 1254
 //   (the header names the code page);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 
 #include "platform/Metafile.h"
 #include "platform/RecordingCanvas.h"
@@ -193,4 +195,56 @@ TEST_F(DrawingExportTest, DxfFileHoldsEntitiesInMillimetresAndTurkishText)
   EXPECT_TRUE(b.endsWith("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
   // The line from (10, 10) to (60, 10) with the page's Y upwards: y = 100 - 10.
   EXPECT_TRUE(b.contains("  0\r\nLINE\r\n  8\r\n0\r\n 62\r\n7\r\n 10\r\n10\r\n 20\r\n90\r\n 30\r\n0\r\n 11\r\n60\r\n 21\r\n90\r\n"));
+}
+
+TEST_F(DrawingExportTest, DxfCurvesOnOneCircleBecomeCirclesAndArcsPolygonsStayPolylines)
+{
+  struct Case {
+    const char* name;
+    std::function<void(TVRDrawing&)> add;
+    int circles, arcs, polylines;
+  } cases[] = {
+      {"circle", [](TVRDrawing& D) { D.AddCircle(0, 1, 100, 50, 20, psSolid, clBlack, bsClear, clWhite, false); }, 1, 0, 0},
+      {"filled circle",
+       [](TVRDrawing& D) { D.AddCircle(0, 1, 100, 50, 5, psSolid, clBlack, bsSolid, clRed, false); }, 1, 0, 0},
+      {"open arc",
+       [](TVRDrawing& D) {
+         D.AddArc(0, 1, 100, 50, 20, 0, 1.5, psSolid, clBlack, bsClear, clWhite, asOpen, false);
+       },
+       0, 1, 0},
+      {"square",
+       [](TVRDrawing& D) { D.AddRectangle(0, 1, 10, 10, 50, 50, psSolid, clBlack, bsClear, clWhite, false); }, 0, 0, 1},
+      {"closed twelve-gon on a circle",
+       [](TVRDrawing& D) {
+         TDoublePointArr p;
+         for (int i = 0; i < 12; ++i)
+           p.push_back(DoublePoint(100 + 20 * std::cos(i * M_PI / 6), 50 + 20 * std::sin(i * M_PI / 6)));
+         D.AddPolyline(0, p, 1, psSolid, clBlack, rsNone, bsClear, clWhite, true, false);
+       },
+       0, 0, 1},
+      {"open five corners on a circle",
+       [](TVRDrawing& D) {
+         TDoublePointArr p;
+         for (int i = 0; i < 5; ++i)
+           p.push_back(DoublePoint(100 + 20 * std::cos(i * M_PI / 6), 50 + 20 * std::sin(i * M_PI / 6)));
+         D.AddPolyline(0, p, 1, psSolid, clBlack, rsNone, bsClear, clWhite, false, false);
+       },
+       0, 0, 1},
+      {"ellipse", [](TVRDrawing& D) { D.AddEllipse(0, 1, 100, 50, 30, 10, 0, psSolid, clBlack, bsClear, clWhite, false); },
+       0, 0, 1},
+  };
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("curves.dxf"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    D->ClearLayerNoUndo(0);
+    c.add(*D);
+    D->ExportDXF(name);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_EQ(b.count("  0\r\nCIRCLE\r\n"), c.circles);
+    EXPECT_EQ(b.count("  0\r\nARC\r\n"), c.arcs);
+    EXPECT_EQ(b.count("  0\r\nPOLYLINE\r\n"), c.polylines);
+  }
 }
