@@ -280,6 +280,18 @@ TScriptedUi::TCall MakeCall(TScriptedUi::TCallKind Kind, const QString& Caption,
   return call;
 }
 
+/// The next queued answer (Default when none is queued: the call is marked defaulted).
+TUiAnswer TakeAnswer(std::deque<TUiAnswer>& Answers, TScriptedUi::TCall& Call, TUiAnswer Default)
+{
+  if (Answers.empty()) {
+    Call.Defaulted = true;
+    return Default;
+  }
+  const TUiAnswer answer = Answers.front();
+  Answers.pop_front();
+  return answer;
+}
+
 }  // namespace
 
 TUiAnswer TScriptedUi::MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
@@ -288,13 +300,7 @@ TUiAnswer TScriptedUi::MessageBox(const QString& Text, const QString& Caption, T
   TCall call = MakeCall(ckMessageBox, Caption, Text);
   call.Buttons = Buttons;
   call.Icon = Icon;
-  TUiAnswer answer = CloseAnswer(Buttons);
-  if (fAnswers.empty()) {
-    call.Defaulted = true;
-  } else {
-    answer = fAnswers.front();
-    fAnswers.pop_front();
-  }
+  const TUiAnswer answer = TakeAnswer(fAnswers, call, CloseAnswer(Buttons));
   fCalls.push_back(call);
   return answer;
 }
@@ -364,13 +370,7 @@ QString TScriptedUi::SaveFileNameAndFilter(const QString& Caption, const QString
 bool TScriptedUi::NextDialogAnswer(TCallKind Kind, const TPrinter& Printer)
 {
   TCall call = MakeCall(Kind, Printer.Name(), QString());
-  TUiAnswer answer = uaCancel;
-  if (fAnswers.empty()) {
-    call.Defaulted = true;
-  } else {
-    answer = fAnswers.front();
-    fAnswers.pop_front();
-  }
+  const TUiAnswer answer = TakeAnswer(fAnswers, call, uaCancel);
   fCalls.push_back(call);
   return answer == uaOK;
 }

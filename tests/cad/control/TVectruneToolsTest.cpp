@@ -54,6 +54,17 @@ protected:
     return nullptr;
   }
   QString TempFile(const QString& Name) { return QDir(TestEnv::Root()).filePath(Name); }
+  /// A block file of one line in the test folder; its path.
+  QString WriteLineBlock(const QString& Name)
+  {
+    const QString path = TempFile(Name);
+    TVectrune source;
+    TLine* l = static_cast<TLine*>(source.AddFigure(
+        std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, source.GetLayer(0), 1, &source)));
+    source.SelectFigure(l);
+    source.SaveSelectionAsBlock(path);
+    return path;
+  }
 };
 
 /// One pixel at the default zoom (4 pixels per millimetre).
@@ -404,15 +415,7 @@ TEST_F(TToolsTest, DoubleClickEditsTheSelectedFigureUnderThePressAndSwallowsTheP
 
 TEST_F(TToolsTest, ABlockFromModeTwoOrThreeOrADropIsOneUndoStep)
 {
-  // A block file of one line.
-  const QString path = TempFile(QStringLiteral("tools-valve.vrb"));
-  {
-    TVectrune source;
-    TLine* l = static_cast<TLine*>(source.AddFigure(
-        std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, source.GetLayer(0), 1, &source)));
-    source.SelectFigure(l);
-    source.SaveSelectionAsBlock(path);
-  }
+  const QString path = WriteLineBlock(QStringLiteral("tools-valve.vrb"));
   TScriptedUi ui;
   TUi* kept = TUi::Install(&ui);
   for (int how = 0; how < 3; ++how) {
@@ -460,13 +463,8 @@ TEST_F(TToolsTest, ABlockFromModeTwoOrThreeOrADropIsOneUndoStep)
 TEST_F(TToolsTest, ABlockToolWithADamagedFileTellsAndInsertsNothing)
 {
   // A block file cut off in the middle of its record.
-  const QString path = TempFile(QStringLiteral("tools-cut.vrb"));
+  const QString path = WriteLineBlock(QStringLiteral("tools-cut.vrb"));
   {
-    TVectrune source;
-    TLine* l = static_cast<TLine*>(source.AddFigure(
-        std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, source.GetLayer(0), 1, &source)));
-    source.SelectFigure(l);
-    source.SaveSelectionAsBlock(path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(f.size() / 2));
