@@ -447,9 +447,14 @@ TEST_F(TVectruneFilesTest, PreviewRunsTheSetupAndPrintCommands)
   // Setup: the dialog changes the printer and the window shows the new one;
   // a cancelled setup keeps it.
   Ui.QueueAnswer(uaOK);
-  Ui.QueuePrinterSetup([](TPrinter& P) { static_cast<TFakePrinter&>(P).SetName(QStringLiteral("Plotter")); });
+  Ui.QueuePrinterSetup([](TPrinter& P) {
+    static_cast<TFakePrinter&>(P).SetName(QStringLiteral("Plotter"));
+    P.SetLandscape(true);
+  });
+  ASSERT_LT(form->PrinterInfo().PaperWidth, form->PrinterInfo().PaperHeight);
   form->BitBtn2->click();
   EXPECT_EQ(form->prnLabel->text(), QStringLiteral("Selected Printer: Plotter"));
+  EXPECT_GT(form->PrinterInfo().PaperWidth, form->PrinterInfo().PaperHeight);
   Ui.QueueAnswer(uaCancel);
   form->BitBtn2->click();
   ASSERT_EQ(Ui.Calls().size(), 2u);
