@@ -9,9 +9,7 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <uemf.h>
-}
+#include "platform/MetafileRecords.h"
 
 namespace {
 
@@ -20,13 +18,6 @@ constexpr uint32_t kPenSlot = 1;
 constexpr uint32_t kBrushSlot = 2;
 constexpr uint32_t kFontSlot = 3;
 constexpr uint16_t kHandles = 4;
-
-U_COLORREF Ref(TColor C)
-{
-  const TColor c = ColorToRGB(C);
-  return colorref3_set(static_cast<uint8_t>(GetRValue(c)), static_cast<uint8_t>(GetGValue(c)),
-                       static_cast<uint8_t>(GetBValue(c)));
-}
 
 U_RECTL BoundsOf(const std::vector<U_POINTL>& P)
 {
@@ -42,19 +33,6 @@ U_RECTL BoundsOf(const std::vector<U_POINTL>& P)
     r.bottom = std::max(r.bottom, q.y);
   }
   return r;
-}
-
-uint32_t PenStyleOf(TPenStyle S)
-{
-  switch (S) {
-  case psDash: return U_PS_DASH;
-  case psDot: return 2;
-  case psDashDot: return 3;
-  case psDashDotDot: return 4;
-  case psClear: return U_PS_NULL;
-  case psInsideFrame: return U_PS_INSIDEFRAME;
-  default: return U_PS_SOLID;
-  }
 }
 
 }  // namespace
@@ -111,7 +89,7 @@ public:
   {
     SelectFont(Font, Escapement);
     if (!fTextColorSet || fTextColor != Font.Color) {
-      Append(U_EMRSETTEXTCOLOR_set(Ref(Font.Color)));
+      Append(U_EMRSETTEXTCOLOR_set(MetafileColor(Font.Color)));
       fTextColor = Font.Color;
       fTextColorSet = true;
     }
@@ -120,7 +98,7 @@ public:
       fBkOpaque = Opaque;
     }
     if (Opaque && (!fBkColorSet || fBkColor != Background)) {
-      Append(U_EMRSETBKCOLOR_set(Ref(Background)));
+      Append(U_EMRSETBKCOLOR_set(MetafileColor(Background)));
       fBkColor = Background;
       fBkColorSet = true;
     }
@@ -128,7 +106,7 @@ public:
     // Advances as the font measures them: other programs then lay the text
     // out as it was drawn here.
     std::vector<uint32_t> dx(chars.size());
-    const QFont qf = MeasureFont(Font);
+    const QFont qf = MetafileMeasureFont(Font);
     const QFontMetrics fm(qf);
     for (qsizetype i = 0; i < Text.size(); ++i)
       dx[size_t(i)] = static_cast<uint32_t>(std::max(0, fm.horizontalAdvance(Text.at(i)) + CharExtra));
@@ -161,7 +139,7 @@ public:
 
   void Pixel(const QPoint& P, TColor Color) override
   {
-    Append(U_EMRSETPIXELV_set(point32_set(P.x(), P.y()), Ref(Color)));
+    Append(U_EMRSETPIXELV_set(point32_set(P.x(), P.y()), MetafileColor(Color)));
   }
 
   void Clip(const TRegion* Region) override
@@ -277,9 +255,9 @@ private:
       return;
     }
     DeleteSlot(fPenMade, kPenSlot, U_NULL_PEN);
-    const uint32_t style = PenStyleOf(Pen.Style) |
+    const uint32_t style = uint32_t(MetafilePenStyle(Pen.Style)) |
                            (Pen.Geometric ? U_PS_GEOMETRIC | U_PS_ENDCAP_SQUARE | U_PS_JOIN_BEVEL : 0u);
-    Append(U_EMRCREATEPEN_set(kPenSlot, logpen_set(style, U_POINT{std::max(Pen.Width, 1), 0}, Ref(Pen.Color))));
+    Append(U_EMRCREATEPEN_set(kPenSlot, logpen_set(style, U_POINT{std::max(Pen.Width, 1), 0}, MetafileColor(Pen.Color))));
     fPenMade = true;
     Select(kPenSlot);
   }
@@ -299,8 +277,8 @@ private:
     DeleteSlot(fBrushMade, kBrushSlot, U_NULL_BRUSH);
     // A pattern image brush is written as a solid brush of its colour.
     U_LOGBRUSH lb = Brush.Style == bsSolid || !Brush.Pattern.isNull()
-                        ? logbrush_set(U_BS_SOLID, Ref(Brush.Color), 0)
-                        : logbrush_set(U_BS_HATCHED, Ref(Brush.Color), int32_t(Brush.Style) - int32_t(bsHorizontal));
+                        ? logbrush_set(U_BS_SOLID, MetafileColor(Brush.Color), 0)
+                        : logbrush_set(U_BS_HATCHED, MetafileColor(Brush.Color), int32_t(Brush.Style) - int32_t(bsHorizontal));
     Append(U_EMRCREATEBRUSHINDIRECT_set(kBrushSlot, lb));
     fBrushMade = true;
     Select(kBrushSlot);
@@ -313,15 +291,6 @@ private:
     fFill = Fill;
     fFillSet = true;
     Append(U_EMRSETPOLYFILLMODE_set(Fill == rfWinding ? U_WINDING : U_ALTERNATE));
-  }
-
-  static QFont MeasureFont(const TFont& Font)
-  {
-    QFont f(Font.Name);
-    f.setPixelSize(std::max(1, std::abs(Font.Height != 0 ? Font.Height : 13)));
-    f.setBold((Font.Style & fsBold) != 0);
-    f.setItalic((Font.Style & fsItalic) != 0);
-    return f;
   }
 
   void SelectFont(const TFont& Font, int32_t Escapement)

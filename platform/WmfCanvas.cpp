@@ -12,35 +12,12 @@
 #include <vector>
 
 #include "platform/Cp1254.h"
+#include "platform/MetafileRecords.h"
 #include "platform/Stream.h"
 
 extern "C" {
 #include <uwmf.h>
 }
-
-namespace {
-
-U_COLORREF WRef(TColor C)
-{
-  const TColor c = ColorToRGB(C);
-  return colorref3_set(static_cast<uint8_t>(GetRValue(c)), static_cast<uint8_t>(GetGValue(c)),
-                       static_cast<uint8_t>(GetBValue(c)));
-}
-
-uint16_t WPenStyle(TPenStyle S)
-{
-  switch (S) {
-  case psDash: return 1;
-  case psDot: return 2;
-  case psDashDot: return 3;
-  case psDashDotDot: return 4;
-  case psClear: return 5;
-  case psInsideFrame: return 6;
-  default: return 0;
-  }
-}
-
-}  // namespace
 
 class TWmfWriter : public TVectorSink {
 public:
@@ -108,7 +85,7 @@ public:
   {
     SelectFont(Font, Escapement);
     if (!fTextColorSet || fTextColor != Font.Color) {
-      Add(U_WMRSETTEXTCOLOR_set(WRef(Font.Color)));
+      Add(U_WMRSETTEXTCOLOR_set(MetafileColor(Font.Color)));
       fTextColor = Font.Color;
       fTextColorSet = true;
     }
@@ -117,11 +94,9 @@ public:
       fBkOpaque = Opaque;
     }
     if (Opaque)
-      Add(U_WMRSETBKCOLOR_set(WRef(Background)));
+      Add(U_WMRSETBKCOLOR_set(MetafileColor(Background)));
     const QByteArray bytes = Cp1254FromQString(Text).left(8000);
-    QFont qf(Font.Name);
-    qf.setPixelSize(std::max(1, std::abs(Font.Height != 0 ? Font.Height : 13)));
-    const QFontMetrics fm(qf);
+    const QFontMetrics fm(MetafileMeasureFont(Font));
     std::vector<int16_t> dx(static_cast<size_t>(bytes.size()));
     for (qsizetype i = 0; i < bytes.size() && i < Text.size(); ++i)
       dx[size_t(i)] = static_cast<int16_t>(std::clamp((fm.horizontalAdvance(Text.at(i)) + CharExtra) / fDiv, 0, 32767));
@@ -149,7 +124,7 @@ public:
     std::free(bmi);
   }
 
-  void Pixel(const QPoint& P, TColor Color) override { Add(U_WMRSETPIXEL_set(WRef(Color), Pt(P.x(), P.y()))); }
+  void Pixel(const QPoint& P, TColor Color) override { Add(U_WMRSETPIXEL_set(MetafileColor(Color), Pt(P.x(), P.y()))); }
   void Clip(const TRegion*) override {}
 
   void Save(const QString& FileName)
@@ -228,7 +203,7 @@ private:
     fPenSet = true;
     uint32_t made = 0;
     const uint16_t width = static_cast<uint16_t>(std::clamp(Pen.Width / fDiv, 1, 32767));
-    Add(wcreatepenindirect_set(&made, fHandles, U_PEN_set(WPenStyle(Pen.Style), width, WRef(Pen.Color))));
+    Add(wcreatepenindirect_set(&made, fHandles, U_PEN_set(MetafilePenStyle(Pen.Style), width, MetafileColor(Pen.Color))));
     Add(wselectobject_set(made, fHandles));
     Drop(fPenHandle);
     fPenHandle = made;
@@ -241,10 +216,10 @@ private:
     fBrushSet = true;
     fBrushColor = Brush.Color;
     fBrushStyle = Brush.Style;
-    U_WLOGBRUSH lb = Brush.Style == bsClear ? U_WLOGBRUSH_set(1, WRef(Brush.Color), 0)
+    U_WLOGBRUSH lb = Brush.Style == bsClear ? U_WLOGBRUSH_set(1, MetafileColor(Brush.Color), 0)
                      : Brush.Style == bsSolid || !Brush.Pattern.isNull()
-                         ? U_WLOGBRUSH_set(0, WRef(Brush.Color), 0)
-                         : U_WLOGBRUSH_set(2, WRef(Brush.Color), uint16_t(Brush.Style - bsHorizontal));
+                         ? U_WLOGBRUSH_set(0, MetafileColor(Brush.Color), 0)
+                         : U_WLOGBRUSH_set(2, MetafileColor(Brush.Color), uint16_t(Brush.Style - bsHorizontal));
     uint32_t made = 0;
     Add(wcreatebrushindirect_set(&made, fHandles, lb));
     Add(wselectobject_set(made, fHandles));
