@@ -6,34 +6,16 @@
 // ("repaints", which must stay 0).
 //
 // Run e.g. ./CursorFeedbackBench
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QRegion>
 
-#include "cad/control/TVectrune.h"
+#include "SurfaceBench.h"
 
 namespace {
 
-class TBenchView : public TVectrune {
-public:
-  void PaintSurface(TObject* Sender) override
-  {
-    ++Repaints;
-    TVectrune::PaintSurface(Sender);
-  }
-  void Move(int X, int Y) { PaintBoxMouseMove(Surface(), 0, X, Y); }
-  int Repaints = 0;
-};
-
 void PointerMove(benchmark::State& State)
 {
-  TBenchView v;
-  v.resize(1920, 1080);
-  v.show();
+  TBenchSurface v;
   v.SetAutoRepaint(false);
-  v.SetPageLayout(plA3);
-  v.SetPageOrient(poLandscape);
   v.SetSnapToGrids(true);
   v.SetDrawInCursor(true);
   v.SetGuideTrace(gtThirty);
@@ -60,14 +42,4 @@ BENCHMARK(PointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunSurfaceBenchmarks(argc, argv); }

@@ -5,35 +5,17 @@
 // 0: a step never composes the page again.
 //
 // Run e.g. ./GripDragBench
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-
 #include <cmath>
 
-#include "cad/control/TVectrune.h"
+#include "SurfaceBench.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPolyline.h"
 
 namespace {
 
-class TBenchComponent : public TVectrune {
-public:
-  void PaintSurface(TObject* Sender) override
-  {
-    ++Repaints;
-    TVectrune::PaintSurface(Sender);
-  }
-  int Repaints = 0;
-};
-
 void GripDragStep(benchmark::State& State)
 {
-  TBenchComponent v;
-  v.resize(1920, 1080);
-  v.show();
-  v.SetPageLayout(plA3);
-  v.SetPageOrient(poLandscape);
+  TBenchSurface v;
   // A zig-zag of 2,000 vertices across the page.
   TDoublePointArr points;
   for (int i = 0; i < 2000; ++i)
@@ -72,14 +54,4 @@ BENCHMARK(GripDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunSurfaceBenchmarks(argc, argv); }
