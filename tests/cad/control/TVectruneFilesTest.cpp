@@ -389,8 +389,9 @@ TEST_F(TVectruneFilesTest, PrintTurnsThePaperAsThePageAndPrintsOnOK)
     EXPECT_EQ(printer.Landscape(), c.landscape);
     EXPECT_EQ(printer.PhysicalWidth() > printer.PhysicalHeight(), c.landscape);
     ASSERT_EQ(printer.Jobs().size(), c.jobs);
-    if (c.jobs > 0)
+    if (c.jobs > 0) {
       EXPECT_EQ(printer.Jobs()[0].Title, D->FileName);
+    }
   }
 }
 
