@@ -241,17 +241,33 @@ private:
   bool TryArc(const TCanvasPen& Pen, const QPolygon& P, bool Closed)
   {
     const qsizetype n = P.size();
-    // The circle through three points a third of the way apart (a curve
-    // that goes once round may end where it began).
-    const QPointF f = P.first(), g = P[n / 3], h = P[2 * n / 3];
-    const double d = 2 * (f.x() * (g.y() - h.y()) + g.x() * (h.y() - f.y()) + h.x() * (f.y() - g.y()));
-    if (std::fabs(d) < 1e-9)
-      return false;
-    const double f2 = f.x() * f.x() + f.y() * f.y(), g2 = g.x() * g.x() + g.y() * g.y(),
-                 h2 = h.x() * h.x() + h.y() * h.y();
-    const double ux = (f2 * (g.y() - h.y()) + g2 * (h.y() - f.y()) + h2 * (f.y() - g.y())) / d;
-    const double uy = (f2 * (h.x() - g.x()) + g2 * (f.x() - h.x()) + h2 * (g.x() - f.x())) / d;
-    const double r = std::hypot(f.x() - ux, f.y() - uy);
+    // The circle that fits all points best (least squares about their
+    // mean): three points alone carry the pixel rounding into the radius.
+    double mx = 0, my = 0;
+    for (const QPoint& q : P) {
+      mx += q.x();
+      my += q.y();
+    }
+    mx /= n;
+    my /= n;
+    double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+    for (const QPoint& q : P) {
+      const double u = q.x() - mx, v = q.y() - my;
+      suu += u * u;
+      svv += v * v;
+      suv += u * v;
+      suuu += u * u * u;
+      svvv += v * v * v;
+      suvv += u * v * v;
+      svuu += v * u * u;
+    }
+    const double det = suu * svv - suv * suv;
+    if (!(std::fabs(det) > 1e-9 * (suu + svv) * (suu + svv)))
+      return false;  // the points lie on a line
+    const double ea = (suuu + suvv) / 2, eb = (svvv + svuu) / 2;
+    const double uc = (ea * svv - eb * suv) / det, vc = (eb * suu - ea * suv) / det;
+    const double ux = uc + mx, uy = vc + my;
+    const double r = std::sqrt(uc * uc + vc * vc + (suu + svv) / n);
     const QPointF a = P.first(), c = P.last();
     if (!(r > 2) || r > 1e7)
       return false;

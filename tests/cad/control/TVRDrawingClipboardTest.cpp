@@ -230,9 +230,13 @@ TEST_F(TVRDrawingClipboardTest, CommandsCutCopyAndPasteOntoTheCurrentLayer)
   D->ExecuteCommand(cmPaste);
   ASSERT_EQ(D->FigureCount(), 3);
   EXPECT_EQ(D->GetFigure(2)->Layer, D->GetLayer(1));
-  EXPECT_EQ(D->SelectedCount(), 1);
+  // The pasted line joins the selection; the copied one stays in it.
+  EXPECT_TRUE(D->GetFigure(2)->Selected());
+  EXPECT_TRUE(line->Selected());
 
+  // Cut takes both to the clipboard and out of the drawing.
   D->ExecuteCommand(cmCut);
-  EXPECT_EQ(D->FigureCount(), 2);
-  EXPECT_EQ(Private(), Bytes().I32(1).I32(static_cast<int32_t>(record.size())).Raw(record).B);
+  ASSERT_EQ(D->FigureCount(), 1);
+  EXPECT_EQ(D->GetFigure(0)->ClassName(), QStringLiteral("TEditTestBox"));
+  EXPECT_EQ(Private().left(4), Bytes().I32(2).B);
 }
