@@ -226,8 +226,25 @@ void TFigureIndex::Rebuild()
     order.push_back(&e);
   }
   fLastOrder = n;
-  // About two figures per cell over the extent of the bounded figures.
-  const double side = std::clamp(std::sqrt(static_cast<double>(n) / 2), 1.0, static_cast<double>(MaxGridSide));
+  fFiledAtRebuild = static_cast<size_t>(n);
+  // About two figures per cell over the extent of the bounded figures, but
+  // cells no smaller than the typical figure: a figure filed in many cells
+  // is met again in each of them by every query.
+  double side = std::clamp(std::sqrt(static_cast<double>(n) / 2), 1.0, static_cast<double>(MaxGridSide));
+  if (fHaveExtent) {
+    std::vector<double> sizes;
+    sizes.reserve(order.size());
+    for (const TEntry* e : order)
+      if (!e->Loose)
+        sizes.push_back(std::max(e->Box.Right - e->Box.Left, e->Box.Bottom - e->Box.Top));
+    const double extent = std::max(fExtent.Right - fExtent.Left, fExtent.Bottom - fExtent.Top);
+    if (!sizes.empty() && extent > 0) {
+      auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+      std::nth_element(sizes.begin(), middle, sizes.end());
+      if (*middle > 0)
+        side = std::clamp(std::min(side, extent / *middle), 1.0, static_cast<double>(MaxGridSide));
+    }
+  }
   fColumns = fRows = static_cast<int32_t>(side);
   if (fHaveExtent) {
     fLeft = fExtent.Left;
@@ -287,7 +304,7 @@ void TFigureIndex::Sync()
     return;
   }
   // A drawing that grew far beyond the grid it was filed in is filed anew.
-  if (fEntries.size() > 8 * std::max<size_t>(64, static_cast<size_t>(fColumns) * static_cast<size_t>(fRows))) {
+  if (fEntries.size() > 8 * std::max<size_t>(64, fFiledAtRebuild)) {
     Rebuild();
     return;
   }
@@ -385,13 +402,14 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
   }
   // Mark tells an entry already answered; one that misses a box may still
   // meet another.
-  std::vector<TEntry*> hits;
+  // With the order beside each hit, the sort reads no entry again.
+  std::vector<std::pair<int64_t, TEntry*>> hits;
   auto take = [&](TEntry* E, const TDoubleRect& Q) {
     if (E->Mark == fMark)
       return;
     if (E->Loose || DoubleRectsIntersect(E->Box, Q)) {
       E->Mark = fMark;
-      hits.push_back(E);
+      hits.emplace_back(E->Order, E);
     }
   };
   for (const TDoubleRect& q : Boxes) {
@@ -412,11 +430,12 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     for (TEntry* e : fFar)
       if (e->Mark != fMark) {
         e->Mark = fMark;
-        hits.push_back(e);
+        hits.emplace_back(e->Order, e);
       }
-  std::sort(hits.begin(), hits.end(), [](const TEntry* a, const TEntry* b) { return a->Order < b->Order; });
+  std::sort(hits.begin(), hits.end(),
+            [](const std::pair<int64_t, TEntry*>& a, const std::pair<int64_t, TEntry*>& b) { return a.first < b.first; });
   Out.reserve(hits.size());
-  for (TEntry* e : hits)
+  for (const auto& [order, e] : hits)
     Out.push_back(e->Figure);
   return true;
 }

@@ -120,6 +120,7 @@ private:
   TDoubleRect fExtent{};
   bool fHaveExtent = false;
   int64_t fLastOrder = 0;
+  size_t fFiledAtRebuild = 0;  // figures filed by the last rebuild
   uint32_t fMark = 0;
   int32_t fWidestPen = 0;
   bool fStale = true;
