@@ -438,9 +438,20 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     return false;
   // The picture with grips and guides is kept: outside the areas the grips
   // and the selected figures take it is the clean page with its guides.
+  // More areas than the limit are not worth collecting: everything is drawn
+  // again then (the grips' count bounds the count of their areas).
+  auto tooMany = [&](size_t Owed) {
+    CompactGrips();
+    return Owed + fGrips.size() + fSelection.size() > MaxGripRects;
+  };
   auto keep = [&] {
-    fGuided = fBackground.copy();
     fGripRects.clear();
+    if (tooMany(0)) {
+      // A picture owing that many areas would be drawn again whole anyway.
+      fGuided = QImage();
+      return;
+    }
+    fGuided = fBackground.copy();
     CollectGripRects(fGripRects);
   };
   const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
@@ -456,9 +467,10 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // guides over them, clipped to those areas: elsewhere the cache is the
   // picture.
   const size_t owed = usable ? fGripRects.size() : 0;
-  if (usable)
+  const bool few = usable && !tooMany(owed);
+  if (few)
     CollectGripRects(fGripRects);
-  if (!usable || fGripRects.size() > MaxGripRects) {
+  if (!few || fGripRects.size() > MaxGripRects) {
     // No cache, or too many areas: everything over the clean page as before.
     RestoreCleanImage();
     BindEngineToBackground();
