@@ -772,6 +772,13 @@ public:
   TFigure* NetworkFigure() override { return this; }
   void SetProject(TOxProjeData* AProject) override;
   bool HasSegments() const override { return !Paths.empty(); }
+  /// A segment without load, without a device on it, that no other segment continues.
+  bool IsLooseSegment(const TPipePath* Path) const;          // TPipeLoose.cpp
+  bool HasLooseSegments() override;                          // TPipeLoose.cpp
+  /// Deletes the loose segments from the last one back, each with its end
+  /// knot when nothing else uses it, recalculating after each deletion (so
+  /// that a run left dangling goes too).
+  void DeleteLooseSegments() override;                       // TPipeLoose.cpp
   /// Frees parts, segments, knots and ways; a new root knot (not fixed) at the origin.
   void Clear() override;
   /// The recalculation driver (see docs/recalculation.md); nothing while the
