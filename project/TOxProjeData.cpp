@@ -457,6 +457,22 @@ IPlanNetwork* TOxProjeData::Network() const { return dynamic_cast<IPlanNetwork*>
 
 int32_t TOxProjeData::FutureStoreyCount() const { return VaziyetValue; }
 
+double TOxProjeData::DesignRiserLossLimit() const
+{
+  const double v = ProgramSettings::Global().RiserDesignLimit;
+  return v >= 0.1 ? std::min(v, 1.0) : 0.1; // a NaN read from a file counts as too small
+}
+
+int32_t TOxProjeData::DesignSmallestRiserSize() const
+{
+  return std::clamp<int32_t>(ProgramSettings::Global().MinRiserDiameterIndex, 1, 2);
+}
+
+int32_t TOxProjeData::DesignLargestSize() const
+{
+  return std::clamp<int32_t>(ProgramSettings::Global().MaxRiserDiameterIndex, 4, 8);
+}
+
 std::vector<IPlanRegion*> TOxProjeData::DuplexPairingOf(const IPlanRegion* Region) const
 {
   for (auto it = Dublexes.rbegin(); it != Dublexes.rend(); ++it)

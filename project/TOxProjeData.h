@@ -70,6 +70,10 @@ public:
   void RenumberAllLandings() override { NormalizeLandingNumbers(); }
   /// The last pairing that holds the region (DublexOfRegion serves the first).
   std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* Region) const override;
+  /// The design settings of the project's options, brought into their ranges.
+  double DesignRiserLossLimit() const override;
+  int32_t DesignSmallestRiserSize() const override;
+  int32_t DesignLargestSize() const override;
 
   // ==========================================================================
   // Virtual operations, in slot order

@@ -145,6 +145,9 @@ public:
   int32_t CascadeLeaderIndex = -1;
   bool FanBurner = false;
   double BodyHeight = 20.0;
+  /// Sub-selection: the flue or the cascade collector is selected (not stored).
+  bool FlueSelected = false;
+  bool CascadeSelected = false;
 
   bool IsAppliance() const override { return true; }
   virtual double GetEfficiency() const { return IsCondensing ? 1.0 : 0.9; }
@@ -318,6 +321,12 @@ public:
   int32_t Shops = 0;
   int32_t HeatedArea = 0;
   bool OldBoiler = false;
+  /// Sub-selection: a ventilation or the power line is selected (not stored).
+  bool LowerVentSelected = false;
+  bool UpperVentSelected = false;
+  bool EnergySelected = false;
+  /// The units the boiler serves.
+  int32_t GetUnitCount() const { return Flats + Shops; }
   QString GetBrandName() override { return Brand; }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;

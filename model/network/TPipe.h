@@ -51,6 +51,28 @@ class TNet;
 class TNetPath;
 class TPipe;
 class TPipePart;
+class TVane;
+class TRegulatorX;
+class TSBox;
+class TCounter;
+class TToprak;
+class TCihaz;
+class TGnCihaz;
+class TKombi;
+class TSofben;
+class TSoba;
+class TOcak;
+class TCookOcak;
+class THeatOcak;
+class TRadiantOcak;
+class TKuzine;
+class TEndustriyelCihaz;
+class TKazan;
+class TKombiKazan;
+class TBaca;
+class TKaskat;
+class THava;
+class TEnergy;
 
 /// The version of the knot record the writer writes.
 inline constexpr uint8_t KnotRecordVersion = 5;
@@ -380,6 +402,14 @@ public:
   double GetWayLosses(double& WayTotal, double* UpToEnd);
   /// Rebuilds the texts of the two captions.
   void UpdateCaptions();
+  /// The rows of the parts at the end and the junction at the end, then
+  /// the same for every segment below, depth first.
+  void AddFittingMaterials(QStringList& List);
+  /// The device rows of the end parts, then those of the continuations in
+  /// the same consumption state.
+  void AddDeviceRows(QStringList& List);
+  /// The segment or a segment below it enters the building.
+  bool BranchHasBuildingEntry();
 
   // --- Loads and design flow (TPipeLoads.cpp) ---------------------------------------
   /// The load the valve at the segment's end (EndFitting) declares, in units;
@@ -727,6 +757,154 @@ public:
   /// behind the meters, numbered in tree order.
   void NumberSequences(bool SideBuildingLines);
 
+  // --- Automatic design (TPipeDesign.cpp) ------------------------------------------
+  /// The whole-network design: sizes from the smallest up until every riser
+  /// way holds its loss limit, the last line of each lowered again, then the
+  /// in-unit design. Raises OXException when no admissible size exists or a
+  /// way stays above its limit; every size is then as it was before.
+  void AutoDesign();
+  /// The design of the part below the selected segment (the selected
+  /// segment and everything above it locked); nothing without a selection.
+  void DesignFromSelection();
+  /// DesignLock on every segment from the root down to the selected one and
+  /// on every branch that does not lead to it.
+  void LockUpToSelection();
+  void ClearDesignLocks();
+  /// Sizes every in-unit way from its flows, raises a way above 0.8 mbar
+  /// and lowers the last lines that allow it.
+  void InUnitDesign();
+  /// Every segment of the line takes the size (locks ignored); a valve at a
+  /// segment's end takes it too.
+  void SetLineSize(int32_t Line, int32_t Index);
+  /// The same for the line's segments without DesignLock.
+  void SetLineSizeUnlocked(int32_t Line, int32_t Index);
+  void MarkLineDesigned(int32_t Line);
+  /// No segment of the line is free (also true for a line without segments).
+  bool IsLineLocked(int32_t Line) const;
+  /// Σ |height| of the line's segments is above 1 m.
+  bool LineRisesOver1m(int32_t Line) const;
+  /// The domestic consumption valve (kind 5) at the end of the first segment
+  /// of the line that has one, or nullptr.
+  TPipePart* GetLineDomesticVane(int32_t Line) const;
+  /// Some segment of the line is fed by a meter.
+  bool IsLineMeterFed(int32_t Line) const;
+  /// Sizes of the way's lines of one pressure class, each at most the size
+  /// of the one before; Start (-1: the largest size) is the first line's
+  /// size limit and comes back as its size. False when a line has no
+  /// admissible size.
+  bool DesignWayLines(THatWay& Way, int32_t& Start, bool Medium);
+  /// Raises one line of the way by a size from Position on; true when a
+  /// line was raised and another can still be raised.
+  bool RaiseWayStep(THatWay& Way, int32_t& Position);
+  /// Steel and copper sizes of an in-unit way from its lines' flows.
+  void SizeInUnitWay(THatWay& Way);
+  void LowerInUnitWays();
+  /// Lowers the way's last line by a size when its appliances and velocity
+  /// allow it; true when it did.
+  bool TryLowerLastLine(THatWay& Way);
+  void RaiseLastLine(THatWay& Way);
+
+  // --- Material quantities (TPipeMaterials.cpp) --------------------------------------
+  /// Appends the pipe rows by size, then the parts' and the junctions' rows
+  /// of the walks from the root and each live-line start; nothing while the
+  /// calculation is off.
+  void AddMaterials(QStringList& List);
+  /// One row per meter size that occurs ("G4x" and the count), G4 to G250.
+  void GetCounterSizeCounts(QStringList& List) const;
+
+  // --- Selection and content queries (TPipeSelection.cpp) ---------------------------
+  /// The selected part of any class, or nullptr.
+  TPipePart* GetSelectedPart() const;
+  /// The selected valve; with a segment selected, the first valve on its end knot.
+  TVane* GetSelectedVane() const;
+  TVane* GetSelectedMainVane() const;
+  TVane* GetSelectedConsumptionVane() const;
+  TVane* GetSelectedSideBuildingVane() const;
+  TVane* GetSelectedDomesticVane() const;
+  TVane* GetSelectedSolenoidVane() const;
+  TRegulatorX* GetSelectedRegulatorX() const;
+  TSBox* GetSelectedSBox() const;
+  TCounter* GetSelectedCounter() const;
+  TToprak* GetSelectedToprak() const;
+  TCihaz* GetSelectedCihaz() const;
+  /// A general appliance that is no boiler, commercial or industrial appliance.
+  TGnCihaz* GetSelectedGnCihaz() const;
+  /// A combi that is not a water heater.
+  TKombi* GetSelectedKombi() const;
+  TSofben* GetSelectedSofben() const;
+  TSoba* GetSelectedSoba() const;
+  /// A cooker that is not a general appliance.
+  TOcak* GetSelectedOcak() const;
+  TCookOcak* GetSelectedCookOcak() const;
+  THeatOcak* GetSelectedHeatOcak() const;
+  TRadiantOcak* GetSelectedRadiantOcak() const;
+  TKuzine* GetSelectedKuzine() const;
+  TEndustriyelCihaz* GetSelectedEndustriyelCihaz() const;
+  /// A combi, room heater or water heater with a hermetic flue.
+  TCihaz* GetSelectedHermeticCihaz() const;
+  TCihaz* GetSelectedKombiOcakSoba() const;
+  /// Any boiler (combi boilers too), whatever is sub-selected.
+  TKazan* GetSelectedAnyKazan() const;
+  /// A boiler that is no combi boiler, with nothing of it sub-selected.
+  TKazan* GetSelectedKazan() const;
+  /// A combi boiler with neither ventilation sub-selected.
+  TKombiKazan* GetSelectedKombiKazan() const;
+  TKazan* GetSelectedKazanWithBurner() const;
+  TKazan* GetSelectedKazanByUnits() const;
+  TKazan* GetSelectedKazanByArea() const;
+  TBaca* GetSelectedBaca() const;
+  TKaskat* GetSelectedKaskat() const;
+  TBaca* GetSelectedKazanFlue() const;
+  THava* GetSelectedHava() const;
+  THava* GetSelectedFanHava() const;
+  TEnergy* GetSelectedEnergy() const;
+
+  /// Some boiler that is no combi boiler (its unit count is exported).
+  bool NeedsKazanBBS() { return HasKazan(); }
+  /// Some boiler has a flue that is not hermetic, other than a condensing
+  /// boiler on its maker's flue.
+  bool NeedsFlueSheet() const;
+  bool HasKazanVentilation() const;
+  bool HasDeadVolumeSheet() const { return false; }
+  bool HasSingleUnitCounter() const;
+  bool HasBoilerRoomCounter() const;
+  bool HasCopperCounter() const;
+  /// The unit count of the first boiler that is no combi boiler; 0 without one.
+  int32_t GetKazanUnitCount() const;
+  /// The first appliance standing on the knot.
+  TCihaz* FindApplianceAtKnot(const TPipeKnot* Knot) const;
+  /// Appends every segment whose start knot is Knot, in list order.
+  void CollectPathsStartingAt(const TPipeKnot* Knot, std::vector<TPipePath*>& List) const;
+  int32_t GetCounterCount() const;
+  bool HasMainVaneOrRegulator() const;
+  bool HasLineNumber(int32_t Line) const { return LineExists(Line); }
+  /// The longest segment of the line (a later one must be strictly longer).
+  TPipePath* GetLongestPathOfLine(int32_t Line) const;
+  TPipePath* GetLongestPathOfLineOnFloor(int32_t Line, const IPlan* Plan) const;
+  /// From a live line: the pressure at the first live-line start with a
+  /// segment; otherwise 21.
+  int32_t GetSupplyPressure() const;
+  /// The service line for the site plan: the root knot and the end knots
+  /// towards the building entry.
+  void GetServiceLinePoints(std::vector<TDoublePoint>& Points) const;
+  /// The property editor's size of a segment: the segment and the rest of
+  /// its line below it, with their valves; then the recalculation.
+  void SetPathDiameter(TPipePath* Path, int32_t Index);
+  void SetAllCountersModification(bool Flag) { SetMetersModification(Flag); }
+  /// Every segment drawn at its full isometric length; recalculates.
+  void ResetDrawRatios();
+  /// Moves the root (and the service box) to the end of the selected
+  /// segment when nothing stands there and nothing continues from it.
+  void MoveServiceBoxToSelection();
+  void SelectNextPath();
+  void SelectPreviousPath();
+  /// Parts bound to OldWall are bound to NewWall.
+  void ReplaceWallOfParts(const TNetPath* OldWall, TNetPath* NewWall);
+  /// The device rows of the network and of the storeys' common areas.
+  void AddDeviceRows(QStringList& List);
+  /// The device row of a part ("1|Regülatör|MADAS"); empty for other parts.
+  static QString DeviceRowOf(const TPipePart& Part);
+
   // --- Storey bands (TPipeFloors.cpp) -----------------------------------------------
   /// 2: the detail window draws every storey.
   uint8_t DetailMode = 0;
@@ -802,8 +980,10 @@ public:
   bool CalculationOn() const override { return CalcEnabled; }
   void SetCalculationOn(bool On) override { CalcEnabled = On; }
   void SetRootKnotPosition(const TDoublePoint& P) override;
-  void GetMeterSizeList(QStringList&) override {}
-  int32_t GetKazanBBS() override { return 0; }
+  /// GetCounterSizeCounts.
+  void GetMeterSizeList(QStringList& List) override { GetCounterSizeCounts(List); }
+  /// GetKazanUnitCount.
+  int32_t GetKazanBBS() override { return GetKazanUnitCount(); }
   /// The meters by the unit kind of their consumption valve, then by their order.
   std::vector<IMeter*> GetCountersSorted() override;
   void RotateNetwork(const TDoublePoint&, double) override {}
@@ -872,6 +1052,11 @@ private:
 
 /// ">" + limit + " LİMİT AŞIMI" when Value is above Limit, else "<" + limit + " UYGUNDUR".
 QString FormatLimitCheck(double Limit, double Value);
+
+/// The riser design's size for a line: the first size from the smallest
+/// allowed (Smallest, DN32 from 7 m³/h and DN25 from 3.5 m³/h on a rising
+/// line) up to Largest whose velocity suits the pressure class; -1 when none.
+int32_t SelectRiserSize(int32_t Largest, int32_t Pressure, bool Riser, double Flow, double Length, int32_t Smallest);
 
 /// Writes the value truncated toward zero to thousandths (the knot record's form).
 double TruncToThousandths(double Value);

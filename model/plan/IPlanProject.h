@@ -76,4 +76,9 @@ public:
   virtual void RenumberAllLandings() {}
   /// The regions of the last duplex pairing that holds Region; empty when none.
   virtual std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* /*Region*/) const { return {}; }
+  /// The automatic design's settings: the riser loss limit (mbar, 0.1-1.0),
+  /// the smallest riser size (DN index 1-2) and the largest size (DN index 4-8).
+  virtual double DesignRiserLossLimit() const { return 1.0; }
+  virtual int32_t DesignSmallestRiserSize() const { return 2; }
+  virtual int32_t DesignLargestSize() const { return 7; }
 };

@@ -107,6 +107,13 @@ struct FakeNetProject : IPlanProject {
   bool IsAdditionProject() const override { return Addition; }
   bool IsDetachedHouse() const override { return Detached; }
   bool InnerLimitDifferenceOnly() const override { return DifferenceOnly; }
+  // Design settings.
+  double RiserLimit = 1.0;
+  int32_t SmallestSize = 2;
+  int32_t LargestSize = 7;
+  double DesignRiserLossLimit() const override { return RiserLimit; }
+  int32_t DesignSmallestRiserSize() const override { return SmallestSize; }
+  int32_t DesignLargestSize() const override { return LargestSize; }
 };
 
 /// Little-endian bytes written by hand, the way a record lays them out.

@@ -1,0 +1,327 @@
+// Selection queries over the part classes and sub-selection states, content
+// queries, device rows and the small commands.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "model/devices/TCihaz.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/DeviceRows.h"
+#include "tests/model/network/CalcFixture.h"
+
+namespace {
+
+struct SelectionTest : CalcTest {
+  TPipePath* Line = nullptr;
+  SelectionTest() { Line = To(Root, 1, 0); }
+  void SelectPart(TPipePart* P)
+  {
+    Net->SelectionKind = pskPart;
+    Net->SelectionIndex = Net->IndexOfPart(P);
+  }
+  void SelectPath(TPipePath* P)
+  {
+    Net->SelectionKind = pskPath;
+    Net->SelectionIndex = Net->IndexOfPath(P);
+  }
+  /// The names of the queries that answer something for the selection.
+  std::set<std::string> Answers()
+  {
+    const std::map<std::string, std::function<const void*()>> queries = {
+        {"Part", [&] { return Net->GetSelectedPart(); }},
+        {"Vane", [&] { return Net->GetSelectedVane(); }},
+        {"MainVane", [&] { return Net->GetSelectedMainVane(); }},
+        {"SolenoidVane", [&] { return Net->GetSelectedSolenoidVane(); }},
+        {"Counter", [&] { return Net->GetSelectedCounter(); }},
+        {"Cihaz", [&] { return Net->GetSelectedCihaz(); }},
+        {"GnCihaz", [&] { return Net->GetSelectedGnCihaz(); }},
+        {"Kombi", [&] { return Net->GetSelectedKombi(); }},
+        {"Sofben", [&] { return Net->GetSelectedSofben(); }},
+        {"Soba", [&] { return Net->GetSelectedSoba(); }},
+        {"Ocak", [&] { return Net->GetSelectedOcak(); }},
+        {"HeatOcak", [&] { return Net->GetSelectedHeatOcak(); }},
+        {"Hermetic", [&] { return Net->GetSelectedHermeticCihaz(); }},
+        {"KombiOcakSoba", [&] { return Net->GetSelectedKombiOcakSoba(); }},
+        {"AnyKazan", [&] { return Net->GetSelectedAnyKazan(); }},
+        {"Kazan", [&] { return Net->GetSelectedKazan(); }},
+        {"KombiKazan", [&] { return Net->GetSelectedKombiKazan(); }},
+        {"KazanWithBurner", [&] { return Net->GetSelectedKazanWithBurner(); }},
+        {"KazanByUnits", [&] { return Net->GetSelectedKazanByUnits(); }},
+        {"Baca", [&] { return Net->GetSelectedBaca(); }},
+        {"KazanFlue", [&] { return Net->GetSelectedKazanFlue(); }},
+        {"Hava", [&] { return Net->GetSelectedHava(); }},
+        {"FanHava", [&] { return Net->GetSelectedFanHava(); }},
+        {"Energy", [&] { return Net->GetSelectedEnergy(); }},
+    };
+    std::set<std::string> names;
+    for (const auto& [name, query] : queries)
+      if (query())
+        names.insert(name);
+    return names;
+  }
+};
+
+TEST_F(SelectionTest, QueriesByClassAndSubSelection)
+{
+  struct Case {
+    const char* Name;
+    std::function<TPipePart*()> Make;
+    std::set<std::string> Expected;
+  };
+  // Boilers descend from the cooker class: the combi/cooker/heater panel answers them too.
+  const std::set<std::string> kazan = {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Kazan", "KazanByUnits"};
+  const Case cases[] = {
+      {"main valve", [&] { return Vane(Line, 0); }, {"Part", "Vane", "MainVane"}},
+      {"solenoid valve", [&] { return Vane(Line, 6); }, {"Part", "Vane", "SolenoidVane"}},
+      {"meter", [&] { return Meter(Line); }, {"Part", "Counter"}},
+      {"combi (hermetic)", [&] { return Add<TKombi>(Line); }, {"Part", "Cihaz", "Kombi", "KombiOcakSoba", "Hermetic"}},
+      {"combi with an open flue",
+       [&] {
+         auto* k = Add<TKombi>(Line);
+         k->FlueType = 0;
+         return k;
+       },
+       {"Part", "Cihaz", "Kombi", "KombiOcakSoba"}},
+      {"water heater is no combi", [&] { return Add<TSofben>(Line); },
+       {"Part", "Cihaz", "Sofben", "KombiOcakSoba", "Hermetic"}},
+      {"room heater", [&] { return Add<TSoba>(Line); }, {"Part", "Cihaz", "Soba", "KombiOcakSoba", "Hermetic"}},
+      {"cooker", [&] { return Add<TOcak>(Line); }, {"Part", "Cihaz", "Ocak", "KombiOcakSoba"}},
+      {"general appliance is no plain cooker", [&] { return Add<TGnCihaz>(Line); },
+       {"Part", "Cihaz", "GnCihaz", "KombiOcakSoba"}},
+      {"bain-marie is a heating appliance", [&] { return Add<TBenmari>(Line); },
+       {"Part", "Cihaz", "GnCihaz", "HeatOcak", "KombiOcakSoba"}},
+      {"boiler", [&] { return Add<TKazan>(Line); }, kazan},
+      {"boiler with a fan burner",
+       [&] {
+         auto* k = Add<TKazan>(Line);
+         k->FanBurner = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Kazan", "KazanByUnits", "KazanWithBurner"}},
+      {"combi boiler (fan burner) is no plain boiler", [&] { return Add<TKombiKazan>(Line); },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "KombiKazan", "KazanWithBurner"}},
+      {"boiler with its power line sub-selected",
+       [&] {
+         auto* k = Add<TKazan>(Line);
+         k->Energy = std::make_unique<TEnergy>(k);
+         k->EnergySelected = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Energy"}},
+      {"boiler with its flue sub-selected",
+       [&] {
+         auto* k = Add<TKazan>(Line);
+         k->Flue = std::make_unique<TBaca>(k, 10, 0);
+         k->FlueSelected = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Baca", "KazanFlue"}},
+      {"hermetic boiler flue sub-selected",
+       [&] {
+         auto* k = Add<TKazan>(Line);
+         k->Flue = std::make_unique<TBaca>(k, 10, 0);
+         k->Flue->Hermetic = true;
+         k->FlueSelected = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Baca"}},
+      {"boiler with its fan-driven upper ventilation sub-selected",
+       [&] {
+         auto* k = Add<TKazan>(Line);
+         k->UpperVent = std::make_unique<THava>(false);
+         k->UpperVent->Forced = true;
+         k->UpperVentSelected = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Hava", "FanHava"}},
+      {"combi boiler with a ventilation sub-selected",
+       [&] {
+         auto* k = Add<TKombiKazan>(Line);
+         k->LowerVent = std::make_unique<THava>(true);
+         k->LowerVentSelected = true;
+         return k;
+       },
+       {"Part", "Cihaz", "KombiOcakSoba", "AnyKazan", "Hava"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePart* part = c.Make();
+    SelectPart(part);
+    EXPECT_EQ(Answers(), c.Expected);
+    // An index past the end answers nothing.
+    Net->SelectionIndex = static_cast<int32_t>(Net->Parts.size());
+    EXPECT_EQ(Answers(), std::set<std::string>{});
+    Net->DeletePart(part);
+  }
+}
+
+TEST_F(SelectionTest, SelectedSegmentAnswersTheValveAtItsEnd)
+{
+  TVane* v = Vane(Line, 0);
+  SelectPath(Line);
+  EXPECT_EQ(Net->GetSelectedVane(), v);
+  EXPECT_EQ(Net->GetSelectedMainVane(), v);
+  EXPECT_EQ(Net->GetSelectedPart(), nullptr);
+}
+
+TEST_F(SelectionTest, ContentQueries)
+{
+  auto* boiler = Add<TKazan>(Line);
+  boiler->Flats = 3;
+  boiler->Shops = 1;
+  boiler->Flue = std::make_unique<TBaca>(boiler, 10, 0);
+  EXPECT_TRUE(Net->NeedsFlueSheet());
+  boiler->Flue->Hermetic = true;
+  EXPECT_FALSE(Net->NeedsFlueSheet());
+  boiler->Flue->Hermetic = false;
+  boiler->IsCondensing = true;
+  boiler->MakersFlue = true;
+  EXPECT_FALSE(Net->NeedsFlueSheet());
+  EXPECT_TRUE(Net->HasKazan());
+  EXPECT_EQ(Net->GetKazanUnitCount(), 4);
+  EXPECT_EQ(Net->GetKazanBBS(), 4);
+  EXPECT_FALSE(Net->HasKazanVentilation());
+  boiler->LowerVent = std::make_unique<THava>(true);
+  EXPECT_TRUE(Net->HasKazanVentilation());
+
+  EXPECT_FALSE(Net->HasMainVaneOrRegulator());
+  TPipePath* toMeter = To(Line->Knot2, 2, 0);
+  TVane* flat = Vane(toMeter, 1, 3);
+  TPipePath* second = To(toMeter->Knot2, 3, 0);
+  TCounter* meter = Meter(second);
+  Net->Recalculate(false, false);
+  EXPECT_EQ(Net->GetCounterCount(), 1);
+  EXPECT_TRUE(Net->HasBoilerRoomCounter());
+  EXPECT_FALSE(Net->HasSingleUnitCounter());
+  flat->UnitKindValue = 4;
+  EXPECT_TRUE(Net->HasSingleUnitCounter());
+  EXPECT_FALSE(Net->HasCopperCounter());
+  meter->CopperInUnit = true;
+  EXPECT_TRUE(Net->HasCopperCounter());
+  EXPECT_FALSE(Net->HasMainVaneOrRegulator());
+  Vane(second, 0);
+  EXPECT_TRUE(Net->HasMainVaneOrRegulator());
+  EXPECT_EQ(Net->GetSupplyPressure(), 21);
+}
+
+TEST_F(SelectionTest, EmptyNetworkHasNoPressureClass)
+{
+  Net->Clear();
+  EXPECT_FALSE(Net->HasLowPressurePath());
+  EXPECT_FALSE(Net->HasMediumPressurePath());
+  EXPECT_EQ(Net->GetKazanUnitCount(), 0);
+}
+
+TEST_F(SelectionTest, LongestSegmentOfALineKeepsTheFirstOfEqualOnes)
+{
+  TPipePath* b = To(Line->Knot2, 2, 0);
+  TPipePath* c = To(b->Knot2, 4, 0);
+  Line->UserLength = 5000;
+  b->UserLength = 7000;
+  c->UserLength = 7000;
+  Net->Recalculate(false, false);
+  ASSERT_EQ(b->LineNo, Line->LineNo);
+  EXPECT_EQ(Net->GetLongestPathOfLine(Line->LineNo), b);
+  EXPECT_EQ(Net->GetLongestPathOfLine(99), nullptr);
+}
+
+TEST_F(SelectionTest, DeviceRowsStayOnTheirSideOfTheConsumptionValve)
+{
+  auto* reg = Add<TRegulatorX>(Line);
+  reg->Brand = QStringLiteral("MADAS");
+  TPipePath* b = To(reg->OutputKnot, 2, 0);
+  TVane* quake = Vane(b, 6);
+  quake->SolenoidPurpose = 2;
+  TPipePath* c = To(b->Knot2, 3, 0);
+  Vane(c, 1);
+  TPipePath* inside = To(c->Knot2, 4, 0);
+  Add<TFiltre>(inside);
+  Vane(To(inside->Knot2, 5, 0), 6);
+  Net->Recalculate(false, false);
+  QStringList rows;
+  Net->AddDeviceRows(rows);
+  EXPECT_EQ(rows, (QStringList{"1|Regülatör|MADAS", "4|Mekanik Deprem Vanası|"}));
+  rows.clear();
+  inside->AddDeviceRows(rows);
+  EXPECT_EQ(rows, (QStringList{"9|Filtre|", "5|Selenoid Vana|"}));
+}
+
+TEST_F(SelectionTest, WallDeviceRowsOfAUnitOrOfTheCommonAreas)
+{
+  // Three walls with a gas alarm, a CO alarm and an earthquake sensor, the
+  // first two in a flat's room, the sensor in a common area's room.
+  TNetPath* w1 = Plan->Wall(0, 0, 10, 0);
+  TNetPath* w2 = Plan->Wall(0, 5, 10, 5);
+  TNetPath* w3 = Plan->Wall(20, 0, 30, 0);
+  TNetRegion* kitchen = Plan->Room(0, {0, 0, 10, 5}, {w1, w2});
+  TNetRegion* landing = Plan->Room(12, {20, 0, 30, 5}, {w3});
+  auto unit = [&](uint8_t Kind, TNetRegion* Room) {
+    auto u = std::make_unique<TNetRegion>(Plan.get());
+    u->RegionClass = rcUnit;
+    u->UnitKind = Kind;
+    u->Rooms.push_back(Room);
+    Plan->Units.push_back(std::move(u));
+    return Plan->Units.back().get();
+  };
+  TNetRegion* flat = unit(ukFlat, kitchen);
+  unit(ukCommon, landing);
+  const std::pair<TNetPath*, uint8_t> devices[] = {{w1, wdGasAlarm}, {w2, wdCoAlarm}, {w3, wdEarthquakeSensor}};
+  for (const auto& [wall, kind] : devices) {
+    wall->DevicePresent = 1;
+    wall->DeviceKind = kind;
+    wall->DeviceRoom = wall == w3 ? landing : kitchen;
+  }
+  QStringList rows;
+  AddWallDeviceRows(*Plan, rows, flat);
+  EXPECT_EQ(rows, (QStringList{"6|Gaz Alarm Cihazı|", "7|CO Alarm Cihazı|"}));
+  rows.clear();
+  Net->AddDeviceRows(rows);
+  EXPECT_EQ(rows, QStringList{"8|Deprem Cihazı|"});
+}
+
+TEST_F(SelectionTest, SmallCommands)
+{
+  TPipePath* b = To(Line->Knot2, 2, 0);
+  TPipePath* c = To(b->Knot2, 2, 1);
+  Net->Recalculate(false, false);
+  // Keyboard walk down and back up.
+  SelectPath(Line);
+  Net->SelectNextPath();
+  EXPECT_EQ(Net->GetSelectedPath(), b);
+  EXPECT_EQ(Net->ActiveKnot, b->GetEndKnot());
+  Net->SelectPreviousPath();
+  EXPECT_EQ(Net->GetSelectedPath(), Line);
+  // Draw ratios back to 100.
+  c->DrawRatio = 40;
+  Net->ResetDrawRatios();
+  EXPECT_EQ(c->DrawRatio, 100);
+  // The service box moves to the end of a free last segment only.
+  auto* box = Add<TSBox>(uint8_t{0}, Root);
+  Add<TKombi>(c);
+  Net->Recalculate(false, false);
+  SelectPath(c);
+  Net->MoveServiceBoxToSelection();
+  EXPECT_EQ(Net->RootKnot, Root);
+  TPipePath* d = To(b->Knot2, 3, 0);
+  Net->Recalculate(false, false);
+  SelectPath(d);
+  Net->MoveServiceBoxToSelection();
+  EXPECT_EQ(Net->RootKnot, d->Knot2);
+  EXPECT_EQ(box->GetKnot(), d->Knot2);
+}
+
+TEST_F(SelectionTest, PreviousSegmentThroughAMeter)
+{
+  TCounter* meter = Meter(Line);
+  TPipePath* after = To(meter->OutputKnot, -1, 1);
+  Net->Recalculate(false, false);
+  SelectPath(after);
+  Net->SelectPreviousPath();
+  EXPECT_EQ(Net->GetSelectedPath(), Line);
+}
+
+} // namespace
