@@ -199,6 +199,30 @@ TEST_F(TeeNetwork, DesignFromASelectedSegmentKeepsItAndWhatIsAboveIt)
     EXPECT_FALSE(p->DesignLock);
 }
 
+TEST_F(DesignTest, SideBuildingWayComesLastAgainstItsFixedLimit)
+{
+  // A 2 m line to a tee, two 20 m branches of 3.5 m³/h, the right one a
+  // side building's; riser limit 0.5 (0.48 with the margin). The ordinary
+  // way: DN25/DN25 loses 0.1714 + 0.468, DN32/DN25 0.0412 + 0.468, both
+  // above 0.48; DN32/DN32 0.0412 + 0.13 holds. The side-building way is
+  // held to 0.98: 0.0412 + 0.468 keeps its branch at DN25.
+  Project.RiserLimit = 0.5;
+  TPipePath* main = Run(Root, 1, 0, 2);
+  TPipePath* left = Run(main->Knot2, 1, 1, 20);
+  TPipePath* right = Run(main->Knot2, 1, -1, 20);
+  Flow(left, 3.5);
+  TVane* side = Vane(right, 4);
+  side->SideUnitCount = 0;
+  side->ExtraFlow = 3.5;
+  Net->Recalculate(false, false);
+  ASSERT_DOUBLE_EQ(Net->GetLineFlow(main->LineNo), 7);
+  ASSERT_DOUBLE_EQ(Net->GetLineFlow(right->LineNo), 3.5);
+  Net->AutoDesign();
+  EXPECT_EQ(main->DiameterIndex, 3);
+  EXPECT_EQ(left->DiameterIndex, 3);
+  EXPECT_EQ(right->DiameterIndex, 2);
+}
+
 TEST_F(DesignTest, LocksReachEverythingButTheSubtreeBelowTheSelection)
 {
   TPipePath* a = Run(Root, 1, 0, 5);
@@ -361,6 +385,50 @@ TEST_F(InUnitNetwork, LastLineLowersByApplianceClass)
     EXPECT_EQ(Net->TryLowerLastLine(*way), c.Lowered);
     EXPECT_EQ(Inner->DiameterIndex, c.Lowered ? c.Size - 1 : c.Size);
   }
+}
+
+TEST_F(InUnitNetwork, LoweredLastLineGoesBackAboveTheLimit)
+{
+  // A combi (2.7 m³/h) at the end of the in-unit line: DN25 loses 0.0146
+  // mbar/m, DN20 0.0471. Over 20 m DN20 would lose 0.942 (above 0.8): the
+  // line goes back to DN25; over 5 m (0.2355) it stays DN20.
+  struct Case {
+    const char* Name;
+    double Metres;
+    uint8_t Expected;
+  };
+  const Case cases[] = {{"20 m", 20, 2}, {"5 m", 5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Build(true);
+    Inner->UserLength = c.Metres * 1000;
+    Appliance<TKombi>(Inner, 20000);
+    Net->Recalculate(false, false);
+    ASSERT_DOUBLE_EQ(Net->GetLineFlow(InnerLine()), 2.7);
+    Inner->DiameterIndex = 2;
+    Net->LowerInUnitWays();
+    EXPECT_EQ(Inner->DiameterIndex, c.Expected);
+  }
+}
+
+TEST_F(InUnitNetwork, DesignFromTheSegmentBeforeAMeterSizesOnlyBehindIt)
+{
+  // The segment ending at the meter is selected: the in-unit design runs
+  // with it and everything above locked. The combi's line (2.7 m³/h behind
+  // a meter) grows from DN15 to DN20 and cannot go lower.
+  Build(true);
+  Appliance<TKombi>(Inner, 20000);
+  Net->Recalculate(false, false);
+  TPipePath* toMeter = Net->FindPathEndingAt(Meter_->GetKnot());
+  Riser->DiameterIndex = 6;
+  toMeter->DiameterIndex = 5;
+  Inner->DiameterIndex = 0;
+  Net->SelectionKind = pskPath;
+  Net->SelectionIndex = Net->IndexOfPath(toMeter);
+  Net->DesignFromSelection();
+  EXPECT_EQ(Riser->DiameterIndex, 6);
+  EXPECT_EQ(toMeter->DiameterIndex, 5);
+  EXPECT_EQ(Inner->DiameterIndex, 1);
 }
 
 } // namespace
