@@ -887,6 +887,8 @@ public:
   /// The service line for the site plan: the root knot and the end knots
   /// towards the building entry.
   void GetServiceLinePoints(std::vector<TDoublePoint>& Points) const;
+  /// The site plan's service line: GetServiceLinePoints.
+  TDoublePointArr GetServiceLineRoute() override;
   /// The property editor's size of a segment: the segment and the rest of
   /// its line below it, with their valves; then the recalculation.
   void SetPathDiameter(TPipePath* Path, int32_t Index);

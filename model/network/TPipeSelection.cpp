@@ -343,6 +343,13 @@ void TPipe::GetServiceLinePoints(std::vector<TDoublePoint>& Points) const
   }
 }
 
+TDoublePointArr TPipe::GetServiceLineRoute()
+{
+  TDoublePointArr points;
+  GetServiceLinePoints(points);
+  return points;
+}
+
 // ---------------------------------------------------------------------------
 // Small commands
 // ---------------------------------------------------------------------------

@@ -314,6 +314,25 @@ TEST_F(SelectionTest, SmallCommands)
   EXPECT_EQ(box->GetKnot(), d->Knot2);
 }
 
+TEST_F(SelectionTest, ServiceLineRunsToTheBuildingEntry)
+{
+  // Root -> Line -> tee: the first branch leads nowhere, the second holds
+  // the building entry one segment further on; the line stops there.
+  TPipePath* away = To(Line->Knot2, 1, 5);
+  To(away->Knot2, 1, 6);
+  TPipePath* toward = To(Line->Knot2, 2, 0);
+  TPipePath* entry = To(toward->Knot2, 3, 0);
+  To(entry->Knot2, 4, 0);
+  Net->Recalculate(false, false);
+  entry->BuildingEntry = true;
+  const TDoublePointArr points = Net->GetServiceLineRoute();
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[0], Root->Position());
+  EXPECT_EQ(points[1], Line->Knot2->Position());
+  EXPECT_EQ(points[2], toward->Knot2->Position());
+  EXPECT_EQ(points[3], entry->Knot2->Position());
+}
+
 TEST_F(SelectionTest, PreviousSegmentThroughAMeter)
 {
   TCounter* meter = Meter(Line);
