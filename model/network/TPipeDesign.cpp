@@ -255,6 +255,10 @@ bool TPipe::RaiseWayStep(THatWay& Way, int32_t& Position)
 
 void TPipe::AutoDesign()
 {
+  // Without the calculation there are no ways to size: the reset to the
+  // smallest sizes must not happen.
+  if (!CalcEnabled)
+    return;
   BeforeChangeHook::Call();
   Recalculate(false, false);
   std::vector<THatWay*> order;

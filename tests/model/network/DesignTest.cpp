@@ -108,6 +108,11 @@ struct TeeNetwork : DesignTest {
 TEST_F(TeeNetwork, RaisesUntilTheLimitHoldsAndLowersTheLastLine)
 {
   ASSERT_DOUBLE_EQ(Net->GetLineFlow(1), 8);
+  // With the calculation off nothing is sized (nor reset to DN15).
+  Net->CalcEnabled = false;
+  Net->AutoDesign();
+  EXPECT_EQ(Main->DiameterIndex, 2);
+  Net->CalcEnabled = true;
   struct Case {
     const char* Name;
     int32_t Smallest;
