@@ -334,6 +334,18 @@ public:
   /// MapScale as RescaleToMap says, one undo step. nullptr (nothing changed)
   /// when the record is not a block; EStreamError for a damaged record.
   TBlock* InsertBlock(int32_t LayerIndex, TStream& Stream, double X, double Y);
+  /// Turns an enhanced metafile into editable figures on the layer, all of
+  /// them in one new group, selected alone: with (X, Y) = (-1, -1) the group's
+  /// centre lands on the page centre, else its minimum corner at (X, Y). Flag
+  /// is not used. The group's identity number, 0 when no figure came out. A
+  /// metafile whose frame has no width raises EMetafileError before anything
+  /// changes (TVRDrawingImport.cpp).
+  int32_t ImportMetafile(int32_t LayerIndex, const TMetafile& Metafile, double X, double Y, bool Flag);
+  /// Reads an ASCII DXF file and turns it into figures: one new layer per DXF
+  /// layer, or one "DXFLayer" holding everything as one group; point entities
+  /// only WithPoints. A file that cannot be read is reported (its message
+  /// shown) and leaves the drawing as it was; false then (TVRDrawingDxf.cpp).
+  bool ImportDXF(const QString& FileName, bool OneLayerPerDxfLayer, bool WithPoints);
 
   // ==========================================================================
   // Clipboard (TVRDrawingClipboard.cpp)
