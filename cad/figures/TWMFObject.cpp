@@ -1,6 +1,8 @@
 #include "cad/figures/TWMFObject.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <algorithm>
 #include <cstring>
 
@@ -225,4 +227,36 @@ void TWMFObject::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   }
   default: TFigure::SetTag(Tag, Value, Size); break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Popup
+// ---------------------------------------------------------------------------
+
+void TWMFObject::BuildContextMenu(QMenu* Menu, int32_t& NextTag)
+{
+  MenuTagBase = NextTag;
+  NextTag += 1;
+  if (Menu)
+    Menu->addAction(QStringLiteral("Clone As Edit-Objects"))->setData(MenuTagBase);
+}
+
+void TWMFObject::RunContextMenuItem(int32_t Tag)
+{
+  if (Tag != MenuTagBase)
+    return;
+  try {
+    CloneAsEditObjects();
+  } catch (const EStreamError& e) {
+    TUi::Current().MessageBox(e.Message(), QStringLiteral("Vectrune"), ubOK, icError);
+  }
+}
+
+int32_t TWMFObject::CloneAsEditObjects()
+{
+  if (!Drawing || !Metafile)
+    return 0;
+  // A copy: the import selects and groups, which must not touch this figure's picture.
+  const TMetafile picture = *Metafile;
+  return Drawing->ImportMetafile(Drawing->ActiveLayer(), picture, -1, -1, true);
 }

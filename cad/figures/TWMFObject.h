@@ -59,6 +59,14 @@ public:
   std::unique_ptr<TFigure> Clone() override;
   void SaveToStream(TStream& Stream) override;
   void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
+  /// One item, "Clone As Edit-Objects".
+  void BuildContextMenu(QMenu* Menu, int32_t& NextTag) override;
+  void RunContextMenuItem(int32_t Tag) override;
+
+  /// Turns a copy of the picture into editable figures on the drawing's
+  /// active layer, grouped at the page centre; the figure itself stays.
+  /// The group's identity number, 0 when nothing came out.
+  int32_t CloneAsEditObjects();
 
   // --- Data ----------------------------------------------------------------
 

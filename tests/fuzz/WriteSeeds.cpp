@@ -149,6 +149,7 @@ int main(int argc, char** argv)
   Put("Pattern", "zigzag", p.Bytes());
 
   Put("Metafile", "shapes", SampleEmf());
+  Put("MetafileImport", "records", ImportSampleEmf());
 
   TMemoryStream tags;
   tags.Write("body", 4);

@@ -77,6 +77,53 @@ public:
       v.push_back(8);
     return Raw(84, v);
   }
+  /// POLYBEZIER (2), POLYGON (3) or POLYLINE (4) through 32-bit points.
+  TEmfBuilder& Poly32(uint32_t Type, std::initializer_list<std::pair<int32_t, int32_t>> Points)
+  {
+    std::vector<uint32_t> v{0, 0, 0, 0, uint32_t(Points.size())};
+    for (const auto& p : Points) {
+      v.push_back(uint32_t(p.first));
+      v.push_back(uint32_t(p.second));
+    }
+    return Raw(Type, v);
+  }
+  /// POLYPOLYLINE16 (90) or POLYPOLYGON16 (91) of the point lists.
+  TEmfBuilder& PolyPoly16(uint32_t Type, std::initializer_list<std::vector<std::pair<int16_t, int16_t>>> Polys)
+  {
+    std::vector<uint32_t> v{0, 0, 0, 0, uint32_t(Polys.size()), 0};
+    uint32_t total = 0;
+    for (const auto& poly : Polys) {
+      v.push_back(uint32_t(poly.size()));
+      total += uint32_t(poly.size());
+    }
+    v[5] = total;
+    for (const auto& poly : Polys)
+      for (const auto& p : poly)
+        v.push_back(uint32_t(uint16_t(p.first)) | (uint32_t(uint16_t(p.second)) << 16));
+    return Raw(Type, v);
+  }
+  /// EXTCREATEFONTINDIRECTW: a font of the logical height and face name.
+  TEmfBuilder& Font(uint32_t Handle, int32_t Height, const QString& Face)
+  {
+    std::vector<uint32_t> v{Handle, uint32_t(Height), 0, 0, 0, 400, 0, 0};
+    std::vector<uint16_t> units(32, 0);
+    for (qsizetype i = 0; i < Face.size() && i < 32; ++i)
+      units[size_t(i)] = Face.at(i).unicode();
+    for (size_t i = 0; i < 16; ++i)
+      v.push_back(uint32_t(units[2 * i]) | (uint32_t(units[2 * i + 1]) << 16));
+    return Raw(82, v);
+  }
+  /// The header's bounds become exactly the frame in millimetres (one device
+  /// unit per millimetre, no inclusive pixel), so logical units are millimetres.
+  TEmfBuilder& ExactBounds()
+  {
+    int32_t frame[2];
+    std::memcpy(frame, bytes_.constData() + 32, 8);
+    const int32_t w = frame[0] / 100, h = frame[1] / 100;
+    std::memcpy(bytes_.data() + 16, &w, 4);
+    std::memcpy(bytes_.data() + 20, &h, 4);
+    return *this;
+  }
   /// The end-of-file record and the header's byte and record counts.
   QByteArray Finish()
   {
@@ -113,5 +160,34 @@ inline QByteArray SampleEmf(uint32_t TextOptions = 0)
   b.Record(18, {1});         // transparent background mode: only the opaque option paints a box
   b.TextW(10, 50, QStringLiteral("WWWW"), TextOptions, 10, 50, 45, 62);
   b.Delete(1).Delete(2);
+  return b.Finish();
+}
+
+/// A picture of every kind of record the metafile import turns into figures:
+/// mapping, world transform, pens and brushes saved and restored, a move/line
+/// outline, Bezier curves, a poly-polygon, an ellipse, an arc and a text.
+inline QByteArray ImportSampleEmf()
+{
+  TEmfBuilder b(20000, 10000, 8);
+  b.ExactBounds();
+  b.Record(17, {1});
+  b.Pen(1, 0, 2, 0x0000FF).Select(1).Brush(2, 0, 0x00FF00).Select(2);
+  b.Record(33, {});  // save
+  b.Pen(3, 1, 0, 0).Select(3);
+  b.Rectangle(10, 10, 40, 30);
+  b.Record(34, {uint32_t(-1)});  // restore
+  b.Record(27, {50, 10}).Record(54, {80, 10}).Record(54, {80, 40}).Record(54, {50, 10});
+  b.Poly16(85, {{10, 50}, {20, 40}, {30, 40}, {40, 50}, {40, 50}, {10, 50}, {10, 50}});
+  b.Poly32(2, {{100, 10}, {110, 0}, {120, 0}, {130, 10}});
+  b.Record(61, {});  // close figure
+  b.PolyPoly16(91, {{{150, 10}, {160, 10}, {160, 20}}, {{170, 10}, {180, 20}}});
+  b.Record(42, {60, 60, 100, 80});
+  b.Record(45, {120, 60, 160, 100, 160, 80, 140, 60});
+  b.Record(35, {TEmfBuilder::FloatBits(2), 0, 0, TEmfBuilder::FloatBits(2), TEmfBuilder::FloatBits(5), 0});
+  b.Poly16(87, {{0, 0}, {10, 0}});
+  b.Record(36, {0, 0, 0, 0, 0, 0, 1});
+  b.Font(4, -8, QStringLiteral("Courier New"));
+  b.TextW(20, 90, QStringLiteral("  Ölçü "), 0);
+  b.TextW(20, 95, QStringLiteral("   "), 0);
   return b.Finish();
 }
