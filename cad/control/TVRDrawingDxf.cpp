@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "cad/control/DxfReader.h"
 #include "cad/control/TVRDrawing.h"
@@ -293,7 +294,12 @@ bool ImportDxfBytes(TVRDrawing& D, const QByteArray& Bytes, const QString& Name,
     dxf.CountFigures(WithPoints);
     const bool repaint = D.AutoRepaint();
     D.SetAutoRepaint(false);
-    dxf.ConvertToDrawing(D, OneLayerPerDxfLayer, WithPoints);
+    {
+      // One inserted event for the whole import, fired at its end.
+      const auto inserted = std::exchange(D.OnObjectInserted, nullptr);
+      dxf.ConvertToDrawing(D, OneLayerPerDxfLayer, WithPoints);
+      D.OnObjectInserted = inserted;
+    }
     if (D.OnObjectInserted)
       D.OnObjectInserted(&D, irCreate);
     D.SetAutoRepaint(repaint);

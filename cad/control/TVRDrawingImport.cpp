@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cad/control/TVRDrawing.h"
@@ -472,10 +473,17 @@ int32_t TVRDrawing::ImportMetafile(int32_t LayerIndex, const TMetafile& Metafile
 
   DeselectAll(0);
   TMetafileImport import(*this, LayerIndex, scale);
-  Metafile.EnumerateRecords([&](const TMetafileRecord& R) { return import.Record(R); });
+  {
+    // One inserted event for the whole import, fired at its end.
+    const auto inserted = std::exchange(OnObjectInserted, nullptr);
+    Metafile.EnumerateRecords([&](const TMetafileRecord& R) { return import.Record(R); });
+    OnObjectInserted = inserted;
+  }
+  RefreshSelection();
   if (SelectedCount() == 0)
     return 0;
   const int32_t identity = GroupSelection();
+  RefreshSelection();
   TFigure* group = SelectedCount() == 1 ? GetSelected(0) : nullptr;
   if (identity == 0 || !group)
     return identity;
@@ -493,6 +501,7 @@ int32_t TVRDrawing::ImportMetafile(int32_t LayerIndex, const TMetafile& Metafile
   }
   MoveSelection(dx, dy);
   NoteSelection();
+  RefreshSelection();
   RepaintSurface();
   NotifyUpdate(1);
   if (OnObjectInserted)

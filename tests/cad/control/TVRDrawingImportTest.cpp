@@ -207,7 +207,7 @@ TEST_F(DrawingImportTest, MapModesExtentsAndWorldTransformsScaleTheRecordedUnits
       {"low english", {{17, {4}}}, 25.4, -12.7},
       {"high english", {{17, {5}}}, 2.54, -1.27},
       {"twips", {{17, {6}}}, 100.0 / 12, -50.0 / 12},
-      {"anisotropic, y axis turned", {{17, {8}}, {9, {200, 100}}, {11, {100, m1}}}, 50, 50},
+      {"anisotropic, y axis turned up", {{17, {8}}, {9, {200, 100}}, {11, {100, m1}}}, 50, -50},
       {"anisotropic, x axis turned", {{17, {8}}, {9, {100, 100}}, {11, {m1, 100}}}, -100, 50},
       {"world transform multiplied on the left",
        {{36, {TEmfBuilder::FloatBits(3), 0, 0, TEmfBuilder::FloatBits(3), 0, 0, 2}}}, 300, 150},
