@@ -488,3 +488,28 @@ TEST_F(DxfImportTest, TheDrawingsOwnExportImportsBackIntoTheSameFigures)
   EXPECT_EQ(back, kinds);
   EXPECT_EQ(text, QStringLiteral("Şişli"));
 }
+
+TEST_F(DxfImportTest, AnR2000FileWrittenByEzdxfImportsWithItsLayerNames)
+{
+  // DxfImportCheck.py writes the file with ezdxf and names it here.
+  const QString name = qEnvironmentVariable("ORNAVEX_DXF_IN");
+  if (name.isEmpty())
+    GTEST_SKIP() << "run by DxfImportCheck.py";
+  const int32_t layers = D->LayerCount();
+  ASSERT_TRUE(D->ImportDXF(name, true, false));
+  EXPECT_TRUE(ui.Calls().empty()) << Messages().join(QLatin1Char('|')).toStdString();
+  std::map<QString, std::map<std::string, int>> kinds;
+  for (int32_t i = 0; i < D->FigureCount(); ++i) {
+    TFigure* f = D->GetFigure(i);
+    ++kinds[f->Layer->Name][f->ClassName().toStdString()];
+  }
+  QStringList names;
+  for (int32_t i = layers; i < D->LayerCount(); ++i)
+    names << D->GetLayer(i)->Name;
+  EXPECT_TRUE(names.contains(QStringLiteral("Duvar"))) << names.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Kapı"))) << names.join(QLatin1Char(',')).toStdString();
+  const std::map<std::string, int> walls{{"TCircle", 1}, {"TLine", 2}, {"TText", 1}};
+  const std::map<std::string, int> doors{{"TArc", 2}, {"TLine", 2}};
+  EXPECT_EQ(kinds[QStringLiteral("Duvar")], walls);
+  EXPECT_EQ(kinds[QStringLiteral("Kapı")], doors);
+}
