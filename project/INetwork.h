@@ -198,4 +198,36 @@ public:
   /// The knot points along the run from the start knot to the first
   /// regulator, end mark or end of the run.
   virtual TDoublePointArr GetServiceLineRoute() { return {}; }
+
+  // --- Boiler reports, the declaration form and the cover ------------------
+  // A network that does not compute them yet answers as one without boilers.
+
+  /// Some meter has its copper option set.
+  virtual bool HasCopperLines() { return false; }
+  /// The meters in the order of the parts list.
+  virtual std::vector<IMeter*> Meters() { return {}; }
+  /// A boiler has a flue to report.
+  virtual bool HasFlueToReport() { return false; }
+  /// The flue report: markup lines and the flue sections and diagrams (made for D).
+  virtual void GetFlueReport(TVRDrawing& /*D*/, QStringList& /*Lines*/,
+                             std::vector<std::unique_ptr<TFigure>>& /*Figures*/)
+  {
+  }
+  /// The sixteen values of the last qualifying boiler's flue calculation;
+  /// false (Values untouched) when no boiler qualifies.
+  virtual bool GetFlueSchemeValues(std::vector<double>& /*Values*/) { return false; }
+  /// Boiler-room ventilation sheets are needed.
+  virtual bool HasKazanVentilation() { return false; }
+  /// The ventilation report's markup lines.
+  virtual void GetVentilationReport(QStringList& /*Lines*/) {}
+  /// The ventilation duct section figures (made for D).
+  virtual void GetVentilationFigures(TVRDrawing& /*D*/, std::vector<std::unique_ptr<TFigure>>& /*Figures*/) {}
+  /// The power-line report's markup lines.
+  virtual void GetEnergyReport(QStringList& /*Lines*/) {}
+  /// The cover prints the boiler's independent-unit figure.
+  virtual bool NeedsKazanBBS() { return false; }
+  /// Some meter feeds a boiler room.
+  virtual bool HasBoilerRoomMeter() { return false; }
+  /// Some meter's consumption valve serves a single flat, basement flat or shop.
+  virtual bool HasSingleUnitMeter() { return false; }
 };

@@ -70,6 +70,16 @@ public:
                              const QString& /*IdentityNumber*/)
   {
   }
+  /// The unit designation of the feeding valve ("DÜK3", "D5").
+  virtual QString GetUnitText() { return QString(); }
+  /// The gas company's subscriber number as stored with the meter.
+  virtual QString SubscriberNumber() { return QString(); }
+  /// The meter's segment feeds a boiler somewhere downstream.
+  virtual bool FeedsBoiler() { return false; }
+  /// The appliances the meter's segment feeds: its own and those of every segment below it.
+  virtual std::vector<IAppliance*> FedAppliances() { return {}; }
+  /// The (duplex) area of the meter's unit region, m²; negative without a unit region.
+  virtual double UnitRegionArea() { return -1; }
 };
 
 /// A knot of the network.
@@ -158,4 +168,12 @@ public:
   virtual int32_t Capacity() = 0;
   /// Identifier of the segment carrying the lead appliance of the appliance's cascade; 0 outside one.
   virtual int32_t CascadeGroup() = 0;
+
+  /// What kind of appliance the declaration form counts it as.
+  enum TKind : uint8_t { akOther, akBoiler, akCombi, akWaterHeater, akStove, akCooker };
+  virtual TKind ApplianceKind() { return akOther; }
+  /// A boiler's model text.
+  virtual QString GetModelName() { return QString(); }
+  /// A boiler's operating pressure (mbar).
+  virtual double GetOperatingPressure() { return 0; }
 };

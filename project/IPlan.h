@@ -167,4 +167,7 @@ public:
   virtual bool HasStairs() { return false; }
   /// The info labels of the plan's walls (vents and wall devices), in wall order.
   virtual std::vector<TLabelBox> InfoLabelBoxes() { return {}; }
+
+  /// Some part of the plan stands on a single-piece foundation.
+  virtual bool HasYekpareTemel() const { return false; }
 };
