@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,40 @@ public:
 
   /// The company XML of the project; empty without a network.
   QString BuildProjectXml() override;
+  // ==========================================================================
+  // Report sheets (TOxProjeReportSheets.cpp) and the cover (TOxProjeCover.cpp)
+  // ==========================================================================
+
+  /// The fitting kinds of the local losses table (LocalLossColumns).
+  TOrnaArray GetLocalLossKinds();
+  /// The local losses table of GetLocalLossKinds.
+  double BuildLocalLossesPage(TVRDrawing& D, double X0, double H);
+  /// Fitting counts and loss coefficients of every low-pressure line in
+  /// blocks 73 apart, at least one row per block; the message
+  /// "Düşük basınçta hat bulunmamaktadır." without such a line. X0 + 10 + 73 x blocks.
+  double BuildLocalLossesTable(TVRDrawing& D, const TOrnaArray& Kinds, double X0, double H);
+  /// The standards list in columns of height H; X0 + 180 x extra columns + 190.
+  double BuildStandardsSheet(TVRDrawing& D, double X0, double H);
+  /// The appliance declaration form (central and individual meters); X0 + 190.
+  double BuildApplianceFormSheet(TVRDrawing& D, double X0, double H);
+  /// The flue report as a rich text; Figures gets the flue figures stacked in
+  /// columns of height H (none without figures). X0 + report width + 10.
+  double BuildFlueReportSheet(TVRDrawing& D, std::unique_ptr<TFigureGrp>& Figures, double X0, double H);
+  /// The flue value scheme template filled with the network's values; 0
+  /// without values, X0 without template, else X0 + its width + 20.
+  double BuildFlueSchemeSheet(TVRDrawing& D, double X0, double H);
+  /// The ventilation report; X0 + its width + 20.
+  double BuildVentilationSheet(TVRDrawing& D, double X0, double H);
+  /// The power-line report and its detail template beside it; the right edge + 10.
+  double BuildPowerLineSheet(TVRDrawing& D, double X0, double H);
+  /// The province's cover template filled with the project's texts, its top
+  /// left at (X0, H - 290); nothing without a template. X0 + 210.
+  double BuildCoverSheet(TVRDrawing& D, double X0, double H);
+  /// The cover's project-kind title.
+  QString ProjectKindTitle();
+  /// The cover's note lines.
+  QStringList CoverNoteLines();
+
   /// The plan links alone ("<Planlar>...</Planlar>").
   QString BuildPlanLinksXml() const;
 

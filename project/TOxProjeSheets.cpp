@@ -24,21 +24,31 @@
 #include "project/OxRegions.h"
 #include "project/OxUtils.h"
 #include "project/ProgramSettings.h"
+#include "project/SheetFigures.h"
 #include "project/TOxProje.h"
 
 namespace {
 
 // Sheet identifiers of the movable groups.
 constexpr int32_t IsoSheet = 1;
+constexpr int32_t LocalLossesSheet = 2;
 constexpr int32_t PipeTableSheet = 3;
 constexpr int32_t MediumPressureSheet = 4;
+constexpr int32_t FlueReportSheet = 5;
+constexpr int32_t VentilationSheet = 6;
+constexpr int32_t PowerLineSheet = 7;
+constexpr int32_t DuctFiguresSheet = 10;
+constexpr int32_t FlueFiguresSheet = 11;
 constexpr int32_t CorrectionSheet = 12;
 constexpr int32_t DetailSheet = 14;
 constexpr int32_t RegistrationSheet = 15;
+constexpr int32_t StandardsSheet = 16;
+constexpr int32_t FlueSchemeSheet = 17;
 /// The order in which the movable sheets are placed.
 constexpr int32_t MovableOrder[] = {2, 18, 3, 4, 5, 11, 17, 6, 10, 7, 8, 9, 16, 12, 14, 13, 15};
 
 constexpr double SheetHeight = 290;
+constexpr double CoverHeight = 300;
 constexpr double SiteDefaultScale = 500.0;
 constexpr double TemplateScale = 0.92;
 constexpr uint8_t TurkishCharset = 162;
@@ -338,8 +348,9 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
       g->DrawScale = f;
       MoveToOrigin(*g);
     }
-    // The cover sheet joins here once it is built; a builder that draws nothing leaves no group.
+    // A builder that draws nothing leaves no group.
     D.ClearLayerNoUndo(0);
+    BuildCoverSheet(D, 0, CoverHeight);
     cover = CollectGroup(D);
     scope.End();
   }
@@ -347,6 +358,10 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
   // 8-13. The movable sheets.
   std::vector<TMovable> built;
   if (Pipe && Pipe->HasLowPressurePath()) {
+    D.ClearLayerNoUndo(0);
+    BuildLocalLossesPage(D, 0, SheetHeight);
+    if (auto g = CollectGroup(D))
+      built.push_back({LocalLossesSheet, std::move(g)});
     D.ClearLayerNoUndo(0);
     BuildPipeDiameterTable(D, 0, SheetHeight);
     if (auto g = CollectGroup(D))
@@ -376,6 +391,46 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
     }
     label->UpdateOutline();
     built.push_back({RegistrationSheet, std::move(label)});
+  }
+  D.ClearLayerNoUndo(0);
+  BuildStandardsSheet(D, 0, SheetHeight);
+  if (auto g = CollectGroup(D))
+    built.push_back({StandardsSheet, std::move(g)});
+  if (Pipe && Pipe->HasKazan()) {
+    if (Pipe->HasFlueToReport()) {
+      D.ClearLayerNoUndo(0);
+      std::unique_ptr<TFigureGrp> flueFigures;
+      BuildFlueReportSheet(D, flueFigures, 0, SheetHeight);
+      if (auto g = CollectGroup(D))
+        built.push_back({FlueReportSheet, std::move(g)});
+      if (flueFigures)
+        built.push_back({FlueFiguresSheet, std::move(flueFigures)});
+      D.ClearLayerNoUndo(0);
+      BuildFlueSchemeSheet(D, 0, SheetHeight);
+      if (auto g = CollectGroup(D))
+        built.push_back({FlueSchemeSheet, std::move(g)});
+    }
+    if (Pipe->HasKazanVentilation()) {
+      D.ClearLayerNoUndo(0);
+      BuildVentilationSheet(D, 0, SheetHeight);
+      if (auto g = CollectGroup(D))
+        built.push_back({VentilationSheet, std::move(g)});
+      std::vector<std::unique_ptr<TFigure>> ducts;
+      Pipe->GetVentilationFigures(D, ducts);
+      if (!ducts.empty()) {
+        auto g = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);
+        for (auto& figure : ducts)
+          g->AddFigure(std::move(figure));
+        g->UpdateOutline();
+        built.push_back({DuctFiguresSheet, std::move(g)});
+      }
+    }
+    if (Pipe->HasKazanEnergy()) {
+      D.ClearLayerNoUndo(0);
+      BuildPowerLineSheet(D, 0, SheetHeight);
+      if (auto g = CollectGroup(D))
+        built.push_back({PowerLineSheet, std::move(g)});
+    }
   }
   {
     D.ClearLayerNoUndo(0);

@@ -367,6 +367,21 @@ void TCihaz::ReadCascadeBlock(TStream& S)
 // Combi boiler, water heater, room heater, cooker
 // ---------------------------------------------------------------------------
 
+IAppliance::TKind TCihaz::ApplianceKind()
+{
+  if (dynamic_cast<TKazan*>(this))
+    return akBoiler;
+  if (dynamic_cast<TSofben*>(this))
+    return akWaterHeater;
+  if (dynamic_cast<TKombi*>(this))
+    return akCombi;
+  if (dynamic_cast<TSoba*>(this))
+    return akStove;
+  if (dynamic_cast<TOcak*>(this))
+    return akCooker;
+  return akOther;
+}
+
 TKombi::TKombi(TPipe* ANet, TPipePath* APath) : TCihaz(ANet, APath)
 {
   FlueType = 1;

@@ -161,6 +161,9 @@ public:
   bool Condensing() override { return IsCondensing; }
   int32_t Capacity() override { return Power; }
   int32_t CascadeGroup() override { return 0; }
+  /// Boiler, water heater, combi boiler, stove or cooker by the class (the
+  /// most derived of them: a water heater is a combi boiler's kin, a boiler a cooker's).
+  TKind ApplianceKind() override;
 
   /// Flue elevation, has-flue byte, last flue height and the flue record.
   void WriteApplianceBlock(TStream& S) const;
@@ -328,6 +331,8 @@ public:
   /// The units the boiler serves.
   int32_t GetUnitCount() const { return Flats + Shops; }
   QString GetBrandName() override { return Brand; }
+  QString GetModelName() override { return Model; }
+  double GetOperatingPressure() override { return OperatingPressure; }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
 };

@@ -1,4 +1,5 @@
-// A block file's bytes: read as inserting a block reads them, then drawn.
+// A block file's bytes: read as inserting a block reads them, filled as the
+// sheet templates are (a placeholder replaced, a named member removed), then drawn.
 #include "cad/control/TVectrune.h"
 #include "cad/control/VRBlockFile.h"
 #include "cad/figures/TBlock.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   }
   if (!block)
     return 0;
+  block->ReplaceText(QStringLiteral("<prj>"), QStringLiteral("KOLON"));
+  block->RemoveMemberByName(QStringLiteral("kaşe"));
+  block->UpdateOutline();
   d->AddFigure(std::move(block));
   Fuzz::Paint(*d);
   return 0;

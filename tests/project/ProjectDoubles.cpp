@@ -266,3 +266,11 @@ void FakeNetwork::PrepareStoreySheet(IPlan* Plan, double, double, INetwork&)
                      .arg(OxContext::Global().NetByIdOverride == Plan ? QStringLiteral("plan")
                                                                         : QStringLiteral("other"));
 }
+
+void FakeNetwork::GetFlueReport(TVRDrawing& D, QStringList& Lines, std::vector<std::unique_ptr<TFigure>>& Figures)
+{
+  Lines = FlueLines;
+  for (const auto& [w, h] : FlueFigureSizes)
+    Figures.push_back(std::make_unique<TRectangle>(1, 0, 0, w, h, psSolid, clBlack, bsClear, clWhite, D.GetLayer(0), 1,
+                                                   &D));
+}

@@ -131,6 +131,8 @@ public:
   std::vector<double> Walls;
   bool HasWalls() const override { return WallsPresent; }
   bool WallsPresent = true;
+  bool HasYekpareTemel() const override { return Yekpare; }
+  bool Yekpare = false;
   std::vector<std::unique_ptr<FakeRegion>> RoomList, UnitRegions;
   std::vector<const IPlanRegion*> StairLandings;
 
@@ -199,9 +201,14 @@ public:
 class FakeAppliance : public IAppliance {
 public:
   int32_t TypeCode = 1, GdfCode = 0, Flue = 1, CapacityValue = 0, Cascade = 0;
-  QString Brand;
+  QString Brand, Model;
   bool Industrial = false, IsCondensing = false;
-  double GetGasFlow() override { return 0; }
+  TKind Kind = akOther;
+  double Gas = 0, Operating = 0;
+  double GetGasFlow() override { return Gas; }
+  TKind ApplianceKind() override { return Kind; }
+  QString GetModelName() override { return Model; }
+  double GetOperatingPressure() override { return Operating; }
   int32_t GetTypeCode() override { return TypeCode; }
   QString GetBrandName() override { return Brand; }
   int32_t GetGdfTypeCode() override { return GdfCode; }
@@ -272,6 +279,16 @@ public:
   }
   IValve* Valve = nullptr;
   QString SubscriberNo, IdentityNo;
+  /// The unit designation ("DÜK3") and whether the meter's segment feeds a boiler.
+  QString Designation;
+  bool Boiler = false;
+  double RegionArea = -1;
+  QString GetUnitText() override { return Designation; }
+  QString SubscriberNumber() override { return SubscriberNo; }
+  bool FeedsBoiler() override { return Boiler; }
+  /// The meter's own appliances stand for those its segment feeds.
+  std::vector<IAppliance*> FedAppliances() override { return Appliances(); }
+  double UnitRegionArea() override { return RegionArea; }
 };
 
 class FakeKnot : public IPipeKnot {
@@ -407,6 +424,51 @@ public:
   std::map<int32_t, QStringList> Rows, MediumRows;
   QStringList Critical;
   bool LowPressure = false;
+
+  // Fittings, boiler reports and the cover's tests.
+  bool LineExists(int32_t Line) const override { return Families.count(Line) > 0; }
+  QString GetLineName(int32_t Line) const override
+  {
+    return LineNames.count(Line) ? LineNames.at(Line) : QString::number(Line);
+  }
+  bool IsLineCopper(int32_t Line) const override { return CopperLines.count(Line) > 0; }
+  int32_t GetLineFittingCount(int32_t Line, int32_t Kind) const override
+  {
+    const auto it = Fittings.find({Line, Kind});
+    return it == Fittings.end() ? 0 : it->second;
+  }
+  bool HasCopperLines() override { return Copper; }
+  std::vector<IMeter*> Meters() override
+  {
+    std::vector<IMeter*> out;
+    for (const auto& m : MeterList)
+      out.push_back(m.get());
+    return out;
+  }
+  bool HasFlueToReport() override { return Flue; }
+  void GetFlueReport(TVRDrawing& D, QStringList& Lines, std::vector<std::unique_ptr<TFigure>>& Figures) override;
+  bool GetFlueSchemeValues(std::vector<double>& Values) override
+  {
+    if (SchemeValues.empty())
+      return false;
+    Values = SchemeValues;
+    return true;
+  }
+  bool HasKazanVentilation() override { return Ventilation; }
+  void GetVentilationReport(QStringList& Lines) override { Lines = VentilationLines; }
+  void GetEnergyReport(QStringList& Lines) override { Lines = EnergyLines; }
+  bool NeedsKazanBBS() override { return KazanBBSNeeded; }
+  bool HasBoilerRoomMeter() override { return BoilerRoomMeter; }
+  bool HasSingleUnitMeter() override { return SingleUnitMeter; }
+  std::map<int32_t, QString> LineNames;
+  std::set<int32_t> CopperLines;
+  std::map<std::pair<int32_t, int32_t>, int32_t> Fittings;
+  bool Copper = false, Flue = false, Ventilation = false, KazanBBSNeeded = false, BoilerRoomMeter = false,
+       SingleUnitMeter = false;
+  QStringList FlueLines, VentilationLines, EnergyLines;
+  /// The flue figures: rectangles of these sizes (width, height) at the origin.
+  std::vector<std::pair<double, double>> FlueFigureSizes;
+  std::vector<double> SchemeValues;
 
   TOxProjeData* Project = nullptr;
   bool Segments = false;

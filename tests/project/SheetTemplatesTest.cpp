@@ -31,9 +31,11 @@ TEST(SheetTemplatesTest, RegeneratingGivesTheCommittedBytes)
   QTemporaryDir temp;
   ASSERT_TRUE(temp.isValid());
   const std::vector<QString> written = WriteSheetTemplates(temp.path());
-  ASSERT_EQ(written.size(), 6u);
+  ASSERT_EQ(written.size(), 10u);
   const QStringList expected = {"OXDuzelt.vrb",        "OXDuzelt34.vrb",  "oxDetayMerkezi.vrb",
-                                "oxDetayMR34.vrb",     "oxDetayBireysel.vrb", "oxDetayIT34.vrb"};
+                                "oxDetayMR34.vrb",     "oxDetayBireysel.vrb", "oxDetayIT34.vrb",
+                                "kapak34.vrb",         "kapak104.vrb",    "BacaSema.vrb",
+                                "oxLinye.vrb"};
   for (int i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].toStdString());
     EXPECT_EQ(QFileInfo(written[i]).fileName(), expected[i]);

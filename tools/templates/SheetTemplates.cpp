@@ -156,14 +156,14 @@ TSheetTemplate IndividualDetails(const QString& Province)
 /// after the class and a count of their own, keeping the names given on
 /// purpose ("sp300mbar1"), and store object id 0, so that the bytes do not
 /// depend on when the generator ran or what it made before.
-void NameFigures(TFigure& Figure, int& Count)
+void NameFigures(TFigure& Figure, int& Count, const std::set<QString>& Kept)
 {
   Figure.ObjectId = 0;
-  if (!Figure.Name.startsWith(QStringLiteral("sp300mbar")))
+  if (!Figure.Name.startsWith(QStringLiteral("sp300mbar")) && !Kept.count(Figure.Name))
     Figure.Name = Figure.ClassName().mid(1) + QString::number(++Count);
   if (auto* group = dynamic_cast<TFigureGrp*>(&Figure))
     for (int32_t i = 0; i < group->MemberCount(); ++i)
-      NameFigures(*group->GetMember(i), Count);
+      NameFigures(*group->GetMember(i), Count, Kept);
 }
 
 TSheetTemplate Named(TSheetTemplate T)
@@ -172,8 +172,137 @@ TSheetTemplate Named(TSheetTemplate T)
   T.Block->ObjectId = 0;
   int count = 0;
   for (const auto& m : T.Members)
-    NameFigures(*m, count);
+    NameFigures(*m, count, T.KeptNames);
   return T;
+}
+
+/// A figure with a name the sheets look for.
+std::unique_ptr<TFigure> NamedAs(TSheetTemplate& T, std::unique_ptr<TFigure> Figure, const QString& Name)
+{
+  Figure->Name = Name;
+  T.KeptNames.insert(Name);
+  return Figure;
+}
+
+std::unique_ptr<TTextPanel> Note(const QString& Text, double X1, double Y1, double X2, double Y2, double Height)
+{
+  auto note = std::make_unique<TTextPanel>(DoublePoint(X1, Y1), nullptr, 1, nullptr, DoublePoint(X2, Y2));
+  note->Text = Text;
+  note->TextHeight = Height;
+  note->Font.Name = QStringLiteral("Arial");
+  note->Font.Charset = 162;
+  return note;
+}
+
+/// The cover: the project's identity, address, building, firm and designer
+/// rows, the approval box (its texts in a nested group), the notes panel,
+/// the 24 meter slots and the members the cover removes by name.
+TSheetTemplate CoverTemplate(const QString& Province)
+{
+  TSheetTemplate t = NewTemplate(QStringLiteral("kapak") + Province + QStringLiteral(".vrb"));
+  auto& m = t.Members;
+  m.push_back(Box(0, 0, 190, 280));
+  m.push_back(Label(QStringLiteral("DOĞAL GAZ <prj> PROJESİ"), 30, 4, 5.0));
+  m.push_back(Label(QStringLiteral("BÖLGE ") + Province, 165, 4, 3.0));
+  // Label and placeholder rows, two columns.
+  const char* const rows[][2] = {
+      {"Proje No", "<prjno>"},      {"ABYS No", "<prjABYSNo>"},    {"Tesisat No", "<tesNo>"},
+      {"İGABİS No", "<igabis>"},    {"Servis", "<servis>"},        {"Bina No", "<binano>"},
+      {"Sicil", "<regno>"},         {"Servis Basıncı", "<sbar>"},  {"Kullanım Basıncı", "<ubar>"},
+      {"Kutu Tipi", "<stip>"},      {"Sayaçlar", "<say1>"},        {"", "<say2>"},
+      {"İl", "<il>"},               {"İlçe", "<ilce>"},            {"Mahalle", "<mah>"},
+      {"Cadde", "<cad>"},           {"Sokak", "<sok>"},            {"Blok", "<bno>"},
+      {"Site", "<site>"},           {"Ada/Pafta/Parsel", "<ada>"}, {"Katlar", "<kat>"},
+      {"Bağımsız Bölüm", "<daire><kazanBBS>"},                     {"Mesken", "<mSay>"},
+      {"Ticari", "<tSay>"},         {"Alan (m²)", "<alan>"},       {"Kapasite", "<kapasite>"},
+      {"Ölçek", "<scale>"},         {"Gaz Alanı", "<gazalan>"},    {"Proje Adı", "<prjad>"},
+      {"Tarih", "<tarih>"},         {"Belediye", "<belediye>"},    {"Şeflik", "<seflikkod>"},
+      {"Firma", "<funvan>"},        {"Logo", "<logo>"},            {"Adres", "<fadres>"},
+      {"Telefon", "<tel>"},         {"Cep", "<cepno>"},            {"Mühendis Kodu", "<fkno>"},
+      {"Oda Sicil", "<foda>"},      {"Yetki No", "<fyeter>"},      {"SMM", "<smm>"},
+      {"SMM Onay", "<smmOnay>"},    {"Vergi Dairesi", "<vd>"},     {"Vergi No", "<vno>"},
+      {"Projeyi Yapan", "<yapan>"}, {"Çizen", "<cizen>"},          {"Daire No", "<drno>"},
+  };
+  const int rowCount = static_cast<int>(sizeof(rows) / sizeof(rows[0]));
+  for (int i = 0; i < rowCount; ++i) {
+    const double x = 95.0 * (i % 2), y = 12 + 4.5 * (i / 2);
+    if (rows[i][0][0])
+      m.push_back(Label(QString::fromUtf8(rows[i][0]), x + 2, y, 2.5));
+    m.push_back(Label(QString::fromUtf8(rows[i][1]), x + 35, y, 2.5));
+  }
+  m.push_back(NamedAs(t, Label(QStringLiteral("Ruhsat Tarih/No:"), 2, 122, 2.5), QStringLiteral("lbRuhsatTarihNo")));
+  m.push_back(Label(QStringLiteral("<bnrhstrhno>"), 37, 122, 2.5));
+
+  // The approval box: its frame is removed unless approved; its texts sit in a nested group.
+  m.push_back(NamedAs(t, Box(0, 128, 95, 160), QStringLiteral("onaybox")));
+  auto approval = std::make_unique<TFigureGrp>(nullptr, nullptr);
+  const char* const approvalTexts[] = {"<onayfirma1>", "<onayfirma2>", "<onaymuh>", "<onaymuhno>",
+                                       "<onaytarih>",  "<onaykod>",    "<ABYSNo>"};
+  for (int i = 0; i < 7; ++i)
+    approval->AddFigure(Label(QString::fromLatin1(approvalTexts[i]), 2, 130 + 4 * i, 2.5));
+  approval->UpdateOutline();
+  m.push_back(std::move(approval));
+  m.push_back(NamedAs(t, Box(100, 128, 140, 160), QStringLiteral("kaşe")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("Proje Müellifi"), 145, 130, 2.5), QStringLiteral("tsign")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("İmza"), 145, 135, 2.5), QStringLiteral("tsign2")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("e-İmzalıdır"), 145, 140, 2.5), QStringLiteral("eimzaack")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("Onay İmza"), 145, 145, 2.5), QStringLiteral("osign")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("Sigorta"), 145, 150, 2.5), QStringLiteral("sigorta")));
+  m.push_back(NamedAs(t, Label(QStringLiteral("Sigortalıdır"), 145, 155, 2.5), QStringLiteral("dsigorta")));
+
+  m.push_back(Note(QStringLiteral("<not>"), 0, 162, 190, 190, 2.5));
+
+  // The meter slots: unit, subscriber number and customer name.
+  const QString codes = QStringLiteral("123456789ABCDEFGHJKLMNOP");
+  for (int n = 0; n < 24; ++n) {
+    const QString c = codes.mid(n, 1);
+    const double x = 95.0 * (n / 12), y = 192 + 7 * (n % 12);
+    m.push_back(NamedAs(t, Label(QStringLiteral("<d") + c + QLatin1Char('>'), x + 2, y, 2.5), QStringLiteral("d") + c));
+    m.push_back(
+        NamedAs(t, Label(QStringLiteral("<tes") + c + QLatin1Char('>'), x + 20, y, 2.5), QStringLiteral("tes") + c));
+    m.push_back(Label(QStringLiteral("<TAd") + c + QLatin1Char('>'), x + 50, y, 2.5));
+  }
+  return t;
+}
+
+/// The flue value scheme: a flue drawn as a column with fifteen value boxes "<v1>" to "<v15>".
+TSheetTemplate FlueSchemeTemplate()
+{
+  TSheetTemplate t = NewTemplate(QStringLiteral("BacaSema.vrb"));
+  auto& m = t.Members;
+  m.push_back(Box(0, 0, 150, 200));
+  m.push_back(Label(QStringLiteral("BACA DEĞERLERİ ŞEMASI"), 35, 3, 5.0));
+  m.push_back(Box(10, 20, 30, 190));
+  const char* const names[15] = {"Isıl güç (kW)",         "Baca yüksekliği (m)",   "Baca kesiti (cm²)",
+                                 "Baca çapı (cm)",        "Atık gaz debisi (g/s)", "Atık gaz sıcaklığı (°C)",
+                                 "Çıkış sıcaklığı (°C)",  "Ortalama sıcaklık (°C)", "Gaz yoğunluğu (kg/m³)",
+                                 "Gaz hızı (m/s)",        "Sürtünme katsayısı",    "Çekiş basıncı (Pa)",
+                                 "Sürtünme kaybı (Pa)",   "Direnç kaybı (Pa)",     "Basınç farkı (Pa)"};
+  for (int n = 1; n <= 15; ++n) {
+    const double y = 20 + 11.0 * (n - 1);
+    m.push_back(Rule(30, y + 4, 40, y + 4));
+    m.push_back(Label(QString::fromUtf8(names[n - 1]), 42, y + 2, 3.0));
+    m.push_back(Box(110, y, 145, y + 8));
+    m.push_back(Label(QStringLiteral("<v%1>").arg(n), 112, y + 2, 3.0));
+  }
+  return t;
+}
+
+/// The power-line detail: the boiler's supply from the panel with its protection.
+TSheetTemplate PowerLineTemplate()
+{
+  TSheetTemplate t = NewTemplate(QStringLiteral("oxLinye.vrb"));
+  auto& m = t.Members;
+  m.push_back(Box(0, 0, 120, 90));
+  m.push_back(Label(QStringLiteral("ENERJİ HATTI DETAYI"), 25, 3, 5.0));
+  m.push_back(Box(10, 20, 35, 50));
+  m.push_back(Label(QStringLiteral("PANO"), 15, 32, 3.5));
+  m.push_back(Rule(35, 35, 85, 35));
+  m.push_back(Label(QStringLiteral("NYM 3x2,5 mm²"), 45, 30, 3.0));
+  m.push_back(Box(85, 20, 110, 50));
+  m.push_back(Label(QStringLiteral("KAZAN"), 89, 32, 3.5));
+  m.push_back(Label(QStringLiteral("Acil durdurma butonu kazan dairesi girişinde"), 5, 70, 3.0));
+  return t;
 }
 
 }  // namespace
@@ -187,6 +316,12 @@ std::vector<TSheetTemplate> BuildSheetTemplates()
   out.push_back(Named(CentralDetails(ShippedProvince)));
   out.push_back(Named(IndividualDetails(QString())));
   out.push_back(Named(IndividualDetails(ShippedProvince)));
+  out.push_back(Named(CoverTemplate(ShippedProvince)));
+  // The cover of a province whose gas company's chain ends in another
+  // region (regions 1800 and 1900 reach 10400).
+  out.push_back(Named(CoverTemplate(QStringLiteral("104"))));
+  out.push_back(Named(FlueSchemeTemplate()));
+  out.push_back(Named(PowerLineTemplate()));
   return out;
 }
 

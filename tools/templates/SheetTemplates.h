@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TBlock;
@@ -16,6 +17,8 @@ struct TSheetTemplate {
   QString FileName;
   std::unique_ptr<TBlock> Block;
   std::vector<std::unique_ptr<TFigure>> Members;
+  /// Names given on purpose (the sheets find those members by them).
+  std::set<QString> KeptNames;
 
   /// The members as the block writer takes them.
   std::vector<TFigure*> MemberList() const;

@@ -263,3 +263,33 @@ TEST_F(ApplianceFixture, ANetworkWithEveryPartClassSavesReadsAndSavesTheSameByte
   EXPECT_EQ(back->Captions.size(), Net->Captions.size());
   EXPECT_EQ(Written([&](TStream& t) { back->SaveToStream(t); }).toHex(), first.toHex());
 }
+
+namespace {
+TEST_F(ApplianceFixture, TheDeclarationFormCountsEachClassAsItsKind)
+{
+  struct TCase {
+    const char* Name;
+    std::unique_ptr<TCihaz> Appliance;
+    IAppliance::TKind Kind;
+  };
+  TCase cases[] = {
+      {"combi", std::make_unique<TKombi>(Net.get(), Seg), IAppliance::akCombi},
+      {"water heater", std::make_unique<TSofben>(Net.get(), Seg), IAppliance::akWaterHeater},
+      {"stove", std::make_unique<TSoba>(Net.get(), Seg), IAppliance::akStove},
+      {"cooker", std::make_unique<TOcak>(Net.get(), Seg), IAppliance::akCooker},
+      {"kitchen range", std::make_unique<TKuzine>(Net.get(), Seg), IAppliance::akCooker},
+      {"boiler", std::make_unique<TKazan>(Net.get(), Seg), IAppliance::akBoiler},
+      {"boiler-room combi", std::make_unique<TKombiKazan>(Net.get(), Seg), IAppliance::akBoiler},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Appliance->ApplianceKind(), c.Kind);
+  }
+  TKazan boiler(Net.get(), Seg);
+  boiler.Model = QStringLiteral("M-1");
+  boiler.OperatingPressure = 21.5;
+  IAppliance& a = boiler;
+  EXPECT_EQ(a.GetModelName(), "M-1");
+  EXPECT_EQ(a.GetOperatingPressure(), 21.5);
+}
+}  // namespace
