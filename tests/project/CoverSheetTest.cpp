@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "ProjectFixture.h"
+#include "SheetFixture.h"
 #include "cad/control/TVectrune.h"
 #include "cad/control/VRBlockFile.h"
 #include "cad/figures/TBlock.h"
@@ -44,21 +44,12 @@ void CollectNames(TFigureGrp& G, QStringList& Out)
   }
 }
 
-class CoverSheetTest : public DocumentFileTest {
+class CoverSheetTest : public SheetFixture {
 protected:
   void SetUp() override
   {
-    DocumentFileTest::SetUp();
-    D = std::make_unique<TVectrune>();
-    D->resize(800, 600);
-    D->SetAutoRepaint(false);
-    Net = Network();
+    SheetFixture::SetUp();
     OxSettings::Global().ProgramRegion = 3400;
-  }
-  void TearDown() override
-  {
-    D.reset();
-    DocumentFileTest::TearDown();
   }
 
   FakeMeter* AddMeter(uint8_t UnitKind, const QString& Unit, const QString& Number, const QString& Name)
@@ -114,8 +105,6 @@ protected:
     return out;
   }
 
-  std::unique_ptr<TVectrune> D;
-  FakeNetwork* Net = nullptr;
 };
 
 TEST_F(CoverSheetTest, EveryPlaceholderOfAnApprovedProject)

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "ProjectFixture.h"
+#include "SheetFixture.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/TFigureGrp.h"
@@ -22,43 +22,14 @@
 
 namespace {
 
-class ReportSheetsTest : public DocumentFileTest {
+class ReportSheetsTest : public SheetFixture {
 protected:
-  void SetUp() override
-  {
-    DocumentFileTest::SetUp();
-    D = std::make_unique<TVectrune>();
-    D->resize(800, 600);
-    D->SetAutoRepaint(false);
-    Net = Network();
-  }
-  void TearDown() override
-  {
-    D.reset();
-    DocumentFileTest::TearDown();
-  }
-
   /// Low-pressure lines 1 to Count, all of family 2.
   void Lines(int32_t Count)
   {
     for (int32_t l = 1; l <= Count; ++l)
       Net->Families[l] = 2;
     Net->MaxLine = Count;
-  }
-  std::vector<TText*> Texts() const
-  {
-    std::vector<TText*> out;
-    for (int32_t i = 0; i < D->FigureCount(); ++i)
-      if (auto* t = dynamic_cast<TText*>(D->GetFigure(i)))
-        out.push_back(t);
-    return out;
-  }
-  QStringList TextStrings() const
-  {
-    QStringList out;
-    for (TText* t : Texts())
-      out << t->Text;
-    return out;
   }
   /// Every text equal to S.
   std::vector<TText*> Find(const QString& S) const
@@ -70,23 +41,6 @@ protected:
     return out;
   }
   static TDoublePoint Anchor(TText* T) { return T->GetPoint(1); }
-  static TDoubleRect Box(TFigure* F)
-  {
-    TDoubleRect r{};
-    F->GetBoundsRect(r);
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-            std::max(r.Top, r.Bottom)};
-  }
-  TDoubleRect Extents() const
-  {
-    TDoubleRect e{1e9, 1e9, -1e9, -1e9};
-    for (int32_t i = 0; i < D->FigureCount(); ++i) {
-      const TDoubleRect r = Box(D->GetFigure(i));
-      e = {std::min(e.Left, r.Left), std::min(e.Top, r.Top), std::max(e.Right, r.Right),
-           std::max(e.Bottom, r.Bottom)};
-    }
-    return e;
-  }
   /// The text in the row whose name text stands at Y (the same anchor height) and column X.
   QString CellAt(double X, double Y) const
   {
@@ -96,8 +50,6 @@ protected:
     return QString();
   }
 
-  std::unique_ptr<TVectrune> D;
-  FakeNetwork* Net = nullptr;
 };
 
 // --- Local losses --------------------------------------------------------------

@@ -6,28 +6,14 @@
 
 #include <algorithm>
 
-#include "ProjectFixture.h"
+#include "SheetFixture.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TText.h"
 
 namespace {
 
-class SheetTablesTest : public DocumentFileTest {
+class SheetTablesTest : public SheetFixture {
 protected:
-  void SetUp() override
-  {
-    DocumentFileTest::SetUp();
-    D = std::make_unique<TVectrune>();
-    D->resize(800, 600);
-    D->SetAutoRepaint(false);
-    Net = Network();
-  }
-  void TearDown() override
-  {
-    D.reset();
-    DocumentFileTest::TearDown();
-  }
-
   /// A low-pressure line of Family with a full calculation row.
   void AddLine(int32_t Line, int32_t Family, int32_t Display = 0)
   {
@@ -39,22 +25,6 @@ protected:
     Net->MaxLine = std::max(Net->MaxLine, Line);
   }
 
-  /// The texts of the drawing in drawing order.
-  std::vector<TText*> Texts() const
-  {
-    std::vector<TText*> out;
-    for (int32_t i = 0; i < D->FigureCount(); ++i)
-      if (auto* t = dynamic_cast<TText*>(D->GetFigure(i)))
-        out.push_back(t);
-    return out;
-  }
-  QStringList TextStrings() const
-  {
-    QStringList out;
-    for (TText* t : Texts())
-      out << t->Text;
-    return out;
-  }
   TText* FindText(const QString& S) const
   {
     for (TText* t : Texts())
@@ -62,26 +32,6 @@ protected:
         return t;
     return nullptr;
   }
-  static TDoubleRect Box(TFigure* F)
-  {
-    TDoubleRect r{};
-    F->GetBoundsRect(r);
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-            std::max(r.Top, r.Bottom)};
-  }
-  TDoubleRect Extents() const
-  {
-    TDoubleRect e{1e9, 1e9, -1e9, -1e9};
-    for (int32_t i = 0; i < D->FigureCount(); ++i) {
-      const TDoubleRect r = Box(D->GetFigure(i));
-      e = {std::min(e.Left, r.Left), std::min(e.Top, r.Top), std::max(e.Right, r.Right),
-           std::max(e.Bottom, r.Bottom)};
-    }
-    return e;
-  }
-
-  std::unique_ptr<TVectrune> D;
-  FakeNetwork* Net = nullptr;
 };
 
 TEST_F(SheetTablesTest, RowOrderGoesByFamilyAndListsEachDisplayNumberOnce)
