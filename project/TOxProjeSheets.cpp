@@ -24,7 +24,6 @@
 #include "project/OxRegions.h"
 #include "project/OxUtils.h"
 #include "project/ProgramSettings.h"
-#include "project/SheetFigures.h"
 #include "project/TOxProje.h"
 
 namespace {
