@@ -77,4 +77,14 @@ public:
   virtual std::vector<TPlanValve> ValvesOnPlan(const TNet* /*Plan*/) const { return {}; }
   /// The appliances whose plan is Plan.
   virtual std::vector<TPlanAppliance> AppliancesOnPlan(const TNet* /*Plan*/) const { return {}; }
+  /// Plan's storey holds some part of the network.
+  virtual bool HoldsPartOnPlan(const TNet* Plan) const
+  {
+    return !SegmentsOnPlan(Plan).empty() || !ValvesOnPlan(Plan).empty() || !AppliancesOnPlan(Plan).empty();
+  }
+  /// A new project's start: the network is marked started; without a root
+  /// knot one is made at (0, 0); the root moves to (X, Y) at HeightCm (cm,
+  /// turned into drawing units by the network's map scale, plus 3) and gets
+  /// the service box, which becomes the network's service box and selected part.
+  virtual void StartAtServiceBox(double /*X*/, double /*Y*/, int32_t /*HeightCm*/) {}
 };

@@ -26,6 +26,7 @@
 class IPlanNetwork;
 class IPlanProject;
 class TInfoLabel;
+class TNetDoor;
 class TNetPath;
 class TNetPoint;
 class TNetRegion;
@@ -324,6 +325,92 @@ public:
   /// cannot fit in the bytes left or the data ends inside a record.
   void LoadStructs(TStream& Stream);
 
+  // --- Queries for other subsystems (TNetQueries.cpp) --------------------------------
+
+  /// The first wall whose axis passes P (width 1, tolerance 2.0), or nullptr.
+  TNetPath* FindPathOnAxisAt(const TDoublePoint& P) const;
+  /// Some wall's hit test succeeds at P.
+  bool IsOnAnyWall(const TDoublePoint& P);
+  /// The wall whose axis midpoint lies lowest on screen (largest Y; within
+  /// 0.001 the smaller midpoint X); nullptr for an empty list.
+  TNetPath* GetBottomPath(const std::vector<TNetPath*>& List) const;
+  /// The wall whose axis midpoint has the largest X (the earlier on a tie).
+  TNetPath* GetRightmostPath(const std::vector<TNetPath*>& List) const;
+  /// The far ends of the other walls at the wall's start node (into AtStart)
+  /// and at its end node (into AtEnd).
+  void GetPathNeighbourEnds(const TNetPath* Wall, TDoublePointArr& AtStart, TDoublePointArr& AtEnd) const;
+  /// The smallest distance of a column or beam from P; -1 when there are none.
+  double DistanceToNearestStruct(const TDoublePoint& P) const;
+  /// The first landing of this plan whose bounds, shrunk by 2, overlap the
+  /// other storey's landing's; with several shared landings on some storey
+  /// only one with the same landing number.
+  TNetRegion* FindMatchingLanding(TNetRegion* Landing) const;
+  /// The first "DBLX.ANTRE" room after Room (from the start for nullptr);
+  /// nullptr when Room is not in the plan.
+  TNetRegion* NextDuplexEntrance(const TNetRegion* Room) const;
+  bool HasEarthquakeSensor() const;
+  /// Some room stands on a single-piece foundation.
+  bool HasYekpareTemel() const;
+  /// Some unit has an elevation of its own.
+  bool HasUnitKot() const;
+  /// The unit whose elevation counts at P: the unit holding P unless it is a
+  /// landing unit, else the first of the nearest wall's two units that is not.
+  TNetRegion* GetKotUnitAt(const TDoublePoint& P);
+  /// The storey's bottom (top) level plus the elevation of the unit at P.
+  double GetKotAt(const TDoublePoint& P);
+  double GetTopAt(const TDoublePoint& P);
+  /// The side (0 back, 1 forward, 2 right, 3 left of P1 -> P2) whose ray from
+  /// P2 meets an outside wall of P2's room nearest; -1 when none does.
+  int32_t FindOuterWallSide(const TDoublePoint& P1, const TDoublePoint& P2);
+  /// The wall of P2's room that the side's ray meets nearest, with the
+  /// crossing moved 4 beyond it and its distance from P2; nullptr when none.
+  TNetPath* FindWallHitOnSide(const TDoublePoint& P1, const TDoublePoint& P2, int32_t Side, TDoublePoint& Hit,
+                              double& Distance);
+  /// The normal or glass wall, not a garden wall, that the ray from B on
+  /// from A meets nearest to A, with the crossing; nullptr when none.
+  TNetPath* FindWallBehind(const TDoublePoint& A, const TDoublePoint& B, TDoublePoint& Hit) const;
+
+  // Selection accessors: nullptr unless the selection is of that kind and in range.
+  TNetRegion* GetSelectedRegion() const;
+  TNetPath* GetSelectedPath() const { return SelectedPath(); }
+  /// The selected wall when none of its items or openings is selected.
+  TNetPath* GetSelectedPlainPath() const;
+  TNetDoor* GetSelectedDoor() const;
+  TNetDoor* GetSelectedWindow() const;
+  TNetCol* GetSelectedCol() const;
+  TNetRow* GetSelectedRow() const;
+  /// A point of the selection (room label, wall midpoint, column node, beam
+  /// middle, stairs centre), else the centre of the plan's bounds.
+  TDoublePoint GetSelectionPoint();
+
+  // Commands on the selection.
+  void OffsetSelectedPath(double Distance);
+  void SetSelectedPathThickness(double Thickness);
+  void FlipSelectedArc();
+  void MakeSelectedPathOpen();
+  void AddColumnsAtSelection();
+  void SplitSelectedPathAt(const TDoublePoint& P);
+  /// Directions: 0 +Y, 1 -X, 2 +X, 3 -Y.
+  void SelectNeighbourRoom(int32_t Direction);
+
+  // Room kinds and landing numbers.
+  /// The kind and its name; balcony and terrace kinds make the room's
+  /// exterior walls balcony walls (and back); the landing number; rebuild.
+  void SetRoomKind(TNetRegion* Room, uint8_t Kind);
+  /// SetRoomKind on the selected room with the kind of that name (0 when unknown).
+  void SetSelectedRoomKind(const QString& Name);
+  void CycleSelectedRoomKind(bool Backwards);
+  void SetSelectedRoomKindByLetter(const QString& Text);
+  int32_t CountSharedLandings() const;
+  int32_t FirstFreeLandingNumber() const;
+  void ResetLandingNumbers();
+
+  // Upkeep.
+  void SetDefaultThicknesses(double Interior, double Exterior, double Boundary);
+  TNetRegion* AddRoom();
+  void ClearStairs();
+  void FreeAllRegions();
+
   // --- Figure operations -----------------------------------------------------------
 
   void SetDefaults() override;
@@ -369,8 +456,10 @@ public:
   /// shapes, landing counters and door labels renewed. No reference to an
   /// old region survives but those moved to a successor.
   void RebuildRegions(TVRDrawEngine* AEngine, bool InferUnitKinds) override;
-  /// False until the network can take a service box.
-  bool PlaceServiceBox(INetwork*, int32_t) override { return false; }
+  /// Nothing without walls; else the network (as the plan sees it) starts
+  /// with its root knot and service box a quarter along the bottom wall from
+  /// its end of smaller X, half the thickness + 1 above its axis. False.
+  bool PlaceServiceBox(INetwork* Network, int32_t ElevationCm) override;
   /// Nothing until the plan holds stairs and slabs.
   void RaiseStairsAndSlabs(double) override {}
   /// The interior default thickness and every wall become 8.0; the plan refreshes.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "cad/foundation/EngineBench.h"
@@ -71,6 +72,9 @@ struct FakePlanNetwork : IPlanNetwork {
   std::vector<TPlanPipeSegment> SegmentsOnPlan(const TNet*) const override { return Segments; }
   std::vector<TPlanValve> ValvesOnPlan(const TNet*) const override { return Valves; }
   std::vector<TPlanAppliance> AppliancesOnPlan(const TNet*) const override { return Appliances; }
+  /// The calls of StartAtServiceBox: X, Y and the height.
+  std::vector<std::tuple<double, double, int32_t>> Starts;
+  void StartAtServiceBox(double X, double Y, int32_t HeightCm) override { Starts.emplace_back(X, Y, HeightCm); }
 };
 
 /// A plan without a drawing, converting through a bench engine (scale 2:
