@@ -32,18 +32,10 @@ void TNet::AddWallPolyline(const TDoublePointArr& Points) { AddPathPolyline(Poin
 
 void TNet::SetBottomWallCaption(const QString& Caption)
 {
-  TNetPath* bottom = nullptr;
-  TDoublePoint best{};
-  for (const auto& w : Paths) {
-    const TDoublePoint a = w->StartPoint(), b = w->EndPoint();
-    const TDoublePoint m = DoublePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
-    const bool lower = !bottom || m.Y > best.Y + 0.001 || (std::abs(m.Y - best.Y) <= 0.001 && m.X < best.X);
-    if (lower) {
-      bottom = w.get();
-      best = m;
-    }
-  }
-  if (bottom)
+  std::vector<TNetPath*> all;
+  for (const auto& w : Paths)
+    all.push_back(w.get());
+  if (TNetPath* bottom = GetBottomPath(all))
     bottom->StreetName = Caption;
 }
 
