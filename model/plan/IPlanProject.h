@@ -9,6 +9,7 @@
 
 class IPlan;
 class IPlanNetwork;
+class TFigure;
 
 /// The project options the plan reads (Booleans of the project's options dialog).
 enum TPlanOption : uint8_t {
@@ -81,4 +82,7 @@ public:
   virtual double DesignRiserLossLimit() const { return 1.0; }
   virtual int32_t DesignSmallestRiserSize() const { return 2; }
   virtual int32_t DesignLargestSize() const { return 7; }
+  /// The project's auxiliary lines and circles (not owned), which offer
+  /// their vertex snap to the plan's pipe and line tools.
+  virtual std::vector<TFigure*> AuxiliarySnapFigures() const { return {}; }
 };

@@ -411,6 +411,38 @@ public:
   void ClearStairs();
   void FreeAllRegions();
 
+  // --- Snapping (TNetSnap.cpp) --------------------------------------------------------
+
+  /// Snaps by the rule of the drawing's active tool (its class name, the
+  /// control's tool text and the class of its tool trace): SnapForTool.
+  bool SnapToVertex(double& X, double& Y, double Zoom) override;
+  /// Pipe and line tools: the nearest snap point within 24 pixels (not at
+  /// distance 0); wall tools: a wall's ends, midpoint (and, for the wall
+  /// path, its axis); column, beam, wall rectangle and mirror tools: ends and
+  /// midpoints; stairs, slab and rectangle tools: wall faces. Zoom is pixels
+  /// per plan unit. Any other tool never snaps.
+  bool SnapForTool(const QString& Tool, const QString& SecondTool, const QString& ToolFigure, double& X, double& Y,
+                   double Zoom);
+  /// The nearest of the project's auxiliary snaps and the plan's snap
+  /// points; when it lies 24 pixels or more away, a nearer foot on a wall's
+  /// outer line. False, leaving the point, when there is no candidate.
+  bool NearestSnapPoint(double& X, double& Y, double Zoom);
+
+  // --- Plan rule checks (TNetChecks.cpp) ----------------------------------------------
+
+  /// Refreshes the shapes and regions, then reports every finding of the
+  /// planning rules to the check report; the highest level raised (0
+  /// nothing, 1 warnings, 2 an error).
+  int32_t CheckPlanRules();
+  /// The first room of kind "SAHANLIK" or "AÇIK SAHANLIK", or nullptr.
+  TNetRegion* FindLandingRoom() const;
+  /// Some room is a shared landing.
+  bool HasSharedLanding() const;
+  /// The plan belongs to the last storey of the project.
+  bool IsTopStorey() const;
+  /// Some outline has a door on its boundary.
+  bool OutlineHasDoor() const;
+
   // --- Figure operations -----------------------------------------------------------
 
   void SetDefaults() override;
