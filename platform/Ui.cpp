@@ -204,16 +204,35 @@ QString TQtUi::SaveFileName(const QString& Caption, const QString& Filter, const
   return QFileDialog::getSaveFileName(nullptr, Caption, InitialPath, QtFileFilter(Filter));
 }
 
-QString TQtUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
-                                    int32_t& FilterIndex)
+namespace {
+
+/// A file dialog that starts on the FilterIndex-th entry of Filter and
+/// answers the entry the user left it on.
+template <typename Dialog>
+QString FileNameAndFilter(Dialog Run, const QString& Caption, const QString& Filter, const QString& InitialPath,
+                          int32_t& FilterIndex)
 {
   const QString filters = QtFileFilter(Filter);
   const QStringList entries = filters.split(QStringLiteral(";;"));
   QString selected = entries.value(FilterIndex - 1);
-  const QString name = QFileDialog::getSaveFileName(nullptr, Caption, InitialPath, filters, &selected);
+  const QString name = Run(nullptr, Caption, InitialPath, filters, &selected, QFileDialog::Options());
   if (!name.isEmpty() && entries.contains(selected))
     FilterIndex = static_cast<int32_t>(entries.indexOf(selected)) + 1;
   return name;
+}
+
+} // namespace
+
+QString TQtUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                    int32_t& FilterIndex)
+{
+  return FileNameAndFilter(&QFileDialog::getSaveFileName, Caption, Filter, InitialPath, FilterIndex);
+}
+
+QString TQtUi::OpenFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                    int32_t& FilterIndex)
+{
+  return FileNameAndFilter(&QFileDialog::getOpenFileName, Caption, Filter, InitialPath, FilterIndex);
 }
 
 bool TQtUi::PrintDialog(TPrinter& Printer)
@@ -355,16 +374,28 @@ QString TScriptedUi::SaveFileName(const QString& Caption, const QString& Filter,
   return NextFile(ckSaveFile, Caption, Filter, InitialPath);
 }
 
-QString TScriptedUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter,
-                                           const QString& InitialPath, int32_t& FilterIndex)
+QString TScriptedUi::NextFileAndFilter(TCallKind Kind, const QString& Caption, const QString& Filter,
+                                       const QString& InitialPath, int32_t& FilterIndex)
 {
-  const QString name = NextFile(ckSaveFile, Caption, Filter, InitialPath);
+  const QString name = NextFile(Kind, Caption, Filter, InitialPath);
   if (!fFilterIndexes.empty()) {
     if (!name.isEmpty())
       FilterIndex = fFilterIndexes.front();
     fFilterIndexes.pop_front();
   }
   return name;
+}
+
+QString TScriptedUi::SaveFileNameAndFilter(const QString& Caption, const QString& Filter,
+                                           const QString& InitialPath, int32_t& FilterIndex)
+{
+  return NextFileAndFilter(ckSaveFile, Caption, Filter, InitialPath, FilterIndex);
+}
+
+QString TScriptedUi::OpenFileNameAndFilter(const QString& Caption, const QString& Filter,
+                                           const QString& InitialPath, int32_t& FilterIndex)
+{
+  return NextFileAndFilter(ckOpenFile, Caption, Filter, InitialPath, FilterIndex);
 }
 
 bool TScriptedUi::NextDialogAnswer(TCallKind Kind, const TPrinter& Printer)

@@ -63,6 +63,9 @@ public:
   /// is 1 for the first entry of Filter (it comes in as the one offered first).
   virtual QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
                                         int32_t& FilterIndex) = 0;
+  /// The open dialog's counterpart: FilterIndex answers the entry chosen.
+  virtual QString OpenFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                        int32_t& FilterIndex) = 0;
   /// The print dialog for Printer (copies, range, print to file); true on OK.
   virtual bool PrintDialog(TPrinter& Printer) = 0;
   /// The printer-setup dialog (printer, paper, orientation); true on OK,
@@ -89,6 +92,8 @@ public:
   bool InputString(const QString& Caption, const QString& Prompt, QString& Value, const QPoint* At) override;
   bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
   QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                int32_t& FilterIndex) override;
+  QString OpenFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
                                 int32_t& FilterIndex) override;
   /// Both print dialogs work on a TQtPrinter; any other printer has nothing
   /// to choose and answers false.
@@ -121,7 +126,7 @@ public:
   void QueueAnswer(TUiAnswer Answer) { fAnswers.push_back(Answer); }
   void QueueInput(bool Ok, const QString& Value = QString()) { fInputs.push_back({Ok, Value}); }
   void QueueFileName(const QString& Path) { fFiles.push_back(Path); }
-  /// The filter the next SaveFileNameAndFilter answers (without one: the one offered).
+  /// The filter the next Save/OpenFileNameAndFilter answers (without one: the one offered).
   void QueueFilterIndex(int32_t Index) { fFilterIndexes.push_back(Index); }
   /// What the next printer-setup dialog does to the printer when answered OK.
   void QueuePrinterSetup(std::function<void(TPrinter&)> Change) { fSetups.push_back(std::move(Change)); }
@@ -148,6 +153,8 @@ public:
   bool InputMemo(const QString& Caption, const QString& Prompt, QString& Value) override;
   QString SaveFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
                                 int32_t& FilterIndex) override;
+  QString OpenFileNameAndFilter(const QString& Caption, const QString& Filter, const QString& InitialPath,
+                                int32_t& FilterIndex) override;
   /// The print dialogs answer the next queued answer (uaOK or uaCancel) and
   /// are logged with the printer's name as the caption.
   bool PrintDialog(TPrinter& Printer) override;
@@ -160,6 +167,9 @@ private:
 
   QString NextFile(TCallKind Kind, const QString& Caption, const QString& Filter,
                    const QString& InitialPath);
+  /// NextFile, and the next queued filter index when a file was answered.
+  QString NextFileAndFilter(TCallKind Kind, const QString& Caption, const QString& Filter,
+                            const QString& InitialPath, int32_t& FilterIndex);
 
   std::deque<TUiAnswer> fAnswers;
   std::deque<std::pair<bool, QString>> fInputs;

@@ -315,7 +315,7 @@ bool TVRDrawing::ImportDXF(const QString& FileName, bool OneLayerPerDxfLayer, bo
 {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    TUi::Current().MessageBox(QStringLiteral("DXF dosyası açılamadı: %1").arg(FileName),
+    TUi::Current().MessageBox(QStringLiteral("Cannot open the DXF file %1").arg(FileName),
                               QStringLiteral("DXF Read Error"), ubOK, icWarning);
     return false;
   }

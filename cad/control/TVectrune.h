@@ -316,10 +316,15 @@ public:
   void SaveDrawingAs();
   /// The save-changes question for Exit, then OnTerminate; false when cancelled.
   bool ExitApplication();
-  /// Inserts a drawing file chosen in a dialog as one group on the current layer.
+  /// The file chosen in the Import dialog: a drawing file (first filter) goes
+  /// in as one group on the current layer, a DXF file (second filter) is
+  /// imported onto one new layer without its points.
   void ImportDrawing();
   /// The filter of the Import dialog: one entry per kind of file it takes.
-  static QString ImportFilter() { return QStringLiteral("Vectrune Drawings|*.vrd"); }
+  static QString ImportFilter()
+  {
+    return QStringLiteral("Vectrune Drawings|*.vrd|AutoCad DXF File (*.dxf)|*.DXF;*.dxf");
+  }
   /// The printer's paper turned as the page is, the print dialog, then the
   /// drawing printed under FileName at Scale; false when the dialog was cancelled.
   bool PrintDrawing(double Scale);

@@ -151,8 +151,14 @@ bool TVectrune::ExitApplication()
 
 void TVectrune::ImportDrawing()
 {
-  const QString name = TUi::Current().OpenFileName(QStringLiteral("Import"), ImportFilter(), QString());
-  if (!name.isEmpty())
+  int32_t filter = 1;
+  const QString name =
+      TUi::Current().OpenFileNameAndFilter(QStringLiteral("Import"), ImportFilter(), QString(), filter);
+  if (name.isEmpty())
+    return;
+  if (filter == 2)
+    ImportDXF(name, false, false);
+  else
     InsertDrawingFile(ActiveLayer(), name);
 }
 

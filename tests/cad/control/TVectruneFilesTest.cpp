@@ -279,6 +279,39 @@ TEST_F(TVectruneFilesTest, ImportInsertsADrawingFileAsOneGroup)
   EXPECT_EQ(D->FigureCount(), 1);
 }
 
+TEST_F(TVectruneFilesTest, ImportOfTheSecondFilterReadsADxfFileOntoANewLayer)
+{
+  QFile dxf(Path(QStringLiteral("plan.dxf")));
+  ASSERT_TRUE(dxf.open(QIODevice::WriteOnly));
+  dxf.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nDUVAR\n10\n1\n20\n2\n11\n30\n21\n40\n"
+            "0\nPOINT\n8\nDUVAR\n10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n");
+  dxf.close();
+  const int32_t layers = D->LayerCount();
+  const int32_t before = D->FigureCount();
+  Ui.QueueFileName(dxf.fileName());
+  Ui.QueueFilterIndex(2);
+  D->ExecuteCommand(cmImport);
+  ASSERT_EQ(Ui.Calls().size(), 1u);
+  EXPECT_EQ(Ui.Calls()[0].Kind, TScriptedUi::ckOpenFile);
+  // One new layer for every DXF layer; the point is not converted.
+  ASSERT_EQ(D->LayerCount(), layers + 1);
+  EXPECT_EQ(D->GetLayer(layers)->Name, QStringLiteral("DXFLayer"));
+  ASSERT_EQ(D->FigureCount(), before + 1);
+  auto* g = dynamic_cast<TFigureGrp*>(D->GetFigure(before));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->MemberCount(), 1);
+  EXPECT_EQ(Ui.Pending(), 0u);
+
+  // The same file chosen under the drawing filter is not a drawing: nothing more comes in.
+  const int32_t figures = D->FigureCount();
+  Ui.ClearCalls();
+  Ui.QueueFileName(dxf.fileName());
+  Ui.QueueFilterIndex(1);
+  D->ExecuteCommand(cmImport);
+  EXPECT_EQ(D->FigureCount(), figures);
+  EXPECT_EQ(D->LayerCount(), layers + 1);
+}
+
 TEST_F(TVectruneFilesTest, DroppedFiles)
 {
   const QString drawing = WriteDrawing(QStringLiteral("dropped.vrd"), 33);
