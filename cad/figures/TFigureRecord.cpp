@@ -8,7 +8,9 @@
 // and a damaged record raises EStreamError with nothing returned.
 
 #include <QBuffer>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -50,6 +52,12 @@ QByteArray FigureRecord(TFigure& F)
 
 void WriteFigureList(uint8_t Tag, TStream& Stream, const TFigureOwnedList& List)
 {
+  if (List.empty()) {
+    // Most figures have neither list: the item is its count 0.
+    const uint8_t none[4] = {0, 0, 0, 0};
+    WriteTaggedBlob(Tag, Stream, none, sizeof none);
+    return;
+  }
   std::vector<QByteArray> records;
   records.reserve(List.size());
   for (const auto& f : List)
@@ -88,14 +96,18 @@ void TFigure::SaveToStream(TStream& Stream)
   WriteTaggedInteger(31, Stream, UserValue2);
   WriteTaggedInteger(33, Stream, TextureScale);
 
+  // The points as little-endian X, Y doubles, gathered in one buffer.
   const int32_t n = std::max(PointCount, 0);
-  TMemoryStream pts;
+  std::vector<uint8_t> pts(static_cast<size_t>(n) * 16);
   for (int32_t i = 1; i <= n; ++i) {
     const TDoublePoint p = GetPoint(i);
-    pts.WriteDouble(p.X);
-    pts.WriteDouble(p.Y);
+    uint8_t* at = pts.data() + static_cast<size_t>(i - 1) * 16;
+    qToLittleEndian(std::bit_cast<quint64>(p.X), at);
+    qToLittleEndian(std::bit_cast<quint64>(p.Y), at + 8);
   }
-  WriteTaggedBlob(152, Stream, pts.Bytes());
+  if (pts.size() > 0xFFFFFFFFull)
+    throw EStreamError(QStringLiteral("Kayıt öğesi 4 GB sınırını aşıyor."));
+  WriteTaggedBlob(152, Stream, pts.data(), static_cast<uint32_t>(pts.size()));
 
   if (CustomData) {
     // The host's stream keeps its position.
