@@ -688,6 +688,15 @@ std::vector<IMeter*> TPipe::GetCountersSorted()
 }
 
 
+std::vector<IMeter*> TPipe::Meters()
+{
+  std::vector<IMeter*> list;
+  for (const auto& p : Parts)
+    if (auto* m = dynamic_cast<IMeter*>(p.get()))
+      list.push_back(m);
+  return list;
+}
+
 IPipeKnot* TPipe::AddEntryKnot(const TDoublePoint& P, bool)
 {
   TPipeKnot* k = AddKnot(P, P.Z);

@@ -860,7 +860,7 @@ public:
   TEnergy* GetSelectedEnergy() const;
 
   /// Some boiler that is no combi boiler (its unit count is exported).
-  bool NeedsKazanBBS() { return HasKazan(); }
+  bool NeedsKazanBBS() override { return HasKazan(); }
   /// Some boiler has a flue that is not hermetic, other than a condensing
   /// boiler on its maker's flue.
   bool NeedsFlueSheet() const;
@@ -988,6 +988,13 @@ public:
   int32_t GetKazanBBS() override { return GetKazanUnitCount(); }
   /// The meters by the unit kind of their consumption valve, then by their order.
   std::vector<IMeter*> GetCountersSorted() override;
+  /// The meters in the order of the parts list.
+  std::vector<IMeter*> Meters() override;
+  /// Copper lines come with a meter whose copper option is set.
+  bool HasCopperLines() override { return HasCopperCounter(); }
+  bool HasKazanVentilation() override { return std::as_const(*this).HasKazanVentilation(); }
+  bool HasBoilerRoomMeter() override { return HasBoilerRoomCounter(); }
+  bool HasSingleUnitMeter() override { return HasSingleUnitCounter(); }
   void RotateNetwork(const TDoublePoint&, double) override {}
   void CopyBranchTo(IPipeKnot*, IPipeKnot*, IPlan*) override {}
   IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;

@@ -202,6 +202,14 @@ TEST_F(SelectionTest, ContentQueries)
   EXPECT_FALSE(Net->HasCopperCounter());
   meter->CopperInUnit = true;
   EXPECT_TRUE(Net->HasCopperCounter());
+  // The sheets ask the same through the network interface.
+  INetwork& asked = *Net;
+  EXPECT_TRUE(asked.NeedsKazanBBS());
+  EXPECT_TRUE(asked.HasKazanVentilation());
+  EXPECT_FALSE(asked.HasBoilerRoomMeter());  // the valve now serves a single unit
+  EXPECT_TRUE(asked.HasSingleUnitMeter());
+  EXPECT_TRUE(asked.HasCopperLines());
+  EXPECT_EQ(asked.Meters(), std::vector<IMeter*>{meter});
   EXPECT_FALSE(Net->HasMainVaneOrRegulator());
   Vane(second, 0);
   EXPECT_TRUE(Net->HasMainVaneOrRegulator());
