@@ -26,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchMain.h"
 #include "cad/control/TVectrune.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -528,15 +529,4 @@ void RegisterRows()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  RegisterRows();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv, RegisterRows); }

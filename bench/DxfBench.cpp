@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <string>
 
+#include "BenchMain.h"
 #include "cad/control/DxfReader.h"
 #include "cad/control/TVectrune.h"
 #include "platform/Ui.h"
@@ -207,12 +208,4 @@ BENCHMARK(BM_ImportDxfIntoDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMain.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
@@ -99,11 +100,4 @@ void BM_Recalculate(benchmark::State& State)
 BENCHMARK(BM_Recalculate)->Arg(8)->Arg(83)->Arg(833)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 } // namespace
 
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "BenchMain.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
@@ -55,11 +56,4 @@ void BM_Refresh(benchmark::State& State)
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

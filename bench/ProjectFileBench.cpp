@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "BenchMain.h"
 #include "cad/figures/TLine.h"
 #include "platform/Stream.h"
 #include "project/TOxProje.h"
@@ -65,11 +66,4 @@ void BM_Snapshot(benchmark::State& State)
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

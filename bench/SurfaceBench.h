@@ -3,11 +3,9 @@
 // pixels shown offscreen on an A3 landscape page that counts how often the
 // page is composed again, and the main that starts the widgets first.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
-#include <cstdlib>
 
+#include "BenchMain.h"
 #include "cad/control/TVectrune.h"
 
 class TBenchSurface : public TVectrune {
@@ -31,14 +29,4 @@ public:
 };
 
 /// Runs the registered benchmarks inside an offscreen widget application.
-inline int RunSurfaceBenchmarks(int argc, char** argv)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+inline int RunSurfaceBenchmarks(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }
