@@ -23,3 +23,21 @@ void ClearCheckReport()
   if (ICheckReport* r = Installed())
     r->ClearCheckReport();
 }
+
+void ReportCheck(int32_t Code, const QString& Text, bool& Passed, void* Object)
+{
+  ICheckReport* r = Installed();
+  if (!r)
+    return;
+  // The level tells the entry's kind: 2 only for an error check.
+  int32_t level = 0;
+  r->ReportCheckLevel(Code, Text, level, Object);
+  if (level == 2)
+    Passed = false;
+}
+
+int32_t CheckResultLevel()
+{
+  ICheckReport* r = Installed();
+  return r ? r->CheckResultLevel() : 0;
+}
