@@ -296,11 +296,9 @@ TCihaz::TCihaz(TPipe* ANet, TPipePath* APath) : TPipePart(ANet, APath) {}
 
 TCihaz::~TCihaz()
 {
-  // Followers of this appliance's cascade lose it first.
-  if (Cascade && Pipe)
-    for (auto& p : Pipe->Parts)
-      if (auto* c = dynamic_cast<TCihaz*>(p.get()); c && c->FollowedCascade == Cascade.get())
-        c->FollowedCascade = nullptr;
+  // The flue goes first, then the cascade (its followers lose it).
+  Flue.reset();
+  ReleaseCascade();
 }
 
 double TCihaz::GetGasFlow()
@@ -644,8 +642,8 @@ TKazan::TKazan(TPipe* ANet, TPipePath* APath) : TGnCihaz(ANet, APath)
 
 void TKazan::SaveToStream(TStream& S, bool WithCommon)
 {
-  if (WithCommon)
-    WriteInherited(S, true);
+  // The cooker and general blocks are always written (the loader reads them).
+  WriteInherited(S, WithCommon);
   S.WriteInt32(Power);
   S.WriteByte(FlueType);
   WriteZeros(S, 3);

@@ -2,8 +2,10 @@
 // The appliances on the network and what they own: the flue (TBaca), a
 // boiler cascade (TKaskat), a boiler room's two ventilations (THava) and
 // power line (TEnergy). This build holds their data and record blocks
-// (every version gate and default) and the gas flow; drawing, placement,
-// labels, sizing and rule checks come with their own work.
+// (every version gate and default), the shared appliance values (power,
+// draught, captions, type codes, flue height, cascade start and release,
+// the copy onto another storey) and the room, inlet and valve rule checks;
+// drawing, placement, labels and flue sizing come with their own work.
 
 #include <QString>
 #include <array>
@@ -15,6 +17,9 @@
 #include "project/IPipeParts.h"
 
 class TCihaz;
+class TApplianceRoom;
+class TVane;
+struct TFlueOutlet;
 
 /// One segment of a routed flue; a shaft carries the shaft fields too.
 struct TBacaSegment {
@@ -36,6 +41,9 @@ class TBaca {
 public:
   static constexpr uint8_t RecordVersionWritten = 5;
   TBaca(TCihaz* AOwner, double ADiameter, double AElevation);
+  virtual ~TBaca() = default;
+  TBaca(const TBaca&) = delete;
+  TBaca& operator=(const TBaca&) = delete;
   TCihaz* Owner = nullptr;
   double Diameter = 0;
   double Elevation = 0;
@@ -61,12 +69,34 @@ public:
   void SaveToStream(TStream& S) const;
   /// Reads one flue record of version 0 to 5; EStreamError when it cannot be framed.
   void LoadFromStream(TStream& S);
+
+  // The flue's geometry. Until the flue follows its appliance and builds its
+  // route it knows none: HasGeometry is false and the rules that need the
+  // end point, the final run or the outlet wall pass over the flue.
+  virtual bool HasGeometry() const { return false; }
+  /// The flue's end in absolute elevation.
+  virtual TDoublePoint GetEndPoint() { return TDoublePoint{}; }
+  /// The flue's final run, from A to its end B.
+  virtual void GetEndSegment(TDoublePoint& A, TDoublePoint& B)
+  {
+    A = TDoublePoint{};
+    B = TDoublePoint{};
+  }
+  /// The wall whose outlet the flue leaves through: the owner's plan wall at
+  /// OutletWallIndex; nullptr when there is none.
+  virtual TNetPath* GetOutletWall() const;
+  /// That wall's slot the flue uses (0 first, 1 second) when it is enabled.
+  TFlueOutlet* GetUsedOutlet() const;
+  /// Gives up the route (the segment chain).
+  void ClearParts() { Segments.clear(); }
 };
 
 /// The collector of a boiler cascade, owned by its head.
 class TKaskat {
 public:
   explicit TKaskat(TCihaz* AHead) : Head(AHead) {}
+  TKaskat(const TKaskat&) = delete;
+  TKaskat& operator=(const TKaskat&) = delete;
   TCihaz* Head = nullptr;
   double CollectorLength = 0;
   uint8_t OutletSide = 0;
@@ -153,17 +183,110 @@ public:
   virtual double GetEfficiency() const { return IsCondensing ? 1.0 : 0.9; }
   /// power / (efficiency x 8250) m3/h to one decimal, halves to even.
   double GetGasFlow() override;
-  int32_t GetTypeCode() override { return 0; }
+  /// The gas company's appliance type code (GetGdfTypeCode).
+  int32_t GetTypeCode() override { return GetGdfTypeCode(); }
   QString GetBrandName() override { return QString(); }
-  int32_t GetGdfTypeCode() override { return 0; }
+  /// By class: combi 1, water heater 4 (5 as a combi for hot water), room
+  /// heater 2, pastry oven and range 9, commercial cooker 14, heating cooker
+  /// 13, doner grill 10, industrial its own, other cookers 8, large combi 7,
+  /// boiler 6, anything else 0.
+  int32_t GetGdfTypeCode() override;
   bool IsIndustrial() override { return false; }
-  int32_t FlueTypeCode() override { return FlueType; }
+  /// The flue kind of the project data (GetFlueKindCode).
+  int32_t FlueTypeCode() override { return GetFlueKindCode(); }
   bool Condensing() override { return IsCondensing; }
   int32_t Capacity() override { return Power; }
   int32_t CascadeGroup() override { return 0; }
   /// Boiler, water heater, combi boiler, stove or cooker by the class (the
   /// most derived of them: a water heater is a combi boiler's kin, a boiler a cooker's).
   TKind ApplianceKind() override;
+
+  // --- Power and the values derived from it -------------------------------------
+  /// kW = kcal/h / 860.
+  virtual double GetPowerKW() const { return Power / 860.0; }
+  /// Power becomes KW x 860 rounded to whole kcal/h (halves to even).
+  void SetPowerKW(double KW);
+  /// The draught the flue inlet needs, Pa: 38.5 log10(P) - 47 above 100 kW,
+  /// else 15 log10(P); 0 for a power of 0 or less. FromCatalogue is cleared.
+  virtual double GetRequiredDraught(bool& FromCatalogue);
+  /// Pa, the supply-air term of the flue calculation.
+  virtual double GetSupplyAirPressure() { return 4.0; }
+  /// Factor on the gas flow when Count such appliances share a line.
+  virtual double GetSimultaneityFactor(int32_t /*Count*/) { return 1.0; }
+  /// The power as a whole number of kcal/h.
+  virtual QString GetPowerText();
+  virtual QString GetPowerUnit();
+
+  // --- Captions and codes ---------------------------------------------------------
+  virtual QString GetShortTypeName();
+  /// "ŞOFBEN", "KOMBİ", "BÜYÜK KOMBİ", "KAZAN", "SOBA", "OCAK" or "CİHAZ" by class.
+  QString GetTypeCaption() const;
+  /// The caption and the running number among the network's appliances of
+  /// the same caption, in list order ("KOMBİ 2"); the caption alone when the
+  /// appliance is not listed.
+  QString GetNumberedCaption();
+  /// The name of GetGdfTypeCode in the appliance type table; empty when absent.
+  QString GetGdfTypeName();
+  /// 0 open, 1 hermetic, 2 flued.
+  int32_t GetFlueKindCode() const;
+  /// "AÇIK", "HERMETİK" or "BACALI".
+  QString GetFlueKindText() const;
+  /// Stores the flue type; a flued appliance gets its room's vent at once.
+  void SetHermetic(uint8_t Type);
+  bool IsHermetic() const { return FlueType == 1; }
+
+  // --- Room, flue and valve ---------------------------------------------------------
+  /// The point the appliance's room is looked up at (its Position).
+  virtual TDoublePoint GetBodyPoint() { return Position; }
+  /// The room of Plan at P; nullptr without plan or room.
+  virtual std::unique_ptr<TApplianceRoom> RoomAt(TNet* Plan, const TDoublePoint& P);
+  /// The room at the body point after the position is brought up to date.
+  std::unique_ptr<TApplianceRoom> GetApplianceRoom();
+  /// Flue height, m, from the storeys above and the height entered at the
+  /// wall outlet (the larger wins; a smaller entered one is replaced by the
+  /// derived height, negated); the derived height is kept.
+  double GetFlueHeight();
+  /// Highest flue, m, before its gases condense; 0 until the flue sizing knows it.
+  virtual double GetMaxFlueHeight() { return 0; }
+  /// True when the flue discharges into the open air; Blocked when a wall
+  /// stands less than 3 m in front of the outlet.
+  bool CheckFlueOutlet(bool& Blocked);
+  /// Gives an unventilated room (or one vented through more than two
+  /// stages) a vent on its or a neighbour's outside wall.
+  virtual void EnsureRoomVent();
+  /// The room at the body point has a gas alarm.
+  bool RoomHasGasAlarm();
+  /// The appliance valve up the line before the first branching, with the
+  /// length walked to it (m) and whether it stands in another room.
+  TVane* FindApplianceValve(double& Distance, bool& OtherRoom);
+  bool HasApplianceValve();
+
+  // --- Cascade ---------------------------------------------------------------------------
+  bool IsCascadeMember() const { return FollowedCascade != nullptr; }
+  bool IsCascadeFollower() const { return FollowedCascade && !Cascade; }
+  /// Makes the appliance a cascade's head; OXException when it already is a member.
+  void StartCascade();
+  /// Gives up the flue's route and the owned cascade; followers lose it.
+  void ReleaseCascade();
+
+  // --- Copy and checks -------------------------------------------------------------------
+  /// An appliance of the same class on Path, on Plan's nearest normal wall to
+  /// this appliance's knot, with the same wall place and every class field;
+  /// nullptr when Plan has no such wall.
+  std::unique_ptr<TPipePart> CopyToPath(TPipePath* APath, TNet* Plan) override;
+  /// Posts the findings of the class's rules; true when none was an error.
+  virtual bool CheckRules() { return true; }
+  /// The shared rule procedures, each with the appliance's name N and its
+  /// genitive G; true when no finding failed the check.
+  bool CheckFluedRules(const QString& N, const QString& G);
+  bool CheckHermeticRules(const QString& N, const QString& G);
+  bool CheckOpenRules(const QString& N, const QString& G);
+  /// Distance: cm from the line's end; Limit: cm above the floor (>= 0) or
+  /// below the ceiling (< 0).
+  bool CheckGasInlet(const QString& N, const QString& G, double Distance, double Limit);
+  bool CheckApplianceValve(const QString& N, const QString& G);
+  /// The consumption valve is no commercial shop valve.
+  bool CheckCommercialValve();
 
   /// Flue elevation, has-flue byte, last flue height and the flue record.
   void WriteApplianceBlock(TStream& S) const;
@@ -184,6 +307,7 @@ public:
   QString GetBrandName() override { return BrandName; }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
+  bool CheckRules() override;
 };
 
 /// A water heater.
@@ -194,6 +318,7 @@ public:
   bool WaterHeaterOnly = false;
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
+  bool CheckRules() override;
 };
 
 /// A room heater.
@@ -203,6 +328,7 @@ public:
   QString ClassName() const override { return QStringLiteral("TSoba"); }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
+  bool CheckRules() override;
 };
 
 /// A cooker; its power is fixed at 7740 kcal/h.
@@ -212,6 +338,11 @@ public:
   QString ClassName() const override { return QStringLiteral("TOcak"); }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
+  /// The open-appliance rules with the class's names and the inlet limits
+  /// 70 cm and 160 cm; the commercial cookers add the valve rule.
+  bool CheckRules() override;
+  /// The name and its genitive in the findings; empty: the class has no checks.
+  void GetCheckNames(QString& N, QString& G) const;
 
 protected:
   void WriteOcakBlock(TStream& S) const;
@@ -335,6 +466,10 @@ public:
   double GetOperatingPressure() override { return OperatingPressure; }
   void SaveToStream(TStream& S, bool WithCommon) override;
   void LoadFromStream(TStream& S) override;
+  /// A fan burner needs no draught from the flue.
+  double GetRequiredDraught(bool& FromCatalogue) override;
+  /// The boiler's own check is not part of the shared procedures.
+  bool CheckRules() override { return true; }
 };
 
 /// A large (boiler-room) combi boiler.
