@@ -40,13 +40,7 @@ struct TFindings {
   explicit TFindings(TCihaz& A) : Appliance(A), L(A.Path ? A.Path->GetLineName() : QString()) {}
 
   /// Posts Text under Code; a finding of an error check fails the procedure.
-  void Post(int32_t Code, const QString& Text)
-  {
-    int32_t level = 0;
-    ReportCheckLevel(Code, Text, level, static_cast<TPipePart*>(&Appliance));
-    if (level >= 2)
-      Pass = false;
-  }
+  void Post(int32_t Code, const QString& Text) { ReportCheck(Code, Text, Pass, static_cast<TPipePart*>(&Appliance)); }
   /// L + " nolu hattaki " + Rest.
   void Line(int32_t Code, const QString& Rest) { Post(Code, L + Nolu + Rest); }
 };

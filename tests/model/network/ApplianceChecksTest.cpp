@@ -14,7 +14,9 @@
 #include "tests/model/network/NetworkFakes.h"
 
 namespace {
-/// Records every finding; 1700 and 1701 are warnings, the other codes errors.
+/// Records every finding; 1700 and 1701 are warnings, the other codes errors
+/// (1700 is an error in the catalogue: as a warning here it shows the rules
+/// that fail the appliance on their own).
 struct RecordingReport : ICheckReport {
   std::vector<std::pair<int32_t, std::string>> Posted;
   void ReportCheckLevel(int32_t Code, const QString& Text, int32_t& Level, void*) override
