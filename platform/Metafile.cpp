@@ -15,6 +15,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Cp1254.h"
+#include "platform/WmfPlayer.h"
 
 // libuemf's headers stay inside this file: the rest of the program sees only TMetafile.
 #include <uemf.h>
@@ -63,9 +64,6 @@ QString BadMetafile(const QString& Reason)
 {
   return QStringLiteral("Geçersiz ya da bozuk meta dosyası: %1").arg(Reason);
 }
-
-const QString kWmfRefused = QStringLiteral(
-    "Windows meta dosyaları (WMF) okunamıyor; resmi geliştirilmiş meta dosyası (EMF) olarak kaydedin.");
 
 } // namespace
 
@@ -155,17 +153,32 @@ bool TMetafile::Validate(const QByteArray& Bytes, QString& Reason)
   return true;
 }
 
-void TMetafile::LoadFromBytes(const QByteArray& Bytes)
+void TMetafile::Take(const QByteArray& Bytes, const QString& Name)
 {
-  if (LooksLikeWindowsMetafile(Bytes))
-    throw EMetafileError(kWmfRefused);
+  const QString prefix = Name.isEmpty() ? QString() : Name + QStringLiteral(": ");
+  QByteArray emf;
+  QByteArray wmf;
+  if (LooksLikeWindowsMetafile(Bytes)) {
+    try {
+      emf = WindowsMetafileToEnhanced(Bytes);
+    } catch (const EMetafileError& e) {
+      throw EMetafileError(prefix + e.Message());
+    }
+    wmf = Bytes;
+    // A private copy: the bytes of a caller's raw buffer must not be shared.
+    wmf.detach();
+  } else {
+    emf = Bytes;
+    emf.detach();
+  }
   QString reason;
-  if (!Validate(Bytes, reason))
-    throw EMetafileError(BadMetafile(reason));
-  fBytes = Bytes;
-  // A private copy: the bytes of a caller's raw buffer must not be shared.
-  fBytes.detach();
+  if (!Validate(emf, reason))
+    throw EMetafileError(BadMetafile(prefix + reason));
+  fBytes = std::move(emf);
+  fWindowsBytes = std::move(wmf);
 }
+
+void TMetafile::LoadFromBytes(const QByteArray& Bytes) { Take(Bytes, QString()); }
 
 void TMetafile::LoadFromStream(TStream& Stream, int64_t Count)
 {
@@ -183,19 +196,14 @@ void TMetafile::LoadFromFile(const QString& FileName)
     throw EMetafileError(QStringLiteral("Meta dosyası açılamadı: %1 (%2)").arg(FileName, file.errorString()));
   if (file.size() > kMaxMetafileBytes)
     throw EMetafileError(BadMetafile(QStringLiteral("%1 çok büyük").arg(FileName)));
-  const QByteArray bytes = file.readAll();
-  if (LooksLikeWindowsMetafile(bytes))
-    throw EMetafileError(QStringLiteral("%1: %2").arg(QFileInfo(FileName).fileName(), kWmfRefused));
-  QString reason;
-  if (!Validate(bytes, reason))
-    throw EMetafileError(BadMetafile(QStringLiteral("%1: %2").arg(QFileInfo(FileName).fileName(), reason)));
-  fBytes = bytes;
+  Take(file.readAll(), QFileInfo(FileName).fileName());
 }
 
 void TMetafile::SaveToStream(TStream& Stream) const
 {
-  if (!fBytes.isEmpty())
-    Stream.WriteBuffer(fBytes.constData(), fBytes.size());
+  const QByteArray& bytes = SavedBytes();
+  if (!bytes.isEmpty())
+    Stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 void TMetafile::SaveToFile(const QString& FileName) const
@@ -204,7 +212,11 @@ void TMetafile::SaveToFile(const QString& FileName) const
   SaveToStream(file);
 }
 
-void TMetafile::Clear() { fBytes.clear(); }
+void TMetafile::Clear()
+{
+  fBytes.clear();
+  fWindowsBytes.clear();
+}
 
 // ---------------------------------------------------------------------------
 // Header and records
@@ -333,7 +345,14 @@ struct TDcState {
   QPointF ViewportExt{1, 1};
   QTransform World;
   QPointF Current{0, 0};
+  /// The metafile's own clip in destination pixels (within the caller's);
+  /// without one the caller's clip holds.
+  bool ClipSet = false;
+  TRegion Clip;
 };
+
+/// Rectangles of one clip-region record beyond this are not taken.
+constexpr uint32_t kMaxClipRects = 4096;
 
 /// A logical pen, brush or font made by a stock-object handle.
 bool StockObject(uint32_t Index, TGdiObject& Out)
@@ -379,8 +398,66 @@ struct TMetafilePlayer::TState {
   std::map<uint32_t, TGdiObject> Objects;
   QTransform Device; // reference-device pixels to destination pixels
   bool EofSeen = false;
+  /// The caller's clip when playback began: the metafile draws only inside it.
+  bool BaseHasClip = false;
+  TRegion BaseClip;
+  TRect Surface;
 
   TState(TCanvas& C) : Canvas(C) {}
+
+  /// Destination pixels through the canvas's own world transform (the
+  /// engine's turn) to device pixels, where clip regions live.
+  TPoint ToDevice(const QPointF& P) const
+  {
+    const TCanvasTransform& w = Canvas.GetWorldTransform();
+    const double x = w.eM11 * P.x() + w.eM21 * P.y() + w.eDx;
+    const double y = w.eM12 * P.x() + w.eM22 * P.y() + w.eDy;
+    return TPoint{int32_t(std::lround(std::clamp(x, -1e8, 1e8))), int32_t(std::lround(std::clamp(y, -1e8, 1e8)))};
+  }
+
+  /// The rectangle's four corners under the mapping, as a device region.
+  TRegion QuadRegion(const QTransform& T, const QRectF& R) const
+  {
+    const TPoint q[4] = {ToDevice(T.map(R.topLeft())), ToDevice(T.map(R.topRight())),
+                         ToDevice(T.map(R.bottomRight())), ToDevice(T.map(R.bottomLeft()))};
+    return TRegion::Polygon(q, 4);
+  }
+
+  TRegion CurrentClip() const
+  {
+    if (Dc.ClipSet)
+      return Dc.Clip;
+    return BaseHasClip ? BaseClip : TRegion::Rect(Surface.Left, Surface.Top, Surface.Right, Surface.Bottom);
+  }
+
+  void ApplyClip()
+  {
+    if (Dc.ClipSet)
+      Canvas.SelectClipRegion(&Dc.Clip);
+    else
+      Canvas.SelectClipRegion(BaseHasClip ? &BaseClip : nullptr);
+  }
+
+  /// The metafile's clip becomes Clip (kept inside the caller's).
+  void SetClip(TRegion Clip)
+  {
+    if (BaseHasClip)
+      Clip.CombineWith(BaseClip, rcAnd);
+    Dc.ClipSet = true;
+    Dc.Clip = std::move(Clip);
+    ApplyClip();
+  }
+
+  void CombineClip(const TRegion& R, TRegionCombine Mode)
+  {
+    if (Mode == rcCopy) {
+      SetClip(R);
+      return;
+    }
+    TRegion next;
+    next.Combine(CurrentClip(), R, Mode);
+    SetClip(std::move(next));
+  }
 
   QTransform Page() const
   {
@@ -483,6 +560,10 @@ TMetafilePlayer::TMetafilePlayer(TCanvas& Canvas, const TMetafile& Metafile, con
   s.Device = QTransform(ax, 0, 0, ay, Dest.Left - s.Frame.Left * kx, Dest.Top - s.Frame.Top * ky);
   Canvas.SaveDC();
   Canvas.SetBkMode(true);
+  s.BaseHasClip = Canvas.HasClip();
+  if (s.BaseHasClip)
+    s.BaseClip = Canvas.GetClipRegion();
+  s.Surface = Canvas.GetClipBox();
 }
 
 TMetafilePlayer::~TMetafilePlayer()
@@ -611,9 +692,60 @@ void TMetafilePlayer::PlayRecord(const TMetafileRecord& R)
     const int32_t n = I32(R, 8);
     int64_t target = n < 0 ? int64_t(s.Saved.size()) + n : int64_t(n) - 1;
     if (target >= 0 && target < int64_t(s.Saved.size())) {
+      const bool clipChanged = s.Dc.ClipSet || s.Saved[size_t(target)].ClipSet;
       s.Dc = s.Saved[size_t(target)];
       s.Saved.resize(size_t(target));
+      if (clipChanged)
+        s.ApplyClip();
     }
+    break;
+  }
+
+  // --- clipping ----------------------------------------------------------
+  case U_EMR_INTERSECTCLIPRECT:
+  case U_EMR_EXCLUDECLIPRECT:
+    s.CombineClip(s.QuadRegion(s.Total(), BoxOf(R, 8)), R.Type == U_EMR_INTERSECTCLIPRECT ? rcAnd : rcDiff);
+    break;
+  case U_EMR_OFFSETCLIPRGN:
+    if (s.Dc.ClipSet) {
+      const QTransform t = s.Total();
+      const TPoint a = s.ToDevice(t.map(QPointF(0, 0)));
+      const TPoint b = s.ToDevice(t.map(QPointF(I32(R, 8), I32(R, 12))));
+      TRegion moved = s.Dc.Clip;
+      moved.Offset(b.X - a.X, b.Y - a.Y);
+      s.SetClip(std::move(moved));
+    }
+    break;
+  case U_EMR_EXTSELECTCLIPRGN: {
+    // Region data (header of 32 bytes, then rectangles) in reference-device
+    // pixels; no data with the copy mode brings back the default clip.
+    const uint32_t cb = U32(R, 8), mode = U32(R, 12);
+    if (mode < U_RGN_MIN || mode > U_RGN_MAX)
+      break;
+    if (cb < 32) {
+      if (mode == U_RGN_COPY) {
+        s.Dc.ClipSet = false;
+        s.ApplyClip();
+      }
+      break;
+    }
+    const uint64_t count = U32(R, 24);
+    if (uint64_t(16) + 32 + count * 16 > R.Size || 32 + count * 16 > cb)
+      break;
+    TRegion region;
+    for (uint32_t i = 0; i < count && i < kMaxClipRects; ++i) {
+      const uint32_t o = 48 + 16 * i;
+      region.CombineWith(s.QuadRegion(s.Device, QRectF(QPointF(I32(R, o), I32(R, o + 4)), QPointF(I32(R, o + 8), I32(R, o + 12)))),
+                         rcOr);
+    }
+    s.CombineClip(region, static_cast<TRegionCombine>(mode));
+    break;
+  }
+  case U_EMR_SELECTCLIPPATH: {
+    const uint32_t mode = U32(R, 8);
+    if (c.PathOpen() || mode < U_RGN_MIN || mode > U_RGN_MAX)
+      break;
+    s.CombineClip(c.PathToRegion(), static_cast<TRegionCombine>(mode));
     break;
   }
 
@@ -796,8 +928,29 @@ void TMetafilePlayer::PlayRecord(const TMetafileRecord& R)
     }
     break;
   }
-  case U_EMR_RECTANGLE:
   case U_EMR_ROUNDRECT: {
+    // The corners are quarters of the ellipse of the corner size (at most the box).
+    const QRectF box = BoxOf(R, 8);
+    const double rx = std::min(std::fabs(double(I32(R, 24))) / 2, box.width() / 2);
+    const double ry = std::min(std::fabs(double(I32(R, 28))) / 2, box.height() / 2);
+    if (rx <= 0 || ry <= 0) {
+      polygon({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
+      break;
+    }
+    constexpr int kSteps = 18;
+    const QPointF centres[4] = {{box.right() - rx, box.top() + ry}, {box.left() + rx, box.top() + ry},
+                                {box.left() + rx, box.bottom() - ry}, {box.right() - rx, box.bottom() - ry}};
+    std::vector<QPointF> outline;
+    outline.reserve(4 * (kSteps + 1));
+    for (int q = 0; q < 4; ++q)
+      for (int i = 0; i <= kSteps; ++i) {
+        const double a = (q + double(i) / kSteps) * std::numbers::pi / 2;  // y down: up is -sin
+        outline.emplace_back(centres[q].x() + rx * std::cos(a), centres[q].y() - ry * std::sin(a));
+      }
+    polygon(outline);
+    break;
+  }
+  case U_EMR_RECTANGLE: {
     const QRectF box = BoxOf(R, 8);
     const QTransform t = s.Total();
     if (TState::AxisParallel(t)) {

@@ -2,8 +2,8 @@
 // Enhanced metafiles (EMF): the bytes of one picture made of drawing records,
 // loaded from files or memory, checked record by record before any of it is
 // used, enumerated and played back onto a TCanvas into a destination
-// rectangle. Windows metafiles (WMF) are recognised and refused with a clear
-// message (they cannot be converted here). Making metafiles is not supported.
+// rectangle. Windows metafiles (WMF) are converted to enhanced metafiles on
+// loading (platform/WmfPlayer) and keep their own bytes for saving.
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +49,8 @@ public:
   void LoadFromBytes(const QByteArray& Bytes);
   /// Reads Count bytes of the stream as an enhanced metafile.
   void LoadFromStream(TStream& Stream, int64_t Count);
-  /// Writes the enhanced-metafile bytes (nothing for an empty metafile).
+  /// Writes the bytes as they were loaded: a Windows metafile's own bytes,
+  /// else the enhanced-metafile bytes (nothing for an empty metafile).
   void SaveToStream(TStream& Stream) const;
   void SaveToFile(const QString& FileName) const;
   void Clear();
@@ -57,6 +58,11 @@ public:
   bool Empty() const { return fBytes.isEmpty(); }
   /// The enhanced-metafile bytes (empty for an empty metafile).
   const QByteArray& Bytes() const { return fBytes; }
+  /// The bytes saved for the metafile: those of a Windows metafile as it was
+  /// loaded, else the enhanced-metafile bytes.
+  const QByteArray& SavedBytes() const { return fWindowsBytes.isEmpty() ? fBytes : fWindowsBytes; }
+  /// True when the picture was loaded from a Windows metafile.
+  bool FromWindowsMetafile() const { return !fWindowsBytes.isEmpty(); }
   /// The picture frame of the header in hundredths of a millimetre (inclusive).
   TRect Frame() const;
   /// The bounds of the header in reference-device pixels (inclusive).
@@ -78,10 +84,17 @@ public:
   /// True when the bytes start like a Windows metafile (placeable or not).
   static bool LooksLikeWindowsMetafile(const QByteArray& Bytes);
 
-  friend bool operator==(const TMetafile& A, const TMetafile& B) { return A.fBytes == B.fBytes; }
+  friend bool operator==(const TMetafile& A, const TMetafile& B)
+  {
+    return A.fBytes == B.fBytes && A.fWindowsBytes == B.fWindowsBytes;
+  }
 
 private:
+  /// Takes checked bytes of either kind; Name (a file's) goes into the messages.
+  void Take(const QByteArray& Bytes, const QString& Name);
+
   QByteArray fBytes;
+  QByteArray fWindowsBytes;
 };
 
 /// Plays the records of one metafile onto a canvas, one at a time, as the

@@ -3,7 +3,8 @@
 // with its 32-bit length in front, exactly as the figure writes it to a
 // drawing file), beside it as an enhanced metafile (image/x-emf) and a
 // bitmap (image/png) for other programs. Paste prefers the figure records;
-// an enhanced metafile alone becomes one metafile figure.
+// an enhanced metafile (or a Windows one, image/x-wmf) alone becomes one
+// metafile figure.
 //
 // Clipboard data may come from any program: the record list is framed and
 // every record read before the drawing changes; damaged data is refused
@@ -25,6 +26,8 @@ namespace {
 
 const QString kEmfMime = QStringLiteral("image/x-emf");
 const QString kPngMime = QStringLiteral("image/png");
+/// A Windows metafile another program put on the clipboard (pasted like an enhanced one).
+const QString kWmfMime = QStringLiteral("image/x-wmf");
 
 /// The records of "Vectrune Figure" data: a count of 0 or less holds none;
 /// every size is checked against the bytes left (EStreamError when the
@@ -108,9 +111,9 @@ void TVRDrawing::PasteFromClipboard(int32_t LayerIndex)
           throw EStreamError(QStringLiteral("Panodaki %1. şekil okunamadı: %2").arg(n).arg(e.Message()));
         }
       }
-    } else if (QByteArray emf; Clipboard::GetMimeData(kEmfMime, emf)) {
+    } else if (QByteArray picture; Clipboard::GetMimeData(kEmfMime, picture) || Clipboard::GetMimeData(kWmfMime, picture)) {
       metafile = std::make_unique<TMetafile>();
-      metafile->LoadFromBytes(emf);
+      metafile->LoadFromBytes(picture);
     }
   } catch (const EStreamError& e) {
     TUi::Current().MessageBox(e.Message(), QStringLiteral("Vectrune"), ubOK, icError);

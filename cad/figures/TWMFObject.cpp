@@ -195,7 +195,7 @@ void TWMFObject::SaveToStream(TStream& Stream)
   WriteTaggedString(180, Stream, FileName);
   WriteTaggedByte(90, Stream, static_cast<uint8_t>(BrushStyle));
   WriteTaggedInteger(20, Stream, BrushColor);
-  WriteTaggedBlob(150, Stream, Metafile ? Metafile->Bytes() : QByteArray());
+  WriteTaggedBlob(150, Stream, Metafile ? Metafile->SavedBytes() : QByteArray());
 }
 
 void TWMFObject::SetTag(uint8_t Tag, const void* Value, int32_t Size)

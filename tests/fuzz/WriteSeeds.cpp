@@ -38,6 +38,9 @@
 #include "project/XmlUtils.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/platform/EmfFixture.h"
+#include "tests/platform/WmfFixture.h"
+#include "platform/WmfCanvas.h"
+#include <QTemporaryDir>
 
 namespace {
 
@@ -150,6 +153,20 @@ int main(int argc, char** argv)
 
   Put("Metafile", "shapes", SampleEmf());
   Put("MetafileImport", "records", ImportSampleEmf());
+  Put("Wmf", "shapes", SampleWmf());
+  {
+    // A picture of the program's own Windows-metafile writer.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("seed.wmf"));
+    TWmfCanvas canvas(80, 60, 96);
+    canvas.Rectangle(5, 5, 40, 30);
+    canvas.Ellipse(30, 20, 75, 55);
+    canvas.TextOut(10, 40, QStringLiteral("Çizim"));
+    canvas.SaveToFile(name);
+    QFile f(name);
+    if (f.open(QIODevice::ReadOnly))
+      Put("Wmf", "canvas", f.readAll());
+  }
 
   TMemoryStream tags;
   tags.Write("body", 4);

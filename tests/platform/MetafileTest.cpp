@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <functional>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Metafile.h"
@@ -152,23 +154,6 @@ TEST(MetafileTest, BrokenDataIsRefusedAndChangesNothing)
   }
 }
 
-TEST(MetafileTest, WindowsMetafilesAreRefusedWithAMessage)
-{
-  // A placeable header key and a standard WMF header.
-  QByteArray placeable = QByteArray::fromHex("d7cdc69a0000000000000a000a00a005000000000000");
-  QByteArray standard = QByteArray::fromHex("0100090000034c000000000000000000000000000000");
-  for (const QByteArray& b : {placeable, standard}) {
-    TMetafile mf;
-    try {
-      mf.LoadFromBytes(b);
-      FAIL() << "accepted";
-    } catch (const EMetafileError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("WMF")));
-    }
-    EXPECT_TRUE(mf.Empty());
-  }
-}
-
 TEST(MetafileTest, FileAndStreamRoundTripByteForByte)
 {
   const QByteArray bytes = SampleEmf();
@@ -262,4 +247,90 @@ TEST(MetafileTest, EveryCutIsRefusedAndFlippedBytesNeverReadPastTheData)
     TPainterCanvas canvas(&img);
     mf.Play(canvas, TRect{0, 0, 100, 100});
   }
+}
+
+TEST(MetafileTest, ClipRecordsLimitTheDrawingAndFollowTheSavedStates)
+{
+  // Each case fills the whole 100 x 100 picture black after its clip records;
+  // the pixels checked are inside (20..60) and outside that square.
+  auto black = [](TEmfBuilder& B) {
+    B.Brush(1, 0, 0).Select(1).Pen(2, 5, 0, 0).Select(2).Rectangle(0, 0, 100, 100);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TEmfBuilder&)> Clip;
+    bool Inside, Outside;
+  };
+  const std::vector<Case> cases = {
+      {"intersect", [](TEmfBuilder& B) { B.Record(30, {20, 20, 60, 60}); }, true, false},
+      {"exclude", [](TEmfBuilder& B) { B.Record(29, {20, 20, 60, 60}); }, false, true},
+      {"intersect then offset",
+       [](TEmfBuilder& B) { B.Record(30, {20, 20, 60, 60}).Record(26, {30, 30}); }, false, true},
+      {"restored state drops the clip",
+       [](TEmfBuilder& B) { B.Record(33, {}).Record(30, {20, 20, 60, 60}).Record(34, {uint32_t(-1)}); }, true, true},
+      {"region replaced then the default clip",
+       [](TEmfBuilder& B) {
+         B.Record(75, {48, 5, 32, 1, 1, 16, 20, 20, 60, 60, 20, 20, 60, 60}).Record(75, {0, 5});
+       },
+       true, true},
+      {"region copied", [](TEmfBuilder& B) { B.Record(75, {48, 5, 32, 1, 1, 16, 20, 20, 60, 60, 20, 20, 60, 60}); }, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEmfBuilder b;
+    b.ExactBounds();
+    c.Clip(b);
+    black(b);
+    TMetafile mf;
+    mf.LoadFromBytes(b.Finish());
+    QImage img = WhiteImage();
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+    EXPECT_EQ(At(img, 40, 40) == 0, c.Inside);
+    EXPECT_EQ(At(img, 80, 80) == 0, c.Outside);
+    EXPECT_FALSE(canvas.HasClip());  // the caller's clip (none) is back
+  }
+}
+
+TEST(MetafileTest, MetafileClipStaysInsideTheCallersClip)
+{
+  TEmfBuilder b;
+  b.ExactBounds();
+  // The metafile replaces its clip by the whole picture, then fills it.
+  b.Record(75, {48, 5, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100});
+  b.Brush(1, 0, 0).Select(1).Rectangle(0, 0, 100, 100);
+  TMetafile mf;
+  mf.LoadFromBytes(b.Finish());
+  QImage img = WhiteImage();
+  TPainterCanvas canvas(&img);
+  const TRegion mine = TRegion::Rect(0, 0, 50, 100);
+  canvas.SelectClipRegion(&mine);
+  mf.Play(canvas, TRect{0, 0, 100, 100});
+  EXPECT_EQ(At(img, 25, 50), 0u);
+  EXPECT_EQ(At(img, 75, 50), 0xFFFFFFu);
+  ASSERT_TRUE(canvas.HasClip());
+  EXPECT_TRUE(canvas.GetClipRegion() == mine);
+}
+
+TEST(MetafileTest, RoundedRectangleLeavesItsCornersOut)
+{
+  TEmfBuilder b;
+  b.ExactBounds();
+  b.Brush(1, 0, 0).Select(1);
+  b.Record(44, {10, 10, 90, 90, 40, 40});  // corner ellipse 40 x 40
+  TMetafile mf;
+  mf.LoadFromBytes(b.Finish());
+  QImage img = WhiteImage();
+  {
+    TPainterCanvas canvas(&img);
+    mf.Play(canvas, TRect{0, 0, 100, 100});
+  }
+  EXPECT_EQ(At(img, 50, 50), 0u);
+  EXPECT_EQ(At(img, 50, 12), 0u);   // the middle of an edge
+  EXPECT_EQ(At(img, 13, 13), 0xFFFFFFu);  // corners: outside the quarter ellipses
+  EXPECT_EQ(At(img, 87, 13), 0xFFFFFFu);
+  EXPECT_EQ(At(img, 13, 87), 0xFFFFFFu);
+  EXPECT_EQ(At(img, 87, 87), 0xFFFFFFu);
+  EXPECT_EQ(At(img, 20, 20), 0u);  // inside the corner's arc
 }

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "tests/cad/figures/RecordBytes.h"
 #include "tests/platform/EmfFixture.h"
+#include "tests/platform/WmfFixture.h"
 
 namespace {
 
@@ -168,17 +169,24 @@ TEST_F(TVRDrawingClipboardTest, CountZeroAndHostileDataPasteNothing)
 
 TEST_F(TVRDrawingClipboardTest, ForeignMetafilePastesOneMetafileFigure)
 {
-  ASSERT_TRUE(Clipboard::SetData({}, {{QStringLiteral("image/x-emf"), SampleEmf()}}));
-  D->PasteFromClipboard(1);
-  ASSERT_EQ(D->FigureCount(), 1);
-  auto* mf = dynamic_cast<TWMFObject*>(D->GetFigure(0));
-  ASSERT_NE(mf, nullptr);
-  EXPECT_EQ(mf->Layer, D->GetLayer(0));
-  TDoublePoint corner;
-  mf->GetCorner1(corner);
-  EXPECT_DOUBLE_EQ(corner.X, 0);
-  EXPECT_DOUBLE_EQ(corner.Y, 0);
-  EXPECT_EQ(mf->Selected(), 1);
+  const std::pair<QString, QByteArray> pictures[] = {{QStringLiteral("image/x-emf"), SampleEmf()},
+                                                     {QStringLiteral("image/x-wmf"), SampleWmf()}};
+  for (const auto& [mime, bytes] : pictures) {
+    SCOPED_TRACE(mime.toStdString());
+    SetUp();
+    ASSERT_TRUE(Clipboard::SetData({}, {{mime, bytes}}));
+    D->PasteFromClipboard(1);
+    ASSERT_EQ(D->FigureCount(), 1);
+    auto* mf = dynamic_cast<TWMFObject*>(D->GetFigure(0));
+    ASSERT_NE(mf, nullptr);
+    EXPECT_EQ(mf->Layer, D->GetLayer(0));
+    TDoublePoint corner;
+    mf->GetCorner1(corner);
+    EXPECT_DOUBLE_EQ(corner.X, 0);
+    EXPECT_DOUBLE_EQ(corner.Y, 0);
+    EXPECT_EQ(mf->Selected(), 1);
+    EXPECT_EQ(mf->Metafile->SavedBytes(), bytes);
+  }
 
   SetUp();
   ASSERT_TRUE(Clipboard::SetData({}, {{QStringLiteral("image/x-emf"), QByteArray("not a metafile")}}));

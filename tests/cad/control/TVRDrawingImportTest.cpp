@@ -14,6 +14,7 @@
 #include "platform/Metafile.h"
 #include "tests/cad/control/TVRDrawingTestSupport.h"
 #include "tests/platform/EmfFixture.h"
+#include "tests/platform/WmfFixture.h"
 
 namespace {
 
@@ -319,4 +320,36 @@ TEST_F(DrawingImportTest, CloneAsEditObjectsKeepsThePictureAndGroupsTheCopyAtThe
   const TDoubleRect r = Bounds(g);
   EXPECT_NEAR((r.Left + r.Right) / 2, 297.0 / 2, 1e-9);
   EXPECT_NEAR((r.Top + r.Bottom) / 2, 210.0 / 2, 1e-9);
+}
+
+TEST_F(DrawingImportTest, WindowsMetafileImportsIntoTheFiguresOfItsEnhancedTwin)
+{
+  TFigureGrp* twin = Import(SampleWmfTwin(), 10, 20);
+  ASSERT_NE(twin, nullptr);
+  TFigureGrp* wmf = Import(SampleWmf(), 10, 20);
+  ASSERT_NE(wmf, nullptr);
+  ASSERT_EQ(wmf->MemberCount(), twin->MemberCount());
+  ASSERT_EQ(wmf->MemberCount(), 5);  // rectangle, ellipse, line, triangle, text
+  // The shapes point for point; the text's box hangs on its height, taken
+  // from the logical height without the map mode, which the twin's
+  // anisotropic mapping scales differently.
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TFigure* a = wmf->GetMember(i);
+    TFigure* b = twin->GetMember(i);
+    QString ta, tb;
+    a->GetTypeName(ta);
+    b->GetTypeName(tb);
+    EXPECT_EQ(ta, tb);
+    EXPECT_EQ(a->PenColor, b->PenColor);
+    EXPECT_EQ(a->BrushColor, b->BrushColor);
+    EXPECT_EQ(a->BrushStyle, b->BrushStyle);
+    ASSERT_EQ(a->PointCount, b->PointCount);
+    for (int32_t k = 1; k <= a->PointCount; ++k)
+      ExpectPoint(a->GetPoint(k), b->GetPoint(k).X, b->GetPoint(k).Y);
+  }
+  auto* text = dynamic_cast<TText*>(wmf->GetMember(4));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text, QString::fromUtf8("\xc4\x9e\xc3\xbc\xc5\x9f"));  // decoded from code page 1254
+  EXPECT_NEAR(text->TextHeight, 4, 1e-9);  // 400 units of 0.01 mm
 }

@@ -20,6 +20,7 @@
 #include "platform/Ui.h"
 #include "tests/TestEnv.h"
 #include "tests/platform/EmfFixture.h"
+#include "tests/platform/WmfFixture.h"
 #include "ToolDriver.h"
 #include "RecordBytes.h"
 
@@ -161,6 +162,30 @@ TEST_F(WMFObjectTest, FileIsReadAndTheBoxTakesTheMetafilesSize)
   const QString wmf = WriteFile(QStringLiteral("old.wmf"), QByteArray::fromHex("d7cdc69a0000000000000a000a00a005000000000000"));
   EXPECT_THROW(TWMFObject(wmf, 0, 0, nullptr, 1, nullptr), EMetafileError);
   EXPECT_THROW(TWMFObject(TestEnv::Root() + QStringLiteral("/none.emf"), 0, 0, nullptr, 1, nullptr), EMetafileError);
+}
+
+TEST_F(WMFObjectTest, WindowsMetafileFileIsKeptByteForByteInTheRecord)
+{
+  const QByteArray wmf = SampleWmf();
+  const QString path = WriteFile(QStringLiteral("pic.wmf"), wmf);
+  TWMFObject f(path, 2, 3, Drawing.GetLayer(0), 1, &Drawing);
+  EXPECT_EQ(f.FileName, QStringLiteral("pic.wmf"));
+  // 50 x 30 mm.
+  EXPECT_NEAR(std::fabs(f.GetPoint(3).X - 2), 50, 1e-9);
+  EXPECT_NEAR(std::fabs(f.GetPoint(3).Y - 3), 30, 1e-9);
+
+  const QByteArray record = RecordOf(f);
+  QByteArray item(1, char(150));
+  Put32(item, uint32_t(wmf.size()));
+  item.append(wmf);
+  EXPECT_TRUE(record.endsWith(item));
+  auto back = ReadRecord(record);
+  auto* read = dynamic_cast<TWMFObject*>(back.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->Metafile->FromWindowsMetafile());
+  EXPECT_EQ(RecordOf(*read).toHex(), record.toHex());
+  auto copy = f.Clone();
+  EXPECT_TRUE(RecordOf(*copy).endsWith(item));
 }
 
 TEST_F(WMFObjectTest, DrawsOnlyTheMetafileWithTheDefaultClearPenAndBrush)
