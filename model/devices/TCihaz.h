@@ -461,6 +461,8 @@ public:
   bool EnergySelected = false;
   /// The units the boiler serves.
   int32_t GetUnitCount() const { return Flats + Shops; }
+  /// Its consumption valve is a shop valve, or a boiler-room valve numbered "888" or "8888".
+  bool IsCommercialHeating() const;
   QString GetBrandName() override { return Brand; }
   QString GetModelName() override { return Model; }
   double GetOperatingPressure() override { return OperatingPressure; }

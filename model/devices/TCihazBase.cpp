@@ -8,6 +8,7 @@
 
 #include "model/devices/ApplianceRoom.h"
 #include "model/devices/PartClasses.h"
+#include "model/devices/SegmentWalk.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
@@ -18,26 +19,6 @@
 #include "project/OxConstants.h"
 #include "project/TKatInfo.h"
 
-namespace {
-/// Segments of Net that leave Knot.
-int32_t LeavingCount(const TPipe& Net, const TPipeKnot* Knot)
-{
-  int32_t n = 0;
-  for (const auto& p : Net.Paths)
-    if (p->GetStartKnot() == Knot)
-      ++n;
-  return n;
-}
-
-/// A valve of Kind carried by Segment.
-TVane* ValveOn(const TPipe& Net, const TPipePath* Segment, uint8_t Kind)
-{
-  for (const auto& part : Net.Parts)
-    if (part->Path == Segment && part->VaneKind() == Kind)
-      return dynamic_cast<TVane*>(part.get());
-  return nullptr;
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Flue geometry
@@ -309,7 +290,7 @@ TVane* TCihaz::FindApplianceValve(double& Distance, bool& OtherRoom)
     walked.push_back(s);
     TPipePath* feeding = s->GetFeedingPath();
     if (!feeding || std::find(walked.begin(), walked.end(), feeding) != walked.end() ||
-        LeavingCount(*Pipe, feeding->GetEndKnot()) > 1)
+        PathsLeaving(*Pipe, feeding->GetEndKnot()).size() > 1)
       break;
     s = feeding;
   }

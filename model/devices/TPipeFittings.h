@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "model/devices/TPipePart.h"
 #include "project/IPipeParts.h"
@@ -82,6 +83,23 @@ public:
   /// The unit text as last composed.
   QString GetUnitText() override { return UnitTextCache; }
   TDoublePoint KnotPoint() const override;
+
+  // Kind and unit-kind tests.
+  /// Consumption valve of a shop (heating or commercial use) or of several shops.
+  bool IsShopValve() const { return Kind == 1 && (UnitKindValue == 1 || UnitKindValue == 2 || UnitKindValue == 6); }
+  /// Consumption valve of a flat, a basement flat or several flats.
+  bool IsDwellingValve() const { return Kind == 1 && (UnitKindValue == 0 || UnitKindValue == 4 || UnitKindValue == 5); }
+  /// Serves a shop in commercial use (whatever the valve kind).
+  bool IsCommercialShop() const { return UnitKindValue == 2; }
+  bool IsFlatValve() const { return Kind == 1 && (UnitKindValue == 0 || UnitKindValue == 4); }
+  bool IsShopUnitValve() const { return Kind == 1 && (UnitKindValue == 1 || UnitKindValue == 2); }
+  bool IsSingleUnitValve() const { return IsShopUnitValve() || IsFlatValve(); }
+  bool IsBoilerRoomValve() const { return Kind == 1 && UnitKindValue == 3; }
+  /// A commercial shop, a boiler room, or a segment that feeds a boiler.
+  bool IsNonDomesticLoad() const;
+  bool IsNonDomesticOrArithmetic() const { return IsNonDomesticLoad() || ArithmeticLoad; }
+  /// Unit number "888", "999", "8888" or "9999".
+  bool HasSpecialUnitNumber() const;
 };
 
 /// The service box, standing at the network's start knot.
@@ -175,6 +193,31 @@ public:
   /// Takes the gas company's subscriber data; the type is the program's code.
   void SetSubscriber(const QString& Number, const QString& Name, int32_t TypeCode,
                      const QString& IdentityNumber) override;
+
+  // --- What the sheets and the network's checks ask ------------------------------
+  /// The consumption valve (kind 1) on the downstream knot of FeedVanePath; nullptr without one.
+  TVane* GetConsumptionVane() const;
+  /// The unit text of that valve; empty without one.
+  QString GetUnitText() override;
+  QString SubscriberNumber() override { return SubscriberNo; }
+  /// The first segment leaving the output knot; nullptr without one.
+  TPipePath* GetOutletPath() const;
+  /// The appliances on the outlet segment and every segment below it, in list order.
+  std::vector<IAppliance*> FedAppliances() override;
+  /// A boiler stands behind the meter.
+  bool FeedsBoiler() override;
+  /// The duplex area (m²) of the meter's unit; -1 without a unit.
+  double UnitRegionArea() override;
+  /// A commercial shop's meter, or one whose outlet line feeds a boiler or
+  /// carries more than the project's domestic flow limit.
+  bool IsNonDomestic();
+  /// Every appliance behind Segment (the outlet segment when nullptr) stands in one room.
+  bool AllAppliancesInOneRoom(const TPipePath* Segment = nullptr);
+  /// The outlet segment runs without a branching to a last segment that carries an appliance.
+  bool FeedsOneApplianceOnly() const;
+  /// Up from Part's segment: a filter before a branching, the network's start or,
+  /// with StopAtValve, a segment that carries a valve.
+  static bool HasFilterUpstream(const TPipePart& Part, bool StopAtValve);
 };
 
 /// The one-knot regulator of older projects.
@@ -213,6 +256,13 @@ public:
   void SaveToStream(TStream& Stream, bool WithCommon) override;
   void LoadFromStream(TStream& Stream) override;
   int32_t OutletPressure() const override { return Pressure; }
+  /// The valve after the regulator: on the single continuations from the
+  /// output knot, on the same line, within 1000 mm and past no other part.
+  TVane* GetOutletValve() const;
+  bool HasOutletValve() const { return GetOutletValve() != nullptr; }
+  /// The regulator's segment carries a main shut-off valve, an older
+  /// regulator or a safety valve; or carries a filter and the segment feeding it does.
+  bool HasMainOrSafetyValveBefore() const;
 };
 
 /// The small fittings: one note label and one byte after the common record.
