@@ -452,6 +452,31 @@ public:
   /// Only marks the figure's own screen region as outdated.
   void FreeRegion() override;
 
+  // --- The plan record (TNetRecord.cpp) --------------------------------------------
+  // The figure record, then the plan's items: default thicknesses (220-222),
+  // two reserved bytes (90, 91), the switches (92, 93), the nodes (150), the
+  // walls (151), columns and beams (152), rooms (153), units (154) and the
+  // stairs and slabs (155). Region records are written as version 8 and read
+  // from version 1.
+
+  /// Writes the whole plan record.
+  void SaveToStream(TStream& Stream) override;
+  /// Takes one plan item. Every count inside items 150 to 155 is checked
+  /// against the item's bytes; a damaged item raises EStreamError.
+  void SetTag(uint8_t Tag, const void* Value, int32_t Size) override;
+  /// A plan read from one plan record (class name first) with the project
+  /// set while it is read. Raises EStreamError for a damaged record; no
+  /// plan is returned then.
+  static std::unique_ptr<TNet> CreateFromStream(TStream& Stream, TLayer* ALayer, IPlanProject* AProject,
+                                                TVRDrawing* ADrawing, uint8_t AMode);
+  /// The stairs and slabs as a record list: count, then each figure's record
+  /// with its length.
+  void SaveStairsList(TStream& Stream) const;
+  /// Replaces the stairs and slabs by the list read; only straight stairs,
+  /// round stairs and slabs are created, records of any other class are
+  /// skipped. Raises EStreamError when the list's framing does not fit.
+  void LoadStairsList(TStream& Stream);
+
   // --- The plan as the project reads and drives it -----------------------------
 
   TFigure* PlanFigure() override { return this; }

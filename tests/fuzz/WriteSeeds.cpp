@@ -28,7 +28,9 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
 #include "model/plan/TNetPoint.h"
+#include "model/plan/TNetRegion.h"
 #include "model/plan/TNetStruct.h"
 #include "platform/Cp1254.h"
 #include "platform/RichText.h"
@@ -261,6 +263,37 @@ int main(int argc, char** argv)
     s.WriteByte(3);
     plan.SaveStructs(s);
     Put("StructList", "columns-and-beam", s.Bytes());
+  }
+  // Plan records: an empty plan; two rooms with a door, a column, a beam
+  // and the rooms' and units' data.
+  {
+    auto record = [](TNet& P) {
+      TMemoryStream s;
+      P.SaveToStream(s);
+      return s.Bytes();
+    };
+    TNet empty(nullptr, d, 1);
+    Put("PlanRecord", "empty", record(empty));
+    TNet plan(nullptr, d, 1);
+    plan.AddPathPolyline({DoublePoint(0, 0), DoublePoint(200, 0), DoublePoint(200, 100), DoublePoint(0, 100),
+                          DoublePoint(0, 0)});
+    plan.AddPathPolyline({DoublePoint(100, 0), DoublePoint(100, 100)});
+    plan.Paths[0]->AddOpening(false, 20);
+    plan.Structs.push_back(std::make_unique<TNetCol>(&plan, plan.Nodes[0].get()));
+    plan.Structs.push_back(std::make_unique<TNetRow>(&plan, plan.Nodes[0].get(), plan.Nodes[1].get()));
+    if (!plan.Rooms.empty()) {
+      plan.Rooms[0]->Kind = 6;
+      plan.Rooms[0]->Number = 2;
+    }
+    if (!plan.Units.empty()) {
+      plan.Units[0]->UnitKind = 1;
+      plan.Units[0]->UnitNumberText = QStringLiteral("4");
+      plan.Units[0]->Kot = 20;
+    }
+    Put("PlanRecord", "two-rooms", record(plan));
+    // A line in the stairs list: a class the list must skip.
+    plan.Stairs.push_back(std::make_unique<TLine>(1, 0, 0, 10, 0, 0, 0, 0, nullptr, 1, nullptr));
+    Put("PlanRecord", "foreign-stairs", record(plan));
   }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;
