@@ -309,7 +309,15 @@ const std::vector<std::pair<double, double>> kSquare{{0, 0}, {100, 0}, {100, 50}
 
 TEST_F(PlanRecordTest, OlderWallsWithVersion1OpeningsMakeTheRoomAgain)
 {
-  const QByteArray record = Head() + Item(150, Nodes(kSquare)) + Item(151, Counted(4, SquareWalls({1, 2, 3, 5})));
+  // A version 1 beam: type, version, two node positions, width.
+  TMemoryStream beam;
+  beam.WriteByte(stBeam);
+  beam.WriteByte(1);
+  beam.WriteInt32(0);
+  beam.WriteInt32(2);
+  beam.WriteDouble(9);
+  const QByteArray record = Head() + Item(150, Nodes(kSquare)) + Item(151, Counted(4, SquareWalls({1, 2, 3, 5}))) +
+                            Item(152, Counted(1, beam.Bytes()));
   std::unique_ptr<TNet> plan = Read(record);
   ASSERT_EQ(plan->Paths.size(), 4u);
   ASSERT_EQ(plan->Paths[0]->Openings.size(), 2u);
@@ -321,6 +329,11 @@ TEST_F(PlanRecordTest, OlderWallsWithVersion1OpeningsMakeTheRoomAgain)
   EXPECT_EQ(plan->Rooms.size(), 1u);
   EXPECT_EQ(plan->Units.size(), 1u);
   EXPECT_EQ(plan->Outlines.size(), 1u);
+  ASSERT_EQ(plan->Structs.size(), 1u);
+  const auto* row = dynamic_cast<const TNetRow*>(plan->Structs[0].get());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->EndNode, plan->Nodes[2].get());
+  EXPECT_EQ(row->Width, 9);
   // Written again, it reads back to the same bytes.
   const QByteArray again = Save(*plan);
   EXPECT_EQ(Save(*Read(again)), again);
