@@ -74,6 +74,13 @@ public:
   double DesignRiserLossLimit() const override;
   int32_t DesignSmallestRiserSize() const override;
   int32_t DesignLargestSize() const override;
+  int32_t ProjectKind() const override { return ProjectType; }
+  bool QuakeExemptByPermit(int32_t& PermitDay) const override
+  {
+    PermitDay = RuhsatTarihi;
+    return NoQuakeSystemByPermit != 0;
+  }
+  bool QuakeExemptByTechnique() const override { return NoQuakeSystemByTechnique != 0; }
 
   // ==========================================================================
   // Virtual operations, in slot order

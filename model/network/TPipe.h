@@ -959,6 +959,9 @@ public:
   /// knot when nothing else uses it, recalculating after each deletion (so
   /// that a run left dangling goes too).
   void DeleteLooseSegments() override;                       // TPipeLoose.cpp
+  /// Recalculates, checks the installation rules, posts each finding to the
+  /// check report; the report's level afterwards.
+  int32_t CheckInstallationRules() override;                 // TPipeRules.cpp
   /// Frees parts, segments, knots and ways; a new root knot (not fixed) at the origin.
   void Clear() override;
   /// The recalculation driver (see docs/recalculation.md); nothing while the

@@ -85,4 +85,12 @@ public:
   /// The project's auxiliary lines and circles (not owned), which offer
   /// their vertex snap to the plan's pipe and line tools.
   virtual std::vector<TFigure*> AuxiliarySnapFigures() const { return {}; }
+  // What the installation rule checker reads.
+  /// 0 new project; other values are addition or technical-modification projects.
+  virtual int32_t ProjectKind() const { return 0; }
+  /// The project states that the building permit makes earthquake detection
+  /// unnecessary; PermitDay is the permit's date (days since 30 Dec 1899).
+  virtual bool QuakeExemptByPermit(int32_t& /*PermitDay*/) const { return false; }
+  /// The project states that the building's technical state makes earthquake detection unnecessary.
+  virtual bool QuakeExemptByTechnique() const { return false; }
 };
