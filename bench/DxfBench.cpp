@@ -17,12 +17,13 @@
 
 namespace {
 
-void Pair(std::string& S, int Code, const std::string& Value)
+void Pair(QByteArray& S, int Code, const std::string& Value)
 {
   S += Code < 10 ? "  " : Code < 100 ? " " : "";
-  S += std::to_string(Code);
+  const std::string code = std::to_string(Code);
+  S.append(code.data(), qsizetype(code.size()));
   S += "\r\n";
-  S += Value;
+  S.append(Value.data(), qsizetype(Value.size()));
   S += "\r\n";
 }
 
@@ -34,7 +35,7 @@ std::string Num(double V)
 }
 
 /// Handle, owner and subclass markers as current CAD programs write them.
-void Entity(std::string& S, const char* Type, int& Handle, int Layer, const char* Subclass)
+void Entity(QByteArray& S, const char* Type, int& Handle, int Layer, const char* Subclass)
 {
   Pair(S, 0, Type);
   Pair(S, 5, std::to_string(Handle++));
@@ -46,9 +47,11 @@ void Entity(std::string& S, const char* Type, int& Handle, int Layer, const char
 
 const QByteArray& BuildingDxf()
 {
+  // Written straight into the buffer the reader gets: the process's peak
+  // then holds the file once, as a memory-mapped file would.
   static const QByteArray bytes = [] {
-    std::string s;
-    s.reserve(110u << 20);
+    QByteArray s;
+    s.reserve(110 << 20);
     int handle = 0x100;
     Pair(s, 0, "SECTION");
     Pair(s, 2, "HEADER");
@@ -159,7 +162,7 @@ const QByteArray& BuildingDxf()
     Pair(s, 2, "OBJECTS");
     Pair(s, 0, "ENDSEC");
     Pair(s, 0, "EOF");
-    return QByteArray::fromStdString(s);
+    return s;
   }();
   return bytes;
 }

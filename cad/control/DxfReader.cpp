@@ -108,9 +108,10 @@ DXF_Matrix DXF_AxisMatrix(const DXF_Point& N)
 void DXF_Entity::SetAxis(const DXF_Point& A)
 {
   Axis = A;
-  HasAxisMatrix = !(A == DXF_Point{0, 0, 1});
-  if (HasAxisMatrix)
-    AxisMatrix = DXF_AxisMatrix(A);
+  if (A == DXF_Point{0, 0, 1})
+    AxisMatrix.reset();
+  else
+    AxisMatrix = std::make_unique<DXF_Matrix>(DXF_AxisMatrix(A));
 }
 
 void DXF_Entity::SetColourNumber(int32_t Number)
@@ -121,19 +122,18 @@ void DXF_Entity::SetColourNumber(int32_t Number)
 
 const DXF_Matrix* DXF_Entity::Combine(const DXF_Matrix* Placement, DXF_Matrix& Out) const
 {
-  if (!HasAxisMatrix)
+  if (!AxisMatrix)
     return Placement;
   if (!Placement)
-    return &AxisMatrix;
-  Out = DXF_Multiply(AxisMatrix, *Placement);
+    return AxisMatrix.get();
+  Out = DXF_Multiply(*AxisMatrix, *Placement);
   return &Out;
 }
 
 Block_::Block_(const QByteArray& AName, const DXF_Point& ABase) : Name(AName), Base(ABase)
 {
-  HasAxisMatrix = !(ABase == DXF_Point{});
-  if (HasAxisMatrix)
-    AxisMatrix = Translation(-ABase.x, -ABase.y, -ABase.z);
+  if (!(ABase == DXF_Point{}))
+    AxisMatrix = std::make_unique<DXF_Matrix>(Translation(-ABase.x, -ABase.y, -ABase.z));
 }
 
 void Point_::UpdateExtents(DXF_Point& Max, DXF_Point& Min) const { Widen(Max, Min, Pt); }
@@ -150,8 +150,8 @@ void Insert_::SetAxis(const DXF_Point& A)
   s[0] = Scale.x;
   s[5] = Scale.y;
   s[10] = Scale.z;
-  AxisMatrix = DXF_Multiply(DXF_Multiply(DXF_Multiply(r, s), Translation(Pt.x, Pt.y, Pt.z)), DXF_AxisMatrix(A));
-  HasAxisMatrix = true;
+  AxisMatrix = std::make_unique<DXF_Matrix>(
+      DXF_Multiply(DXF_Multiply(DXF_Multiply(r, s), Translation(Pt.x, Pt.y, Pt.z)), DXF_AxisMatrix(A)));
 }
 
 void Line_::UpdateExtents(DXF_Point& Max, DXF_Point& Min) const

@@ -59,8 +59,9 @@ public:
 
   uint32_t ColourValue = 0;
   int32_t ColourNumber = 0;
-  bool HasAxisMatrix = false;
-  DXF_Matrix AxisMatrix{};
+  /// The entity's own matrix; none for the plain extrusion (0, 0, 1), as
+  /// nearly every entity has (kept out of line: entities stay small).
+  std::unique_ptr<DXF_Matrix> AxisMatrix;
   DXF_Point Axis{0, 0, 1};
 
 protected:

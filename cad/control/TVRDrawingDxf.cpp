@@ -150,7 +150,7 @@ void Attrib_::AddToDrawing(DXF_Conversion& C, const DXF_Matrix*) const
 {
   // Only the attribute's own axis: an enclosing insert's placement is not applied.
   if (Visible)
-    C.Text(Value, Align, Height, ColourValue, HasAxisMatrix ? &AxisMatrix : nullptr);
+    C.Text(Value, Align, Height, ColourValue, AxisMatrix.get());
 }
 
 void Insert_::AddToDrawing(DXF_Conversion& C, const DXF_Matrix* Placement) const
