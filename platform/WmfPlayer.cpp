@@ -106,8 +106,14 @@ public:
   {
     ReadHeaders();
     Start();
-    for (const TWmfRecord& r : fRecords)
+    // The records were checked by ReadHeaders: the walk stays inside the data.
+    for (uint64_t pos = fFirstRecord; fSize - pos >= 6;) {
+      const TWmfRecord r{fData + pos, U32At(fData + pos) * 2, U16At(fData + pos + 4)};
+      if (r.Function == 0)
+        break;
       Play(r);
+      pos += r.Bytes;
+    }
     return Finish();
   }
 
@@ -139,19 +145,21 @@ private:
       Refuse(QStringLiteral("WMF başlığı yok"));
     fSlots = std::min<uint32_t>(U16At(h + 10), kMaxSlots);
     pos += kHeaderSize;
+    fFirstRecord = pos;
 
     // Every record's size is checked against the data before anything is
     // converted; the walk ends at the end-of-file record.
     bool sawWindowOrg = false, sawWindowExt = false;
     int32_t orgX = 0, orgY = 0, extX = 0, extY = 0;
     bool eof = false;
+    uint64_t count = 0;
     while (!eof) {
       if (fSize - pos < 6)
         Refuse(QStringLiteral("dosya sonu kaydı yok"));
       const uint64_t bytes = uint64_t(U32At(fData + pos)) * 2;
       TWmfRecord r{fData + pos, 0, U16At(fData + pos + 4)};
       if (bytes < 6 || bytes > fSize - pos)
-        Refuse(QStringLiteral("kayıt %1 boyu hatalı (%2 sözcük)").arg(fRecords.size()).arg(bytes / 2));
+        Refuse(QStringLiteral("kayıt %1 boyu hatalı (%2 sözcük)").arg(count).arg(bytes / 2));
       r.Bytes = uint32_t(bytes);
       if (r.Function == 0) {
         eof = true;
@@ -166,8 +174,8 @@ private:
           extY = r.W(0);
           extX = r.W(1);
         }
-        fRecords.push_back(r);
       }
+      ++count;
       pos += bytes;
     }
     if (!placeable) {
@@ -346,7 +354,7 @@ private:
 
   const uint8_t* fData;
   uint64_t fSize;
-  std::vector<TWmfRecord> fRecords;
+  uint64_t fFirstRecord = 0;
   int32_t fBoxX = 0, fBoxY = 0, fBoxW = 0, fBoxH = 0, fUnitsPerInch = kPlainUnitsPerInch;
   uint32_t fSlots = 0;
   std::set<uint32_t> fFree;
