@@ -11,6 +11,8 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
+#include "model/plan/TNetRegion.h"
+#include "project/IPlan.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
 #include "project/ICheckReport.h"
@@ -44,7 +46,35 @@ private:
   void CheckSegments();
   void CheckSegmentShape(TPipePath& P);
   void CheckSegmentSizes(TPipePath& P);
+  void CheckSegmentRoute(TPipePath& P);
   void CheckMgAnodes();
+
+  // Parts, main valves and the network-wide rules.
+  void CheckParts();
+  void CheckVane(TVane& V);
+  void ExamineSolenoid(TVane& V);
+  void CheckAppliance(TCihaz& A);
+  void CheckServiceBox(TSBox& B);
+  void CheckRegulator(TPipePart& R, int32_t Output, bool Line);
+  void CheckMainVanes();
+  void CheckNetworkWide();
+  void FindEntryGroup();
+
+  TPipePath* RootPath() const { return Pipe.RootKnot ? Pipe.FindPathStartingAt(Pipe.RootKnot) : nullptr; }
+
+  bool EntryGrouped = false;
+  bool HasEarthing = false;
+  bool LastEarthingOutside = false;
+  bool HasCompensator = false;
+  int32_t ConsumptionVanes = 0;
+  QStringList UnitKeys;
+  // The earthquake solenoid: open until a valve fails none of its conditions.
+  bool SolenoidOpen = true;
+  TVane* Candidate = nullptr;
+  QStringList CandidateFailures;
+  bool AnySolenoid = false;
+  bool MainControlsAll = false;
+  bool MainVaneExists = false;
 };
 
 int32_t TRuleRun::Run()
@@ -52,9 +82,16 @@ int32_t TRuleRun::Run()
   Pipe.Recalculate(false, false);
   Addition = Pipe.Project && Pipe.Project->IsAdditionProject();
   Detached = Pipe.Project && Pipe.Project->IsDetachedHouse();
+  SolenoidOpen = !Pipe.Project || Pipe.Project->ProjectKind() == 0;
+  if (!Addition && Pipe.RootKnot)
+    FindEntryGroup();
   CheckLineVelocities();
   CheckWayLosses();
   CheckLineLoads();
+  CheckParts();
+  if (!Addition)
+    CheckMainVanes();
+  CheckNetworkWide();
   CheckSegments();
   CheckMgAnodes();
   // The report's level counts what earlier checks of the run posted too.
@@ -123,8 +160,10 @@ void TRuleRun::CheckSegments()
 {
   for (const auto& p : Pipe.Paths) {
     CheckSegmentShape(*p);
-    if (p->GetLineName() != QLatin1String("0"))
+    if (p->GetLineName() != QLatin1String("0")) {
       CheckSegmentSizes(*p);
+      CheckSegmentRoute(*p);
+    }
   }
 }
 
@@ -194,6 +233,33 @@ void TRuleRun::CheckSegmentSizes(TPipePath& P)
     Post(1573, name + " nolu ocak hattının DN20 veya DN15 olması bekleniyor.", &P);
 }
 
+/// The meter chain rule and the rules after the chain: buried insulation,
+/// the main valve at the building entry and the riser branch's safety valve.
+void TRuleRun::CheckSegmentRoute(TPipePath& P)
+{
+  const QString name = P.GetLineName();
+  const bool inUnit = P.FedByCounter;
+  if (inUnit && P.EndsAtCounter())
+    Post(1600, name + " nolu sayaçtan gelen hat tekrar bir sayaca bağlanamaz", &P);
+  if (!Addition && P.Buried) {
+    if (!P.AfterInsulatingJoint)
+      Post(1582, "Kolon hattında Gömülü hattan önce izole geçiş gerekebilir", &P);
+    if (!HasInsulatingJointAfterBuried(P))
+      Post(1571, "Kolon hattında Gömülü hattan sonra izole geçiş gerekmektedir", &P);
+  }
+  IPlanRegion* entry = P.EntryRoom;
+  if (!Addition && !inUnit && P.BuildingEntry && entry && !entry->IsSharedLanding()) {
+    const uint8_t kind = entry->RoomKind();
+    const bool outdoorKind = kind == rkBalcony || kind == rkGarden || kind == rkTerrace || kind == rkBuildingEntrance;
+    if (!P.AfterMainVaneOrRegulator && !outdoorKind)
+      Post(1470, "Bina bağlantı hattında bina girişinden önce Ana Kesme Vanası gerekmektedir", &P);
+    if (P.AfterMainVaneOrRegulator && ConsumptionVanes > 2 && !HasMainVaneDownstream(P) && !EntryGrouped)
+      Post(1470, "Bina sahanlığında ayrıca AKV gerekmektedir", &P);
+  }
+  if (P.ParallelBranchLine && P.StartsLine && !HasSafetyVaneAhead(P))
+    Post(1579, name + " nolu kolon ayrımında emniyet vanası (K.K.V) gerekmektedir", &P);
+}
+
 void TRuleRun::CheckMgAnodes()
 {
   bool buried = false, anode = false;
@@ -219,6 +285,294 @@ void TRuleRun::CheckMgAnodes()
   }
   if (buried && !anode)
     Post(1574, "Hiçbir gömülü hatta Mg Anot bulunamadı.", nullptr);
+}
+
+void TRuleRun::FindEntryGroup()
+{
+  TPipePath* root = RootPath();
+  std::vector<TVane*> vanes;
+  if (!root || !CollectClosingVanes(*root, {1, 3, 5}, vanes) || vanes.empty())
+    return;
+  double widest = 0;
+  for (size_t i = 0; i < vanes.size(); ++i)
+    for (size_t j = i + 1; j < vanes.size(); ++j) {
+      const TPipeKnot* a = vanes[i]->Path ? vanes[i]->Path->GetEndKnot() : nullptr;
+      const TPipeKnot* b = vanes[j]->Path ? vanes[j]->Path->GetEndKnot() : nullptr;
+      if (a && b)
+        widest = std::max(widest, std::sqrt((a->X - b->X) * (a->X - b->X) + (a->Y - b->Y) * (a->Y - b->Y) +
+                                            (a->Z - b->Z) * (a->Z - b->Z)));
+    }
+  EntryGrouped = widest * Pipe.LengthScale() / 1000.0 < 1.0;
+}
+
+void TRuleRun::CheckParts()
+{
+  for (const auto& part : Pipe.Parts) {
+    TPipePart* p = part.get();
+    if (auto* v = dynamic_cast<TVane*>(p)) {
+      if (v->Kind == 1)
+        ++ConsumptionVanes;
+      if (v->Path)
+        CheckVane(*v);
+      if (v->Kind == 6 && SolenoidOpen)
+        ExamineSolenoid(*v);
+    } else if (auto* a = dynamic_cast<TCihaz*>(p)) {
+      CheckAppliance(*a);
+    } else if (auto* b = dynamic_cast<TSBox*>(p)) {
+      CheckServiceBox(*b);
+    } else if (auto* r = dynamic_cast<TRegulator*>(p)) {
+      CheckRegulator(*r, r->Pressure, false);
+    } else if (auto* rx = dynamic_cast<TRegulatorX*>(p)) {
+      CheckRegulator(*rx, rx->Pressure, true);
+    } else if (dynamic_cast<TToprak*>(p)) {
+      HasEarthing = true;
+      LastEarthingOutside = p->IsInOpenArea();
+    } else if (dynamic_cast<TKompans*>(p)) {
+      HasCompensator = true;
+    }
+  }
+}
+
+void TRuleRun::CheckVane(TVane& V)
+{
+  TPipePath& path = *V.Path;
+  const QString name = path.GetLineName();
+  const bool commercial = V.UnitKindValue == 2;
+  if (V.Kind == 1) {
+    const double limit = Pipe.Project ? Pipe.Project->UnitDesignFlow() : 3.5;
+    if (path.AdditionStart && V.Load > limit)
+      Post(1536,
+           name + " nolu canlı hattaki tüketim vanasının yükü " + FloatToStr(limit) +
+               " değerinden yüksek. Bu yüzden kolon hattı çizilmelidir.",
+           &V);
+    if (V.HasConsumptionVaneBelow)
+      Post(1536, name + " nolu hattaki tüketim vanasından sonra tekrar tüketim vanası bulunuyor.", &V);
+    if (commercial && V.UnitCount == 1 && V.UnitNumber == QLatin1String("0"))
+      Post(1537, name + " nolu hatta tüketim vanasının birim numarası 0 olarak bırakılmış", &V);
+    else if (commercial && !path.HasSolenoidOnRun() && path.CounterBelow)
+      // No valve of this model is a double valve.
+      Post(1536, name + " nolu hatta ticari tüketim vanasından sonra selenoid vana kullanılmalıdır", &V);
+    if (V.UnitCount == 1) {
+      const QString key = V.UnitNumber + "-" + IntToStr(V.UnitKindValue);
+      if (UnitKeys.contains(key))
+        Post(1536, V.GetUnitText() + " vanasının birim numarası birden fazla kullanılmış", &V);
+      else
+        UnitKeys << key;
+    }
+  }
+  const double limit = LineVelocityLimit(Pipe, path.LineNo);
+  if (V.Velocity != 0 && V.Velocity > limit)
+    Post(1500,
+         name + " nolu hattaki vanada " + FloatToStr(V.Velocity) + " m/sn hızı izin verilenin (" + FloatToStr(limit) +
+             " m/sn) üstünde",
+         &V);
+  else if (V.Velocity != 0 && V.Velocity < 0.4)
+    Post(1500, name + " nolu hatta " + FloatToStr(V.Velocity) + " m/sn hızı izin verilenin (0.4 m/sn) altında", &V);
+  if (V.DN != path.DiameterIndex) {
+    if (path.FedByCounter) {
+      if (!path.IsCopper())
+        Post(1580, name + " nolu hatta vana çapı boru çapından farklı.", &V);
+    } else if (V.DN == 5 && path.DiameterIndex == 6) {
+      Post(1580, name + " nolu hatta vana çapı boru çapından farklı.", &V);
+    } else {
+      Post(1571,
+           name + " nolu hatta vana çapı boru çapından farklı. Sadece DN65 hat üzerinde DN50 vanaya izin verilmektedir.",
+           &V);
+    }
+  }
+  if (path.LineNo > 0 && V.DN > 5 && !V.Flanged)
+    Post(1540, name + " nolu hatta " + DnText(V.DN) + " çaplı vana flanşlı olmalıdır", &V);
+  if (path.LineNo > 0 && !V.Casing && V.IsInOpenArea()) {
+    if (V.Kind == 1) {
+      if (!path.EndsAtCounter())
+        Post(1565, name + " nolu hatta açık alandaki tüketim vanası muhafazalı olmalıdır", &V);
+    } else if (V.Kind == 2) {
+      if (!path.GetEndCihaz())
+        Post(1565, name + " nolu hatta açık alandaki cihaz vanası muhafazalı olmalıdır", &V);
+    } else {
+      Post(1565, name + " nolu hatta açık alandaki Vana muhafazalı olmalıdır", &V);
+    }
+  }
+  if (V.Kind == 6 && !commercial && V.SolenoidPurpose != 2 && !V.ProjectHasQuakeSensor()) {
+    std::vector<TPipePart*> appliances;
+    path.CollectCihazBelow(appliances);
+    const bool alarmed = std::any_of(appliances.begin(), appliances.end(), [](TPipePart* a) {
+      IPlanRegion* room = a->GetRoom();
+      return room && room->HasGasAlarm();
+    });
+    if (!alarmed)
+      Post(1537,
+           name + " nolu hatta Selenoid Vana için yakıcı cihaz mahallinde alarm cihazı veya katta deprem cihazı "
+                  "bulunmalıdır.",
+           &V);
+  }
+  if (V.Kind == 1 && !path.EndsAtCounter() && path.Pressure == 300) {
+    double wayTotal = 0;
+    if (path.GetWayLosses(wayTotal, nullptr) > 21)
+      Post(1560,
+           name + " nolu hattaki tüketim ağzına ulaşan 300 mbarlık devrede basınç kaybı " + "21" +
+               " mbar limitinin üzerinde",
+           &V);
+  }
+}
+
+void TRuleRun::ExamineSolenoid(TVane& V)
+{
+  AnySolenoid = true;
+  QStringList failed;
+  const TPipePath* path = V.Path;
+  if (!V.IsInOpenArea())
+    failed << "Selenoid Vana bina dışında kullanılmalıdır";
+  if (path && (HasMainVaneAhead(*path) || HasMainConsumptionVaneAhead(*path)) && !path->AfterMainVaneOrRegulator)
+    failed << "Selenoid Vana A.K.V.den sonra yerleştirilmelidir";
+  if (path && path->BelowBranch)
+    failed << "Selenoid Vana tüm tüketimi kontrol eden ana hatta yerleştirilmelidir.";
+  if (V.SolenoidPurpose != 1 && V.SolenoidPurpose != 2)
+    failed << "Selenoid Vana deprem amaçlı olarak işaretlenmemiş";
+  if (V.SolenoidPurpose == 1 && !V.ProjectHasQuakeSensor())
+    failed << "Selenoid Vana ile irtibatlı deprem algılama cihazı yerleştirilmemiş";
+  if (path && HasSideBuildingVaneDownstream(*path))
+    failed << "Selenoid Vana yan bina ayrımından sonra yerleştirilmelidir";
+  if (failed.isEmpty()) {
+    SolenoidOpen = false;
+    Candidate = nullptr;
+    CandidateFailures.clear();
+    return;
+  }
+  // Ties go to the later valve.
+  if (!Candidate || failed.size() <= CandidateFailures.size()) {
+    Candidate = &V;
+    CandidateFailures = failed;
+  }
+}
+
+void TRuleRun::CheckAppliance(TCihaz& A)
+{
+  // The appliance's own rules post their findings themselves.
+  A.CheckRules();
+  const QString name = A.Path ? A.Path->GetLineName() : QStringLiteral("0");
+  if (dynamic_cast<TKombi*>(&A) && !dynamic_cast<TSofben*>(&A) && A.GetPowerKW() > 70)
+    Post(1573,
+         name + " nolu hatta Kombi kapasitesi " + "70" + "kw den büyük olduğu için BÜYÜK KOMBİ cihazı kullanılmalıdır.",
+         &A);
+  if (dynamic_cast<TEndustriyelCihaz*>(&A) && A.GetGdfTypeCode() == 0)
+    Post(1750, name + " nolu hattaki Endüstriyel Cihazın tipi belirtilmemiş.", &A);
+}
+
+void TRuleRun::CheckServiceBox(TSBox& B)
+{
+  if (!B.IsInOpenArea())
+    Post(1710, "Servis kutusu bina dışında olmalıdır.", &B);
+  TPipePath* root = RootPath();
+  if ((B.Model == 1 || B.Model == 3) && root && !root->Buried)
+    Post(1571, "Alttan çıkışlı servis kutularında hat gömülü vaziyette başlamalıdır.", root);
+}
+
+void TRuleRun::CheckRegulator(TPipePart& R, int32_t Output, bool Line)
+{
+  const QString name = R.Path ? R.Path->GetLineName() : QStringLiteral("0");
+  const int32_t input = R.Path ? R.Path->Pressure : 0;
+  const QString less = Line ? " nolu hattaki regülatör çıkış basıncı, giriş basıncından küçük olmalıdır."
+                            : " nolu hatta regülatör çıkış basıncı, giriş basıncından küçük olmalıdır.";
+  const QString twentyOneOrFifty = name + " nolu hatta regülatör çıkış basıncı 21 veya 50 olmalıdır.";
+  if (!Line && Output >= input)
+    Post(1555, name + less, &R);
+  if (Output != 21 && Output != 50)
+    Post(1555, twentyOneOrFifty, &R);
+  if (Line && Output >= input)
+    Post(1555, name + less, &R);
+  if (!Line || !R.Path)
+    return;
+  // A control valve after: the first valve along the same line within 1000 mm, no other fitting between.
+  bool after = false;
+  double length = 0;
+  std::vector<const TPipePath*> seen;
+  for (const TPipePath* p = Pipe.FindPathStartingAt(R.OutKnot());
+       p && p->LineNo == R.Path->LineNo && std::find(seen.begin(), seen.end(), p) == seen.end();
+       p = p->GetNextPath()) {
+    seen.push_back(p);
+    length += p->GetLength();
+    if (length > 1000)
+      break;
+    if (p->EndFitting) {
+      after = dynamic_cast<const TVane*>(p->EndFitting) != nullptr;
+      break;
+    }
+  }
+  if (!after)
+    Post(1571, name + " nolu hattaki regülatörden sonra kontrol vanası gerekmektedir.", &R);
+  auto controls = [](const TPipePart* F) {
+    const TVane* v = dynamic_cast<const TVane*>(F);
+    return (v && (v->Kind == 0 || v->Kind == 3)) || dynamic_cast<const TRegulator*>(F);
+  };
+  const TPipePath* feeding = R.Path->GetFeedingPath();
+  const bool before = controls(R.Path->EndFitting) ||
+                      (dynamic_cast<const TFiltre*>(R.Path->EndFitting) && feeding && controls(feeding->EndFitting));
+  if (!before)
+    Post(1571, name + " nolu hattaki regülatörden önce kontrol vanası gerekmektedir.", &R);
+}
+
+void TRuleRun::CheckMainVanes()
+{
+  const double total = Pipe.GetTotalFlowWithoutSideBuildings();
+  for (const auto& part : Pipe.Parts) {
+    auto* v = dynamic_cast<TVane*>(part.get());
+    if (!v)
+      continue;
+    if (v->Kind == 0) {
+      MainVaneExists = true;
+      IPlanRegion* room = v->GetRoom();
+      if (room && !room->IsSharedLanding() && room->RoomKind() != rkGarden)
+        Post(1570, "Ana Kesme Vanası ortak sahanlık veya bina dışında bulunabilir", v);
+      if (v->Path && std::fabs(v->Path->GetFlow() - total) < 0.001)
+        MainControlsAll = true;
+    } else if (v->Kind == 4 && !HasCompensator) {
+      bool yekpare = false;
+      if (Pipe.Project)
+        for (IPlan* plan : Pipe.Project->ProjectPlans())
+          yekpare = yekpare || (plan && plan->HasYekpareTemel());
+      if (!yekpare)
+        Post(1582, "Yan bina ayrımı yüzünden kompansatör (deprem flexi) istenebilir.", v);
+    }
+  }
+}
+
+void TRuleRun::CheckNetworkWide()
+{
+  if (!Addition) {
+    if (!HasEarthing)
+      Post(1571, "Kolon hattında topraklama çubuğu gerekmektedir", nullptr);
+    else if (!LastEarthingOutside)
+      Post(1574, "Topraklama çubuğu bina dışında olmalıdır", nullptr);
+    if (TPipePath* root = RootPath()) {
+      QString sequence;
+      GetIsolationSequence(*root, sequence);
+      for (const QString& piece : sequence.split(QLatin1Char('|'))) {
+        if (piece.contains(QLatin1String("FTG")))
+          Post(1571, "Toprağa giriş izolasyonunda, topraklama çubuğu izole geçişten önce olmalıdır", nullptr);
+        if (piece.contains(QLatin1String("GTF")))
+          Post(1571, "Topraktan çıkış izolasyonunda, topraklama çubuğu izole geçişten sonra olmalıdır", nullptr);
+      }
+    }
+    if (!MainVaneExists && ConsumptionVanes > 1 && !EntryGrouped)
+      Post(1570, "Kolon hattında Ana Kesme Vanası gerekmektedir", nullptr);
+  }
+  if (MainVaneExists && !MainControlsAll)
+    Post(1570, "Tesisatta en az bir AKV binanın tüketimini kontrol etmelidir", nullptr);
+
+  if (!SolenoidOpen || !Pipe.Project || Pipe.Project->QuakeExemptByTechnique())
+    return;
+  // Permits dated before 26 July 2002 need no earthquake detection.
+  constexpr int32_t kPermitDay = 37463;
+  int32_t permitDay = 0;
+  if (Pipe.Project->QuakeExemptByPermit(permitDay) && permitDay < kPermitDay)
+    return;
+  if (Candidate) {
+    for (const QString& text : CandidateFailures)
+      Post(1571, text, Candidate);
+  } else if (!AnySolenoid) {
+    Post(1571, "Kolon hattında Deprem Amaçlı Selenoid Vana gerekmektedir", nullptr);
+  }
 }
 
 }  // namespace

@@ -195,13 +195,251 @@ TEST_F(InstallationRulesTest, MgAnodeOnSomeBuriedRun)
 
 TEST_F(InstallationRulesTest, TheReturnedLevelCountsEarlierFindings)
 {
-  Consumer(Root, 10, 0);
+  // Earthing outside, an earthquake valve, a cased consumption valve.
+  TPipePath* s1 = To(Root, 10, 0);
+  Add<TToprak>(s1);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TVane* solenoid = Vane(s2, 6);
+  solenoid->SolenoidPurpose = 2;
+  solenoid->Casing = true;
+  Vane(To(s2->Knot2, 30, 0), 1, 0, 3.5)->Casing = true;
   Report.ClearCheckReport();
   int32_t level = 0;
   ReportCheckLevel(1211, "earlier", level, nullptr);
   // The checker itself finds nothing here: the warning posted before decides.
   EXPECT_EQ(Net->CheckInstallationRules(), 1);
   EXPECT_EQ(Texts(Findings({})), QStringList{"earlier"});
+}
+
+/// The project with the earthquake exemptions the tests set.
+struct ExemptProject : FakeNetProject {
+  int32_t Kind = 0;
+  bool ByPermit = false;
+  int32_t PermitDay = 0;
+  bool ByTechnique = false;
+  int32_t ProjectKind() const override { return Kind; }
+  bool QuakeExemptByPermit(int32_t& Day) const override
+  {
+    Day = PermitDay;
+    return ByPermit;
+  }
+  bool QuakeExemptByTechnique() const override { return ByTechnique; }
+};
+
+struct SolenoidRulesTest : InstallationRulesTest {
+  ExemptProject Exempt;
+  SolenoidRulesTest()
+  {
+    Exempt.Storeys = Project.Storeys;
+    Net->Project = &Exempt;
+  }
+  TVane* Solenoid(TPipePath* P, uint8_t Purpose)
+  {
+    TVane* v = Vane(P, 6);
+    v->SolenoidPurpose = Purpose;
+    return v;
+  }
+};
+
+TEST_F(SolenoidRulesTest, TheCandidateFailsFewestConditionsTiesGoToTheLaterValve)
+{
+  // C before a side-building branch, not marked for earthquakes: two failures.
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* c = Solenoid(s1, 0);
+  Vane(To(s1->Knot2, 10, 10), 4, 0, 3.5);
+  TPipePath* s3 = To(s1->Knot2, 20, 0);
+  Solenoid(s3, 1);  // earthquake with a sensor, and no sensor: one failure
+  TPipePath* s4 = To(s3->Knot2, 30, 0);
+  TVane* b = Solenoid(s4, 0);  // not marked: one failure, later
+  Consumer(s4->Knot2, 40, 0);
+  auto found = Check({1571});
+  std::vector<TFound> solenoid;
+  for (const TFound& f : found)
+    if (f.Text.startsWith("Selenoid"))
+      solenoid.push_back(f);
+  ASSERT_EQ(solenoid.size(), 1u);
+  EXPECT_EQ(solenoid[0].Text, "Selenoid Vana deprem amaçlı olarak işaretlenmemiş");
+  EXPECT_EQ(solenoid[0].Object, b);
+  (void)c;
+
+  // One valve that fails nothing closes the requirement.
+  b->SolenoidPurpose = 2;
+  for (const TFound& f : Check({1571}))
+    EXPECT_FALSE(f.Text.contains("Selenoid")) << f.Text.toStdString();
+}
+
+TEST_F(SolenoidRulesTest, WithoutASolenoidExemptionsAndTheirPermitDate)
+{
+  Consumer(Root, 10, 0);
+  const QString need = "Kolon hattında Deprem Amaçlı Selenoid Vana gerekmektedir";
+  struct TCase {
+    const char* Name;
+    int32_t Kind;
+    bool ByPermit;
+    int32_t Day;
+    bool ByTechnique;
+    bool Posted;
+  };
+  const TCase cases[] = {
+      {"new project", 0, false, 0, false, true},
+      {"permit of 25 July 2002", 0, true, 37462, false, false},
+      {"permit of 26 July 2002", 0, true, 37463, false, true},
+      {"technical state", 0, false, 0, true, false},
+      {"not a new project", 1, false, 0, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exempt.Kind = c.Kind;
+    Exempt.ByPermit = c.ByPermit;
+    Exempt.PermitDay = c.Day;
+    Exempt.ByTechnique = c.ByTechnique;
+    const QStringList texts = Texts(Check({1571}));
+    EXPECT_EQ(texts.contains(need), c.Posted) << texts.join('\n').toStdString();
+    if (c.Posted) {
+      EXPECT_EQ(Findings({1571})[texts.indexOf(need)].Object, nullptr);
+    }
+  }
+}
+
+TEST_F(InstallationRulesTest, EarthingAndIsolationSequences)
+{
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Run;  // per segment: "G" buried, "T" earthing, "F" insulating joint
+    const char* Text;              // nullptr: no sequence finding
+  };
+  const TCase cases[] = {
+      {"out of the ground: buried, earthing, joint, buried", {"G", "GT", "F", "G"},
+       "Topraktan çıkış izolasyonunda, topraklama çubuğu izole geçişten sonra olmalıdır"},
+      {"into the ground: joint, earthing, buried", {"F", "T", "G"},
+       "Toprağa giriş izolasyonunda, topraklama çubuğu izole geçişten önce olmalıdır"},
+      {"joint then earthing above ground, then buried", {"T", "F", "G"}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipeKnot* k = Root;
+    for (size_t i = 0; i < c.Run.size(); ++i) {
+      TPipePath* s = To(k, 10.0 * (i + 1), 0);
+      const QString marks = c.Run[i];
+      s->Buried = marks.contains('G');
+      if (marks.contains('T'))
+        Add<TToprak>(s);
+      if (marks.contains('F'))
+        Add<TIzoFlans>(s);
+      k = s->Knot2;
+    }
+    Consumer(k, 100, 0);
+    QStringList texts;
+    for (const TFound& f : Check({1571}))
+      if (f.Text.contains("izolasyonunda"))
+        texts << f.Text;
+    if (c.Text)
+      EXPECT_EQ(texts, QStringList{QString::fromUtf8(c.Text)});
+    else
+      EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
+  }
+  // No earthing rod at all; an addition project is not asked for one.
+  Reset();
+  Consumer(Root, 10, 0);
+  EXPECT_TRUE(Texts(Check({1571})).contains("Kolon hattında topraklama çubuğu gerekmektedir"));
+  Project.Addition = true;
+  EXPECT_FALSE(Texts(Check({1571})).contains("Kolon hattında topraklama çubuğu gerekmektedir"));
+}
+
+TEST_F(InstallationRulesTest, CombiCapacityAndRegulatorPressures)
+{
+  TPipePath* a = To(Root, 10, 0);
+  TPipePath* b = To(a->Knot2, 20, 0);
+  TKombi* at = Appliance<TKombi>(a, 60200);    // 70 kW
+  TKombi* over = Appliance<TKombi>(b, 60630);  // 70.5 kW
+  const auto found = Check({1573});
+  QStringList big;
+  for (const TFound& f : found)
+    if (f.Text.contains("BÜYÜK KOMBİ")) {
+      big << f.Text;
+      EXPECT_EQ(f.Object, over);
+    }
+  EXPECT_EQ(big, QStringList{b->GetLineName() +
+                             " nolu hatta Kombi kapasitesi 70kw den büyük olduğu için BÜYÜK KOMBİ cihazı kullanılmalıdır."});
+  (void)at;
+
+  struct TCase {
+    const char* Name;
+    int32_t Input, Output;
+    QStringList Tails;
+  };
+  const TCase cases[] = {
+      {"300 to 21", 300, 21, {}},
+      {"21 to 21", 21, 21, {" nolu hatta regülatör çıkış basıncı, giriş basıncından küçük olmalıdır."}},
+      {"300 to 30", 300, 30, {" nolu hatta regülatör çıkış basıncı 21 veya 50 olmalıdır."}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s = To(Root, 10, 0);
+    s->Pressure = c.Input;
+    auto* r = Add<TRegulator>(s);
+    r->Pressure = c.Output;
+    Consumer(s->Knot2, 20, 0);
+    const auto regs = Check({1555});
+    QStringList expected;
+    for (const QString& t : c.Tails)
+      expected << s->GetLineName() + t;
+    EXPECT_EQ(Texts(regs), expected);
+    for (const TFound& f : regs)
+      EXPECT_EQ(f.Object, r);
+  }
+}
+
+TEST_F(InstallationRulesTest, AUnitNumberUsedTwiceIsToldOnTheSecondValve)
+{
+  TPipePath* a = To(Root, 10, 0);
+  TVane* first = Vane(To(a->Knot2, 20, 0), 1, 0, 3.5);
+  TVane* second = Vane(To(a->Knot2, 10, 10), 1, 0, 3.5);
+  TVane* shop = Vane(To(a->Knot2, 0, 10), 1, 1, 3.5);
+  first->UnitNumber = second->UnitNumber = shop->UnitNumber = "3";
+  const auto found = Check({1536});
+  std::vector<TFound> twice;
+  for (const TFound& f : found)
+    if (f.Text.endsWith("vanasının birim numarası birden fazla kullanılmış"))
+      twice.push_back(f);
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice[0].Object, second);
+  EXPECT_EQ(twice[0].Text, second->GetUnitText() + " vanasının birim numarası birden fazla kullanılmış");
+}
+
+TEST_F(InstallationRulesTest, BuriedRunsNeedInsulatingJointsOnBothSides)
+{
+  struct TCase {
+    const char* Name;
+    bool JointBefore, JointAfter;
+    QStringList Texts;
+  };
+  const TCase cases[] = {
+      {"joints on both sides", true, true, {}},
+      {"no joint after", true, false, {"Kolon hattında Gömülü hattan sonra izole geçiş gerekmektedir"}},
+      {"no joint before", false, true, {"Kolon hattında Gömülü hattan önce izole geçiş gerekebilir"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* above = To(Root, 10, 0);
+    if (c.JointBefore)
+      Add<TIzoFlans>(above);
+    TPipePath* buried = To(above->Knot2, 20, 0);
+    buried->Buried = true;
+    if (c.JointAfter)
+      Add<TIzoFlans>(buried);
+    Consumer(buried->Knot2, 30, 0);
+    QStringList texts;
+    for (const TFound& f : Check({1571, 1582}))
+      if (f.Text.startsWith("Kolon hattında Gömülü")) {
+        texts << f.Text;
+        EXPECT_EQ(f.Object, buried);
+      }
+    EXPECT_EQ(texts, c.Texts);
+  }
 }
 
 }  // namespace
