@@ -55,6 +55,7 @@ private:
   void ExamineSolenoid(TVane& V);
   void CheckAppliance(TCihaz& A);
   void CheckServiceBox(TSBox& B);
+  void CheckMeter(TCounter& C);
   void CheckRegulator(TPipePart& R, int32_t Output, bool Line);
   void CheckMainVanes();
   void CheckNetworkWide();
@@ -318,6 +319,8 @@ void TRuleRun::CheckParts()
         ExamineSolenoid(*v);
     } else if (auto* a = dynamic_cast<TCihaz*>(p)) {
       CheckAppliance(*a);
+    } else if (auto* m = dynamic_cast<TCounter*>(p)) {
+      CheckMeter(*m);
     } else if (auto* b = dynamic_cast<TSBox*>(p)) {
       CheckServiceBox(*b);
     } else if (auto* r = dynamic_cast<TRegulator*>(p)) {
@@ -466,6 +469,61 @@ void TRuleRun::CheckServiceBox(TSBox& B)
   TPipePath* root = RootPath();
   if ((B.Model == 1 || B.Model == 3) && root && !root->Buried)
     Post(1571, "Alttan çıkışlı servis kutularında hat gömülü vaziyette başlamalıdır.", root);
+}
+
+void TRuleRun::CheckMeter(TCounter& C)
+{
+  const QString name = C.Path ? C.Path->GetLineName() : QStringLiteral("0");
+  const QString unit = C.GetUnitText();
+  const QString head = name + " nolu hattaki " + unit;
+  TPipePath* feed = C.FeedVanePath;
+  if (!feed) {
+    Post(1545, head + " sayacından önce tüketim vanası gerekmektedir", &C);
+  } else {
+    const bool medium = feed->Pressure > 49;
+    TPipePath* out = C.OutputKnot ? Pipe.FindPathStartingAt(C.OutputKnot) : nullptr;
+    const double q = out ? out->GetFlow() : 0.0;
+    const double m = out ? out->GetMinLeafFlow() : 0.0;
+    if (MeterMaxFlow(C.SizeIndex, medium) < q)
+      Post(1550, head + " sayacı taşıdığı debi için yeterli değil", &C);
+    else if (out && m > 0 && m < MeterMinFlow(C.SizeIndex, medium))
+      Post(1550, head + " sayacı taşıdığı debi için fazla büyük", &C);
+    else if (out && C.SizeIndex > 0 && MeterMaxFlow(C.SizeIndex - 1, medium) >= q &&
+             m >= MeterMinFlow(C.SizeIndex, medium))
+      Post(1601, head + " daha küçük sayaç kullanabilir.", &C);
+  }
+  const int32_t pressure = C.Path ? C.Path->Pressure : 21;
+  if (pressure != 21 && pressure != 300)
+    Post(1555, head + " sayacına giren hat basıncı 21 veya 300 mbar değerinde olmalıdır", &C);
+  const TVane* vane = feed ? dynamic_cast<const TVane*>(feed->GetConsumptionVane()) : nullptr;
+  if (vane && vane->UnitKindValue == 0 && pressure != 21)
+    Post(1555, head + " evsel kullanım sayacına giren hat basıncı 21 mbar olmalıdır.", &C);
+  if (C.Path && pressure == 300) {
+    double wayTotal = 0;
+    if (C.Path->GetWayLosses(wayTotal, nullptr) > 21)
+      Post(1560, head + " sayacına giren 300 mbarlık devrede basınç kaybı " + "21" + " mbar limitinin üzerinde", &C);
+  }
+  if (!C.Casing && C.IsInOpenArea())
+    Post(1565, name + " nolu hatta açık alandaki " + unit + " Sayacı muhafazalı olmalıdır", &C);
+  if (C.SizeIndex > 4 && !C.Rotary)
+    Post(1600, name + " nolu hatta " + unit + " " + C.GetSizeName() + " Sayacı rotary tip olmalıdır", &C);
+  if (C.Rotary && C.Path) {
+    // Up from the meter's segment: a filter before the root, a branch point or a valve.
+    bool filter = false;
+    std::vector<const TPipePath*> seen;
+    for (const TPipePath* p = C.Path; p && std::find(seen.begin(), seen.end(), p) == seen.end();
+         p = p->GetFeedingPath()) {
+      seen.push_back(p);
+      if (p->HasFiltre()) {
+        filter = true;
+        break;
+      }
+      if ((p != C.Path && p->Downstream.size() > 1) || p->HasVane())
+        break;
+    }
+    if (!filter)
+      Post(1600, head + " Rotary/Türbin sayaçtan önce filtre gerekmektedir", &C);
+  }
 }
 
 void TRuleRun::CheckRegulator(TPipePart& R, int32_t Output, bool Line)

@@ -442,4 +442,21 @@ TEST_F(InstallationRulesTest, BuriedRunsNeedInsulatingJointsOnBothSides)
   }
 }
 
+
+TEST_F(InstallationRulesTest, MeterWithoutConsumptionValveAndLargeMeterTypes)
+{
+  // A meter straight on the riser, no consumption valve before it.
+  TPipePath* s = To(Root, 10, 0);
+  TCounter* c = Meter(s);
+  c->SizeIndex = 5;
+  const auto found = Check({1545, 1600});
+  const QString name = s->GetLineName();
+  EXPECT_EQ(Texts(found), (QStringList{name + " nolu hattaki  sayacından önce tüketim vanası gerekmektedir",
+                                       name + " nolu hatta  " + c->GetSizeName() + " Sayacı rotary tip olmalıdır"}));
+  for (const TFound& f : found)
+    EXPECT_EQ(f.Object, c);
+  // A rotary meter needs a filter before it.
+  c->Rotary = true;
+  EXPECT_EQ(Texts(Check({1600})), QStringList{name + " nolu hattaki  Rotary/Türbin sayaçtan önce filtre gerekmektedir"});
+}
 }  // namespace
