@@ -11,7 +11,9 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
 #include "model/plan/TNetRegion.h"
+#include "model/plan/TNetStruct.h"
 #include "project/IPlan.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
@@ -234,12 +236,35 @@ void TRuleRun::CheckSegmentSizes(TPipePath& P)
     Post(1573, name + " nolu ocak hattının DN20 veya DN15 olması bekleniyor.", &P);
 }
 
+/// The segment crosses a column (Beam false) or a beam of a plan it shows on.
+bool CrossesStruct(const TPipe& Pipe, const TPipePath& P, bool Beam)
+{
+  if (!Pipe.Project)
+    return false;
+  const TDoublePoint a = P.Knot1->Position(), b = P.Knot2->Position();
+  for (IPlan* plan : Pipe.Project->ProjectPlans()) {
+    auto* net = dynamic_cast<TNet*>(plan);
+    if (!net || !Pipe.IsPathOnFloor(&P, plan))
+      continue;
+    for (const auto& s : net->Structs) {
+      const bool kind = Beam ? dynamic_cast<TNetRow*>(s.get()) != nullptr : dynamic_cast<TNetCol*>(s.get()) != nullptr;
+      if (kind && s->CrossesSegment(a, b))
+        return true;
+    }
+  }
+  return false;
+}
+
 /// The meter chain rule and the rules after the chain: buried insulation,
 /// the main valve at the building entry and the riser branch's safety valve.
 void TRuleRun::CheckSegmentRoute(TPipePath& P)
 {
   const QString name = P.GetLineName();
   const bool inUnit = P.FedByCounter;
+  if (CrossesStruct(Pipe, P, false))
+    Post(1575, name + " nolu hat kolon içerisinden geçiyor", &P);
+  if (CrossesStruct(Pipe, P, true))
+    Post(1575, name + " nolu hat kiriş içerisinden geçiyor", &P);
   if (inUnit && P.EndsAtCounter())
     Post(1600, name + " nolu sayaçtan gelen hat tekrar bir sayaca bağlanamaz", &P);
   if (!Addition && P.Buried) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TCheckReport.h"
+#include "model/plan/TNetStruct.h"
 #include "model/network/TPipeRules.h"
 #include "platform/FormatSettings.h"
 #include "tests/model/network/CalcFixture.h"
@@ -459,4 +460,23 @@ TEST_F(InstallationRulesTest, MeterWithoutConsumptionValveAndLargeMeterTypes)
   c->Rotary = true;
   EXPECT_EQ(Texts(Check({1600})), QStringList{name + " nolu hattaki  Rotary/Türbin sayaçtan önce filtre gerekmektedir"});
 }
+TEST_F(InstallationRulesTest, TwoSegmentsOfALineThroughAColumnGiveOneFindingOnTheFirst)
+{
+  Plan->SetElevations(100, 0);
+  Plan->Structs.push_back(std::make_unique<TNetCol>(Plan.get(), Plan->AddNode(DoublePoint(10, 0))));
+  Plan->Structs.push_back(std::make_unique<TNetCol>(Plan.get(), Plan->AddNode(DoublePoint(30, 0))));
+  TPipePath* a = To(Root, 20, 0);
+  TPipePath* b = To(a->Knot2, 40, 0);
+  Vane(To(b->Knot2, 50, 0), 1, 0, 3.5);
+  ASSERT_EQ(a->LineNo, b->LineNo);
+  auto found = Check({1575});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Text, a->GetLineName() + " nolu hat kolon içerisinden geçiyor");
+  EXPECT_EQ(found[0].Object, a);
+  // A segment beside the columns crosses none.
+  Reset();
+  Vane(To(Root, 20, 50), 1, 0, 3.5);
+  EXPECT_TRUE(Check({1575}).empty());
+}
+
 }  // namespace
