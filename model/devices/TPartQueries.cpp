@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "model/devices/SegmentWalk.h"
 #include "model/devices/TCihaz.h"
@@ -146,6 +147,20 @@ double TCounter::UnitRegionArea()
   auto* unit = dynamic_cast<TNetRegion*>(GetUnit());
   return unit ? unit->GetDublexArea() : -1.0;
 }
+
+namespace {
+/// A unit's area rounded to whole m², at most 9999; 100 without a unit.
+double UnitArea(TNetRegion* Unit, double (TNetRegion::*Area)())
+{
+  if (!Unit)
+    return 100;
+  return std::min(9999.0, std::nearbyint((Unit->*Area)()));
+}
+} // namespace
+
+double TCounter::GetUnitArea() { return UnitArea(dynamic_cast<TNetRegion*>(GetUnit()), &TNetRegion::GetDublexNetArea); }
+
+double TCounter::GetGrossArea() { return UnitArea(dynamic_cast<TNetRegion*>(GetUnit()), &TNetRegion::GetBuiltArea); }
 
 bool TCounter::IsNonDomestic()
 {

@@ -174,8 +174,11 @@ public:
   QString GetSizeName() override;
   double PathFlow() override { return 0; }
   double GetFlow() override { return 0; }
-  double GetUnitArea() override { return 0; }
-  double GetGrossArea() override { return 0; }
+  /// The usable area (m²) of the meter's unit with its duplex partner,
+  /// rounded, at most 9999; 100 without a unit.
+  double GetUnitArea() override;
+  /// The built area (m²) of the meter's unit, rounded, at most 9999; 100 without a unit.
+  double GetGrossArea() override;
   int32_t UsageTypeCode() override { return 0; }
   QString UsageTypeText() override { return QString(); }
   QString FitterName() override { return Installer; }

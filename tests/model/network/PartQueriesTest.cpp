@@ -107,6 +107,8 @@ TEST_F(MeterTest, UnitTextSubscriberAndTheAppliancesBehind)
   EXPECT_TRUE(Meter->FeedsBoiler());
   EXPECT_TRUE(Meter->IsNonDomestic());
   EXPECT_EQ(Meter->UnitRegionArea(), -1.0);
+  EXPECT_EQ(Meter->GetUnitArea(), 100.0);  // no unit
+  EXPECT_EQ(Meter->GetGrossArea(), 100.0);
 
   // Without the valve's segment the meter has no unit text.
   Meter->FeedVanePath = nullptr;
