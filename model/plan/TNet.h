@@ -477,6 +477,16 @@ public:
   /// skipped. Raises EStreamError when the list's framing does not fit.
   void LoadStairsList(TStream& Stream);
 
+  // --- 3-D faces (TNetFaces.cpp) ---------------------------------------------------
+
+  /// Walls, columns and beams, caps over junctions, unit slabs, room labels,
+  /// then the stairs and slabs. Leaves the joints as they were.
+  void CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List) override;
+  /// The polygon closing the centre of a junction of three or more walls
+  /// (one or two points per pair of neighbouring walls, in angle order);
+  /// empty at a column or where fewer walls meet.
+  void BuildNodeJointPolygon(int32_t NodeIndex, TDoublePointArr& Points);
+
   // --- The plan as the project reads and drives it -----------------------------
 
   TFigure* PlanFigure() override { return this; }

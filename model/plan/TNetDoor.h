@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cad/foundation/VRTypes.h"
 #include "platform/Region.h"
 #include "platform/Stream.h"
 
+class TFaceRecord;
 class TNet;
 class TNetPath;
 class TVRDrawEngine;
@@ -64,6 +66,9 @@ public:
   /// depth. Raises EStreamError when the data ends inside the record.
   static std::unique_ptr<TNetDoor> LoadFromStream(TStream& Stream, const TNetPath* Host);
   void SaveToStream(TStream& Stream) const;
+  /// The faces between Bottom and Top: a window's glass, sill, frame, transom
+  /// and mullions; a door's casings, threshold, leaf and knobs.
+  void CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List, double Bottom, double Top) const;
   /// Axis points, faces and centre lines from the wall's start and end points.
   void UpdateGeometry(const TDoublePoint& WallStart, const TDoublePoint& WallEnd, const TNetPath* Host);
   /// Moves the face and centre-line points.

@@ -39,6 +39,7 @@
 #include "platform/Stream.h"
 
 class TBaca;
+class TFaceRecord;
 class TInfoLabel;
 class TNet;
 class TNetDoor;
@@ -228,6 +229,18 @@ public:
   /// Raises EStreamError when the data ends inside the record, a count asks
   /// for more bytes than are left, or the version is unknown.
   static std::unique_ptr<TNetPath> LoadFromStream(TStream& Stream, TNet* Plan);
+
+  // 3-D faces (TNetFaces.cpp)
+
+  /// The storey's range moved by the elevations of the units beside the wall
+  /// (landing units left out): one unit raises both; two different units
+  /// span the lower floor to the higher ceiling, and openings start on the
+  /// higher floor (OpeningBase; Bottom when no unit).
+  void GetVerticalRange(double& Bottom, double& Top, double& OpeningBase) const;
+  /// The wall's faces between Bottom and Top, after GetVerticalRange: an
+  /// arched body, a normal wall's prisms around its openings, a glass or
+  /// balcony wall's base with its rails; an open wall has none.
+  void CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List, double Bottom, double Top);
 
   // =========================================================================
   // Identity and geometry queries

@@ -101,6 +101,8 @@ public:
   void SaveToStream(TStream& Stream) override;
   bool SnapForPipeTool(double& X, double& Y, double Scale) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// A silver prism over the rectangle from Bottom to Top.
+  void Add3DFaces(std::vector<std::unique_ptr<TFaceRecord>>& List, double Bottom, double Top) override;
 
 private:
   void DrawIn(TVRDrawEngine& Engine, TColor Pen);
@@ -138,6 +140,8 @@ public:
   void SaveToStream(TStream& Stream) override;
   bool SnapForPipeTool(double& X, double& Y, double Scale) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// A red prism over the long sides, hanging Depth below Top.
+  void Add3DFaces(std::vector<std::unique_ptr<TFaceRecord>>& List, double Bottom, double Top) override;
 
 private:
   void DrawIn(TVRDrawEngine& Engine, TColor Pen, bool Grayed);
