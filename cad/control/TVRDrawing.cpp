@@ -1,4 +1,5 @@
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -630,6 +631,17 @@ TFigure* TVRDrawing::InsertFigure(int32_t Index, std::unique_ptr<TFigure> Figure
   return f;
 }
 
+namespace {
+
+// TKeepTakenInUndo objects alive (the drawing lives on the GUI thread).
+int gKeepTakenInUndo = 0;
+
+} // namespace
+
+TKeepTakenInUndo::TKeepTakenInUndo() { ++gKeepTakenInUndo; }
+
+TKeepTakenInUndo::~TKeepTakenInUndo() { --gKeepTakenInUndo; }
+
 std::unique_ptr<TFigure> TVRDrawing::TakeFigure(TFigure* Figure)
 {
   const int32_t i = IndexOfFigure(Figure);
@@ -640,6 +652,10 @@ std::unique_ptr<TFigure> TVRDrawing::TakeFigure(TFigure* Figure)
   owned->InDrawingList = 0;
   fIndex->Removed(Figure);
   Unselect(Figure);
+  // Handed to a caller that may free it at once: no undo record may name it,
+  // nor any figure it owns, any more. The drawing's own moves keep them.
+  if (gKeepTakenInUndo == 0)
+    FigureFreed(owned.get());
   return owned;
 }
 
@@ -680,7 +696,7 @@ void TVRDrawing::HoldFigure(std::unique_ptr<TFigure> Figure)
 
 void TVRDrawing::DeleteFigure(TFigure* Figure)
 {
-  if (std::unique_ptr<TFigure> owned = TakeFigure(Figure)) {
+  if (std::unique_ptr<TFigure> owned = TakeOutOfList(*this, Figure)) {
     DestroyFigure(std::move(owned));
     return;
   }

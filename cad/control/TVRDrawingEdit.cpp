@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TLine.h"
@@ -136,7 +137,7 @@ void TVRDrawing::DeleteSelection()
       continue;
     f->Deselect();
     f->Deleted = 1;
-    std::unique_ptr<TFigure> owned = TakeFigure(f);
+    std::unique_ptr<TFigure> owned = TakeOutOfList(*this, f);
     if (recording) {
       action->Figures.push_back(f);
       ++f->UndoRefCount;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/control/VRBlockFile.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/TFigure.h"
@@ -59,7 +60,7 @@ int32_t TVRDrawing::GroupSelection()
     // Where undo puts it back.
     f->StoredListPosition = i;
     bottomLayer = f->Layer;
-    topDown.push_back(TakeFigure(f));
+    topDown.push_back(TakeOutOfList(*this, f));
   }
   for (auto it = topDown.rbegin(); it != topDown.rend(); ++it)
     group->AddFigure(std::move(*it));
@@ -100,7 +101,7 @@ void TVRDrawing::UngroupSelection()
     g->Drawing = this;
     g->StoredListPosition = i;
     g->Ungroup();
-    std::unique_ptr<TFigure> owned = TakeFigure(g);
+    std::unique_ptr<TFigure> owned = TakeOutOfList(*this, g);
     // Taking the group off the selection list must not hide that its members
     // are selected now.
     fAnySelected = true;
@@ -157,7 +158,7 @@ void TVRDrawing::GroupUndoStep(TUndoAction& Action, bool Redo)
       if (!m)
         continue;
       m->Deselect();
-      if (std::unique_ptr<TFigure> f = TakeFigure(m))
+      if (std::unique_ptr<TFigure> f = TakeOutOfList(*this, m))
         owned.push_back(std::move(f));
     }
     g->Regroup(std::move(owned));

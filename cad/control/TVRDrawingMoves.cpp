@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/figures/TBMPObject.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -234,7 +235,7 @@ TFigure* TVRDrawing::ReplaceFigure(TFigure* Old, std::unique_ptr<TFigure> New)
     }
     New.reset();
   }
-  std::unique_ptr<TFigure> owned = TakeFigure(Old);
+  std::unique_ptr<TFigure> owned = TakeOutOfList(*this, Old);
   if (action) {
     action->Figures.push_back(Old);
     ++Old->UndoRefCount;

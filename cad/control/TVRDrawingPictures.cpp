@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/figures/TBMPObject.h"
 #include "cad/foundation/TUndoAction.h"
 #include "platform/Stream.h"
@@ -85,7 +86,7 @@ void TVRDrawing::ClipBitmapByFigure()
     action->After.emplace_back(position);
     PushUndo(std::move(action));
   }
-  picture->SetClipFigure(TakeFigure(clip));
+  picture->SetClipFigure(TakeOutOfList(*this, clip));
   if (picture->Selected())
     picture->RebuildHandles();
   RepaintSurface();
@@ -142,7 +143,7 @@ void TVRDrawing::ClipUndoStep(TUndoAction& Action, bool Redo)
         continue;
       if (Action.Kind == ukClip && i < Action.After.size())
         Action.After[i] = IndexOfFigure(clip);
-      picture->SetClipFigure(TakeFigure(clip));
+      picture->SetClipFigure(TakeOutOfList(*this, clip));
     }
     if (picture->Selected())
       picture->RebuildHandles();

@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -136,7 +137,7 @@ void TVRDrawing::RemoveReplaced(TUndoAction* Action, TFigure* Figure)
   Figure->Deselect();
   Figure->Deleted = 1;
   Unselect(Figure);
-  std::unique_ptr<TFigure> owned = TakeFigure(Figure);
+  std::unique_ptr<TFigure> owned = TakeOutOfList(*this, Figure);
   if (Action) {
     Action->Figures.push_back(Figure);
     ++Figure->UndoRefCount;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TakeOutOfList.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -31,7 +32,7 @@ std::unique_ptr<TFigure> TVRDrawing::TakeHeldFigure(TFigure* Figure)
 
 void TVRDrawing::HoldOutOfList(TFigure* Figure)
 {
-  if (std::unique_ptr<TFigure> owned = TakeFigure(Figure))
+  if (std::unique_ptr<TFigure> owned = TakeOutOfList(*this, Figure))
     HoldFigure(std::move(owned));
 }
 

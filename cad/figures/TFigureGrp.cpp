@@ -857,10 +857,12 @@ void TFigureGrp::RunContextMenuItem(int32_t Tag)
     if (NoUngroup || !Drawing)
       return;
     TVRDrawing* drawing = Drawing;
-    std::unique_ptr<TFigure> self = drawing->TakeFigure(this);
-    if (!self)
+    if (drawing->IndexOfFigure(this) < 0 || drawing->IsListedOnly(this))
       return;
+    // The members leave first: taking the group makes the undo records
+    // forget it and whatever it still owns.
     Ungroup();
+    std::unique_ptr<TFigure> self = drawing->TakeFigure(this);
     // No undo step holds the dissolved group; the drawing keeps it until it
     // goes, so that nothing the caller still holds points at freed memory.
     drawing->HoldFigure(std::move(self));

@@ -281,6 +281,57 @@ TEST_F(TVRDrawingUndoTest, UndoneInsertIsFreedWhenANewChangeCutsItOff)
   EXPECT_EQ(D->UndoListCount(), 1);
 }
 
+TEST_F(TVRDrawingUndoTest, FigureTakenAndFreedByTheCallerLeavesNoRecordBehind)
+{
+  // Records of every kind name the taken figures (a line, and a group whose
+  // members are named by the group step): once the caller frees them, undo,
+  // redo, trimming and freeing the records must pass them over, and the
+  // figure that stays must still be undone and redone.
+  enum TEnd { UndoAndRedoAll, ClearRecords, TrimRecords, DestroyDrawing };
+  for (const TEnd end : {UndoAndRedoAll, ClearRecords, TrimRecords, DestroyDrawing}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    SetUp();
+    D->AddLine(0, 1, 0, 0, 5, 5, psSolid, clBlack, rsNone, false);   // insert record
+    D->AddLine(0, 1, 0, 9, 5, 9, psSolid, clBlack, rsNone, false);   // stays
+    D->AddLine(0, 1, 20, 0, 25, 5, psSolid, clBlack, rsNone, false); // grouped below
+    D->AddLine(0, 1, 20, 9, 25, 9, psSolid, clBlack, rsNone, false);
+    TFigure* taken = D->GetFigure(0);
+    TFigure* stays = D->GetFigure(1);
+    SelectOnly({D->GetFigure(2), D->GetFigure(3)});
+    ASSERT_NE(D->GroupSelection(), 0); // group record naming both members
+    TFigure* group = D->GetFigure(D->FigureCount() - 1);
+    ASSERT_EQ(D->FigureCount(), 3);
+    SelectOnly({taken});
+    D->PushModifyUndo(nullptr); // modify record
+    taken->Move(1, 1);
+    D->DeleteSelection();       // delete record
+    D->Undo();                  // back in the list
+    ASSERT_EQ(D->IndexOfFigure(taken), 0);
+
+    D->TakeFigure(taken).reset();
+    D->TakeFigure(group).reset();
+    ASSERT_EQ(Order(*D), std::vector<TFigure*>{stays});
+    switch (end) {
+    case UndoAndRedoAll:
+      while (D->UndoPosition() < D->UndoListCount())
+        D->Undo();
+      EXPECT_EQ(D->IndexOfFigure(stays), -1); // its insert is undone
+      while (D->UndoPosition() > 0)
+        D->Redo();
+      EXPECT_EQ(Order(*D), std::vector<TFigure*>{stays});
+      break;
+    case ClearRecords: D->ClearUndo(); break;
+    case TrimRecords:
+      D->UndoCount = 1;
+      D->PushModifyUndo(stays);
+      EXPECT_EQ(D->UndoListCount(), 1);
+      break;
+    case DestroyDrawing: break;
+    }
+    D.reset(); // the sanitizers report a use of a freed figure here
+  }
+}
+
 TEST_F(TVRDrawingUndoTest, DrawingDestroyedWithRecordsPending)
 {
   TLine* a = AddTestLine(0, 0, 10, 0);
