@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "cad/control/TVRDrawing.h"
@@ -257,8 +258,31 @@ void TArc::SettleOutline()
 
 void TArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
-  EllipseArcBounds(GetPoint(1), static_cast<TArcStyle>(ArcStyle), Radius, Radius, StartAngle, EndAngle, 0, MinX,
-                   MinY, MaxX, MaxY);
+  const TDoublePoint c = GetPoint(1);
+  TBoundsMemo& m = fBoundsMemo;
+  // The same inputs, bit for bit (0 and -0 may sample apart), give the same bounds.
+  auto same = [](double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+  if (!(m.Valid && same(m.Centre.X, c.X) && same(m.Centre.Y, c.Y) && same(m.Centre.Z, c.Z) && same(m.Radius, Radius) &&
+        same(m.Start, StartAngle) && same(m.End, EndAngle) && m.Style == ArcStyle)) {
+    m.Valid = false;
+    const double unset = std::numeric_limits<double>::quiet_NaN();
+    m.MinX = m.MinY = m.MaxX = m.MaxY = unset;
+    EllipseArcBounds(c, static_cast<TArcStyle>(ArcStyle), Radius, Radius, StartAngle, EndAngle, 0, m.MinX, m.MinY,
+                     m.MaxX, m.MaxY);
+    if (std::isnan(m.MinX) || std::isnan(m.MinY) || std::isnan(m.MaxX) || std::isnan(m.MaxY)) {
+      // Nothing measured (or not a number): the caller's values stay as they were given.
+      EllipseArcBounds(c, static_cast<TArcStyle>(ArcStyle), Radius, Radius, StartAngle, EndAngle, 0, MinX, MinY,
+                       MaxX, MaxY);
+      return;
+    }
+    m.Centre = c;
+    m.Radius = Radius;
+    m.Start = StartAngle;
+    m.End = EndAngle;
+    m.Style = ArcStyle;
+    m.Valid = true;
+  }
+  MinX = m.MinX, MinY = m.MinY, MaxX = m.MaxX, MaxY = m.MaxY;
 }
 
 bool TArc::HitTest(double X, double Y)

@@ -111,6 +111,19 @@ protected:
   double ArcAngleOf(const TDoublePoint& P) const;
   /// Both angles 0: takes them from the end points.
   void SettleAngles();
+
+private:
+  /// The last bounds measured and what they were measured from: measuring
+  /// samples the arc's Bezier pieces, and paint, hit tests and rectangle
+  /// selection ask for the bounds of an unchanged arc again and again.
+  struct TBoundsMemo {
+    TDoublePoint Centre{};
+    double Radius = 0, Start = 0, End = 0;
+    uint8_t Style = 0;
+    bool Valid = false;
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  };
+  TBoundsMemo fBoundsMemo;
 };
 
 /// An elliptic arc about point 1 with radii RadiusX, RadiusY; its X axis
