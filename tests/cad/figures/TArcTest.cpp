@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -451,6 +452,41 @@ TEST_F(ArcTest, Bounds)
   EXPECT_NEAR(maxX, 9, 1e-2);
   EXPECT_NEAR(minY, 3, 1e-2);
   EXPECT_NEAR(maxY, 7, 1e-2);
+}
+
+TEST_F(ArcTest, BoundsFollowEveryChangeOfTheArc)
+{
+  // Bounds asked once, then one input changed behind the arc's back: the
+  // answer is that of a fresh arc with the changed input.
+  struct TCase {
+    const char* Name;
+    void (*Change)(TArc&);
+  };
+  const TCase cases[] = {
+      {"centre", [](TArc& A) { A.SetPoint(1, DoublePoint(3, -2)); }},
+      {"radius", [](TArc& A) { A.Radius = 25; }},
+      {"start angle", [](TArc& A) { A.StartAngle = -kPi / 2; }},
+      {"end angle", [](TArc& A) { A.EndAngle = kPi * 1.5; }},
+      {"style", [](TArc& A) { A.ArcStyle = asPie; }},
+      {"equal angles", [](TArc& A) { A.EndAngle = A.StartAngle; }},
+  };
+  auto bounds = [](TArc& A) {
+    std::array<double, 4> b{};
+    A.GetBounds(b[0], b[1], b[2], b[3]);
+    return b;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TArc asked(1, 0, 0, 10, 0.3, 1.2, 0, 0, bsClear, 0, asOpen, nullptr, 1, nullptr);
+    const auto before = bounds(asked);
+    c.Change(asked);
+    TArc fresh(1, 0, 0, 10, 0.3, 1.2, 0, 0, bsClear, 0, asOpen, nullptr, 1, nullptr);
+    c.Change(fresh);
+    const auto after = bounds(asked);
+    EXPECT_EQ(after, bounds(fresh));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(bounds(asked), after); // asked again unchanged
+  }
 }
 
 // ---------------------------------------------------------------------------
