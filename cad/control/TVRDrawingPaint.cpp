@@ -13,6 +13,7 @@
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
@@ -40,8 +41,11 @@ namespace {
 
 // Pixels a stroke may reach beyond a figure's bounds besides its pen.
 constexpr double PaintReach = 4;
-// Pixels a figure's guide extras (join and centre markers) may reach beyond its bounds.
-constexpr double GuideReach = 16;
+// Pixels a figure's guide extras may reach beyond its bounds: the join and
+// centre markers are crosses of GripSize pixels about a point of the figure,
+// drawn with a pen of one pixel; twice that leaves room. (Labels and attached
+// pictures reach anywhere and are asked for apart.)
+constexpr double GuideReach = 2 * (GripSize + 1);
 
 // Figures whose drawing leaves nothing behind but pixels and, for closed
 // ones, their region (no sizes or settings measured or copied while
