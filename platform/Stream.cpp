@@ -156,8 +156,16 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
   if (pos_ > std::numeric_limits<qsizetype>::max() - Count)
     throw EStreamError(QStringLiteral("Bellek akışı çok büyük."));
   const int64_t end = pos_ + Count;
-  if (end > data_.size())
-    SetSize(end);
+  if (end > data_.size()) {
+    // Grown here rather than through SetSize: only the bytes between the
+    // end and a position beyond it are zeroed; the rest is written at once.
+    const qsizetype old = data_.size();
+    if (end > data_.capacity())
+      data_.reserve(std::max<qsizetype>({static_cast<qsizetype>(end), 2 * data_.capacity(), 64}));
+    data_.resize(static_cast<qsizetype>(end));
+    if (pos_ > old)
+      std::memset(data_.data() + old, 0, static_cast<size_t>(pos_ - old));
+  }
   std::memcpy(data_.data() + pos_, Buffer, static_cast<size_t>(Count));
   pos_ = end;
   return Count;
