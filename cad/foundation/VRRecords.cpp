@@ -30,8 +30,50 @@ TTagKind TagKind(uint8_t Tag)
 // Writers
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A tag and its fixed-width value (little-endian) in one write: a record is
+// written item by item, and each write is a call through the stream.
+void WriteTaggedBits(uint8_t Tag, TStream& Stream, uint64_t Bits, int Width)
+{
+  uint8_t b[9];
+  b[0] = Tag;
+  for (int i = 0; i < Width; ++i)
+    b[1 + i] = static_cast<uint8_t>(Bits >> (8 * i));
+  Stream.WriteBuffer(b, 1 + Width);
+}
+
+// Characters below 128 are their own code page byte: such a text (most
+// names and labels) is written from a buffer on the stack, with its NUL and
+// after the Prefix bytes (a tag or none), in one write. False when the text
+// holds other characters or is long.
+bool WriteAsciiZ(TStream& Stream, const QString& Text, const uint8_t* Prefix, int PrefixSize)
+{
+  constexpr qsizetype Room = 240;
+  const qsizetype n = Text.size();
+  if (n > Room)
+    return false;
+  char b[Room + 2];
+  if (PrefixSize > 0)
+    std::memcpy(b, Prefix, static_cast<size_t>(PrefixSize));
+  const QChar* c = Text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = c[i].unicode();
+    if (u == 0 || u >= 0x80)
+      return false;
+    b[PrefixSize + i] = static_cast<char>(u);
+  }
+  b[PrefixSize + n] = '\0';
+  Stream.WriteBuffer(b, PrefixSize + n + 1);
+  return true;
+}
+
+} // namespace
+
 void WriteStringZ(TStream& Stream, const QString& Text)
 {
+  if (WriteAsciiZ(Stream, Text, nullptr, 0))
+    return;
   if (Text.contains(QChar(0)))
     throw EStreamError(QStringLiteral("NUL karakteri içeren bir metin kaydedilemez."));
   const QByteArray bytes = Cp1254FromQString(Text);
@@ -53,6 +95,8 @@ void WriteTaggedValue(uint8_t Tag, TStream& Stream, const void* Buffer, int32_t 
 void WriteTaggedString(uint8_t Tag, TStream& Stream, const QString& Text)
 {
   Q_ASSERT(TagKind(Tag) == tkString);
+  if (WriteAsciiZ(Stream, Text, &Tag, 1))
+    return;
   if (Text.contains(QChar(0)))
     throw EStreamError(QStringLiteral("NUL karakteri içeren bir metin kaydedilemez."));
   Stream.WriteByte(Tag);
@@ -89,15 +133,13 @@ void WriteTaggedStream(uint8_t Tag, TStream& Stream, TMemoryStream& Source)
 void WriteTaggedInteger(uint8_t Tag, TStream& Stream, int32_t Value)
 {
   Q_ASSERT(TagKind(Tag) == tkInteger);
-  Stream.WriteByte(Tag);
-  Stream.WriteInt32(Value);
+  WriteTaggedBits(Tag, Stream, static_cast<uint32_t>(Value), 4);
 }
 
 void WriteTaggedByte(uint8_t Tag, TStream& Stream, uint8_t Value)
 {
   Q_ASSERT(TagKind(Tag) == tkByte);
-  Stream.WriteByte(Tag);
-  Stream.WriteByte(Value);
+  WriteTaggedBits(Tag, Stream, Value, 1);
 }
 
 void WriteTaggedBool(uint8_t Tag, TStream& Stream, bool Value) { WriteTaggedByte(Tag, Stream, Value ? 1 : 0); }
@@ -105,15 +147,15 @@ void WriteTaggedBool(uint8_t Tag, TStream& Stream, bool Value) { WriteTaggedByte
 void WriteTaggedWord(uint8_t Tag, TStream& Stream, int16_t Value)
 {
   Q_ASSERT(TagKind(Tag) == tkWord);
-  Stream.WriteByte(Tag);
-  Stream.WriteInt16(Value);
+  WriteTaggedBits(Tag, Stream, static_cast<uint16_t>(Value), 2);
 }
 
 void WriteTaggedDouble(uint8_t Tag, TStream& Stream, double Value)
 {
   Q_ASSERT(TagKind(Tag) == tkDouble);
-  Stream.WriteByte(Tag);
-  Stream.WriteDouble(Value);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &Value, sizeof bits);
+  WriteTaggedBits(Tag, Stream, bits, 8);
 }
 
 void WriteTag(uint8_t Tag, TStream& Stream)

@@ -194,6 +194,38 @@ TEST(VRRecordsTest, StringsZ)
   EXPECT_EQ(refused.Size(), 0) << "nothing is written";
 }
 
+TEST(VRRecordsTest, TextsOfEveryLengthAreWrittenWhole)
+{
+  // Plain texts short and long (a writer may treat short plain texts apart),
+  // one with a code page letter at its end, each tagged and alone.
+  struct TCase {
+    QString Text;
+    QByteArray Expected;  // the characters as written, without tag or NUL
+  };
+  const TCase cases[] = {
+      {QString(), QByteArray()},
+      {QStringLiteral("B"), QByteArray("B")},
+      {QString(240, QLatin1Char('x')), QByteArray(240, 'x')},
+      {QString(241, QLatin1Char('y')), QByteArray(241, 'y')},
+      {QString(239, QLatin1Char('z')) + QStringLiteral("ş"), QByteArray(239, 'z') + QByteArray("\xFE")},
+      {QString(500, QLatin1Char('~')), QByteArray(500, '~')},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.size());
+    TMemoryStream s;
+    s.WriteByte(7);  // the items start where the stream stands
+    WriteTaggedString(181, s, c.Text);
+    WriteStringZ(s, c.Text);
+    const QByteArray item = c.Expected + QByteArray(1, '\0');
+    EXPECT_EQ(s.Bytes(), QByteArray(1, '\7') + QByteArray(1, '\xB5') + item + item);
+    s.SetPosition(1);
+    TTaggedItem read;
+    ASSERT_TRUE(ReadTaggedItem(s, read));
+    EXPECT_EQ(read.Tag, 181);
+    EXPECT_EQ(read.Text, c.Text);
+  }
+}
+
 TEST(VRRecordsTest, CopyAndCompare)
 {
   TMemoryStream src(Bytes({1, 2, 3, 4, 5}));
