@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -14,6 +15,22 @@ namespace {
 
 // A figure spanning more cells than this is kept in a list of its own.
 constexpr int64_t MaxCellsPerFigure = 64;
+
+// The largest float not above V, and the smallest not below it (boxes are finite).
+float FloatBelow(double V)
+{
+  constexpr float top = std::numeric_limits<float>::max();
+  if (V >= top)
+    return top;
+  if (V < -top)
+    return -std::numeric_limits<float>::infinity();
+  float f = static_cast<float>(V);
+  if (static_cast<double>(f) > V)
+    f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
+float FloatAbove(double V) { return -FloatBelow(-V); }
 // Grid side limits.
 constexpr int32_t MaxGridSide = 1024;
 
@@ -170,9 +187,11 @@ void TFigureIndex::File(TEntry& E)
     fBig.push_back(&E);
     return;
   }
+  const TCellItem item{FloatBelow(E.Box.Left), FloatBelow(E.Box.Top), FloatAbove(E.Box.Right),
+                       FloatAbove(E.Box.Bottom), &E};
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
-      fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(&E);
+      fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(item);
 }
 
 void TFigureIndex::Unfile(TEntry& E)
@@ -198,8 +217,14 @@ void TFigureIndex::Unfile(TEntry& E)
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   CellRange(E.Box, x0, y0, x1, y1);
   for (int32_t y = y0; y <= y1; ++y)
-    for (int32_t x = x0; x <= x1; ++x)
-      drop(fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]);
+    for (int32_t x = x0; x <= x1; ++x) {
+      auto& cell = fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)];
+      auto it = std::find_if(cell.begin(), cell.end(), [&](const TCellItem& I) { return I.Entry == &E; });
+      if (it != cell.end()) {
+        *it = cell.back();
+        cell.pop_back();
+      }
+    }
 }
 
 void TFigureIndex::Rebuild()
@@ -416,10 +441,16 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
       int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       CellRange(q, x0, y0, x1, y1);
+      // A box in order and with numbers only: the float boxes may answer for the entries.
+      const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
-          for (TEntry* e : fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
-            take(e, q);
+          for (const TCellItem& i :
+               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+            // The float box holds the entry's: a miss of it is a miss.
+            if (!plain || (double(i.Left) <= q.Right && q.Left <= double(i.Right) && double(i.Top) <= q.Bottom &&
+                           q.Top <= double(i.Bottom)))
+              take(i.Entry, q);
     }
     for (TEntry* e : fBig)
       take(e, q);

@@ -91,6 +91,14 @@ private:
     bool Filed = false;
   };
 
+  /// An entry as a cell holds it: its box rounded outwards to floats beside
+  /// it, so that a query passes over the entries its box misses without
+  /// reading them (the entries lie scattered in memory).
+  struct TCellItem {
+    float Left, Top, Right, Bottom;
+    TEntry* Entry;
+  };
+
   bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out);
   void Sync();
   void Rebuild();
@@ -108,7 +116,7 @@ private:
   std::unordered_map<const TFigure*, const TFigure*> fOwnerOf;
   /// Figures to measure again (looked up at the next query: an entry may be gone by then).
   std::vector<const TFigure*> fDirty;
-  std::vector<std::vector<TEntry*>> fCells;
+  std::vector<std::vector<TCellItem>> fCells;
   std::vector<TEntry*> fBig;
   std::vector<TEntry*> fLoose;
   /// The figures noted as reaching far (valid while fFarKnown).
