@@ -822,14 +822,26 @@ void TPainterCanvas::AbortPath()
 
 namespace {
 // Paths hold device pixels, so they are painted without the world transform.
+// Without one (the usual case) nothing need be saved: stroking and filling
+// a path give the painter back its pen and brush.
 struct DevicePainting {
   QPainter& P;
-  explicit DevicePainting(QPainter& p) : P(p)
+  bool Saved;
+  explicit DevicePainting(QPainter& p)
+      : P(p), Saved(p.viewTransformEnabled() || p.worldTransform().type() != QTransform::TxNone)
   {
-    P.save();
-    P.resetTransform();
+    if (Saved) {
+      P.save();
+      P.resetTransform();
+    }
   }
-  ~DevicePainting() { P.restore(); }
+  ~DevicePainting()
+  {
+    if (Saved)
+      P.restore();
+  }
+  DevicePainting(const DevicePainting&) = delete;
+  DevicePainting& operator=(const DevicePainting&) = delete;
 };
 }  // namespace
 
