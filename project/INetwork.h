@@ -103,6 +103,24 @@ public:
   virtual bool HasSelectedSegment() const { return false; }
   /// Knot is one of the network's own knots (a remembered knot may have been freed since).
   virtual bool OwnsKnot(const IPipeKnot* /*Knot*/) const { return false; }
+  /// The storey on the drawing: Plan becomes the network's plan, Bottom and
+  /// Top its visible height band, and the parts shown there bind to Plan.
+  virtual void SetStoreyView(IPlan* /*Plan*/, double /*Bottom*/, double /*Top*/) {}
+  /// Sheet mode: knots drawn at their plan shifts.
+  virtual void SetSheetMode(bool /*On*/) {}
+  /// No segment, part or caption stays selected.
+  virtual void ClearSelection() {}
+  /// The pipe tool's and the knot-move tool's marks.
+  virtual void SetToolMarks(bool /*PipeTool*/, bool /*KnotMove*/) {}
+  virtual bool PipeToolMark() const { return false; }
+  /// The points where a pipe from the active knot would meet a wall.
+  virtual void UpdateExtensionTargets() {}
+  /// Every segment's design lock is cleared.
+  virtual void ClearDesignLocks() {}
+  /// The diameters of the unlocked segments are designed anew.
+  virtual void AutoDesign() {}
+  /// Parts standing on Plan forget it and its walls (before the plan is freed or emptied).
+  virtual void DropPartsOnPlan(IPlan* /*Plan*/) {}
 
   // --- Results the calculation sheets read ---------------------------------
   // A network that does not compute a result yet answers as one without lines.

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
@@ -128,6 +129,27 @@ public:
   /// room's label point and every unit's name, kind byte and two numbers,
   /// refreshes itself with its wall and unit labels and is marked printed.
   virtual void TakeOverSheetEdits(IPlan* /*Source*/) {}
+
+  // --- What the project view sets and asks -----------------------------------
+  /// The plan of the storey on the drawing (a plan that is not current
+  /// builds no screen regions of its walls and rooms).
+  virtual void SetCurrent(bool /*Current*/) {}
+  /// The plan's storey is shown in the project (stairs of a storey that is
+  /// not are drawn in their plain style).
+  virtual void SetInProject(bool /*InProject*/) {}
+  /// The plan view's mark (walls show their midpoints while it is set).
+  virtual void SetDetailMark(bool /*On*/) {}
+  /// Nothing of the plan stays selected.
+  virtual void ClearSelection() {}
+  /// A point of the selection, else the centre of the plan's bounds.
+  virtual TDoublePoint GetSelectionPoint() { return TDoublePoint{}; }
+  /// The selected room takes the room kind of that name.
+  virtual void SetSelectedRoomKind(const QString& /*Name*/) {}
+  /// Frees every wall, node, region, column, beam, stairs and slab.
+  virtual void ClearPlan() {}
+  /// The plan takes a stairs or slab figure (moved out of Figure) into its
+  /// list of stairs and slabs; false, leaving Figure, when it takes none.
+  virtual bool TakeStairsFigure(std::unique_ptr<TFigure>& /*Figure*/) { return false; }
 
   // --- The site plan and the project checks ----------------------------------
   /// Renews the region shapes (outlines too) with the plan's own engine.

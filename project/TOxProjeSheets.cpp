@@ -330,6 +330,11 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
         continue;
       if (auto* compass = dynamic_cast<TCompass*>(copy.get()))
         compass->Movable = 1;
+      // A copied outline plan draws without room names, for D and the project.
+      if (auto* plan = dynamic_cast<IPlan*>(copy.get())) {
+        plan->SetShowRoomLabels(false);
+        plan->BindToDrawing(this, &D);
+      }
       site->AddFigure(std::move(copy));
     }
     site->UpdateOutline();

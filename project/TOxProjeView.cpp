@@ -219,19 +219,35 @@ void TOxProjeView::BuildKatView()
   Component->StopHandleBlink();
 
   TKatInfo* kat = ShownKats[static_cast<size_t>(ActiveKatTab)];
+  IPlan* previous = Proje->ActiveNet;
   Proje->SetActiveKat(kat);
   IPlan* plan = Proje->ActiveNet;
-  if (TFigure* f = plan ? plan->PlanFigure() : nullptr) {
+  if (previous && previous != plan)
+    previous->SetCurrent(false);
+  INetwork* net = GetPipe();
+  if (plan) {
+    plan->SetCurrent(true);
+    plan->SetInProject(kat->ShownInProject);
+    plan->SetPageHeight(Proje->PageHeight);
+    plan->BindToDrawing(Proje.get(), Component);
+    TFigure* f = plan->PlanFigure();
     f->Drawing = Component;
     f->Layer = Component->GetLayer(LayerMimari);
     Component->ListFigure(f);
+    plan->RebuildRegions(Component->GetDrawEngine(), false);
   }
+  if (net)
+    net->SetStoreyView(plan, kat->BottomLevel(), kat->TopLevel());
   if (TFigure* f = Proje->PipeFigure()) {
     f->Drawing = Component;
     f->Layer = Component->GetLayer(LayerTesisat);
     Component->ListFigure(f);
   }
   Proje->ViewMode = static_cast<uint8_t>(ViewMode);
+  if (net)
+    net->SetSheetMode(ViewMode == 2);
+  if (plan)
+    plan->SetDetailMark(ViewMode == 0);
   switch (ViewMode) {
   case 2:
     Component->ShowAllLayers();
@@ -256,11 +272,17 @@ void TOxProjeView::BuildKatView()
       Component->ListFigure(f.get());
     }
   Component->SetDetailWindow(ViewMode != 2 && Proje->DetailWindowVisible);
+  if (ViewMode != 2 && Proje->DetailWindowVisible)
+    CenterDetailOnSelection();
+  if (net)
+    net->ClearSelection();
+  if (plan)
+    plan->ClearSelection();
   if (ViewMode == 1)
     Proje->PlaceStartOnKat();
   Shell().UpdatePanel(0);
   Component->SetAutoRepaint(autoRepaint);
-  if (INetwork* net = GetPipe())
+  if (net)
     net->Recalculate(true, true);
   Repaint();
 }
@@ -284,6 +306,9 @@ bool TOxProjeView::DeleteKat(int32_t Index)
   else if (CopyKatIndex > Index)
     --CopyKatIndex;
   const bool wasActive = Proje->ActiveKat == kat;
+  // The network's parts let go of the plan before it is freed.
+  if (kat->Plan && GetPipe())
+    GetPipe()->DropPartsOnPlan(kat->Plan);
   Proje->DeleteKat(kat);
   if (wasActive)
     Proje->SetActiveKat(nullptr);
@@ -292,6 +317,17 @@ bool TOxProjeView::DeleteKat(int32_t Index)
   Proje->UpdateDublex();
   KatListChanged();
   return true;
+}
+
+void TOxProjeView::ClearKat()
+{
+  IPlan* plan = GetNet();
+  if (!plan)
+    return;
+  plan->ClearPlan();
+  Proje->UpdateDublex();
+  RefreshKats();
+  Repaint();
 }
 
 void TOxProjeView::DeleteInstallation()
@@ -334,8 +370,55 @@ void TOxProjeView::SetDetailWindow(int32_t How)
   } else {
     on = on ? 0 : 1;
   }
-  if (ViewMode == 0 || ViewMode == 1)
+  if (ViewMode == 0 || ViewMode == 1) {
     Component->SetDetailWindow(on != 0);
+    if (on)
+      CenterDetailOnSelection();
+  }
+}
+
+void TOxProjeView::CenterDetailOnSelection()
+{
+  if (!Component)
+    return;
+  TFigure* first = nullptr;
+  for (int32_t i = 0; i < Component->FigureCount() && !first; ++i)
+    if (TFigure* f = Component->GetFigure(i); f && f->Selected())
+      first = f;
+  if (!first)
+    return;
+  IPlan* plan = GetNet();
+  INetwork* net = GetPipe();
+  if (plan && first == plan->PlanFigure()) {
+    const TDoublePoint p = plan->GetSelectionPoint();
+    Component->SetDetailCenter(p.X, p.Y, p.Z);
+  } else if (net && first == net->NetworkFigure()) {
+    if (IPipeKnot* knot = net->GetActiveKnot()) {
+      const TDoublePoint p = knot->Position();
+      Component->SetDetailCenter(p.X, p.Y, p.Z);
+    }
+  }
+}
+
+void TOxProjeView::AutoDesign()
+{
+  INetwork* net = GetPipe();
+  if (!net)
+    return;
+  net->ClearDesignLocks();
+  net->AutoDesign();
+  Proje->FromFile = 1;
+  net->Recalculate(false, true);
+  Repaint();
+}
+
+void TOxProjeView::SetSelectedRoomKind(const QString& Name)
+{
+  IPlan* plan = GetNet();
+  if (!plan)
+    return;
+  plan->SetSelectedRoomKind(Name);
+  Repaint();
 }
 
 void TOxProjeView::RebuildPlanRegions()
@@ -386,6 +469,8 @@ void TOxProjeView::SetTool(int32_t Code, uint8_t Mode, const QString& ClassName)
 void TOxProjeView::StartSelectTool()
 {
   SetTool(tkSelect, 0, QString());
+  if (INetwork* net = GetPipe())
+    net->SetToolMarks(false, false);
   if (Component)
     Component->StopHandleBlink();
   Repaint();
@@ -399,6 +484,10 @@ void TOxProjeView::StartPipeTool()
     return;
   }
   ToolKind = tkPipe;
+  if (INetwork* net = GetPipe()) {
+    net->SetToolMarks(true, false);
+    net->UpdateExtensionTargets();
+  }
   if (Component && Proje->PipeFigure()) {
     Component->SelectFigure(Proje->PipeFigure());
     Repaint();
@@ -410,6 +499,10 @@ void TOxProjeView::StartPipeTool()
 void TOxProjeView::StartKnotMoveTool()
 {
   ToolKind = tkKnotMove;
+  if (INetwork* net = GetPipe()) {
+    net->SetToolMarks(true, true);
+    net->UpdateExtensionTargets();
+  }
   if (Component && Proje->PipeFigure()) {
     Component->SetTool(0, QString(), Proje.get());
     Component->SelectFigure(Proje->PipeFigure());
@@ -529,6 +622,10 @@ void TOxProjeView::CustomUndo(bool Redo)
   else
     Proje->Undo();
   BuildKatView();
+  INetwork* net = GetPipe();
+  if (ViewMode == 1 && net && net->PipeToolMark())
+    StartPipeTool();
+  Repaint();
 }
 
 void TOxProjeView::BeforeDelete(TFigure* Figure, bool& Allow)
@@ -553,7 +650,20 @@ void TOxProjeView::BeforeDelete(TFigure* Figure, bool& Allow)
 
 void TOxProjeView::BeforeFigureInsert(TFigure* Figure, TInsertState& State)
 {
-  if (!(IsClass(Figure, "TLine") || IsClass(Figure, "TCircleVertex")) || !Component)
+  if (!Component)
+    return;
+  if (IsClass(Figure, "TRectStairs") || IsClass(Figure, "TFloor")) {
+    std::unique_ptr<TFigure> owned =
+        Component->IndexOfFigure(Figure) >= 0 ? Component->TakeFigure(Figure) : std::unique_ptr<TFigure>(Figure);
+    State = isDontInsert;
+    // The plan takes it; without a plan it is freed here.
+    if (IPlan* plan = GetNet()) {
+      BeforeChangeHook::Call();
+      plan->TakeStairsFigure(owned);
+    }
+    return;
+  }
+  if (!(IsClass(Figure, "TLine") || IsClass(Figure, "TCircleVertex")))
     return;
   // A figure already in the drawing's list leaves it; one about to be
   // inserted is handed over by answering isDontInsert.

@@ -85,8 +85,17 @@ public:
   /// Index into the project's storeys; false out of range, for the ground
   /// storey (error box) or when the user says No.
   bool DeleteKat(int32_t Index);
+  /// The active storey's plan is emptied.
+  void ClearKat();
   void DeleteInstallation();
   void SetDetailWindow(int32_t How);
+  /// The detail window's centre: the plan's selection point when the plan
+  /// is the first selected figure, the active knot when the network is.
+  void CenterDetailOnSelection();
+  /// The network's design locks cleared, its diameters designed anew.
+  void AutoDesign();
+  /// The current plan's selected room takes that room kind.
+  void SetSelectedRoomKind(const QString& Name);
   void ShowStatusText(const QString& Text);
   void RebuildPlanRegions();
   /// Builds the project's site plan again (the user's edits to it are replaced).

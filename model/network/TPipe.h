@@ -762,14 +762,14 @@ public:
   /// way holds its loss limit, the last line of each lowered again, then the
   /// in-unit design. Raises OXException when no admissible size exists or a
   /// way stays above its limit; every size is then as it was before.
-  void AutoDesign();
+  void AutoDesign() override;
   /// The design of the part below the selected segment (the selected
   /// segment and everything above it locked); nothing without a selection.
   void DesignFromSelection();
   /// DesignLock on every segment from the root down to the selected one and
   /// on every branch that does not lead to it.
   void LockUpToSelection();
-  void ClearDesignLocks();
+  void ClearDesignLocks() override;
   /// Sizes every in-unit way from its flows, raises a way above 0.8 mbar
   /// and lowers the last lines that allow it.
   void InUnitDesign();
@@ -1016,6 +1016,25 @@ public:
   std::vector<TPlanPipeSegment> SegmentsOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
   std::vector<TPlanValve> ValvesOnPlan(const TNet* Plan) const override;           // TPipePlanQueries.cpp
   std::vector<TPlanAppliance> AppliancesOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
+
+  // --- The project view and the storey sheets (TPipeView.cpp) -----------------------
+
+  /// Net, the band and the parts on the storey (SetPartsNet).
+  void SetStoreyView(IPlan* Plan, double Bottom, double Top) override;
+  /// Parts with no plan, or with a plan of the same id (a copy of the same
+  /// storey), that show on Plan's storey bind to Plan.
+  void SetPartsNet(TNet* Plan);
+  void SetSheetMode(bool On) override { SheetMode = On; }
+  void ClearSelection() override;
+  /// PipeToolActive and MoveMode.
+  void SetToolMarks(bool PipeTool, bool KnotMove) override;
+  bool PipeToolMark() const override { return PipeToolActive; }
+  /// DetachPartsFromNet; Net is forgotten when it is that plan.
+  void DropPartsOnPlan(IPlan* Plan) override;
+  /// The storey view, the plan's own network, recalculation, sheet mode,
+  /// recalculation again; then each segment takes LineNo, DisplayNo,
+  /// LineCategory and LineFamily of Source's segment at the same position.
+  void PrepareStoreySheet(IPlan* Plan, double Bottom, double Top, INetwork& Source) override;
 
 private:
   struct TWalkIndex;

@@ -381,7 +381,7 @@ public:
   TNetRow* GetSelectedRow() const;
   /// A point of the selection (room label, wall midpoint, column node, beam
   /// middle, stairs centre), else the centre of the plan's bounds.
-  TDoublePoint GetSelectionPoint();
+  TDoublePoint GetSelectionPoint() override;
 
   // Commands on the selection.
   void OffsetSelectedPath(double Distance);
@@ -398,7 +398,7 @@ public:
   /// exterior walls balcony walls (and back); the landing number; rebuild.
   void SetRoomKind(TNetRegion* Room, uint8_t Kind);
   /// SetRoomKind on the selected room with the kind of that name (0 when unknown).
-  void SetSelectedRoomKind(const QString& Name);
+  void SetSelectedRoomKind(const QString& Name) override;
   void CycleSelectedRoomKind(bool Backwards);
   void SetSelectedRoomKindByLetter(const QString& Text);
   int32_t CountSharedLandings() const;
@@ -556,6 +556,25 @@ public:
   bool HasUndefinedUnit() override;
   /// A straight staircase ("TRectStairs") among the stairs and slabs.
   bool HasStairs() override;
+
+  // --- The project view and the sheet copies (TNetView.cpp) -------------------
+
+  /// A sheet copy of Source takes over, position by position, every room's
+  /// label point and every unit's name, kind and two numbers; it belongs to
+  /// Source's storey (OwnKat) and is refreshed.
+  void TakeOverSheetEdits(IPlan* Source) override;
+  /// Inactive is the opposite of Current; a plan made inactive drops its walls' region.
+  void SetCurrent(bool Current) override;
+  /// StairsStyle 1 for a storey not shown in the project.
+  void SetInProject(bool InProject) override { StairsStyle = InProject ? 0 : 1; }
+  /// ArchitecturalView.
+  void SetDetailMark(bool On) override { ArchitecturalView = On ? 1 : 0; }
+  /// SelIndex -1: out of range for every selection kind.
+  void ClearSelection() override { SelIndex = -1; }
+  /// Frees everything of the plan's walls, then refreshes.
+  void ClearPlan() override;
+  /// Takes "TRectStairs", "TSimpleStairs", "TRoundStairs" and "TFloor" figures.
+  bool TakeStairsFigure(std::unique_ptr<TFigure>& Figure) override;
 
   /// The project's change notification; empty when unbound.
   const std::function<void()>& OnChange() const { return fOnChange; }

@@ -170,6 +170,25 @@ public:
   bool HasUndefinedUnit() override { return UndefinedUnit; }
   bool HasStairs() override { return StairsPresent; }
   std::vector<TLabelBox> InfoLabelBoxes() override { return Labels; }
+
+  // The project view's marks and commands.
+  void SetCurrent(bool C) override { Current = C; }
+  void SetInProject(bool I) override { InProject = I; }
+  void SetDetailMark(bool On) override { DetailMark = On; }
+  void ClearSelection() override { ++SelectionClears; }
+  TDoublePoint GetSelectionPoint() override { return SelectionPoint; }
+  void SetSelectedRoomKind(const QString& Name) override { RoomKinds << Name; }
+  void ClearPlan() override { ++ClearCalls; }
+  bool TakeStairsFigure(std::unique_ptr<TFigure>& F) override
+  {
+    StairsTaken.push_back(std::move(F));
+    return true;
+  }
+  bool Current = false, InProject = false, DetailMark = false;
+  int SelectionClears = 0, ClearCalls = 0;
+  TDoublePoint SelectionPoint{};
+  QStringList RoomKinds;
+  std::vector<std::unique_ptr<TFigure>> StairsTaken;
 };
 
 /// A valve with fixed answers.
@@ -517,6 +536,31 @@ public:
     Loose = false;
   }
   TDoublePointArr GetServiceLineRoute() override { return Route; }
+
+  // The project view's marks and commands.
+  void SetStoreyView(IPlan* Plan, double B, double T) override
+  {
+    ViewPlan = Plan;
+    BandBottom = B;
+    BandTop = T;
+  }
+  void SetSheetMode(bool On) override { SheetMode = On; }
+  void ClearSelection() override { ++SelectionClears; }
+  void SetToolMarks(bool Pipe, bool Move) override
+  {
+    PipeTool = Pipe;
+    KnotMove = Move;
+  }
+  bool PipeToolMark() const override { return PipeTool; }
+  void UpdateExtensionTargets() override { Log.push_back(QStringLiteral("Targets")); }
+  void ClearDesignLocks() override { Log.push_back(QStringLiteral("ClearDesignLocks")); }
+  void AutoDesign() override { Log.push_back(QStringLiteral("AutoDesign")); }
+  void DropPartsOnPlan(IPlan* Plan) override { Dropped.push_back(Plan); }
+  IPlan* ViewPlan = nullptr;
+  double BandBottom = 0, BandTop = 0;
+  bool SheetMode = false, PipeTool = false, KnotMove = false;
+  int SelectionClears = 0;
+  std::vector<IPlan*> Dropped;
 };
 
 /// Registers both doubles with the figure factory (once per program).

@@ -248,6 +248,26 @@ TEST_F(SheetLayoutTest, StoredMovesAndIsometricScaleAreReappliedOnTheNextMerge)
   }
 }
 
+TEST_F(SheetLayoutTest, ACopiedSitePlanOutlineDrawsWithoutRoomNamesForTheSheet)
+{
+  SampleProject();
+  Doc->VaziyetFigures.push_back(FakePlan::StaticClass().NewInstance(nullptr, 1, nullptr));
+  auto* site = static_cast<FakePlan*>(Doc->VaziyetFigures.back().get());
+  Doc->BuildMergedSheet(*D, true);
+  // Among all plans on the sheet only the site copy is bound to it.
+  std::vector<FakePlan*> bound;
+  for (TFigureGrp* g : Groups())
+    for (int32_t i = 0; i < g->MemberCount(); ++i)
+      if (auto* p = dynamic_cast<FakePlan*>(g->GetMember(i)); p && p->BoundDrawing == D.get())
+        bound.push_back(p);
+  ASSERT_EQ(bound.size(), 1u);
+  EXPECT_FALSE(bound[0]->RoomLabels);
+  EXPECT_EQ(bound[0]->BoundProject, static_cast<IPlanProject*>(Doc));
+  // The project's own site figure is left as it was.
+  EXPECT_TRUE(site->RoomLabels);
+  EXPECT_EQ(site->BoundDrawing, nullptr);
+}
+
 TEST_F(SheetLayoutTest, FailingStoreyCopyResetsTheSwitchesAndLeavesThePlans)
 {
   SampleProject();

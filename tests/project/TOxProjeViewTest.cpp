@@ -78,6 +78,17 @@ protected:
   TScopedUi ScopedUi{Ui};
   std::unique_ptr<TOxProjeView> View;
 };
+
+/// A figure of a given class name (stairs and slabs are made elsewhere); counts the living ones.
+class NamedFigure : public TFigure {
+public:
+  NamedFigure(const TFigureClass& Class, TLayer* L, uint8_t Mode, TVRDrawing* D) : TFigure(Class, L, Mode, D)
+  {
+    ++Alive;
+  }
+  ~NamedFigure() override { --Alive; }
+  static inline int Alive = 0;
+};
 }  // namespace
 
 TEST_F(ViewTest, CreationAddsTheLayersAndAttachesANewProject)
@@ -123,6 +134,156 @@ TEST_F(ViewTest, EachViewModePutsTheStoreyOnItsLayers)
     EXPECT_EQ(P().Kats[1]->PlanFigure()->Layer, Cad.GetLayer(2));
     EXPECT_EQ(P().PipeFigure()->Layer, Cad.GetLayer(1));
   }
+}
+
+TEST_F(ViewTest, EachViewModeSetsThePlanAndNetworkMarksOfTheStorey)
+{
+  FourStoreys();
+  View->SetActiveKat(1);
+  FakePlan* plan = ActivePlan();
+  const struct {
+    int32_t Mode;
+    bool Detail, Sheet;
+  } cases[] = {{0, true, false}, {1, false, false}, {2, false, true}, {0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    const int planClears = plan->SelectionClears, netClears = Net()->SelectionClears;
+    View->SetViewMode(c.Mode);
+    EXPECT_TRUE(plan->Current);
+    EXPECT_TRUE(plan->InProject);
+    EXPECT_EQ(plan->DetailMark, c.Detail);
+    EXPECT_EQ(plan->BoundDrawing, &Cad);
+    EXPECT_EQ(plan->BoundProject, static_cast<IPlanProject*>(&P()));
+    EXPECT_EQ(plan->PageHeight, P().PageHeight);
+    EXPECT_EQ(Net()->SheetMode, c.Sheet);
+    EXPECT_EQ(Net()->ViewPlan, plan);
+    EXPECT_EQ(Net()->BandBottom, P().Kats[1]->BottomLevel());
+    EXPECT_EQ(Net()->BandTop, P().Kats[1]->TopLevel());
+    EXPECT_EQ(plan->SelectionClears, planClears + 1);
+    EXPECT_EQ(Net()->SelectionClears, netClears + 1);
+  }
+  // Another storey: the previous plan is no longer current; a storey hidden
+  // from the project (its tab kept until the list is rebuilt) is marked so.
+  P().Kats[3]->ShownInProject = 0;
+  View->SetActiveKat(3);
+  EXPECT_FALSE(plan->Current);
+  EXPECT_TRUE(ActivePlan()->Current);
+  EXPECT_FALSE(ActivePlan()->InProject);
+  EXPECT_EQ(Net()->ViewPlan, ActivePlan());
+  EXPECT_EQ(Net()->BandTop, P().Kats[3]->TopLevel());
+}
+
+TEST_F(ViewTest, PipeAndKnotMoveToolsMarkTheNetworkAndUndoRestartsThePipeTool)
+{
+  FourStoreys();
+  View->SetActiveKat(1);
+  View->SetViewMode(1);
+  const struct {
+    const char* Name;
+    void (TOxProjeView::*Start)();
+    int32_t Tool;
+    bool Pipe, Move, Targets;
+  } cases[] = {
+      {"pipe", &TOxProjeView::StartPipeTool, TOxProjeView::tkPipe, true, false, true},
+      {"knot move", &TOxProjeView::StartKnotMoveTool, TOxProjeView::tkKnotMove, true, true, true},
+      {"select", &TOxProjeView::StartSelectTool, TOxProjeView::tkSelect, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Net()->Log.clear();
+    (View.get()->*c.Start)();
+    EXPECT_EQ(View->ToolKind, c.Tool);
+    EXPECT_EQ(Net()->PipeTool, c.Pipe);
+    EXPECT_EQ(Net()->KnotMove, c.Move);
+    EXPECT_EQ(Net()->Log.contains("Targets"), c.Targets);
+  }
+  // An undo rebuilds the view with the select tool; the pipe tool comes back
+  // in installation view only.
+  View->StartPipeTool();
+  View->CustomUndo(false);
+  EXPECT_EQ(View->ToolKind, TOxProjeView::tkPipe);
+  EXPECT_TRUE(Net()->Selected());
+  View->SetViewMode(0);
+  View->CustomUndo(false);
+  EXPECT_EQ(View->ToolKind, TOxProjeView::tkSelect);
+}
+
+TEST_F(ViewTest, StoreyCommandsReachThePlanAndTheNetwork)
+{
+  FourStoreys();
+  View->SetActiveKat(2);
+  FakePlan* plan = ActivePlan();
+  View->ClearKat();
+  EXPECT_EQ(plan->ClearCalls, 1);
+  View->SetSelectedRoomKind(U("MUTFAK"));
+  EXPECT_EQ(plan->RoomKinds, QStringList{U("MUTFAK")});
+
+  Net()->Log.clear();
+  View->AutoDesign();
+  EXPECT_EQ(Net()->Log, (QStringList{"ClearDesignLocks", "AutoDesign", "Recalculate"}));
+  EXPECT_EQ(P().FromFile, 1);
+
+  // The detail window centres on the first selected figure: the plan's
+  // selection point, or the network's active knot.
+  plan->SelectionPoint = {12, 34, 0};
+  Cad.SelectFigure(plan);
+  View->CenterDetailOnSelection();
+  EXPECT_EQ(Cad.DetailCentre().X, 12);
+  EXPECT_EQ(Cad.DetailCentre().Y, 34);
+  Cad.DeselectAll(-1);
+  Net()->ActiveKnot = Net()->AddKnot({7, 8, 9});
+  Cad.SelectFigure(Net());
+  View->CenterDetailOnSelection();
+  EXPECT_EQ(Cad.DetailCentre().X, 7);
+  EXPECT_EQ(Cad.DetailCentre().Y, 8);
+
+  // Without a current plan the plan commands do nothing.
+  P().SetActiveKat(nullptr);
+  View->ClearKat();
+  View->SetSelectedRoomKind(U("SALON"));
+  EXPECT_EQ(plan->ClearCalls, 1);
+  EXPECT_EQ(plan->RoomKinds.size(), 1);
+}
+
+TEST_F(ViewTest, DeletingAStoreyFirstDropsTheNetworksPartsOnItsPlan)
+{
+  FourStoreys();
+  View->SetActiveKat(1);
+  IPlan* plan = P().Kats[3]->Plan;
+  Ui.QueueAnswer(uaYes);
+  ASSERT_TRUE(View->DeleteKat(3));
+  EXPECT_EQ(Net()->Dropped, (std::vector<IPlan*>{plan}));
+}
+
+TEST_F(ViewTest, InsertedStairsAndSlabsGoToThePlanOrAreFreedWithoutOne)
+{
+  static const TFigureClassOf<NamedFigure, TFigureClass> stairsClass(QStringLiteral("TRectStairs"),
+                                                                     &TFigure::StaticClass());
+  static const TFigureClassOf<NamedFigure, TFigureClass> slabClass(QStringLiteral("TFloor"), &TFigure::StaticClass());
+  int hook = 0;
+  BeforeChangeHook::Set([&hook] { ++hook; });
+  FakePlan* plan = ActivePlan();
+  ASSERT_NE(plan, nullptr);
+  for (const TFigureClass* c : {static_cast<const TFigureClass*>(&stairsClass), static_cast<const TFigureClass*>(&slabClass)}) {
+    SCOPED_TRACE(c->ClassName().toStdString());
+    TFigure* raw = c->NewInstance(Cad.GetLayer(0), 1, &Cad).release();
+    TInsertState state = isInsert;
+    View->BeforeFigureInsert(raw, state);
+    EXPECT_EQ(state, isDontInsert);
+    ASSERT_FALSE(plan->StairsTaken.empty());
+    EXPECT_EQ(plan->StairsTaken.back().get(), raw);
+  }
+  EXPECT_EQ(hook, 2);
+  EXPECT_EQ(Listed().size(), 2u);
+
+  // No current plan: the figure is not inserted and is freed (ASan sees no leak).
+  P().SetActiveKat(nullptr);
+  const int before = NamedFigure::Alive;
+  TInsertState state = isInsert;
+  View->BeforeFigureInsert(slabClass.NewInstance(Cad.GetLayer(0), 1, &Cad).release(), state);
+  EXPECT_EQ(state, isDontInsert);
+  EXPECT_EQ(NamedFigure::Alive, before);
+  EXPECT_EQ(hook, 2);
 }
 
 TEST_F(ViewTest, CyclingVisitsAllModesAndClearsUndoAsSwitchingStoreysDoes)
