@@ -74,7 +74,7 @@ void TOxProjeView::ClearDrawing()
 {
   if (!Component)
     return;
-  Component->DeselectAll(-1);
+  Component->DeselectAll(0);
   // The plan, the network and the plan figures are only listed: they leave
   // the list and stay with the project.
   for (int32_t i = Component->FigureCount() - 1; i >= 0; --i) {

@@ -148,7 +148,9 @@ TEST_F(ViewTest, EachViewModeSetsThePlanAndNetworkMarksOfTheStorey)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
     const int planClears = plan->SelectionClears, netClears = Net()->SelectionClears;
+    Cad.SelectFigure(plan);
     View->SetViewMode(c.Mode);
+    EXPECT_FALSE(plan->Selected());  // the rebuild deselects all
     EXPECT_TRUE(plan->Current);
     EXPECT_TRUE(plan->InProject);
     EXPECT_EQ(plan->DetailMark, c.Detail);
@@ -230,7 +232,7 @@ TEST_F(ViewTest, StoreyCommandsReachThePlanAndTheNetwork)
   View->CenterDetailOnSelection();
   EXPECT_EQ(Cad.DetailCentre().X, 12);
   EXPECT_EQ(Cad.DetailCentre().Y, 34);
-  Cad.DeselectAll(-1);
+  Cad.DeselectAll(0);
   Net()->ActiveKnot = Net()->AddKnot({7, 8, 9});
   Cad.SelectFigure(Net());
   View->CenterDetailOnSelection();

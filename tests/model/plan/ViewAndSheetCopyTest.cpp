@@ -81,6 +81,7 @@ TEST_F(ViewAndSheetCopyTest, ASheetCopyTakesOverLabelPointsAndUnitDataByPosition
   Plan->TakeOverSheetEdits(Plan.get());
   EXPECT_EQ(Plan->OwnKat, nullptr);
   Plan->TakeOverSheetEdits(nullptr);
+  Plan->SetKat(nullptr);
 }
 
 TEST_F(ViewAndSheetCopyTest, AClearedSelectionAnswersNothingForEveryKind)
