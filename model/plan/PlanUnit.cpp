@@ -2,8 +2,10 @@
 
 #include "cad/figures/TFigureFactory.h"
 #include "model/network/TPipe.h"
+#include "model/plan/TInsertTools.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetRegion.h"
+#include "model/plan/TStairs.h"
 #include "project/TurkishSort.h"
 
 bool IsOtherRoomKind(int Kind)
@@ -64,13 +66,13 @@ std::vector<TPlanFigureClassEntry> PlanFigureClasses()
   return {
       {"TNet", &TNet::StaticClass()},
       {"TWallPath", nullptr},
-      {"TInsertCol", nullptr},
-      {"TInsertRow", nullptr},
-      {"TSimpleStairs", nullptr},
+      {"TInsertCol", &TInsertCol::StaticClass()},
+      {"TInsertRow", &TInsertRow::StaticClass()},
+      {"TSimpleStairs", &TSimpleStairs::StaticClass()},
       {"TPipe", &TPipe::StaticClass()},
       {"TPipeLine", nullptr},
-      {"TFloor", nullptr},
-      {"TRoundStairs", nullptr},
+      {"TFloor", &TFloor::StaticClass()},
+      {"TRoundStairs", &TRoundStairs::StaticClass()},
       {"TWallRect", nullptr},
       {"TCanliHat", nullptr},
   };

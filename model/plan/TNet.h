@@ -33,6 +33,9 @@ class TNetRegion;
 class TNetStruct;
 class TNetCol;
 class TNetRow;
+class TFloor;
+class TRoundStairs;
+class TSimpleStairs;
 class TStream;
 class TVRDrawEngine;
 
@@ -379,6 +382,10 @@ public:
   TNetDoor* GetSelectedWindow() const;
   TNetCol* GetSelectedCol() const;
   TNetRow* GetSelectedRow() const;
+  /// The selected stairs or slab figure when it is of that class.
+  TFloor* GetSelectedFloor() const;
+  TSimpleStairs* GetSelectedSimpleStairs() const;
+  TRoundStairs* GetSelectedRoundStairs() const;
   /// A point of the selection (room label, wall midpoint, column node, beam
   /// middle, stairs centre), else the centre of the plan's bounds.
   TDoublePoint GetSelectionPoint() override;
@@ -511,8 +518,8 @@ public:
   /// "D:" and the number text of every flat, "DÜK:" and the number of every
   /// shop (above 9000 less 9000), sorted and joined by blanks.
   QString GetUnitListText() override;
-  /// False until the plan holds stairs.
-  bool LandingHasStairs(IPlanRegion*) override { return false; }
+  /// Stairs stand on the landing (its HasStairs).
+  bool LandingHasStairs(IPlanRegion* Landing) override;
   /// Shared landings numbered above the program-wide largest landing count
   /// get the lowest number not used on the plan.
   void RenumberLandings() override;
@@ -527,8 +534,8 @@ public:
   /// with its root knot and service box a quarter along the bottom wall from
   /// its end of smaller X, half the thickness + 1 above its axis. False.
   bool PlaceServiceBox(INetwork* Network, int32_t ElevationCm) override;
-  /// Nothing until the plan holds stairs and slabs.
-  void RaiseStairsAndSlabs(double) override {}
+  /// The stairs' top and bottom and the slabs' elevation move by DZ.
+  void RaiseStairsAndSlabs(double DZ) override;
   /// The interior default thickness and every wall become 8.0; the plan refreshes.
   void PrepareAsSiteOutline() override;
 
@@ -554,7 +561,7 @@ public:
   IPlanRegion* FindUndefinedRoom(bool Select) override;
   /// A flat, shop or common unit of undefined kind.
   bool HasUndefinedUnit() override;
-  /// A straight staircase ("TRectStairs") among the stairs and slabs.
+  /// Straight or round stairs (a TRectStairs) among the stairs and slabs.
   bool HasStairs() override;
 
   // --- The project view and the sheet copies (TNetView.cpp) -------------------

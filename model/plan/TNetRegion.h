@@ -22,6 +22,7 @@
 #include "project/IPlan.h"
 
 class TNet;
+class TVRDrawing;
 class TNetPath;
 class TNetPoint;
 class TVRDrawEngine;
@@ -312,6 +313,19 @@ public:
   void UpdateDoorLabels();
   /// Marks the region old and keeps its outline.
   void MarkOld();
+
+  // --- Stairs and slabs in the room (TNetStairs.cpp) ---------------------------
+  /// The bounds of some stairs of the plan (not a slab) meet the room's bounds.
+  bool HasStairs();
+  /// A landing slab along the bottom of the room's bounds, 20 deep.
+  void AddFloorSlab(TVRDrawing* Drawing);
+  /// Round stairs in the bottom left corner of the room.
+  void AddRoundStairs(TVRDrawing* Drawing);
+  /// A straight flight on the left half of the room.
+  void AddSimpleStairs(TVRDrawing* Drawing);
+  /// Two flights side by side climbing from the base side (0 to 3) and, with
+  /// Turning, two round stairs between them, else a landing slab.
+  void BuildStairSystem(int32_t BaseSide, bool Turning, TVRDrawing* Drawing);
 
 private:
   /// Calls F(wall, forwards) for each boundary wall in walking order.

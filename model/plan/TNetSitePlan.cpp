@@ -89,10 +89,3 @@ bool TNet::HasUndefinedUnit()
   return false;
 }
 
-bool TNet::HasStairs()
-{
-  for (const auto& s : Stairs)
-    if (s && s->ClassName() == QLatin1String("TRectStairs"))
-      return true;
-  return false;
-}

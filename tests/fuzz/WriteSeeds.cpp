@@ -32,6 +32,7 @@
 #include "model/plan/TNetPoint.h"
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TNetStruct.h"
+#include "model/plan/TStairs.h"
 #include "platform/Cp1254.h"
 #include "platform/RichText.h"
 #include "platform/FormatSettings.h"
@@ -294,6 +295,19 @@ int main(int argc, char** argv)
     // A line in the stairs list: a class the list must skip.
     plan.Stairs.push_back(std::make_unique<TLine>(1, 0, 0, 10, 0, 0, 0, 0, nullptr, 1, nullptr));
     Put("PlanRecord", "foreign-stairs", record(plan));
+  }
+  // Stairs and slabs: a reversed flight along X, round stairs without an
+  // inner radius turning about C3, a slab.
+  {
+    TSimpleStairs flight(1, 0, 0, 120, 60, 0, 0, 1, 0xFFFFFF, nullptr, 1, d, nullptr);
+    flight.Reversed = 1;
+    Put("StairsRecord", "simple", Record(flight));
+    TRoundStairs round(1, 0, 0, 30, 50, 0, 0, 1, 0xFFFFFF, nullptr, 1, d, nullptr);
+    round.InnerRadius = 0;
+    round.CentrePosition = 2;
+    Put("StairsRecord", "round", Record(round));
+    TFloor slab(1, 0, 0, 40, 20, 0, 0, 1, 0xFFFFFF, nullptr, 1, d, nullptr);
+    Put("StairsRecord", "slab", Record(slab));
   }
   std::printf("seeds written to %s\n", qPrintable(gRoot));
   return 0;

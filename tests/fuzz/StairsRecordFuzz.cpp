@@ -1,0 +1,55 @@
+// A stairs or slab record (the figure record of a straight flight, round
+// stairs or a landing slab) read through the figure factory. What was read
+// is drawn in plan, turned into 3-D faces, normalised and written; the
+// written record must read back and write the same bytes again.
+#include "cad/control/TVectrune.h"
+#include "cad/foundation/TFaceRecord.h"
+#include "cad/foundation/TVRDrawEngine.h"
+#include "model/plan/PlanUnit.h"
+#include "model/plan/TStairs.h"
+#include "platform/Stream.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+QByteArray RecordOf(TFigure& F)
+{
+  TMemoryStream s;
+  F.SaveToStream(s);
+  return s.Bytes();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  Fuzz::SetUp();
+  static const bool registered = [] {
+    InitPlanUnit();
+    return true;
+  }();
+  (void)registered;
+  Fuzz::TScene scene;
+  TMemoryStream s(Fuzz::Bytes(Data, Size));
+  std::unique_ptr<TFigure> f;
+  try {
+    f = TFigure::CreateFromStream(s, nullptr, scene.D, 1);
+  } catch (const EStreamError&) {
+    return 0;
+  }
+  if (!f || !(dynamic_cast<TRectStairs*>(f.get()) || dynamic_cast<TFloor*>(f.get())))
+    return 0;
+  if (TVRDrawEngine* engine = f->DrawingEngine()) {
+    f->Draw(*engine, false);
+    f->Draw(*engine, true);
+  }
+  f->HitTest(5, 5);
+  TFaceList faces;
+  f->CollectFaces(faces);
+  if (auto* stairs = dynamic_cast<TRectStairs*>(f.get()))
+    stairs->Normalize();
+  const QByteArray first = RecordOf(*f);
+  TMemoryStream again(first);
+  std::unique_ptr<TFigure> back = TFigure::CreateFromStream(again, nullptr, scene.D, 1);
+  if (!back || RecordOf(*back) != first)
+    __builtin_trap();
+  return 0;
+}
