@@ -1,10 +1,10 @@
 // A stairs or slab record (the figure record of a straight flight, round
 // stairs or a landing slab) read through the figure factory. What was read
-// is drawn in plan, turned into 3-D faces, normalised and written; the
-// written record must read back and write the same bytes again.
+// is drawn in the drawing (plain and selected, with grips), turned into 3-D
+// faces, normalised and written; the written record must read back and
+// write the same bytes again.
 #include "cad/control/TVectrune.h"
 #include "cad/foundation/TFaceRecord.h"
-#include "cad/foundation/TVRDrawEngine.h"
 #include "model/plan/PlanUnit.h"
 #include "model/plan/TStairs.h"
 #include "platform/Stream.h"
@@ -37,16 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   }
   if (!f || !(dynamic_cast<TRectStairs*>(f.get()) || dynamic_cast<TFloor*>(f.get())))
     return 0;
-  if (TVRDrawEngine* engine = f->DrawingEngine()) {
-    f->Draw(*engine, false);
-    f->Draw(*engine, true);
-  }
-  f->HitTest(5, 5);
+  TFigure* fig = scene.D->AddFigure(std::move(f));
+  Fuzz::Paint(*scene.D);
+  fig->HitTest(5, 5);
   TFaceList faces;
-  f->CollectFaces(faces);
-  if (auto* stairs = dynamic_cast<TRectStairs*>(f.get()))
+  fig->CollectFaces(faces);
+  if (auto* stairs = dynamic_cast<TRectStairs*>(fig))
     stairs->Normalize();
-  const QByteArray first = RecordOf(*f);
+  const QByteArray first = RecordOf(*fig);
   TMemoryStream again(first);
   std::unique_ptr<TFigure> back = TFigure::CreateFromStream(again, nullptr, scene.D, 1);
   if (!back || RecordOf(*back) != first)
