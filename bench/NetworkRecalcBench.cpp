@@ -2,6 +2,8 @@
 // segments: a header feeding staircases in groups of ten, a riser per
 // staircase, on every storey a flat with its consumption valve, meter, combi
 // and cooker.
+// Every storey plan has four exterior walls round the site, so the building
+// entry, wall crossings and exposed marks ask real walls.
 // The goal: well under 5 ms at 5,000 segments, growing linearly (release
 // build, analysis on).
 
@@ -18,23 +20,38 @@
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
 
 namespace {
 constexpr int kStoreys = 10;
 constexpr double kStoreyHeight = 100;
 
-/// Storeys of empty plans, found by elevation band.
+/// Storeys of plans with four exterior walls round a site Width wide (the
+/// header outside, the staircases inside), found by elevation band.
 struct BenchProject : IPlanProject {
   std::vector<std::unique_ptr<TNet>> Plans;
-  BenchProject()
+  explicit BenchProject(double Width)
   {
     for (int i = 0; i < kStoreys; ++i) {
       auto plan = std::make_unique<TNet>(nullptr, nullptr, 1);
       plan->SetPlanId(i + 1);
       plan->BottomLevel = i * kStoreyHeight;
       plan->TopLevel = (i + 1) * kStoreyHeight;
+      TNetPoint* a = plan->AddNode(DoublePoint(100, -50));
+      TNetPoint* b = plan->AddNode(DoublePoint(Width, -50));
+      TNetPoint* c = plan->AddNode(DoublePoint(Width, 200));
+      TNetPoint* d = plan->AddNode(DoublePoint(100, 200));
+      for (TNetPath* w : {plan->AddPath(a, b, 0), plan->AddPath(b, c, 0), plan->AddPath(c, d, 0), plan->AddPath(d, a, 0)})
+        w->Exterior = 1;
       Plans.push_back(std::move(plan));
     }
+  }
+  std::vector<IPlan*> ProjectPlans() const override
+  {
+    std::vector<IPlan*> out;
+    for (const auto& p : Plans)
+      out.push_back(p.get());
+    return out;
   }
   long double LengthScale() const override { return 50.0L; }
   bool PlanOption(TPlanOption) const override { return false; }
@@ -88,7 +105,7 @@ std::unique_ptr<TPipe> Building(BenchProject& Project, int Risers)
 
 void BM_Recalculate(benchmark::State& State)
 {
-  BenchProject project;
+  BenchProject project(1000.0 * (static_cast<double>(State.range(0)) / 10 + 2));
   auto net = Building(project, static_cast<int>(State.range(0)));
   net->Recalculate(true, false);
   for (auto _ : State)

@@ -139,6 +139,7 @@ void TPipe::SetDefaults()
 void TPipe::Clear()
 {
   FreeAll();
+  MeterUnits.clear();
   TargetPoints.clear();
   TargetRegions.clear();
   CalcEnabled = false;
@@ -422,6 +423,7 @@ void TPipe::RemoveCaption(const TInfoLabel* Label)
 void TPipe::ForgetPart(const TPipePart* Part)
 {
   InvalidateLineIndex();
+  MeterUnits.erase(Part);
   if (ServiceBoxPart == Part)
     ServiceBoxPart = nullptr;
   for (auto& p : Paths) {

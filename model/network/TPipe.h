@@ -49,6 +49,7 @@ class IPlanRegion;
 class TInfoLabel;
 class TNet;
 class TNetPath;
+class TNetRegion;
 class TPipe;
 class TPipePart;
 class TVane;
@@ -745,6 +746,28 @@ public:
   /// Map scale: drawing units x MapScale = millimetres.
   double MapScale = 3456;
 
+  // --- What the pass asks of the storey plans (TPipeWalls.cpp) ----------------------
+  /// The project's storey plans whose band the segment meets, lowest first
+  /// (whatever the storey filter shows).
+  std::vector<TNet*> PlansOfPath(const TPipePath* S) const;
+  /// Building entry from R: the first segment on each branch that crosses
+  /// an exterior or garden wall gets BuildingEntry, EntryDistance and
+  /// EntryRoom, the segments below it InsideBuilding; side-building-only
+  /// segments end the walk.
+  void MarkBuildingEntry(TPipePath* R);
+  /// For each meter in parts order: where the line below it enters its unit.
+  void MarkUnitEntries();
+  /// WallCrossings of every segment with the normal walls of its plans.
+  void CollectWallCrossings();
+  /// Every sample of the segment (every 6 units from its start, its end
+  /// last) lies within 5 of a wall face or a column or beam, on every plan
+  /// it shows on.
+  bool RunsAlongWalls(const TPipePath* S) const;
+  /// The unit the meter's line enters, as the last pass found it; nullptr when none.
+  IPlanRegion* MeterUnitRegion(const TPipePart* Meter) const;
+  /// The meters' units of the last pass.
+  std::unordered_map<const TPipePart*, IPlanRegion*> MeterUnits;
+
   // --- Display numbers (TPipeDisplay.cpp) -------------------------------------------
   /// The line's flow, length, size, pressure, ζ sum and height as one text
   /// ("Bakır" added for copper): equal texts are equal lines.
@@ -923,6 +946,14 @@ public:
   /// One end in the band, or the two ends on either side of it.
   static bool SpanMeetsBand(double Z1, double Z2, double Bottom, double Top, bool Ground);
   bool IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const;
+  /// IsPathOnFloor without the storey filter: the segment meets Plan's band.
+  bool PathMeetsPlanBand(const TPipePath* Path, const IPlan* Plan) const;
+  /// The unit whose own elevation counts at P on Plan: the unit holding P
+  /// unless it is a landing unit, else of the two units beside the plan's
+  /// nearest wall the second, then the first, that is no landing unit.
+  TNetRegion* GetKotUnitAt(const TDoublePoint& P, const IPlan* Plan) const;
+  /// GetKotUnitAt at the midpoint of the segment's knots.
+  TNetRegion* GetPathKotUnit(const TPipePath* Path, const IPlan* Plan) const;
   bool IsPartOnFloor(const TPipePart* Part, const IPlan* Plan) const;
   bool IsKnotOnFloor(const TPipeKnot* Knot, const IPlan* Plan) const;
   bool IsPointOnFloor(const TDoublePoint& P, const IPlan* Plan) const;
@@ -1016,6 +1047,9 @@ public:
   std::vector<TPlanPipeSegment> SegmentsOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
   std::vector<TPlanValve> ValvesOnPlan(const TNet* Plan) const override;           // TPipePlanQueries.cpp
   std::vector<TPlanAppliance> AppliancesOnPlan(const TNet* Plan) const override;   // TPipePlanQueries.cpp
+  /// Calculation on, the root knot (made when missing) at (X, Y) and
+  /// HeightCm x 10 / MapScale + 3, a service box on it, selected.
+  void StartAtServiceBox(double X, double Y, int32_t HeightCm) override; // TPipePlanQueries.cpp
 
   // --- The project view and the storey sheets (TPipeView.cpp) -----------------------
 

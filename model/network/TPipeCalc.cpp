@@ -276,9 +276,10 @@ bool TPipe::Calculate(bool Analyse)
   }
   PruneWays();
 
-  // 14. From the root segment: risers (walk 7), vertical runs (8), buried
-  // transitions (9), branches (10).
+  // 14. From the root segment: building entry (walk 6), risers (7),
+  // vertical runs (8), buried transitions (9), branches (10).
   if (root) {
+    MarkBuildingEntry(root);
     const std::vector<TPipePath*> order = SubtreeOf(root);
     const auto feeder = FeedersOf(order);
     std::unordered_set<const TPipePath*> counts;
@@ -321,14 +322,13 @@ bool TPipe::Calculate(bool Analyse)
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
   ComputeLoads();
+  MarkUnitEntries();
   for (auto& part : Parts) {
     TPipePart* p = part.get();
-    if (!p->Path)
+    if (!p->Path || dynamic_cast<TCounter*>(p))
       continue;
     const QString name = p->ClassName();
-    if (auto* meter = dynamic_cast<TCounter*>(p)) {
-      (void)meter; // the unit entry search needs the plan's walls and units
-    } else if (p->VaneKind() == 6) {
+    if (p->VaneKind() == 6) {
       ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
     } else if (name == QLatin1String("TRegulator")) {
       ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
@@ -459,6 +459,10 @@ bool TPipe::Calculate(bool Analyse)
     EndPartIndex();
   MoveCountersToEnd();
   InvalidateLineIndex();
+
+  // 27. Wall crossings for the line analysis.
+  if (Analyse)
+    CollectWallCrossings();
   return result;
 }
 
@@ -471,14 +475,6 @@ void TPipe::RunCalculation(bool Analyse)
   }
   MarkExposedPaths();
   SplitWays();
-}
-
-void TPipe::MarkExposedPaths()
-{
-  // Without wall queries every segment counts as running along walls
-  // except a buried one outside the building, which is never exposed.
-  for (auto& p : Paths)
-    p->Exposed = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 // Storey band tests: which segments, parts, knots and points of the network
 // show on a storey plan.
 
+#include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
+#include "model/plan/TNetRegion.h"
 #include "project/IPlan.h"
 #include "project/TKatInfo.h"
 #include "project/TOxProjeData.h"
@@ -26,11 +30,60 @@ bool HasBasements(const IPlan* Plan)
   const TKatInfo* kat = Plan ? Plan->Kat() : nullptr;
   return kat && kat->Project && !kat->Project->Basements.empty();
 }
+
+/// The plan as the plan class, when it is one.
+TNet* AsPlan(const IPlan* Plan) { return const_cast<TNet*>(dynamic_cast<const TNet*>(Plan)); }
+
+/// The own elevation of Unit, 0 without one.
+double KotOf(const TNetRegion* Unit) { return Unit ? Unit->Kot : 0; }
+} // namespace
+
+TNetRegion* TPipe::GetKotUnitAt(const TDoublePoint& P, const IPlan* Plan) const
+{
+  TNet* plan = AsPlan(Plan);
+  if (!plan)
+    return nullptr;
+  std::vector<IPlanRegion*> units = plan->PlanUnits();
+  auto* u = dynamic_cast<TNetRegion*>(plan->GetRegionAt(P, &units));
+  if (u && !u->LandingUnit)
+    return u;
+  const TNetPath* w = plan->GetNearestPath(P);
+  if (!w)
+    return nullptr;
+  TNetRegion* a = nullptr;
+  TNetRegion* b = nullptr;
+  w->GetAdjacentUnits(a, b);
+  if (b && !b->LandingUnit)
+    return b;
+  if (a && !a->LandingUnit)
+    return a;
+  return nullptr;
+}
+
+TNetRegion* TPipe::GetPathKotUnit(const TPipePath* Path, const IPlan* Plan) const
+{
+  if (!Path || !Path->Knot1 || !Path->Knot2)
+    return nullptr;
+  const TDoublePoint a = Path->Knot1->Position();
+  const TDoublePoint b = Path->Knot2->Position();
+  return GetKotUnitAt(DoublePoint((a.X + b.X) / 2, (a.Y + b.Y) / 2), Plan);
+}
+
+namespace {
+/// The own elevation the band of Plan takes at P (or for Path): 0 unless
+/// some unit of the plan has one.
+double KotShift(const TPipe& Net, const IPlan* Plan, const TDoublePoint* P, const TPipePath* Path)
+{
+  const TNet* plan = dynamic_cast<const TNet*>(Plan);
+  if (!plan || !plan->HasUnitKot())
+    return 0;
+  return KotOf(P ? Net.GetKotUnitAt(*P, Plan) : Net.GetPathKotUnit(Path, Plan));
+}
 } // namespace
 
 bool TPipe::FilterOff() const { return !StoreyFilter || DetailMode == 2; }
 
-void TPipe::GetFloorBandAt(const TDoublePoint&, const IPlan* Plan, double& Bottom, double& Top) const
+void TPipe::GetFloorBandAt(const TDoublePoint& P, const IPlan* Plan, double& Bottom, double& Top) const
 {
   if (!Plan)
     return;
@@ -38,6 +91,9 @@ void TPipe::GetFloorBandAt(const TDoublePoint&, const IPlan* Plan, double& Botto
     Bottom = FloorBottom;
     Top = FloorTop;
   }
+  const double kot = KotShift(*this, Plan, &P, nullptr);
+  Bottom += kot;
+  Top += kot;
 }
 
 bool TPipe::IsZInBand(double Z, double Bottom, double Top, bool Ground)
@@ -59,8 +115,11 @@ bool TPipe::SpanMeetsBand(double Z1, double Z2, double Bottom, double Top, bool 
 
 bool TPipe::IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const
 {
-  if (FilterOff())
-    return true;
+  return FilterOff() || PathMeetsPlanBand(Path, Plan);
+}
+
+bool TPipe::PathMeetsPlanBand(const TPipePath* Path, const IPlan* Plan) const
+{
   if (!Path)
     return false;
   double bottom = FloorBottom, top = FloorTop;
@@ -68,6 +127,9 @@ bool TPipe::IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const
     bottom = Plan->BottomElevation();
     top = Plan->TopElevation();
   }
+  const double kot = KotShift(*this, Plan, nullptr, Path);
+  bottom += kot;
+  top += kot;
   if (Path->Buried && Path->ShowOnServiceBoxFloor) {
     double c = 0;
     if (const TPipePart* box = ServiceBoxPart; box && box->GetKnot() && Project)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/foundation/VRGeometry.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
@@ -78,4 +79,17 @@ std::vector<TPlanAppliance> TPipe::AppliancesOnPlan(const TNet* Plan) const
     out.push_back({a->BodyPoint, kw});
   }
   return out;
+}
+
+void TPipe::StartAtServiceBox(double X, double Y, int32_t HeightCm)
+{
+  CalcEnabled = true;
+  if (!RootKnot)
+    RootKnot = AddKnot(DoublePoint(0, 0), 0);
+  RootKnot->X = X;
+  RootKnot->Y = Y;
+  RootKnot->Z = HeightCm * 10.0 / MapScale + 3;
+  ServiceBoxPart = AddPart(std::make_unique<TSBox>(this, uint8_t{0}, RootKnot));
+  SelectionKind = pskPart;
+  SelectionIndex = IndexOfPart(ServiceBoxPart);
 }

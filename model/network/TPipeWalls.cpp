@@ -1,0 +1,384 @@
+// What the calculation pass asks of the storey plans: the walls a segment
+// crosses (building and unit entries, wall crossings) and whether it runs
+// along walls (the exposed marks).
+//
+// Each query goes through a grid of the plan's walls built once per call
+// of the pass step, so a segment tests only the walls near it.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cad/foundation/VRGeometry.h"
+#include "cad/foundation/VRIntersect.h"
+#include "model/devices/TPipeFittings.h"
+#include "model/network/TPipe.h"
+#include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
+#include "model/plan/TNetRegion.h"
+#include "project/IPlan.h"
+#include "project/TKatInfo.h"
+
+namespace {
+
+/// The walls of one plan in grid cells; a wall sits in every cell its
+/// bounds (grown by half its thickness) cover.
+class TWallGrid {
+public:
+  explicit TWallGrid(const TNet& Plan)
+  {
+    for (const auto& w : Plan.Paths)
+      Walls.push_back(w.get());
+    if (Walls.empty())
+      return;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const TNetPath* w : Walls) {
+      for (const TDoublePoint& p : {w->StartPoint(), w->EndPoint()}) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+      }
+      MaxHalfThickness = std::max(MaxHalfThickness, w->GetThickness() / 2);
+    }
+    // About one wall per cell along each side of the plan's bounds.
+    const double side = std::max(maxX - minX, maxY - minY);
+    Cell = std::max(side / std::max(1.0, std::sqrt(static_cast<double>(Walls.size()))), 1.0);
+    for (size_t i = 0; i < Walls.size(); ++i) {
+      const TNetPath* w = Walls[i];
+      const double m = w->GetThickness() / 2;
+      const TDoublePoint a = w->StartPoint();
+      const TDoublePoint b = w->EndPoint();
+      ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
+               [&](int64_t Key) { Cells[Key].push_back(i); });
+    }
+  }
+
+  /// The walls whose cells meet the box, in wall order.
+  std::vector<TNetPath*> Near(double X1, double Y1, double X2, double Y2) const
+  {
+    std::vector<size_t> hits;
+    if (Walls.empty())
+      return {};
+    const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
+      const auto it = Cells.find(Key);
+      if (it != Cells.end())
+        hits.insert(hits.end(), it->second.begin(), it->second.end());
+    });
+    if (whole)
+      return Walls;
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    std::vector<TNetPath*> out;
+    out.reserve(hits.size());
+    for (size_t i : hits)
+      out.push_back(Walls[i]);
+    return out;
+  }
+
+  std::vector<TNetPath*> Walls;
+  double MaxHalfThickness = 0;
+
+private:
+  /// Calls Visit with the key of every cell of the box; false (visiting
+  /// nothing) when the box covers more cells than there are walls.
+  template <class F>
+  bool ForCells(double X1, double Y1, double X2, double Y2, F&& Visit) const
+  {
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
+      return false;
+    const double cx1 = std::floor(X1 / Cell), cy1 = std::floor(Y1 / Cell);
+    const double cx2 = std::floor(X2 / Cell), cy2 = std::floor(Y2 / Cell);
+    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > static_cast<double>(Walls.size()) + 4 || std::abs(cx1) > 1e9 ||
+        std::abs(cy1) > 1e9 || std::abs(cx2) > 1e9 || std::abs(cy2) > 1e9)
+      return false;
+    for (auto x = static_cast<int64_t>(cx1); x <= static_cast<int64_t>(cx2); ++x)
+      for (auto y = static_cast<int64_t>(cy1); y <= static_cast<int64_t>(cy2); ++y)
+        Visit(x * 4000000007LL + y);
+    return true;
+  }
+
+  double Cell = 1;
+  std::unordered_map<int64_t, std::vector<size_t>> Cells;
+};
+
+/// The wall grids of the plans one pass step asks about, made on first use.
+class TPlanWalls {
+public:
+  const TWallGrid& Of(const TNet* Plan)
+  {
+    auto it = Grids.find(Plan);
+    if (it == Grids.end())
+      it = Grids.emplace(Plan, std::make_unique<TWallGrid>(*Plan)).first;
+    return *it->second;
+  }
+
+  /// The walls whose axis the plan segment A-B meets, in wall order.
+  std::vector<TNetPath*> Crossed(const TNet* Plan, const TDoublePoint& A, const TDoublePoint& B)
+  {
+    std::vector<TNetPath*> out;
+    for (TNetPath* w : Of(Plan).Near(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)))
+      if (!w->IsZeroLength() && w->IntersectsSegment(A, B))
+        out.push_back(w);
+    return out;
+  }
+
+private:
+  std::unordered_map<const TNet*, std::unique_ptr<TWallGrid>> Grids;
+};
+
+/// The plan positions of a segment's start and end knots.
+TDoublePoint StartOf(const TPipePath* S) { return DoublePoint(S->GetStartKnot()->X, S->GetStartKnot()->Y); }
+TDoublePoint EndOf(const TPipePath* S) { return DoublePoint(S->GetEndKnot()->X, S->GetEndKnot()->Y); }
+
+/// The entry wall among the crossed walls of the segment's plans (in storey
+/// and wall order): the first outside wall, else the last wall crossed.
+TNetPath* EntryWall(TPipe& Net, TPlanWalls& Walls, const TPipePath* S)
+{
+  TNetPath* last = nullptr;
+  for (TNet* plan : Net.PlansOfPath(S))
+    for (TNetPath* w : Walls.Crossed(plan, StartOf(S), EndOf(S))) {
+      if (w->IsOutsideWall())
+        return w;
+      last = w;
+    }
+  return last;
+}
+
+/// The unit (flat or shop, Kinds) of Plan that holds P; nullptr when none.
+TNetRegion* UnitAt(TNet* Plan, const TDoublePoint& P)
+{
+  if (!Plan)
+    return nullptr;
+  std::vector<IPlanRegion*> units = Plan->PlanUnits();
+  return dynamic_cast<TNetRegion*>(Plan->GetRegionAt(P, &units));
+}
+
+/// The top of the storey band of Plan (its own top without a storey).
+double TopOf(const TNet* Plan)
+{
+  if (const TKatInfo* kat = Plan->Kat())
+    return kat->TopLevel();
+  return Plan->TopElevation();
+}
+
+/// The distance from the plan entry P to the nearest straight normal wall's
+/// face; false when the plan has no such wall within Reach of P.
+bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint& P, double Reach, double& Face,
+                         bool& AnyWall)
+{
+  const TWallGrid& grid = Walls.Of(Plan);
+  AnyWall = std::any_of(grid.Walls.begin(), grid.Walls.end(),
+                        [](const TNetPath* w) { return w->WallType == wtNormal && !w->IsArc; });
+  if (!AnyWall)
+    return false;
+  const double r = Reach + grid.MaxHalfThickness;
+  const TNetPath* best = nullptr;
+  double bestD = 0;
+  for (const TNetPath* w : grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
+    if (w->WallType != wtNormal || w->IsArc)
+      continue;
+    const double d = DistanceToSegment(w->StartPoint(), w->EndPoint(), P);
+    if (!best || d < bestD) {
+      best = w;
+      bestD = d;
+    }
+  }
+  if (!best || bestD > r)
+    return false;
+  Face = bestD - best->GetThickness() / 2;
+  return true;
+}
+
+} // namespace
+
+std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const
+{
+  std::vector<TNet*> out;
+  if (!Project || !S || !S->Knot1 || !S->Knot2)
+    return out;
+  for (IPlan* p : Project->ProjectPlans())
+    if (auto* plan = dynamic_cast<TNet*>(p); plan && PathMeetsPlanBand(S, plan))
+      out.push_back(plan);
+  return out;
+}
+
+void TPipe::MarkBuildingEntry(TPipePath* R)
+{
+  if (!R)
+    return;
+  TPlanWalls walls;
+  std::vector<TPipePath*> entries;
+  SubtreeOf(R, [&](TPipePath* s) {
+    s->BuildingEntry = s->InsideBuilding = false;
+    if (s->SideBuildingOnly)
+      return false;
+    TNetPath* w = EntryWall(*this, walls, s);
+    if (!w || s->Buried || (w->Exterior != 0) == (w->GardenWall != 0))
+      return true;
+    const TDoublePoint a = StartOf(s);
+    const TDoublePoint b = EndOf(s);
+    TDoublePoint x = a;
+    if (!w->IntersectAxis(a, b, x))
+      return true;
+    s->EntryDistance = PointDistance(a, x, true);
+    s->BuildingEntry = true;
+    // The room behind the entry: the one 2512 units back from the start along
+    // the segment's line, else the first room the segment touches.
+    TNet* plan = w->Plan;
+    IPlanRegion* room = nullptr;
+    if (plan) {
+      if (!SamePoint(a, b))
+        room = plan->GetRegionAt(PointAlong(a, b, true, -2512), nullptr);
+      for (size_t i = 0; !room && i < plan->Rooms.size(); ++i) {
+        TNetRegion* r = plan->Rooms[i].get();
+        if (std::any_of(r->Paths.begin(), r->Paths.end(), [&](const TNetPath* p) { return p->IntersectsSegment(a, b); }))
+          room = r;
+      }
+    }
+    s->EntryRoom = room;
+    entries.push_back(s);
+    return false;
+  });
+  for (TPipePath* e : entries)
+    for (TPipePath* s : SubtreeOf(e))
+      if (s != e)
+        s->InsideBuilding = true;
+}
+
+void TPipe::MarkUnitEntries()
+{
+  MeterUnits.clear();
+  TPlanWalls walls;
+  for (auto& part : Parts) {
+    auto* meter = dynamic_cast<TCounter*>(part.get());
+    if (!meter || !meter->OutputKnot)
+      continue;
+    TPipePath* first = FindPathStartingAt(meter->OutputKnot);
+    if (!first)
+      continue;
+    // Depth first from the meter's first segment with the length so far.
+    std::vector<std::pair<TPipePath*, double>> stack{{first, 0.0}};
+    std::unordered_set<const TPipePath*> seen;
+    while (!stack.empty()) {
+      auto [s, before] = stack.back();
+      stack.pop_back();
+      if (!seen.insert(s).second)
+        continue;
+      s->UnitEntryVisited = true;
+      const TDoublePoint a = StartOf(s);
+      const TDoublePoint b = EndOf(s);
+      double part = -1;
+      TNetRegion* unit = nullptr;
+      TNetPath* w = EntryWall(*this, walls, s);
+      TDoublePoint x = a;
+      if (w && !w->Free && w->IntersectAxis(a, b, x)) {
+        for (TNet* plan : PlansOfPath(s)) {
+          unit = UnitAt(plan, b);
+          if (unit && (unit->UnitKind == ukFlat || unit->UnitKind == ukShop))
+            break;
+          unit = nullptr;
+        }
+        if (unit)
+          part = PointDistance(x, a, true) * MapScale;
+      }
+      if (!unit) {
+        TNet* low = PlanAtElevation(s->GetStartKnot()->Z, false);
+        TNet* high = PlanAtElevation(s->GetEndKnot()->Z, false);
+        if (low && high && low != high) {
+          unit = UnitAt(high, b);
+          if (unit && unit->UnitKind != ukCommon) {
+            s->StoreyHeight = TopOf(low) - s->GetStartKnot()->Z;
+            part = s->StoreyHeight * MapScale;
+          } else {
+            unit = nullptr;
+          }
+        }
+      }
+      if (unit) {
+        s->UnitRegion = unit;
+        s->UnitEntry = true;
+        s->UnitEntryDistance = before + part;
+        s->UnitRemainder = s->GetLength() - part;
+        MeterUnits[meter] = unit;
+        break;
+      }
+      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
+        if (!seen.count(*it))
+          stack.emplace_back(*it, before + s->GetLength());
+    }
+  }
+}
+
+IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
+{
+  const auto it = MeterUnits.find(Meter);
+  return it == MeterUnits.end() ? nullptr : it->second;
+}
+
+void TPipe::CollectWallCrossings()
+{
+  TPlanWalls walls;
+  for (auto& p : Paths) {
+    p->WallCrossings.clear();
+    if (!p->Knot1 || !p->Knot2)
+      continue;
+    const TDoublePoint a = StartOf(p.get());
+    const TDoublePoint b = EndOf(p.get());
+    for (TNet* plan : PlansOfPath(p.get()))
+      for (TNetPath* w : walls.Crossed(plan, a, b)) {
+        TDoublePoint x = a;
+        if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
+          p->WallCrossings.push_back(x);
+      }
+  }
+}
+
+namespace {
+/// RunsAlongWalls over the grids of one pass step.
+bool AlongWalls(const TPipe& Net, TPlanWalls& Walls, const TPipePath* S)
+{
+  const TDoublePoint a = StartOf(S);
+  const TDoublePoint b = EndOf(S);
+  const double length = PointDistance(a, b, true);
+  for (TNet* plan : Net.PlansOfPath(S)) {
+    for (double d = 0;; d += 6) {
+      const bool last = d >= length;
+      const TDoublePoint p = last ? b : PointAlong(a, b, true, d);
+      double face = 0;
+      bool anyWall = false;
+      if (!NearestFaceDistance(Walls, plan, p, 5, face, anyWall) || face > 5) {
+        if (!anyWall)
+          return false;
+        const double col = plan->DistanceToNearestStruct(p);
+        if (col < 0 || col > 5)
+          return false;
+      }
+      if (last)
+        break;
+    }
+  }
+  return true;
+}
+} // namespace
+
+bool TPipe::RunsAlongWalls(const TPipePath* S) const
+{
+  TPlanWalls walls;
+  return S && S->Knot1 && S->Knot2 && AlongWalls(*this, walls, S);
+}
+
+void TPipe::MarkExposedPaths()
+{
+  TPlanWalls walls;
+  for (auto& p : Paths) {
+    p->Exposed = false;
+    if (!p->Knot1 || !p->Knot2)
+      continue;
+    if (p->Buried && !p->InsideBuilding)
+      continue;
+    p->Exposed = !AlongWalls(*this, walls, p.get());
+  }
+}

@@ -1,0 +1,215 @@
+// The pass's walks that ask the storey plan: building entry, unit entry,
+// wall crossings and the exposed marks; the units' own elevations in the
+// storey bands; the start of a new project at the service box.
+
+#include <gtest/gtest.h>
+
+#include "model/plan/TNetStruct.h"
+#include "tests/model/network/CalcFixture.h"
+
+namespace {
+
+/// The fixture's plan with four walls round a 200 x 100 building (the
+/// bottom wall on y = 0), one room and one flat over it; the root knot sits
+/// 60 below the bottom wall.
+struct PlanWalkTest : CalcTest {
+  TNetPath* Bottom = nullptr;
+  TNetRegion* Room = nullptr;
+  TNetRegion* Unit = nullptr;
+
+  PlanWalkTest()
+  {
+    Plan->SetElevations(100, 0);
+    TNetPoint* a = Plan->AddNode(DoublePoint(0, 0));
+    TNetPoint* b = Plan->AddNode(DoublePoint(200, 0));
+    TNetPoint* c = Plan->AddNode(DoublePoint(200, 100));
+    TNetPoint* d = Plan->AddNode(DoublePoint(0, 100));
+    Bottom = Plan->AddPath(a, b, 0);
+    TNetPath* right = Plan->AddPath(b, c, 0);
+    TNetPath* top = Plan->AddPath(c, d, 0);
+    TNetPath* left = Plan->AddPath(d, a, 0);
+    Plan->Refresh();
+    const TDoubleRect all{0, 0, 200, 100};
+    Room = Plan->Room(1, all, {Bottom, right, top, left});
+    auto unit = std::make_unique<TNetRegion>(Plan.get());
+    unit->RegionClass = rcUnit;
+    unit->UnitKind = ukFlat;
+    Plan->Areas.push_back({unit.get(), all});
+    Plan->Units.push_back(std::move(unit));
+    Unit = Plan->Units.back().get();
+    Root->X = 100;
+    Root->Y = -60;
+  }
+};
+
+TEST_F(PlanWalkTest, TheBuildingEntryIsTheFirstSegmentThroughAnExteriorOrGardenWall)
+{
+  // Root (100, -60) -> (100, -40) -> (100, 50) crosses the bottom wall 40
+  // from its start -> (150, 50) inside.
+  TPipePath* s1 = To(Root, 100, -40);
+  TPipePath* s2 = To(s1->Knot2, 100, 50);
+  TPipePath* s3 = To(s2->Knot2, 150, 50);
+  struct Case {
+    const char* Name;
+    uint8_t Exterior, Garden;
+    bool Buried, Entry;
+  };
+  for (const Case& c : {Case{"exterior", 1, 0, false, true}, Case{"garden", 0, 1, false, true},
+                        Case{"both", 1, 1, false, false}, Case{"neither", 0, 0, false, false},
+                        Case{"buried", 1, 0, true, false}}) {
+    SCOPED_TRACE(c.Name);
+    Bottom->Exterior = c.Exterior;
+    Bottom->GardenWall = c.Garden;
+    s2->Buried = c.Buried;
+    Net->Recalculate(false, false);
+    EXPECT_FALSE(s1->BuildingEntry);
+    EXPECT_EQ(s2->BuildingEntry, c.Entry);
+    EXPECT_FALSE(s2->InsideBuilding);
+    EXPECT_EQ(s3->InsideBuilding, c.Entry);
+    EXPECT_FALSE(s3->BuildingEntry);
+    if (c.Entry) {
+      EXPECT_DOUBLE_EQ(s2->EntryDistance, 40);
+      EXPECT_EQ(s2->EntryRoom, Room); // the room whose wall it crosses
+    }
+  }
+}
+
+TEST_F(PlanWalkTest, AnOutsideWallWinsOverTheLastWallCrossed)
+{
+  // An inner wall at y = 50 is crossed too; the exterior bottom wall is the
+  // entry even though the inner wall comes later.
+  Plan->Wall(0, 50, 200, 50);
+  Bottom->Exterior = 1;
+  TPipePath* s = To(Root, 100, 80);
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(s->BuildingEntry);
+  EXPECT_DOUBLE_EQ(s->EntryDistance, 60);
+  // Without an outside wall the last wall crossed decides: an inner wall is
+  // no entry.
+  Bottom->Exterior = 0;
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s->BuildingEntry);
+}
+
+TEST_F(PlanWalkTest, AMetersLineEntersItsUnitWhereItCrossesTheUnitsWall)
+{
+  // Meter at (100, -40), its output knot at (97, -40); the line runs 10 to
+  // (97, -30), then through the bottom wall (30 on) to (97, 40).
+  Bottom->Exterior = 1;
+  TPipePath* s0 = To(Root, 100, -40);
+  TCounter* meter = Meter(s0);
+  TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+  TPipePath* s2 = To(s1->Knot2, 97, 40);
+  struct Case {
+    const char* Name;
+    uint8_t UnitKind;
+    bool Entry;
+  };
+  for (const Case& c : {Case{"flat", ukFlat, true}, Case{"shop", ukShop, true}, Case{"common area", ukCommon, false}}) {
+    SCOPED_TRACE(c.Name);
+    Unit->UnitKind = c.UnitKind;
+    Net->Recalculate(false, false);
+    EXPECT_TRUE(s1->UnitEntryVisited);
+    EXPECT_FALSE(s1->UnitEntry);
+    EXPECT_EQ(s2->UnitEntry, c.Entry);
+    EXPECT_EQ(Net->MeterUnitRegion(meter), c.Entry ? Unit : nullptr);
+    if (c.Entry) {
+      EXPECT_EQ(s2->UnitRegion, Unit);
+      EXPECT_DOUBLE_EQ(s2->UnitEntryDistance, (10 + 30) * 3456.0);
+      EXPECT_DOUBLE_EQ(s2->UnitRemainder, (70 - 30) * 3456.0);
+    }
+  }
+  // A free wall (on no closed loop of walls) is no unit wall.
+  Unit->UnitKind = ukFlat;
+  Bottom->Free = 1;
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s2->UnitEntry);
+}
+
+TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
+{
+  Plan->Wall(0, 50, 200, 50);
+  Plan->Paths.back()->WallType = wtOpen;
+  Plan->Wall(0, 70, 200, 70);
+  TPipePath* s = To(Root, 100, 80);
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(s->WallCrossings.empty());
+  Net->Recalculate(true, false);
+  ASSERT_EQ(s->WallCrossings.size(), 2u); // the open wall at y = 50 left out
+  ExpectAnchor(s->WallCrossings[0], 100, 0);
+  ExpectAnchor(s->WallCrossings[1], 100, 70);
+}
+
+TEST_F(PlanWalkTest, ASegmentIsExposedUnlessItRunsAlongWallsOrLiesBuriedOutside)
+{
+  // Offsets from the bottom wall's inner face.
+  const double face = Bottom->GetThickness() / 2;
+  struct Case {
+    const char* Name;
+    double Y1, Y2;
+    bool Buried, Exposed;
+  };
+  for (const Case& c : {Case{"5 from the face", face + 5, face + 5, false, false},
+                        Case{"6 from the face", face + 6, face + 6, false, true},
+                        Case{"moving away", face + 5, 30, false, true},
+                        Case{"buried outside", -40, -40, true, false}, Case{"outside", -40, -40, false, true}}) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 20;
+    Root->Y = c.Y1;
+    TPipePath* s = To(Root, 180, c.Y2);
+    s->Buried = c.Buried;
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s->Exposed, c.Exposed);
+  }
+}
+
+TEST_F(PlanWalkTest, AColumnNearTheRunCountsAsAWall)
+{
+  // A run 20 inside the building is far from every wall; a column at its
+  // middle covers only the samples near it.
+  Root->X = 100;
+  Root->Y = 20;
+  TPipePath* s = To(Root, 100, 30);
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(s->Exposed);
+  Plan->Structs.push_back(std::make_unique<TNetCol>(Plan.get(), Plan->AddNode(DoublePoint(100, 25))));
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s->Exposed);
+}
+
+TEST_F(PlanWalkTest, AUnitsOwnElevationRaisesTheStoreyBand)
+{
+  Net->StoreyFilter = true;
+  Net->FloorTop = 100; // the band of a plan without a storey
+  TPipeKnot* k = Knot(100, 50, 120);
+  TPipePath* s = To(k, 120, 50, 120);
+  EXPECT_FALSE(Net->IsKnotOnFloor(k, Plan.get()));
+  EXPECT_FALSE(Net->IsPathOnFloor(s, Plan.get()));
+  Unit->Kot = 30;
+  EXPECT_EQ(Net->GetKotUnitAt(DoublePoint(100, 50), Plan.get()), Unit);
+  EXPECT_TRUE(Net->IsKnotOnFloor(k, Plan.get()));
+  EXPECT_TRUE(Net->IsPathOnFloor(s, Plan.get()));
+  // Outside the unit the nearest wall's units answer: none here but the
+  // flat, which is a landing unit now.
+  Unit->LandingUnit = 1;
+  EXPECT_EQ(Net->GetKotUnitAt(DoublePoint(100, 50), Plan.get()), nullptr);
+  EXPECT_FALSE(Net->IsKnotOnFloor(k, Plan.get()));
+}
+
+TEST(NetworkStart, TheServiceBoxStartsTheNetworkAtTheRootKnot)
+{
+  TPipe net(nullptr, nullptr, 1);
+  net.RootKnot = nullptr;
+  net.StartAtServiceBox(40, 25, 3456);
+  ASSERT_NE(net.RootKnot, nullptr);
+  EXPECT_TRUE(net.CalcEnabled);
+  EXPECT_DOUBLE_EQ(net.RootKnot->X, 40);
+  EXPECT_DOUBLE_EQ(net.RootKnot->Y, 25);
+  EXPECT_DOUBLE_EQ(net.RootKnot->Z, 13); // 3456 cm x 10 / 3456 + 3
+  ASSERT_NE(net.ServiceBoxPart, nullptr);
+  EXPECT_EQ(net.ServiceBoxPart->GetKnot(), net.RootKnot);
+  EXPECT_EQ(net.GetSelectedPart(), net.ServiceBoxPart);
+}
+
+} // namespace
