@@ -213,3 +213,16 @@ TEST(NetworkStart, TheServiceBoxStartsTheNetworkAtTheRootKnot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanWalkTest, ThePlanAnswersTheSinglePieceFoundationThroughItsInterface)
+{
+  // The cover sheet and the installation checker ask through IPlan.
+  const IPlan& plan = *Plan;
+  EXPECT_FALSE(plan.HasYekpareTemel());
+  Room->SinglePieceFoundation = 1;
+  EXPECT_TRUE(plan.HasYekpareTemel());
+}
+
+} // namespace
