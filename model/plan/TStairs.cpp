@@ -12,6 +12,7 @@
 #include "cad/foundation/VRFaces3D.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
+#include "model/plan/PlanFaces.h"
 #include "model/plan/TNet.h"
 #include "project/BeforeChangeHook.h"
 
@@ -759,12 +760,7 @@ void TFloor::Draw(TVRDrawEngine& Engine, bool Grayed)
 
 void TFloor::CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List)
 {
-  const TDoublePoint a = At(GetPoint(1), Elevation - Thickness), b = At(GetPoint(2), Elevation - Thickness);
-  const TDoublePoint c = At(GetPoint(3), Elevation - Thickness), d = At(GetPoint(4), Elevation - Thickness);
-  const TColor top = GrayColor(220), ends = GrayColor(70);
-  AddBoxFaces(a, b, c, d, Thickness, List, top, top, clSilver, clSilver, ends, ends);
-  for (auto it = List.end() - 6; it != List.end(); ++it)
-    (*it)->Size = 0;
+  AddPrismFaces(GetPoint(1), GetPoint(2), GetPoint(3), GetPoint(4), clSilver, List, Elevation - Thickness, Elevation);
 }
 
 void TFloor::CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
