@@ -13,6 +13,7 @@
 #include "model/plan/PlanUnit.h"
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetStruct.h"
+#include "model/plan/TStairs.h"
 #include "tests/model/plan/PlanFakes.h"
 
 namespace {
@@ -123,6 +124,12 @@ TEST_F(PlanRecordTest, ADressedPlanReadsBackAndWritesTheSameBytes)
   Plan->Units[0]->Kot = 40;
   Plan->Units[1]->UnitKind = ukShop;
   Plan->Units[1]->UnitNumberText = QStringLiteral("B");
+  // One figure of each stairs class in the stairs list.
+  auto flight = std::make_unique<TSimpleStairs>(1, 10, 10, 60, 40, 0, 0, 6, 0, nullptr, 1, nullptr, Plan.get());
+  flight->Inset = 2;
+  Plan->Stairs.push_back(std::move(flight));
+  Plan->Stairs.push_back(std::make_unique<TRoundStairs>(1, 110, 10, 150, 50, 0, 0, 6, 0, nullptr, 1, nullptr, Plan.get()));
+  Plan->Stairs.push_back(std::make_unique<TFloor>(1, 60, 10, 90, 40, 0, 0, 6, 0, nullptr, 1, nullptr, Plan.get()));
 
   const QByteArray first = Save(*Plan);
   std::unique_ptr<TNet> back = Read(first);
@@ -141,6 +148,11 @@ TEST_F(PlanRecordTest, ADressedPlanReadsBackAndWritesTheSameBytes)
   }
   EXPECT_EQ(back->Paths.size(), 10u);
   EXPECT_EQ(back->Structs.size(), 2u);
+  ASSERT_EQ(back->Stairs.size(), 3u);
+  EXPECT_NE(dynamic_cast<TSimpleStairs*>(back->Stairs[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TRoundStairs*>(back->Stairs[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TFloor*>(back->Stairs[2].get()), nullptr);
+  EXPECT_EQ(static_cast<TSimpleStairs*>(back->Stairs[0].get())->Inset, 2);
   // The outlines are traced again; the stored data sits on the regions.
   EXPECT_EQ(back->Outlines.size(), Plan->Outlines.size());
   EXPECT_EQ(back->Outlines2.size(), Plan->Outlines2.size());
