@@ -49,6 +49,8 @@ private:
   void CheckSegmentShape(TPipePath& P);
   void CheckSegmentSizes(TPipePath& P);
   void CheckSegmentRoute(TPipePath& P);
+  void CheckSegmentRooms(TPipePath& P);
+  void CheckSegmentUnits(TPipePath& P);
   void CheckMgAnodes();
 
   // Parts, main valves and the network-wide rules.
@@ -255,7 +257,58 @@ bool CrossesStruct(const TPipe& Pipe, const TPipePath& P, bool Beam)
   return false;
 }
 
-/// The meter chain rule and the rules after the chain: buried insulation,
+/// Where the segment runs: common areas, the open air, other storeys, buried
+/// inside the building, a riser through a flat or shop.
+void TRuleRun::CheckSegmentRooms(TPipePath& P)
+{
+  const QString name = P.GetLineName();
+  const bool inUnit = P.FedByCounter;
+  const bool beforeEntry = P.UnitEntryVisited;
+  if (inUnit) {
+    const bool sheltered = PassesOpenLanding(P) || PassesPrivateLanding(P) || PassesBoilerRoom(P);
+    if (!Detached && beforeEntry && P.Downstream.size() > 1 && !sheltered && !PassesPrivateUnit(P))
+      Post(1576, name + " nolu iç tesisat hattı ortak mahalde ayrım yapmış", &P);
+    if (!Detached && !beforeEntry && !sheltered && PassesCommonUnit(P))
+      Post(1576, name + " nolu iç tesisat hattı mücbir bir sebep olmadıkça ortak mahalden geçmemeli", &P);
+    if (!beforeEntry && !PassesInsideRooms(P))
+      Post(1576, name + " nolu iç tesisat hattı mücbir bir sebep olmadıkça dış mahalden geçmemeli", &P);
+    if (!Detached && !beforeEntry && ChangesStorey(P, true))
+      Post(1576, name + " nolu iç tesisat hattı bulunduğu katın dışına çıkıyor", &P);
+  }
+  if (P.Buried && PassesInsideRooms(P)) {
+    Post(1575, name + " nolu hat bina içinde gömülü olamaz", &P);
+    return;
+  }
+  if (Detached || inUnit || !PassesPrivateUnit(P))
+    return;
+  // A shop's own meter may be fed through the shop.
+  TPipePart* meter = P.CounterBelow ? P.CounterBelowLink : nullptr;
+  IPlanRegion* meterUnit = meter ? meter->GetUnit() : nullptr;
+  const auto* shop = dynamic_cast<const TNetRegion*>(meterUnit);
+  if (shop && shop->UnitKind == ukShop && GetEndUnit(P) == meterUnit)
+    return;
+  Post(1575, name + " nolu kolon hattı özel mahalden geçiyor", &P);
+}
+
+/// The chain of unit rules: the first that holds is posted.
+void TRuleRun::CheckSegmentUnits(TPipePath& P)
+{
+  const QString name = P.GetLineName();
+  const bool inUnit = P.FedByCounter;
+  const bool ownUnitRules = !Detached && inUnit && !P.UnitEntryVisited;
+  if (!inUnit && PassesUnventilatedRoom(P))
+    Post(1575, name + " nolu kolon hattı havalandırmasız mahalden geçiyor", &P);
+  else if (inUnit && P.EndsAtCounter())
+    Post(1600, name + " nolu sayaçtan gelen hat tekrar bir sayaca bağlanamaz", &P);
+  else if (ownUnitRules && CrossesUnitBoundaryWall(P))
+    Post(1575, name + " nolu iç tesisat hattı birim sınırını duvar geçişi ile ihlal ediyor", &P);
+  else if (ownUnitRules && CrossesUnitCeiling(P))
+    Post(1575, name + " nolu iç tesisat hattı birim sınırını tavan geçişi ile ihlal ediyor", &P);
+  else if (ownUnitRules && EntersForeignUnit(P))
+    Post(1575, name + " nolu iç tesisat hattı kendi biriminden çıktıktan sonra başka birime giriyor", &P);
+}
+
+/// The rules after the unit chain: buried insulation,
 /// the main valve at the building entry and the riser branch's safety valve.
 void TRuleRun::CheckSegmentRoute(TPipePath& P)
 {
@@ -265,8 +318,8 @@ void TRuleRun::CheckSegmentRoute(TPipePath& P)
     Post(1575, name + " nolu hat kolon içerisinden geçiyor", &P);
   if (CrossesStruct(Pipe, P, true))
     Post(1575, name + " nolu hat kiriş içerisinden geçiyor", &P);
-  if (inUnit && P.EndsAtCounter())
-    Post(1600, name + " nolu sayaçtan gelen hat tekrar bir sayaca bağlanamaz", &P);
+  CheckSegmentRooms(P);
+  CheckSegmentUnits(P);
   if (!Addition && P.Buried) {
     if (!P.AfterInsulatingJoint)
       Post(1582, "Kolon hattında Gömülü hattan önce izole geçiş gerekebilir", &P);

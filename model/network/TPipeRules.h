@@ -54,3 +54,40 @@ TPipePath* GetFirstPathOfLine(const TPipe& Pipe, int32_t Line);
 int32_t GetLineRoutingClass(const TPipe& Pipe, int32_t Line);
 /// m/s: the velocity limit of a line: 6 at 50 mbar, 15 at medium pressure, 6 otherwise.
 double LineVelocityLimit(const TPipe& Pipe, int32_t Line);
+
+// --- Rooms and units the segment passes (TPipeRouteRules.cpp) -----------------------
+// Each looks only at the storeys the segment shows on; touching is the room's
+// or unit's TouchesSegment.
+/// The segment touches a flat or a shop.
+bool PassesPrivateUnit(const TPipePath& Path);
+/// The segment touches a unit of undefined kind or a common area.
+bool PassesCommonUnit(const TPipePath& Path);
+/// The segment touches an open landing.
+bool PassesOpenLanding(const TPipePath& Path);
+/// The segment touches a landing that serves at most one unit (every landing
+/// of a detached house).
+bool PassesPrivateLanding(const TPipePath& Path);
+/// The segment touches a boiler room.
+bool PassesBoilerRoom(const TPipePath& Path);
+/// The segment touches a room of any kind but garden.
+bool PassesInsideRooms(const TPipePath& Path);
+/// The segment touches a room that is no shared landing, garden, balcony or
+/// terrace and has no vent to the open air within one room's reach.
+bool PassesUnventilatedRoom(const TPipePath& Path);
+/// The segment crosses a unit-boundary wall with a flat or shop on both sides.
+bool CrossesUnitBoundaryWall(const TPipePath& Path);
+/// The wall the segment crosses, an exterior wall winning over the others
+/// (storeys in order, walls in plan order); nullptr when none.
+TNetPath* GetCrossedWall(const TPipePath& Path);
+/// The flat or shop holding the segment's end knot.
+IPlanRegion* GetEndUnit(const TPipePath& Path);
+/// The two knots lie on different storeys (or one on none). Refined, duplex
+/// partners and a ground floor with its mezzanine count as one storey.
+/// StartUnit and EndUnit receive the unit (any kind) at each knot.
+bool ChangesStorey(const TPipePath& Path, bool Refine, IPlanRegion** StartUnit = nullptr,
+                   IPlanRegion** EndUnit = nullptr);
+/// A refined storey change between two units, neither a common area.
+bool CrossesUnitCeiling(const TPipePath& Path);
+/// The in-unit segment leaves for a unit other than its meter's (or the
+/// meter unit's duplex partner), by a storey change or through a unit-boundary wall.
+bool EntersForeignUnit(const TPipePath& Path);

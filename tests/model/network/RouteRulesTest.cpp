@@ -1,0 +1,255 @@
+// The installation checker's questions about the rooms, units, walls and
+// storeys a segment passes, and the rules built on them, on a small
+// two-storey plan.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/TCheckReport.h"
+#include "model/network/TPipeRules.h"
+#include "platform/FormatSettings.h"
+#include "project/ProgramSettings.h"
+#include "project/TKatInfo.h"
+#include "tests/model/network/CalcFixture.h"
+
+namespace {
+
+TDoublePoint At(double X, double Y, double Z) { return TDoublePoint{X, Y, Z}; }
+
+/// A project that pairs regions as duplexes.
+struct DuplexProject : FakeNetProject {
+  std::vector<std::vector<IPlanRegion*>> Pairings;
+  std::vector<IPlanRegion*> DuplexPairingOf(const IPlanRegion* Region) const override
+  {
+    for (const auto& p : Pairings)
+      if (std::find(p.begin(), p.end(), Region) != p.end())
+        return p;
+    return {};
+  }
+};
+
+/// Ground storey (band 0-100), x from 0 to 30, y from -5 to 5:
+///   | flat 1 | flat 2 | landing (common area) |
+///   0        10       20                      30
+/// The wall at 0 is exterior, those at 10 and 20 are unit boundaries (made
+/// in the order 10, 20, 0). The upper storey (band 100-200) holds flat 3
+/// over flat 1.
+struct RouteRulesTest : CalcTest {
+  TCheckReport Report;
+  DuplexProject Storeys;
+  TKatInfo Ground{kkZemin, nullptr, 0};
+  TKatInfo First{kkNormal, nullptr, 0};
+  std::unique_ptr<FakeNetPlan> Upper = std::make_unique<FakeNetPlan>();
+  TNetPath *Wall10 = nullptr, *Wall20 = nullptr, *Outer = nullptr;
+  TNetRegion *Room1 = nullptr, *Room2 = nullptr, *Landing = nullptr, *Room3 = nullptr;
+  TNetRegion *Flat1 = nullptr, *Flat2 = nullptr, *Common = nullptr, *Flat3 = nullptr;
+
+  RouteRulesTest()
+  {
+    FormatSettings::ResetToDefaults();
+    ICheckReport::Install(&Report);
+    Upper->SetPlanId(8);
+    // The storeys' bands in drawing units: 0-100 and 100-200.
+    Ground.TopCm = First.BottomCm = static_cast<int32_t>(ProgramSettings::UnitsToCm(100));
+    First.TopCm = static_cast<int32_t>(ProgramSettings::UnitsToCm(200));
+    Plan->SetKat(&Ground);
+    Upper->SetKat(&First);
+    Storeys.Storeys = {{Plan.get(), 0, 100}, {Upper.get(), 100, 200}};
+    Net->Project = &Storeys;
+    Wall10 = Plan->Wall(10, -5, 10, 5);
+    Wall20 = Plan->Wall(20, -5, 20, 5);
+    Outer = Plan->Wall(0, -5, 0, 5);
+    Wall10->UnitBoundary = Wall20->UnitBoundary = 1;
+    Outer->Exterior = 1;
+    Room1 = Plan->Room(rkUndefined, {0, -5, 10, 5}, {Outer, Wall10});
+    Room2 = Plan->Room(rkUndefined, {10, -5, 20, 5}, {Wall10, Wall20});
+    Landing = Plan->Room(rkLanding, {20, -5, 30, 5}, {Wall20});
+    Room3 = Upper->Room(rkUndefined, {0, -5, 10, 5}, {});
+    Flat1 = Unit(*Plan, ukFlat, Room1);
+    Flat2 = Unit(*Plan, ukFlat, Room2);
+    Common = Unit(*Plan, ukCommon, Landing);
+    Flat3 = Unit(*Upper, ukFlat, Room3);
+    // The landing serves both flats.
+    Landing->LandingCounters[1] = 2;
+  }
+  ~RouteRulesTest() override
+  {
+    ICheckReport::Install(nullptr);
+    Net.reset();
+  }
+  /// A unit of Kind over the room: same walls, same rectangle.
+  static TNetRegion* Unit(FakeNetPlan& On, uint8_t Kind, TNetRegion* Room)
+  {
+    auto u = std::make_unique<TNetRegion>(&On);
+    u->RegionClass = rcUnit;
+    u->UnitKind = Kind;
+    u->Paths = Room->Paths;
+    u->Rooms.push_back(Room);
+    for (const auto& [region, rect] : On.Areas)
+      if (region == Room) {
+        On.Areas.push_back({u.get(), rect});
+        break;
+      }
+    On.Units.push_back(std::move(u));
+    return On.Units.back().get();
+  }
+  /// Runs the checker; the texts posted under Code.
+  QStringList Check(int32_t Code)
+  {
+    Report.ClearCheckReport();
+    Net->CheckInstallationRules();
+    QStringList texts;
+    for (const auto& e : Report.Entries())
+      if (e->Code == Code)
+        for (const TCheckFinding& f : e->Findings)
+          texts << f.Text;
+    return texts;
+  }
+};
+
+TEST_F(RouteRulesTest, WallsUnitsAndStoreysOfASegment)
+{
+  // The meter hangs in flat 1.
+  TCounter* meter = Meter(Segment(At(1, 0, 50), At(3, 0, 50)));
+  meter->Position = At(3, 0, 50);
+  ASSERT_EQ(meter->GetUnit(), Flat1);
+  struct TCase {
+    const char* Name;
+    TDoublePoint From, To;
+    TNetPath** Crossed;
+    TNetRegion** EndUnit;
+    bool Boundary, Storey, Ceiling, Foreign;
+  };
+  const TCase cases[] = {
+      {"inside flat 1", At(5, 0, 50), At(8, 0, 50), nullptr, &Flat1, false, false, false,
+       false},
+      {"flat 1 into flat 2", At(5, 0, 50), At(15, 0, 50), &Wall10, &Flat2, true, false,
+       false, true},
+      {"the exterior wall wins", At(-5, 0, 50), At(15, 0, 50), &Outer, &Flat2, true, false,
+       false, false},
+      {"flat 2 onto the landing", At(15, 0, 50), At(25, 0, 50), &Wall20, nullptr, false,
+       false, false, true},
+      {"up into flat 3", At(5, 0, 50), At(5, 0, 150), nullptr, &Flat3, false, true, true,
+       true},
+      {"up from the landing to no unit", At(25, 0, 50), At(25, 0, 150), nullptr, nullptr,
+       false, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePath* s = Segment(c.From, c.To);
+    s->Counter = meter;
+    EXPECT_EQ(GetCrossedWall(*s), c.Crossed ? *c.Crossed : nullptr);
+    EXPECT_EQ(GetEndUnit(*s), c.EndUnit ? *c.EndUnit : nullptr);
+    EXPECT_EQ(CrossesUnitBoundaryWall(*s), c.Boundary);
+    EXPECT_EQ(ChangesStorey(*s, true), c.Storey);
+    EXPECT_EQ(CrossesUnitCeiling(*s), c.Ceiling);
+    EXPECT_EQ(EntersForeignUnit(*s), c.Foreign);
+  }
+
+  // A meter in flat 2 owns the way onto the landing.
+  TPipePath* onto = Segment(At(15, 0, 50), At(25, 0, 50));
+  onto->Counter = Meter(Segment(At(11, 0, 50), At(13, 0, 50)));
+  onto->Counter->Position = At(13, 0, 50);
+  ASSERT_EQ(onto->Counter->GetUnit(), Flat2);
+  EXPECT_FALSE(EntersForeignUnit(*onto));
+
+  // Flats 1 and 3 as a duplex are one home on one storey.
+  TPipePath* up = Segment(At(5, 0, 50), At(5, 0, 150));
+  up->Counter = meter;
+  IPlanRegion *lower = nullptr, *upper = nullptr;
+  EXPECT_TRUE(ChangesStorey(*up, true, &lower, &upper));
+  EXPECT_EQ(lower, Flat1);
+  EXPECT_EQ(upper, Flat3);
+  Storeys.Pairings = {{Flat1, Flat3}};
+  EXPECT_TRUE(ChangesStorey(*up, false));
+  EXPECT_FALSE(ChangesStorey(*up, true));
+  EXPECT_FALSE(CrossesUnitCeiling(*up));
+  EXPECT_FALSE(EntersForeignUnit(*up));
+  // A knot on no storey is a change either way.
+  EXPECT_TRUE(ChangesStorey(*Segment(At(5, 0, 50), At(5, 0, 250)), true));
+}
+
+TEST_F(RouteRulesTest, RoomsAndUnitsTouched)
+{
+  struct TCase {
+    const char* Name;
+    uint8_t RoomKind;
+    uint8_t UnitKind;
+    bool Private, CommonUnit, OpenLanding, PrivateLanding, Boiler, Inside, Unventilated;
+  };
+  // Room 2 and its unit take each case's kinds; the segment crosses only wall 20
+  // between room 2 and the landing (a shared landing in a common area).
+  const TCase cases[] = {
+      {"flat's kitchen", 1, ukFlat, true, true, false, false, false, true, true},
+      {"boiler room of a shop", rkBoilerRoom, ukShop, true, true, false, false, true, true, true},
+      {"open landing of an undefined unit", rkOpenLanding, ukUndefined, false, true, true, false, false, true, false},
+      {"garden", rkGarden, ukCommon, false, true, false, false, false, true, false},
+      {"balcony", rkBalcony, ukCommon, false, true, false, false, false, true, false},
+  };
+  TPipePath* s = Segment(At(15, 0, 50), At(25, 0, 50));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Room2->Kind = c.RoomKind;
+    Flat2->UnitKind = c.UnitKind;
+    EXPECT_EQ(PassesPrivateUnit(*s), c.Private);
+    EXPECT_EQ(PassesCommonUnit(*s), c.CommonUnit);
+    EXPECT_EQ(PassesOpenLanding(*s), c.OpenLanding);
+    EXPECT_EQ(PassesPrivateLanding(*s), c.PrivateLanding);
+    EXPECT_EQ(PassesBoilerRoom(*s), c.Boiler);
+    EXPECT_EQ(PassesInsideRooms(*s), c.Inside);
+    EXPECT_EQ(PassesUnventilatedRoom(*s), c.Unventilated);
+  }
+  // Only gardens: outside every room. A landing that serves one unit is private.
+  Room2->Kind = rkGarden;
+  Landing->Kind = rkGarden;
+  EXPECT_FALSE(PassesInsideRooms(*s));
+  Landing->Kind = rkLanding;
+  Landing->LandingCounters[1] = 1;
+  EXPECT_TRUE(PassesPrivateLanding(*s));
+  // A segment on another storey touches nothing here.
+  EXPECT_FALSE(PassesInsideRooms(*Segment(At(15, 0, 150), At(25, 0, 150))));
+}
+
+TEST_F(RouteRulesTest, RiserThroughRooms)
+{
+  struct TCase {
+    const char* Name;
+    uint8_t RoomKind;
+    uint8_t UnitKind;
+    bool Buried, Detached;
+    QStringList Texts;
+  };
+  // A riser from the landing into room 2 ending at a consumption valve.
+  const TCase cases[] = {
+      {"through a flat", 1, ukFlat, false, false,
+       {"1 nolu kolon hattı özel mahalden geçiyor", "1 nolu kolon hattı havalandırmasız mahalden geçiyor"}},
+      {"a detached house has no private rooms", 1, ukFlat, false, true,
+       {"1 nolu kolon hattı havalandırmasız mahalden geçiyor"}},
+      {"buried inside: the buried rule only", 1, ukFlat, true, false,
+       {"1 nolu hat bina içinde gömülü olamaz", "1 nolu kolon hattı havalandırmasız mahalden geçiyor"}},
+      {"over a balcony in a common area", rkBalcony, ukCommon, false, false, {}},
+      {"buried in a garden", rkGarden, ukCommon, true, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 25;
+    Root->Y = 0;
+    Room2->Kind = c.RoomKind;
+    Flat2->UnitKind = c.UnitKind;
+    Storeys.Detached = c.Detached;
+    // The root stands on the landing: the landing and room 2 are touched.
+    Landing->Kind = c.RoomKind == rkGarden ? rkGarden : rkLanding;
+    TPipePath* s = To(Root, 15, 0);
+    Vane(s, 1);
+    s->Buried = c.Buried;
+    QStringList found = Check(1575);
+    found.sort();
+    QStringList expected = c.Texts;
+    expected.sort();
+    EXPECT_EQ(found, expected);
+  }
+}
+
+} // namespace
