@@ -83,8 +83,15 @@ bool SameHome(const TPipePath& P, const IPlanRegion* A, const IPlanRegion* B)
   return std::find(pairing.begin(), pairing.end(), B) != pairing.end();
 }
 
-/// The unit of the meter feeding the segment.
-IPlanRegion* MeterUnit(const TPipePath& P) { return P.Counter ? P.Counter->GetUnit() : nullptr; }
+/// The unit the feeding meter serves: the one its line enters, else the one it stands in.
+IPlanRegion* MeterUnit(const TPipePath& P)
+{
+  if (!P.Counter)
+    return nullptr;
+  if (IPlanRegion* served = P.Owner ? P.Owner->MeterUnitRegion(P.Counter) : nullptr)
+    return served;
+  return P.Counter->GetUnit();
+}
 
 /// A unit that is neither a common area nor the meter's home.
 bool IsForeign(const TPipePath& P, const IPlanRegion* Unit, const IPlanRegion* Home)
@@ -216,4 +223,26 @@ bool EntersForeignUnit(const TPipePath& Path)
   TNetRegion *a = nullptr, *b = nullptr;
   wall->Plan->GetUnitsOfWall(wall, a, b);
   return IsForeign(Path, a, home) || IsForeign(Path, b, home);
+}
+
+bool IsWithinUnitReach(TPipePart& Part, IPlanRegion* Unit)
+{
+  auto* unit = dynamic_cast<TNetRegion*>(Unit);
+  if (!unit)
+    return false;
+  if (Part.GetUnit() == Unit)
+    return true;
+  return std::any_of(unit->Rooms.begin(), unit->Rooms.end(),
+                     [&](TNetRegion* Room) { return Room && Part.IsInOrNearRoom(Room); });
+}
+
+bool IsSingleRunToAppliance(const TPipePath& Path)
+{
+  std::vector<const TPipePath*> seen;
+  const TPipePath* p = &Path;
+  while (p->Downstream.size() == 1 && std::find(seen.begin(), seen.end(), p) == seen.end()) {
+    seen.push_back(p);
+    p = p->Downstream.front();
+  }
+  return p->Downstream.empty() && p->EndDevice && p->EndDevice->IsAppliance();
 }

@@ -12,6 +12,7 @@
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
+#include "model/plan/TNetPath.h"
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TNetStruct.h"
 #include "project/IPlan.h"
@@ -51,6 +52,7 @@ private:
   void CheckSegmentRoute(TPipePath& P);
   void CheckSegmentRooms(TPipePath& P);
   void CheckSegmentUnits(TPipePath& P);
+  void CheckUnitEntrySafetyVane(TPipePath& P);
   void CheckMgAnodes();
 
   // Parts, main valves and the network-wide rules.
@@ -306,6 +308,28 @@ void TRuleRun::CheckSegmentUnits(TPipePath& P)
     Post(1575, name + " nolu iç tesisat hattı birim sınırını tavan geçişi ile ihlal ediyor", &P);
   else if (ownUnitRules && EntersForeignUnit(P))
     Post(1575, name + " nolu iç tesisat hattı kendi biriminden çıktıktan sonra başka birime giriyor", &P);
+  else if (P.UnitEntryVisited)
+    CheckUnitEntrySafetyVane(P);
+}
+
+/// Where the meter's line enters its unit through a boundary or exterior
+/// wall far from the meter, a safety valve must guard the entry.
+void TRuleRun::CheckUnitEntrySafetyVane(TPipePath& P)
+{
+  const TNetPath* wall = GetCrossedWall(P);
+  auto* meter = dynamic_cast<TCounter*>(P.Counter);
+  IPlanRegion* unit = P.UnitRegion;
+  if (!wall || !(wall->UnitBoundary || wall->Exterior) || !meter || !unit)
+    return;
+  if (IsWithinUnitReach(*meter, unit) || IsSingleRunToAppliance(P) || HasSolenoidUpstream(P))
+    return;
+  if (TVane* guard = GetSafetyVaneAhead(P); guard && IsWithinUnitReach(*guard, unit))
+    return;
+  const QString name = P.GetLineName();
+  if (meter->AllAppliancesInOneRoom(&P))
+    Post(1579, name + " nolu hatta emniyet vanası gerekebilir", &P);
+  else
+    Post(1578, name + " nolu hatta emniyet vanası gerekmektedir", &P);
 }
 
 /// The rules after the unit chain: buried insulation,

@@ -10,6 +10,7 @@
 class IPlanRegion;
 class TNetPath;
 class TPipe;
+class TPipePart;
 class TPipePath;
 class TVane;
 
@@ -91,3 +92,9 @@ bool CrossesUnitCeiling(const TPipePath& Path);
 /// The in-unit segment leaves for a unit other than its meter's (or the
 /// meter unit's duplex partner), by a storey change or through a unit-boundary wall.
 bool EntersForeignUnit(const TPipePath& Path);
+/// The part stands in the unit, or outdoors or in a garden within 5 m of
+/// one of its doors, or in a room joined to one of its rooms by a door.
+bool IsWithinUnitReach(TPipePart& Part, IPlanRegion* Unit);
+/// From the segment on, the line runs without branching to a segment that
+/// ends at an appliance.
+bool IsSingleRunToAppliance(const TPipePath& Path);

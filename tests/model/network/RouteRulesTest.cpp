@@ -55,6 +55,8 @@ struct RouteRulesTest : CalcTest {
     First.TopCm = static_cast<int32_t>(ProgramSettings::UnitsToCm(200));
     Plan->SetKat(&Ground);
     Upper->SetKat(&First);
+    Plan->SetElevations(100, 0);
+    Upper->SetElevations(200, 100);
     Storeys.Storeys = {{Plan.get(), 0, 100}, {Upper.get(), 100, 200}};
     Net->Project = &Storeys;
     Wall10 = Plan->Wall(10, -5, 10, 5);
@@ -62,6 +64,8 @@ struct RouteRulesTest : CalcTest {
     Outer = Plan->Wall(0, -5, 0, 5);
     Wall10->UnitBoundary = Wall20->UnitBoundary = 1;
     Outer->Exterior = 1;
+    // The walls stand for the closed outlines of a real plan.
+    Wall10->Free = Wall20->Free = Outer->Free = 0;
     Room1 = Plan->Room(rkUndefined, {0, -5, 10, 5}, {Outer, Wall10});
     Room2 = Plan->Room(rkUndefined, {10, -5, 20, 5}, {Wall10, Wall20});
     Landing = Plan->Room(rkLanding, {20, -5, 30, 5}, {Wall20});
@@ -249,6 +253,54 @@ TEST_F(RouteRulesTest, RiserThroughRooms)
     QStringList expected = c.Texts;
     expected.sort();
     EXPECT_EQ(found, expected);
+  }
+}
+
+TEST_F(RouteRulesTest, AMetersLineIntoItsUnit)
+{
+  // Meter on the landing; its line enters flat 2 through wall 20 and branches
+  // there: one branch on to flat 1 through wall 10, one staying in flat 2.
+  struct TCase {
+    const char* Name;
+    bool OneRoom, Solenoid, GuardInUnit;
+    const char* Safety;  // nullptr: no safety valve finding
+  };
+  const TCase cases[] = {
+      {"appliances in two rooms", false, false, false, "1578 gerekmektedir"},
+      {"appliances in one room", true, false, false, "1579 gerekebilir"},
+      {"a solenoid at the entry", false, true, false, nullptr},
+      {"a safety valve inside the unit", false, false, true, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 29;
+    Root->Y = 0;
+    TPipePath* riser = To(Root, 27, 0);
+    // The meter's output knot lies 3 units on, at (24, 3).
+    TCounter* meter = Meter(To(riser->Knot2, 27, 3));
+    meter->Position = At(27, 3, 50);
+    TPipePath* entry = To(meter->OutputKnot, 15, 0);
+    if (c.GuardInUnit)
+      Vane(entry, 3)->Position = At(15, 0, 50);
+    if (c.Solenoid)
+      Vane(entry, 6);
+    TPipePath* on = To(entry->Knot2, 5, 0);
+    TPipePath* stay = To(entry->Knot2, 15, 3);
+    Appliance<TKombi>(on, 20000)->Position = c.OneRoom ? At(12, 0, 50) : At(5, 0, 50);
+    Appliance<TKombi>(stay, 20000)->Position = At(15, 3, 50);
+    QStringList found = Check(1575);
+    for (const QString& t : Check(1578))
+      found << "1578:" + t;
+    for (const QString& t : Check(1579))
+      found << "1579:" + t;
+    QStringList expected{on->GetLineName() + " nolu iç tesisat hattı birim sınırını duvar geçişi ile ihlal ediyor"};
+    if (c.Safety)
+      expected << QString::fromUtf8(c.Safety).left(4) + ":" + entry->GetLineName() + " nolu hatta emniyet vanası " +
+                      QString::fromUtf8(c.Safety).mid(5);
+    EXPECT_EQ(found, expected) << found.join('\n').toStdString();
+    EXPECT_TRUE(entry->UnitEntry);
+    EXPECT_EQ(entry->UnitRegion, Flat2);
   }
 }
 
