@@ -304,4 +304,37 @@ TEST_F(RouteRulesTest, AMetersLineIntoItsUnit)
   }
 }
 
+TEST_F(RouteRulesTest, AnInUnitLineBackThroughACommonArea)
+{
+  // The meter's line enters flat 2 and then runs back out onto the landing.
+  struct TCase {
+    const char* Name;
+    uint8_t LandingKind;
+    bool Detached, Told;
+  };
+  const TCase cases[] = {
+      {"shared landing", rkLanding, false, true},
+      {"open landing", rkOpenLanding, false, false},
+      {"detached house", rkLanding, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 29;
+    Landing->Kind = c.LandingKind;
+    Storeys.Detached = c.Detached;
+    TPipePath* riser = To(Root, 27, 0);
+    TCounter* meter = Meter(To(riser->Knot2, 27, 3));
+    meter->Position = At(27, 3, 50);
+    TPipePath* entry = To(meter->OutputKnot, 15, 0);
+    TPipePath* back = To(entry->Knot2, 25, -2);
+    Appliance<TKombi>(back, 20000)->Position = At(25, -2, 50);
+    const QStringList found = Check(1576);
+    EXPECT_FALSE(back->UnitEntryVisited);
+    const QString text = back->GetLineName() + " nolu iç tesisat hattı mücbir bir sebep olmadıkça ortak mahalden geçmemeli";
+    EXPECT_EQ(found.contains(text), c.Told) << found.join('\n').toStdString();
+    EXPECT_EQ(found.filter(QStringLiteral("ortak mahal")).size(), c.Told ? 1 : 0);
+  }
+}
+
 } // namespace
