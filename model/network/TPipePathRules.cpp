@@ -97,11 +97,28 @@ bool HasSideBuildingVaneDownstream(const TPipePath& Path)
   return AnyBelow(Path, [](const TPipePath& p) { return p.GetSideBuildingVane() != nullptr; });
 }
 
+namespace {
+/// The segment feeding this one; across a meter or line regulator, the
+/// segment the part stands on.
+const TPipePath* FeederAcrossParts(const TPipePath& P)
+{
+  if (const TPipePath* f = P.GetFeedingPath())
+    return f;
+  const TPipe* pipe = P.Owner;
+  if (!pipe)
+    return nullptr;
+  TPipePart* part = pipe->FindCounterByOutKnot(P.GetStartKnot());
+  if (!part)
+    part = pipe->FindRegulatorXByOutKnot(P.GetStartKnot());
+  return part ? part->Path : nullptr;
+}
+} // namespace
+
 bool HasSolenoidUpstream(const TPipePath& Path)
 {
   std::vector<const TPipePath*> seen;
   for (const TPipePath* p = &Path; p && std::find(seen.begin(), seen.end(), p) == seen.end();
-       p = p->GetFeedingPath()) {
+       p = FeederAcrossParts(*p)) {
     seen.push_back(p);
     const TVane* v = VaneOf(p->EndFitting);
     if (v && v->Kind == 6)

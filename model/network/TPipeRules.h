@@ -31,7 +31,8 @@ TVane* GetSafetyVaneAhead(const TPipePath& Path);
 bool HasSafetyVaneAhead(const TPipePath& Path);
 /// A side-building valve stands on the end knot of this segment or of one below it.
 bool HasSideBuildingVaneDownstream(const TPipePath& Path);
-/// The segment or one up the feeding chain to the root ends at a solenoid valve.
+/// The segment or one up the feeding chain to the root (across meters and
+/// line regulators) ends at a solenoid valve.
 bool HasSolenoidUpstream(const TPipePath& Path);
 /// The gas leaves the ground again through an insulating joint: the segment's
 /// fitting is one, or the run goes on into a branch point with a buried branch,

@@ -262,14 +262,15 @@ TEST_F(RouteRulesTest, AMetersLineIntoItsUnit)
   // there: one branch on to flat 1 through wall 10, one staying in flat 2.
   struct TCase {
     const char* Name;
-    bool OneRoom, Solenoid, GuardInUnit;
+    bool OneRoom, Solenoid, SolenoidBeforeMeter, GuardInUnit;
     const char* Safety;  // nullptr: no safety valve finding
   };
   const TCase cases[] = {
-      {"appliances in two rooms", false, false, false, "1578 gerekmektedir"},
-      {"appliances in one room", true, false, false, "1579 gerekebilir"},
-      {"a solenoid at the entry", false, true, false, nullptr},
-      {"a safety valve inside the unit", false, false, true, nullptr},
+      {"appliances in two rooms", false, false, false, false, "1578 gerekmektedir"},
+      {"appliances in one room", true, false, false, false, "1579 gerekebilir"},
+      {"a solenoid at the entry", false, true, false, false, nullptr},
+      {"a solenoid before the meter", false, false, true, false, nullptr},
+      {"a safety valve inside the unit", false, false, false, true, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -277,6 +278,8 @@ TEST_F(RouteRulesTest, AMetersLineIntoItsUnit)
     Root->X = 29;
     Root->Y = 0;
     TPipePath* riser = To(Root, 27, 0);
+    if (c.SolenoidBeforeMeter)
+      Vane(riser, 6);
     // The meter's output knot lies 3 units on, at (24, 3).
     TCounter* meter = Meter(To(riser->Knot2, 27, 3));
     meter->Position = At(27, 3, 50);
