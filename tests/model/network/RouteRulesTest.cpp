@@ -340,4 +340,22 @@ TEST_F(RouteRulesTest, AnInUnitLineBackThroughACommonArea)
   }
 }
 
+TEST_F(RouteRulesTest, ARiserMayReachAShopsOwnMeterInsideTheShop)
+{
+  // The riser from the landing ends at a meter standing in room 2.
+  for (const uint8_t kind : {ukShop, ukFlat}) {
+    SCOPED_TRACE(kind == ukShop ? "shop" : "flat");
+    Reset();
+    Root->X = 25;
+    Flat2->UnitKind = kind;
+    TPipePath* riser = To(Root, 15, 0);
+    TCounter* meter = Meter(riser);
+    meter->Position = At(15, 0, 50);
+    Appliance<TKombi>(To(meter->OutputKnot, 12, 2), 20000)->Position = At(12, 2, 50);
+    const QStringList found = Check(1575);
+    EXPECT_EQ(found.contains(riser->GetLineName() + " nolu kolon hattı özel mahalden geçiyor"), kind == ukFlat)
+        << found.join('\n').toStdString();
+  }
+}
+
 } // namespace
