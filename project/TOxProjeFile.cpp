@@ -61,15 +61,21 @@ bool ReadRecordBuffer(TSectionReader& R, TMemoryStream& Out)
   return true;
 }
 
-/// The figure of a record buffer; nullptr for an unknown class or a damaged record.
-std::unique_ptr<TFigure> FigureOf(TMemoryStream& Record, TVRDrawing* Drawing)
+/// The figure of a record buffer; nullptr for an empty record or an unknown
+/// class. A damaged record gives nullptr too, unless DamagedText is given:
+/// then it refuses the file with that text and the reader's message (a
+/// storey plan or the installation dropped without a word would be lost at
+/// the next save).
+std::unique_ptr<TFigure> FigureOf(TMemoryStream& Record, TVRDrawing* Drawing, const QString& DamagedText = {})
 {
   if (Record.Size() == 0)
     return nullptr;
   try {
     return TFigure::CreateFromStream(Record, nullptr, Drawing, 1);
-  } catch (const EStreamError&) {
-    return nullptr;
+  } catch (const EStreamError& e) {
+    if (DamagedText.isEmpty())
+      return nullptr;
+    throw OXException(DamagedText + U8(" (") + e.Message() + QLatin1Char(')'));
   }
 }
 
@@ -420,7 +426,7 @@ void TOxProje::ReadFloorSection(TStream& S)
     kat->ShownInProject = shown;
     kat->CombinedInPrint = combined;
     kat->UnitsText = units;
-    std::unique_ptr<TFigure> plan = FigureOf(record, Cad);
+    std::unique_ptr<TFigure> plan = FigureOf(record, Cad, U8("Proje dosyası bozuk: kat planı okunamadı."));
     if (IPlan* p = dynamic_cast<IPlan*>(plan.get())) {
       p->SetOnChange([this] { Changed(); });
       p->SetPageHeight(PageHeight);
@@ -455,7 +461,7 @@ void TOxProje::ReadTesisatSection(TStream& S)
   TMemoryStream record;
   if (!r.Byte(v) || !ReadRecordBuffer(r, record))
     return;
-  AdoptPipe(FigureOf(record, Cad));
+  AdoptPipe(FigureOf(record, Cad, U8("Proje dosyası bozuk: tesisat okunamadı.")));
 }
 
 void TOxProje::WriteVaziyetSection(TStream& S)

@@ -440,6 +440,56 @@ TEST_F(FileTest, HostileImagesFailCleanly)
   }
 }
 
+TEST_F(FileTest, ADamagedStoreyPlanOrInstallationRecordRefusesTheFile)
+{
+  // A plan figure's record cut short: the figure reader raises.
+  TMemoryStream planRecord;
+  Doc->ZeminKat->PlanFigure()->SaveToStream(planRecord);
+  const QByteArray cutRecord = planRecord.Bytes().left(planRecord.Size() / 2);
+  auto recordBuffer = [&](TStream& C) {
+    C.WriteInt32(static_cast<int32_t>(cutRecord.size()));
+    C.WriteBuffer(cutRecord.constData(), cutRecord.size());
+  };
+  const QByteArray floor = Payload([&](TStream& S) {
+    Section(S, "Floor", [&](TStream& C) {
+      const QByteArray head = Bytes({2, 1, 0, 0, 0, 5, 1, 0x2C, 1, 0, 0, 0x2C, 1, 0, 0, 0, 0, 0, 0, 'Z', 0, 1, 1, 0,
+                                     0, 0, 0, 0});
+      C.WriteBuffer(head.constData(), head.size());
+      recordBuffer(C);
+      C.WriteInt32(0);
+    });
+  });
+  const QByteArray installation = Payload([&](TStream& S) {
+    Section(S, "Tesisat", [&](TStream& C) {
+      C.WriteByte(1);
+      recordBuffer(C);
+    });
+  });
+  const struct {
+    QByteArray image;
+    const char* text;
+  } cases[] = {{Image(floor), "Proje dosyası bozuk: kat planı okunamadı."},
+               {Image(installation), "Proje dosyası bozuk: tesisat okunamadı."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString path = Path("bozuk.oxp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.image);
+    file.close();
+    TOxProje d;
+    try {
+      d.OpenFile(path);
+      ADD_FAILURE() << "the damaged file was opened";
+    } catch (const OXException& e) {
+      EXPECT_TRUE(e.message().startsWith(U(c.text))) << e.message().toStdString();
+    }
+    // Nothing of the damaged file is kept: a new project with its ground storey.
+    EXPECT_TRUE(d.FileName.isEmpty());
+    EXPECT_EQ(OxContext::Global().Loading, 0);
+  }
+}
+
 TEST_F(FileTest, InflatingStopsAtTheCap)
 {
   const QByteArray zeros(2 * 1024 * 1024, '\0');
