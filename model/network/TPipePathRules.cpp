@@ -1,6 +1,7 @@
 // The segment and network questions of the installation rule checker.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
@@ -12,24 +13,39 @@ const TVane* VaneOf(const TPipePart* Part) { return dynamic_cast<const TVane*>(P
 
 bool IsUnitVaneKind(int32_t Kind) { return Kind == 1 || Kind == 4 || Kind == 5; }
 
-/// Visits the segment and every segment below it once (loops end the walk);
-/// stops as soon as Visit answers true.
+/// What a walk below a segment does after a visit.
+enum class TStep { Descend, Skip, Stop };
+
+/// Visits the segment and every segment below it once, depth first in
+/// downstream order (loops end the walk). Visit answers whether to go below
+/// the segment, pass over what lies below it or end the walk; the answer is
+/// whether the walk was ended.
 template <class F>
-bool AnyBelow(const TPipePath& Path, F&& Visit)
+bool WalkBelow(const TPipePath& Path, F&& Visit)
 {
-  std::vector<const TPipePath*> stack{&Path}, seen;
+  std::vector<const TPipePath*> stack{&Path};
+  std::unordered_set<const TPipePath*> seen;
   while (!stack.empty()) {
     const TPipePath* p = stack.back();
     stack.pop_back();
-    if (std::find(seen.begin(), seen.end(), p) != seen.end())
+    if (!seen.insert(p).second)
       continue;
-    seen.push_back(p);
-    if (Visit(*p))
-      return true;
-    for (const TPipePath* d : p->Downstream)
-      stack.push_back(d);
+    switch (Visit(*p)) {
+    case TStep::Stop: return true;
+    case TStep::Skip: continue;
+    case TStep::Descend: break;
+    }
+    for (auto it = p->Downstream.rbegin(); it != p->Downstream.rend(); ++it)
+      stack.push_back(*it);
   }
   return false;
+}
+
+/// Whether Match accepts the segment or a segment below it.
+template <class F>
+bool AnyBelow(const TPipePath& Path, F&& Match)
+{
+  return WalkBelow(Path, [&Match](const TPipePath& p) { return Match(p) ? TStep::Stop : TStep::Descend; });
 }
 
 /// The first valve on the single run from the segment that Match accepts.
@@ -177,28 +193,21 @@ void GetIsolationSequence(const TPipePath& Path, QString& Text)
 
 bool CollectClosingVanes(const TPipePath& Path, const std::vector<int32_t>& Kinds, std::vector<TVane*>& List)
 {
-  std::vector<const TPipePath*> stack{&Path}, seen;
   bool all = true;
-  while (!stack.empty()) {
-    const TPipePath* p = stack.back();
-    stack.pop_back();
-    if (std::find(seen.begin(), seen.end(), p) != seen.end())
-      continue;
-    seen.push_back(p);
-    if (p->SideBuildingOnly)
-      continue;
-    if (auto* v = const_cast<TVane*>(VaneOf(p->EndFitting));
+  WalkBelow(Path, [&](const TPipePath& p) {
+    if (p.SideBuildingOnly)
+      return TStep::Skip;
+    if (auto* v = const_cast<TVane*>(VaneOf(p.EndFitting));
         v && std::find(Kinds.begin(), Kinds.end(), v->Kind) != Kinds.end()) {
       List.push_back(v);
-      continue;
+      return TStep::Skip;
     }
-    if (p->Downstream.empty()) {
+    if (p.Downstream.empty()) {
       all = false;
-      continue;
+      return TStep::Skip;
     }
-    for (auto it = p->Downstream.rbegin(); it != p->Downstream.rend(); ++it)
-      stack.push_back(*it);
-  }
+    return TStep::Descend;
+  });
   return all;
 }
 
