@@ -81,6 +81,46 @@ TEST(Canvas, RectangleAndEllipseStayInsideTheirBox)
   EXPECT_FALSE(s.Set(50, 30));
 }
 
+TEST(Canvas, RectangleOutlinedInItsFillColourCoversExactlyItsBox)
+{
+  // Grips are drawn so: a one-pixel outline in the fill's colour. The box
+  // covers [X1, X2) x [Y1, Y2), cut by the clip and the surface.
+  struct Case {
+    const char* Name;
+    TRect Box;
+    TRect Clip;  // empty: no clip
+  };
+  const Case cases[] = {
+      {"smallest with an inside", {10, 10, 12, 12}, {}},
+      {"a grip", {20, 5, 29, 14}, {}},
+      {"wide and flat", {3, 30, 60, 33}, {}},
+      {"over the right and bottom edges", {58, 40, 70, 60}, {}},
+      {"clipped", {10, 10, 40, 30}, {15, 12, 22, 50}},
+      {"clip cutting off the first corner", {10, 10, 20, 20}, {12, 12, 30, 30}},
+      {"clip cutting off the left edge", {10, 10, 20, 20}, {12, 0, 30, 48}},
+      {"clip cutting off the top edge", {10, 10, 20, 20}, {0, 12, 30, 48}},
+      {"over the top edge", {10, -3, 19, 6}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Surface s;
+    s.Canvas->SetPen(Pen(clBlue));
+    s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+    const bool clipped = c.Clip.Right > c.Clip.Left;
+    const TRegion clip = TRegion::Rect(c.Clip.Left, c.Clip.Top, c.Clip.Right, c.Clip.Bottom);
+    if (clipped)
+      s.Canvas->SelectClipRegion(&clip);
+    s.Canvas->Rectangle(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom);
+    for (int y = 0; y < s.Image.height(); ++y)
+      for (int x = 0; x < s.Image.width(); ++x) {
+        bool in = x >= c.Box.Left && x < c.Box.Right && y >= c.Box.Top && y < c.Box.Bottom;
+        if (clipped)
+          in = in && x >= c.Clip.Left && x < c.Clip.Right && y >= c.Clip.Top && y < c.Clip.Bottom;
+        ASSERT_EQ(s.At(x, y), in ? clBlue : clWhite) << x << "," << y;
+      }
+  }
+}
+
 TEST(Canvas, PolygonFillsUnderTheFillModeAndOutlinesItsEdges)
 {
   // A pentagram: its centre is inside under winding, outside under alternate.
