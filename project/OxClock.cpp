@@ -8,6 +8,11 @@ std::function<int32_t()>& Source()
   static std::function<int32_t()> source;
   return source;
 }
+std::function<QTime()>& TimeSource()
+{
+  static std::function<QTime()> source;
+  return source;
+}
 }  // namespace
 
 int32_t OxClock::Today()
@@ -24,4 +29,12 @@ void OxClock::SetFixed(int32_t Day)
   Source() = [Day] { return Day; };
 }
 
-void OxClock::Reset() { Source() = nullptr; }
+void OxClock::Reset()
+{
+  Source() = nullptr;
+  TimeSource() = nullptr;
+}
+
+QTime OxClock::Now() { return TimeSource() ? TimeSource()() : QTime::currentTime(); }
+
+void OxClock::SetTime(std::function<QTime()> S) { TimeSource() = std::move(S); }

@@ -90,9 +90,17 @@ void TOxProjeView::NewProjectObject()
   ClearDrawing();
   ForgetCopySource();
   Proje.reset();
-  Proje = std::make_unique<TOxProje>();
-  Proje->Cad = Component;
-  Shell().ApplyFirmToProje(Proje.get());
+  auto fresh = std::make_unique<TOxProje>();
+  fresh->Cad = Component;
+  Shell().ApplyFirmToProje(fresh.get());
+  ReplaceProject(std::move(fresh));
+}
+
+void TOxProjeView::ReplaceProject(std::unique_ptr<TOxProje> Fresh)
+{
+  ClearDrawing();
+  ForgetCopySource();
+  Proje = std::move(Fresh);
   Shell().BindProje(Proje.get(), Component, this);
   KatListChanged();
 }

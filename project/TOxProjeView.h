@@ -7,6 +7,7 @@
 // and reads the gas company's subscriber and project queries
 // (TOxProjeViewQuery.cpp).
 
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,10 +18,12 @@
 #include "cad/foundation/VRTypes.h"
 
 class TCanvas;
+class TStream;
 class TFigure;
 class TKatInfo;
 class TOxProje;
 class TVectrune;
+class TVRDrawing;
 class IMeter;
 class IPlan;
 class INetwork;
@@ -45,6 +48,33 @@ public:
   virtual void ShowOptions(TOxProje* /*Proje*/) {}
   /// The 3-D view shows the whole building ("Tüm Bina"), not only the storey on the drawing.
   virtual bool WholeBuilding3D() { return false; }
+  /// The print window's drawing component on which a save lays out the
+  /// sheets; nullptr while there is none (the sheets are then not laid out).
+  virtual TVRDrawing* PrintComponent() { return nullptr; }
+  /// The certificate choice of the installed firm that signs a project on a
+  /// signed save; empty when the firm has none.
+  virtual QString FirmCertificateChoice() { return {}; }
+  /// The hourglass cursor on or off.
+  virtual void SetBusy(bool /*On*/) {}
+  /// The check report window is emptied (cleared when shown, else its list).
+  virtual void ClearReportWindow() {}
+  /// The check report loads the findings of a run of that level and is shown.
+  virtual void ShowCheckReport(int32_t /*Level*/) {}
+  /// The main window's floating mode indicator shows the text.
+  virtual void ShowModeIndicator(const QString& /*Text*/) {}
+  /// The warning beep.
+  virtual void Beep() {}
+};
+
+/// The keyboard state shared by every view for the whole run.
+struct TKeyboardState {
+  /// A pipe drawn through an existing line is inserted ("EKLEME") rather than splitting it ("AYRIM").
+  bool LineInsertMode = false;
+  /// The direction code of the previous keyboard pipe step; -1 none.
+  int32_t LastPipeStepKey = -1;
+  static TKeyboardState& Global();
+  /// Back to the start-up values.
+  static void Reset();
 };
 
 /// One document window's view of its project.
@@ -137,6 +167,48 @@ public:
   void CustomGuideTrace(TCanvas& Canvas, double X, double Y);
   void MoveAll(double& DX, double& DY);
 
+  // Document commands (TOxProjeViewFile.cpp)
+  /// Offers to save a modified project: false when the user cancels; the
+  /// autosave copy goes when the project is not saved.
+  bool AskSaveChanges();
+  bool NewProject();
+  /// AskSaveChanges, then LoadFile; false when cancelled or the file was refused.
+  bool OpenProject(const QString& File);
+  /// Reads the file into a new project that replaces the current one only
+  /// when the read succeeded; a refused file shows its message, changes
+  /// nothing and answers false.
+  bool LoadFile(const QString& File);
+  bool LoadStream(TStream& Stream);
+  /// Saves to the project's file (asking a name for a new project); Sign
+  /// adds the firm's signature. OXException at status 1 and 2 and for a
+  /// refused signature, before anything is written.
+  void SaveProject(bool Sign);
+  /// Saves a copy under a new name that starts a new life (status 0, new local id).
+  void SaveProjectAs();
+  /// Writes the autosave copy; never raises (the status text tells).
+  void AutoSave();
+  void DeleteAutoSave();
+  bool CloseProject();
+  void RememberLastProject();
+  /// Signs the stored file with the approval signature and reads it again;
+  /// Result gets the signing's text (empty: nothing was signed, nothing reloaded).
+  void ApplyApprovalSignature(const QString& Signature, QString& Result);
+  void CheckProject();
+  void RunChecks(bool AlwaysShow);
+  /// True when printing should stop (errors found and the user said No).
+  bool CheckBeforePrint();
+  /// The settings keys of the autosave record and of the last project.
+  static const QString SavedDocsKey;
+
+  // Keyboard commands (TOxProjeViewKeys.cpp)
+  /// A key the component reports before handling it; CanHandle false: consumed.
+  void KeyStroke(uint16_t Key, TShiftState Shift, bool& CanHandle);
+  /// Draws or moves the network from its active knot: Code 1 up, 2 right,
+  /// 3 down, 4 left, 5 rise, 6 fall, 7 run on, 0 stay.
+  void KeyboardPipeStep(int32_t Code, TShiftState Shift);
+  /// Joins the remembered pipe point with the active knot.
+  void ConnectPoints();
+
   // Gas company queries (TOxProjeViewQuery.cpp)
   /// The subscriber lookup for a meter; OXException when the meter has no
   /// consumption valve before it.
@@ -170,6 +242,9 @@ public:
 
   std::function<void()> OnProjectLoaded, OnFileChanged, OnKatListChanged, OnKatChanged, OnModeChanged;
   std::function<void(const QString&)> OnStatusText;
+  std::function<void()> OnSaved, OnOpenRequest, OnNewRequest;
+  /// Asked for Tab: true means the host handles it.
+  std::function<bool()> OnTabQuery;
 
 private:
   IViewShell& Shell() const;
@@ -177,6 +252,19 @@ private:
   void Repaint();
   /// Forgets the remembered copy source.
   void ForgetCopySource();
+  /// Makes Fresh the view's project (the current one goes).
+  void ReplaceProject(std::unique_ptr<TOxProje> Fresh);
+  /// Reads a project through Read into a new project; see LoadFile.
+  bool LoadInto(const std::function<bool(TOxProje&)>& Read);
+  /// Recalculation, sheets on the print component, checks into "prjReportRes".
+  void PrepareForSave();
+  /// The loose-segment question, the report (and with ClearWindow its
+  /// window) emptied, recalculation and the checks; the level, also stored in "prjReportRes".
+  int32_t RunProjectChecks(bool ClearWindow);
+  /// A prompt placed at the screen point of world point P.
+  QPoint ScreenPointOf(const TDoublePoint& P) const;
+  bool KeyTableCommand(uint16_t Key, TShiftState Shift, bool& CanHandle, bool& PipeStep);
+  bool fSaving = false;
 
   IViewShell* fShell = nullptr;
 };
