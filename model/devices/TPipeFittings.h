@@ -221,6 +221,12 @@ public:
   /// Up from Part's segment: a filter before a branching, the network's start or,
   /// with StopAtValve, a segment that carries a valve.
   static bool HasFilterUpstream(const TPipePart& Part, bool StopAtValve);
+  /// The unit the meter serves: the one its line enters, else the unit it
+  /// stands in unless that is a common area; nullptr for none.
+  IPlanRegion* GetServedUnit();
+  /// Posts the meter's placement findings to the check report (1600, 1601).
+  /// False, with Message set, when the meter stands on no plan.
+  bool CheckPlacement(QString& Message);
 };
 
 /// The one-knot regulator of older projects.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeRules.h"
@@ -86,11 +87,9 @@ bool SameHome(const TPipePath& P, const IPlanRegion* A, const IPlanRegion* B)
 /// The unit the feeding meter serves: the one its line enters, else the one it stands in.
 IPlanRegion* MeterUnit(const TPipePath& P)
 {
-  if (!P.Counter)
-    return nullptr;
-  if (IPlanRegion* served = P.Owner ? P.Owner->MeterUnitRegion(P.Counter) : nullptr)
-    return served;
-  return P.Counter->GetUnit();
+  if (auto* meter = dynamic_cast<TCounter*>(P.Counter))
+    return meter->GetServedUnit();
+  return P.Counter ? P.Counter->GetUnit() : nullptr;
 }
 
 /// A unit that is neither a common area nor the meter's home.

@@ -578,7 +578,16 @@ void TRuleRun::CheckMeter(TCounter& C)
   const QString name = C.Path ? C.Path->GetLineName() : QStringLiteral("0");
   const QString unit = C.GetUnitText();
   const QString head = name + " nolu hattaki " + unit;
+  // The meter's own placement findings come first; its message is for the editor.
+  QString placement;
+  C.CheckPlacement(placement);
+  if (const double area = C.GetUnitArea(); area >= 200)
+    Post(1315,
+         "DİKKAT! " + unit + " birim alanı(" + IntToStr(static_cast<int32_t>(area)) +
+             "m²) 200 m² den büyük. Yüksek abonelik bedeli gerekebilir.",
+         &C);
   TPipePath* feed = C.FeedVanePath;
+  TVane* vane = C.GetConsumptionVane();
   if (!feed) {
     Post(1545, head + " sayacından önce tüketim vanası gerekmektedir", &C);
   } else {
@@ -594,10 +603,28 @@ void TRuleRun::CheckMeter(TCounter& C)
              m >= MeterMinFlow(C.SizeIndex, medium))
       Post(1601, head + " daha küçük sayaç kullanabilir.", &C);
   }
+  if (IPlanRegion* served = C.GetServedUnit(); served && vane && !vane->HasSpecialUnitNumber()) {
+    const auto* u = dynamic_cast<const TNetRegion*>(served);
+    const uint8_t kind = u ? u->UnitKind : uint8_t{ukUndefined};
+    if ((vane->IsFlatValve() && kind != ukFlat) || (vane->IsShopUnitValve() && kind != ukShop))
+      Post(1600, head + " sayaç vanasının birim tanımı ile servis yaptığı birim tipi birbirinden farklı.", &C);
+  }
   const int32_t pressure = C.Path ? C.Path->Pressure : 21;
   if (pressure != 21 && pressure != 300)
     Post(1555, head + " sayacına giren hat basıncı 21 veya 300 mbar değerinde olmalıdır", &C);
-  const TVane* vane = feed ? dynamic_cast<const TVane*>(feed->GetConsumptionVane()) : nullptr;
+  if (IServiceBox* box = Pipe.ServiceBox(); box && C.Path && pressure != box->BoxPressure()) {
+    const TPipePath* root = RootPath();
+    if (C.Path->FeedsBoiler)
+      Post(1555,
+           head + " kazan sayacına giren hat basıncı servis basıncı ile aynı olmalıdır. Regülatörü sayaçtan sonra "
+                  "yerleştiriniz.",
+           &C);
+    if (!Addition && root && root->UnitValves.CommercialShopCount == 1 && vane && vane->IsCommercialShop())
+      Post(1555,
+           head + " ticari kullanım sayacına giren hat basıncı servis basıncı ile aynı olmalıdır. Regülatörü "
+                  "sayaçtan sonra yerleştiriniz.",
+           &C);
+  }
   if (vane && vane->UnitKindValue == 0 && pressure != 21)
     Post(1555, head + " evsel kullanım sayacına giren hat basıncı 21 mbar olmalıdır.", &C);
   if (C.Path && pressure == 300) {

@@ -446,20 +446,110 @@ TEST_F(InstallationRulesTest, BuriedRunsNeedInsulatingJointsOnBothSides)
 
 TEST_F(InstallationRulesTest, MeterWithoutConsumptionValveAndLargeMeterTypes)
 {
-  // A meter straight on the riser, no consumption valve before it.
+  // A meter straight on the riser, no consumption valve before it; the plan
+  // has no wall, so the meter hangs on no plan.
   TPipePath* s = To(Root, 10, 0);
   TCounter* c = Meter(s);
   c->SizeIndex = 5;
   const auto found = Check({1545, 1600});
   const QString name = s->GetLineName();
-  EXPECT_EQ(Texts(found), (QStringList{name + " nolu hattaki  sayacından önce tüketim vanası gerekmektedir",
+  const QString nowhere = name + " nolu hattaki  sayacının konumu belirlenemiyor, muhtemelen binaya bağlantısız durumda";
+  EXPECT_EQ(Texts(found), (QStringList{name + " nolu hattaki  sayacından önce tüketim vanası gerekmektedir", nowhere,
                                        name + " nolu hatta  " + c->GetSizeName() + " Sayacı rotary tip olmalıdır"}));
   for (const TFound& f : found)
     EXPECT_EQ(f.Object, c);
   // A rotary meter needs a filter before it.
   c->Rotary = true;
-  EXPECT_EQ(Texts(Check({1600})), QStringList{name + " nolu hattaki  Rotary/Türbin sayaçtan önce filtre gerekmektedir"});
+  EXPECT_EQ(Texts(Check({1600})),
+            (QStringList{nowhere, name + " nolu hattaki  Rotary/Türbin sayaçtan önce filtre gerekmektedir"}));
 }
+/// A meter whose unit measures Area m².
+struct MeasuredMeter : TCounter {
+  using TCounter::TCounter;
+  double Area = 100;
+  double GetUnitArea() override { return Area; }
+};
+
+TEST_F(InstallationRulesTest, AUnitOf200SquareMetresOrMoreIsTold)
+{
+  for (const double area : {199.0, 200.0, 1250.0}) {
+    SCOPED_TRACE(area);
+    Reset();
+    TPipePath* v = Consumer(Root, 10, 0);
+    auto* m = Add<MeasuredMeter>(To(v->Knot2, 20, 0), uint8_t{0}, false);
+    m->Area = area;
+    const auto found = Check({1315});
+    if (area < 200) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Text, "DİKKAT! " + m->GetUnitText() + " birim alanı(" + QString::number(area) +
+                                 "m²) 200 m² den büyük. Yüksek abonelik bedeli gerekebilir.");
+    EXPECT_EQ(found[0].Object, m);
+    EXPECT_EQ(LastLevel, 2);  // the meter hangs on no plan: an error besides the warning
+  }
+}
+
+TEST_F(InstallationRulesTest, BoilerAndShopMetersTakeTheServicePressure)
+{
+  // Service box -> trunk (optionally ending at a regulator to 21 mbar) -> the
+  // valve -> the meter -> one appliance; a second shop may branch off the trunk.
+  enum TBehind { Boiler, Cooker, Combi };
+  struct TCase {
+    const char* Name;
+    bool Regulated;
+    uint8_t UnitKind;
+    TBehind Behind;
+    bool SecondShop, Addition;
+    const char* Told;  // the text after the meter's head, nullptr for none
+  };
+  const char* boiler = " kazan sayacına giren hat basıncı servis basıncı ile aynı olmalıdır. Regülatörü sayaçtan "
+                       "sonra yerleştiriniz.";
+  const char* shop = " ticari kullanım sayacına giren hat basıncı servis basıncı ile aynı olmalıdır. Regülatörü "
+                     "sayaçtan sonra yerleştiriniz.";
+  const TCase cases[] = {
+      {"boiler room at the service pressure", false, 3, Boiler, false, false, nullptr},
+      {"boiler room behind a regulator", true, 3, Boiler, false, false, boiler},
+      {"boiler room of an addition project", true, 3, Boiler, false, true, boiler},
+      {"the only commercial shop behind a regulator", true, 2, Cooker, false, false, shop},
+      {"one of two commercial shops", true, 2, Cooker, true, false, nullptr},
+      {"commercial shop of an addition project", true, 2, Cooker, false, true, nullptr},
+      {"a flat with a combi", true, 0, Combi, false, false, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Project.Addition = c.Addition;
+    Add<TSBox>(uint8_t{0}, Root)->Pressure = 300;
+    TPipePath* trunk = To(Root, 5, 0);
+    if (c.Regulated)
+      Add<TRegulator>(trunk)->Pressure = 21;
+    TPipePath* valve = To(trunk->Knot2, 10, 0);
+    Vane(valve, 1, c.UnitKind, 3.5);
+    if (c.SecondShop)
+      Vane(To(trunk->Knot2, 5, 10), 1, 2, 3.5);
+    TPipePath* ms = To(valve->Knot2, 20, 0);
+    TCounter* m = Meter(ms);
+    TPipePath* out = To(m->OutputKnot, 17, 10);
+    if (c.Behind == Boiler)
+      Appliance<TKazan>(out, 20000);
+    else if (c.Behind == Cooker)
+      Appliance<TOcak>(out, 5000);
+    else
+      Appliance<TKombi>(out, 20000);
+    QStringList told;
+    for (const TFound& f : Check({1555}))
+      if (f.Text.contains(QStringLiteral("servis basıncı"))) {
+        told << f.Text;
+        EXPECT_EQ(f.Object, m);
+      }
+    const QStringList expected =
+        c.Told ? QStringList{ms->GetLineName() + " nolu hattaki " + m->GetUnitText() + c.Told} : QStringList{};
+    EXPECT_EQ(told, expected) << told.join('\n').toStdString();
+  }
+}
+
 TEST_F(InstallationRulesTest, TwoSegmentsOfALineThroughAColumnGiveOneFindingOnTheFirst)
 {
   Plan->SetElevations(100, 0);

@@ -358,4 +358,80 @@ TEST_F(RouteRulesTest, ARiserMayReachAShopsOwnMeterInsideTheShop)
   }
 }
 
+TEST_F(RouteRulesTest, WhereAMeterStandsAndWhichUnitItServes)
+{
+  // A consumption valve on the landing feeds a meter standing at Stand (its
+  // output knot 3 units to the left); the meter's line runs to an appliance at Into.
+  const TDoublePoint landing = At(27, 3, 50), inFlat2 = At(15, 3, 50);
+  const TDoublePoint stayInFlat2 = At(12, -2, 50), intoFlat1 = At(5, 0, 50);
+  const QString foreign = "1600: sayaç vanasının birim tanımı ile servis yaptığı birim tipi birbirinden farklı.";
+  const QString outside = "1600: sayacı ortak sahanlık, 24 saat açık ticari mahalde veya bina dışında bulunmalıdır";
+  struct TCase {
+    const char* Name;
+    uint8_t Flat2Kind, LandingKind;
+    TDoublePoint Stand, Into;
+    uint8_t ValveUnit;
+    const char* Number;
+    QStringList Told;  // code and the text after the meter's head
+  };
+  const TCase cases[] = {
+      {"on the shared landing", ukFlat, rkLanding, landing, At(15, 0, 50), 0, "0", {}},
+      {"a shop's valve for a flat", ukFlat, rkLanding, landing, At(15, 0, 50), 1, "0", {foreign}},
+      {"a basement flat's valve for a shop", ukShop, rkLanding, landing, At(15, 0, 50), 4, "0", {foreign}},
+      {"a special unit number", ukFlat, rkLanding, landing, At(15, 0, 50), 1, "999", {}},
+      {"in the garden", ukFlat, rkGarden, landing, At(15, 0, 50), 0, "0", {}},
+      {"in a room of the common area", ukFlat, rkRoom, landing, At(15, 0, 50), 0, "0", {outside}},
+      {"in its own flat", ukFlat, rkLanding, inFlat2, stayInFlat2, 0, "0",
+       {"1600: sayacı bağımsız birim içersinde ise sadece ticari birimde bulunabilir."}},
+      {"in its own shop", ukShop, rkLanding, inFlat2, stayInFlat2, 1, "0",
+       {"1601: sayacı bağımsız birim içersinde bulunuyor. Bu birim 24 saat açık bir yer olmalıdır."}},
+      {"in a shop, serving flat 1", ukShop, rkLanding, inFlat2, intoFlat1, 0, "0",
+       {"1600: sayacı bağımsız birim içersinde ise sadece kendi hizmet verdiği birimde bulunabilir."}},
+      {"in flat 2, serving flat 1", ukFlat, rkLanding, inFlat2, intoFlat1, 0, "0", {outside}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 29;
+    Flat2->UnitKind = c.Flat2Kind;
+    Landing->Kind = c.LandingKind;
+    TPipePath* riser = To(Root, 27, 0);
+    TVane* valve = Vane(riser, 1, c.ValveUnit);
+    valve->UnitNumber = QString::fromUtf8(c.Number);
+    TPipePath* feed = To(riser->Knot2, c.Stand.X, c.Stand.Y);
+    TCounter* meter = Meter(feed);
+    meter->Position = c.Stand;
+    Appliance<TKombi>(To(meter->OutputKnot, c.Into.X, c.Into.Y), 20000)->Position = c.Into;
+    QStringList found;
+    for (const int32_t code : {1600, 1601})
+      for (const QString& t : Check(code))
+        found << QString::number(code) + ":" + t;
+    const QString head = feed->GetLineName() + " nolu hattaki " + meter->GetUnitText();
+    QStringList expected;
+    for (const QString& t : c.Told)
+      expected << t.left(5) + head + t.mid(5);
+    EXPECT_EQ(found, expected) << found.join('\n').toStdString();
+  }
+}
+
+TEST_F(RouteRulesTest, AMeterWithNothingBehindItOrOnNoStorey)
+{
+  TPipePath* riser = To(Root, 27, 0);
+  Vane(riser, 1);
+  TPipePath* feed = To(riser->Knot2, 27, 3);
+  TCounter* meter = Meter(feed);
+  meter->Position = At(27, 3, 50);
+  const QStringList found = Check(1600);
+  EXPECT_EQ(found, QStringList{feed->GetLineName() + " nolu hattaki " + meter->GetUnitText() +
+                               " sayaçtan sonra tesisat yerleştirilmemiş."});
+  // Above the upper storey the meter hangs on no plan.
+  Reset();
+  TCounter* lost = Meter(Segment(At(5, 0, 250), At(5, 3, 250)));
+  Report.ClearCheckReport();
+  QString message;
+  EXPECT_FALSE(lost->CheckPlacement(message));
+  EXPECT_EQ(message, "Sayaç konumu belirlenemiyor. Muthemelen binaya bağlantısız durumda.");
+  EXPECT_EQ(Report.CheckResultLevel(), 2);
+}
+
 } // namespace
