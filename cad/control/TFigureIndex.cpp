@@ -89,7 +89,9 @@ void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
   e = TEntry{};
   e.Figure = Figure;
   e.Order = ++fLastOrder;
-  if (!AtEnd)
+  // Numbers given up by removed figures are taken back now and then (the
+  // queries keep a mark per number).
+  if (!AtEnd || fLastOrder > int64_t(2 * fEntries.size()) + 1024)
     fOrderStale = true;
   e.Dirty = true;
   fDirty.push_back(Figure);
@@ -188,7 +190,7 @@ void TFigureIndex::File(TEntry& E)
     return;
   }
   const TCellItem item{FloatBelow(E.Box.Left), FloatBelow(E.Box.Top), FloatAbove(E.Box.Right),
-                       FloatAbove(E.Box.Bottom), &E};
+                       FloatAbove(E.Box.Bottom), E.Figure, E.Order};
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
       fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(item);
@@ -219,7 +221,7 @@ void TFigureIndex::Unfile(TEntry& E)
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x) {
       auto& cell = fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)];
-      auto it = std::find_if(cell.begin(), cell.end(), [&](const TCellItem& I) { return I.Entry == &E; });
+      auto it = std::find_if(cell.begin(), cell.end(), [&](const TCellItem& I) { return I.Figure == E.Figure; });
       if (it != cell.end()) {
         *it = cell.back();
         cell.pop_back();
@@ -320,6 +322,13 @@ void TFigureIndex::Renumber()
   }
   fLastOrder = n;
   fOrderStale = false;
+  // The cells carry the order of their entries.
+  for (auto& cell : fCells)
+    for (TCellItem& i : cell) {
+      auto it = fEntries.find(i.Figure);
+      if (it != fEntries.end())
+        i.Order = it->second.Order;
+    }
 }
 
 void TFigureIndex::Sync()
@@ -420,22 +429,25 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
   for (const TDoubleRect& q : Boxes)
     if (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right && q.Bottom >= fExtent.Bottom)
       return false;
-  if (++fMark == 0) {
-    for (auto& [f, e] : fEntries)
-      e.Mark = 0;
-    fMark = 1;
+  // A figure met in several cells or boxes is answered once: each order
+  // number keeps the mark of the query that last answered it.
+  if (fSeen.size() < static_cast<size_t>(fLastOrder) + 1)
+    fSeen.resize(static_cast<size_t>(fLastOrder) + 1, 0);
+  if (++fSeenMark == 0) {
+    std::fill(fSeen.begin(), fSeen.end(), 0);
+    fSeenMark = 1;
   }
-  // Mark tells an entry already answered; one that misses a box may still
-  // meet another.
-  // With the order beside each hit, the sort reads no entry again.
-  std::vector<std::pair<int64_t, TEntry*>> hits;
-  auto take = [&](TEntry* E, const TDoubleRect& Q) {
-    if (E->Mark == fMark)
-      return;
-    if (E->Loose || DoubleRectsIntersect(E->Box, Q)) {
-      E->Mark = fMark;
-      hits.emplace_back(E->Order, E);
+  std::vector<std::pair<int64_t, TFigure*>> hits;
+  auto answer = [&](int64_t Order, TFigure* Figure) {
+    uint32_t& seen = fSeen[static_cast<size_t>(Order)];
+    if (seen != fSeenMark) {
+      seen = fSeenMark;
+      hits.emplace_back(Order, Figure);
     }
+  };
+  auto take = [&](const TEntry* E, const TDoubleRect& Q) {
+    if (E->Loose || DoubleRectsIntersect(E->Box, Q))
+      answer(E->Order, E->Figure);
   };
   for (const TDoubleRect& q : Boxes) {
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
@@ -443,14 +455,28 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
       CellRange(q, x0, y0, x1, y1);
       // A box in order and with numbers only: the float boxes may answer for the entries.
       const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
+      // A float box reaching beyond these floats holds an entry's box
+      // reaching beyond the query's edge (the float box is the smallest
+      // around the entry's): a sure hit without reading the entry.
+      const float sureLeft = FloatAbove(q.Left), sureTop = FloatAbove(q.Top);
+      const float sureRight = FloatBelow(q.Right), sureBottom = FloatBelow(q.Bottom);
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
           for (const TCellItem& i :
-               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]) {
+            if (!plain) {
+              take(&fEntries.at(i.Figure), q);
+              continue;
+            }
             // The float box holds the entry's: a miss of it is a miss.
-            if (!plain || (double(i.Left) <= q.Right && q.Left <= double(i.Right) && double(i.Top) <= q.Bottom &&
-                           q.Top <= double(i.Bottom)))
-              take(i.Entry, q);
+            if (!(double(i.Left) <= q.Right && q.Left <= double(i.Right) && double(i.Top) <= q.Bottom &&
+                  q.Top <= double(i.Bottom)))
+              continue;
+            if (i.Right > sureLeft && i.Left < sureRight && i.Bottom > sureTop && i.Top < sureBottom)
+              answer(i.Order, i.Figure);
+            else
+              take(&fEntries.at(i.Figure), q);
+          }
     }
     for (TEntry* e : fBig)
       take(e, q);
@@ -459,15 +485,12 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     take(e, TDoubleRect{});
   if (WithFar && fFarKnown)
     for (TEntry* e : fFar)
-      if (e->Mark != fMark) {
-        e->Mark = fMark;
-        hits.emplace_back(e->Order, e);
-      }
+      answer(e->Order, e->Figure);
   std::sort(hits.begin(), hits.end(),
-            [](const std::pair<int64_t, TEntry*>& a, const std::pair<int64_t, TEntry*>& b) { return a.first < b.first; });
+            [](const std::pair<int64_t, TFigure*>& a, const std::pair<int64_t, TFigure*>& b) { return a.first < b.first; });
   Out.reserve(hits.size());
-  for (const auto& [order, e] : hits)
-    Out.push_back(e->Figure);
+  for (const auto& [order, f] : hits)
+    Out.push_back(f);
   return true;
 }
 

@@ -83,7 +83,6 @@ private:
     TFigure* Figure = nullptr;
     TDoubleRect Box{};
     int64_t Order = 0;
-    uint32_t Mark = 0;
     uint32_t FarMark = 0;  // equal to fFarMark: noted as reaching far
     bool Loose = false;  // answered by every query
     bool Big = false;    // in the big list instead of the grid
@@ -91,12 +90,14 @@ private:
     bool Filed = false;
   };
 
-  /// An entry as a cell holds it: its box rounded outwards to floats beside
-  /// it, so that a query passes over the entries its box misses without
-  /// reading them (the entries lie scattered in memory).
+  /// An entry as a cell holds it: its box rounded outwards to floats, its
+  /// figure and its place in the drawing order, so that a query answers from
+  /// the cells alone (the entries lie scattered in memory) and reads an
+  /// entry only where the float box cannot tell a hit from a miss.
   struct TCellItem {
     float Left, Top, Right, Bottom;
-    TEntry* Entry;
+    TFigure* Figure;
+    int64_t Order;
   };
 
   bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out);
@@ -128,8 +129,10 @@ private:
   TDoubleRect fExtent{};
   bool fHaveExtent = false;
   int64_t fLastOrder = 0;
+  /// Per order number: the query that last answered it (fSeenMark).
+  std::vector<uint32_t> fSeen;
+  uint32_t fSeenMark = 0;
   size_t fFiledAtRebuild = 0;  // figures filed by the last rebuild
-  uint32_t fMark = 0;
   int32_t fWidestPen = 0;
   bool fStale = true;
   bool fOrderStale = false;
