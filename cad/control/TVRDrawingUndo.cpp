@@ -198,6 +198,7 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
       f->Deleted = 0;
       PutBackFigure(f, f->StoredListPosition);
       f->MarkSelected();
+      fAnySelected = true;
     }
     break;
   case ukOrder:
@@ -227,6 +228,7 @@ void TVRDrawing::UndoAction(TUndoAction& Action)
       f->Deleted = 0;
       PutBackFigure(f, f->StoredListPosition);
       f->MarkSelected();
+      fAnySelected = true;
     }
     break;
   case ukGroup:
@@ -253,6 +255,7 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
       f->Deleted = 0;
       PutBackFigure(f, FigureCount());
       f->MarkSelected();
+      fAnySelected = true;
     }
     break;
   case ukDelete:
@@ -281,6 +284,7 @@ void TVRDrawing::RedoAction(TUndoAction& Action)
         f->Deleted = 0;
         PutBackFigure(f, FigureCount());
         f->MarkSelected();
+        fAnySelected = true;
       }
     for (TFigure* f : Action.Figures) {
       if (!f || IndexOfFigure(f) < 0)

@@ -182,6 +182,37 @@ TEST_F(TVRDrawingUndoTest, InsertIsUndoneAndRedone)
   EXPECT_EQ(line->Deleted, 0);
 }
 
+TEST_F(TVRDrawingUndoTest, FiguresPutBackSelectedAreDeselectedBeforeAnyRepaint)
+{
+  // Undo of a delete and redo of an insert put the figures back selected;
+  // the drawing must know it has a selection before the next repaint
+  // rebuilds it (auto repaint is off here).
+  struct TCase {
+    const char* Name;
+    bool Delete;
+  };
+  for (const TCase& c : {TCase{"undone delete", true}, TCase{"redone insert", false}}) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    AddTestLine(0, 0, 10, 0);
+    D->AddLine(0, 1, 1, 1, 9, 9, psSolid, clRed, rsNone, false);
+    TFigure* line = D->GetFigure(1);
+    if (c.Delete) {
+      D->DeselectAll(0);
+      D->SelectFigure(line);
+      D->DeleteSelection();
+      D->Undo();
+    } else {
+      D->Undo();
+      D->Redo();
+    }
+    ASSERT_TRUE(line->Selected());
+    D->DeselectAll(0);
+    EXPECT_FALSE(line->Selected());
+    EXPECT_EQ(D->SelectedCount(), 0);
+  }
+}
+
 TEST_F(TVRDrawingUndoTest, ReplaceIsUndoneAndRedone)
 {
   TLine* a = AddTestLine(0, 0, 10, 0);
