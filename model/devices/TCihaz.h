@@ -89,6 +89,20 @@ public:
   TFlueOutlet* GetUsedOutlet() const;
   /// Gives up the route (the segment chain).
   void ClearParts() { Segments.clear(); }
+  /// The flue's start at the appliance (known with the geometry only).
+  virtual TDoublePoint GetStartPoint() { return TDoublePoint{}; }
+  /// The centre of the used wall outlet's edge (known with the geometry only).
+  virtual TDoublePoint GetOutletPoint() { return TDoublePoint{}; }
+
+  // Checks; findings go to the check report with the flue as their object.
+  /// The flue's rules; false when an error was found.
+  bool CheckRules();
+  /// A boiler flue's earthing; false when an error was found.
+  bool CheckEarthing();
+  /// Some segment of the route carries the earthing mark.
+  bool HasEarthing() const;
+  /// The route's horizontal run in metres with the bend allowances.
+  double GetDevelopedLength() const;
 };
 
 /// The collector of a boiler cascade, owned by its head.

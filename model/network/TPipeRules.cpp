@@ -553,8 +553,10 @@ void TRuleRun::ExamineSolenoid(TVane& V)
 
 void TRuleRun::CheckAppliance(TCihaz& A)
 {
-  // The appliance's own rules post their findings themselves.
+  // The appliance's and its flue's own rules post their findings themselves.
   A.CheckRules();
+  if (A.Flue)
+    A.Flue->CheckRules();
   const QString name = A.Path ? A.Path->GetLineName() : QStringLiteral("0");
   if (dynamic_cast<TKombi*>(&A) && !dynamic_cast<TSofben*>(&A) && A.GetPowerKW() > 70)
     Post(1573,
