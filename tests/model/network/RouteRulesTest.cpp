@@ -358,6 +358,60 @@ TEST_F(RouteRulesTest, ARiserMayReachAShopsOwnMeterInsideTheShop)
   }
 }
 
+TEST_F(RouteRulesTest, AnInUnitLineLeavingItsStoreyOrTheRooms)
+{
+  // Point tests answer from each region's rectangle: a segment inside a room
+  // touches it without crossing a wall.
+  for (FakeNetPlan* plan : {Plan.get(), Upper.get()})
+    for (const auto& [region, r] : plan->Areas) {
+      auto* n = static_cast<TNetRegion*>(region);
+      n->Old = true;
+      n->OldOutline = {DoublePoint(r.Left, r.Top), DoublePoint(r.Right, r.Top), DoublePoint(r.Right, r.Bottom),
+                       DoublePoint(r.Left, r.Bottom)};
+    }
+  // The meter on the landing; its line enters flat 2 and goes on from (15, 0).
+  enum TWay { Stay, Up, Out };
+  struct TCase {
+    const char* Name;
+    TWay Way;
+    uint8_t UpperKind;
+    bool Detached;
+    const char* Told;
+  };
+  const TCase cases[] = {
+      {"stays in flat 2", Stay, kkNormal, false, nullptr},
+      {"up to the storey above", Up, kkNormal, false, " nolu iç tesisat hattı bulunduğu katın dışına çıkıyor"},
+      {"up to the mezzanine", Up, kkAsma, false, nullptr},
+      {"up in a detached house", Up, kkNormal, true, nullptr},
+      {"out of every room", Out, kkNormal, false,
+       " nolu iç tesisat hattı mücbir bir sebep olmadıkça dış mahalden geçmemeli"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Root->X = 29;
+    First.Kind = c.UpperKind;
+    Storeys.Detached = c.Detached;
+    TPipePath* riser = To(Root, 27, 0);
+    Vane(riser, 1);
+    TCounter* meter = Meter(To(riser->Knot2, 27, 3));
+    meter->Position = At(27, 3, 50);
+    TPipePath* entry = To(meter->OutputKnot, 15, 0);
+    TPipePath* last = nullptr;
+    if (c.Way == Stay)
+      last = To(entry->Knot2, 12, -2);
+    else if (c.Way == Up)
+      last = To(entry->Knot2, 15, 0, 150);
+    else
+      last = To(To(entry->Knot2, 15, 8)->Knot2, 25, 8);
+    Appliance<TKombi>(last, 20000)->Position = last->Knot2->Position();
+    // The in-unit texts only: these lines run off the walls, which is told as well.
+    const QStringList found = Check(1576).filter(QStringLiteral(" iç tesisat hattı "));
+    EXPECT_EQ(found, c.Told ? QStringList{last->GetLineName() + c.Told} : QStringList{})
+        << found.join('\n').toStdString();
+  }
+}
+
 TEST_F(RouteRulesTest, WhereAMeterStandsAndWhichUnitItServes)
 {
   // A consumption valve on the landing feeds a meter standing at Stand (its
