@@ -1199,7 +1199,12 @@ void TPainterCanvas::BitBlt(int32_t X, int32_t Y, const QImage& Image, TRop3 Rop
   }
   d->Painter.save();
   d->Painter.setCompositionMode(mode);
-  d->Painter.drawImage(QPoint(X, Y), Image.convertToFormat(QImage::Format_RGB32));
+  // A copy of an image with an active painter (the drawing's background) is
+  // a deep one: an image already in the format is drawn as it is.
+  if (Image.format() == QImage::Format_RGB32)
+    d->Painter.drawImage(QPoint(X, Y), Image);
+  else
+    d->Painter.drawImage(QPoint(X, Y), Image.convertToFormat(QImage::Format_RGB32));
   d->Painter.restore();
 }
 
