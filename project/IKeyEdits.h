@@ -60,6 +60,8 @@ public:
   /// Knot moves to P: alone (How 0), with its downstream branch (1) or by
   /// shifting the rest of the network from the start (2).
   virtual void MoveKnot(IPipeKnot* /*Knot*/, const TDoublePoint& /*P*/, int32_t /*How*/) {}
+  /// Knot is the network's root knot.
+  virtual bool IsRootKnot(IPipeKnot* /*Knot*/) { return false; }
   /// A segment ends at Knot and further segments leave Knot.
   virtual bool HasFollowingPaths(IPipeKnot* /*Knot*/) { return false; }
   /// A zero-length segment ending at Knot, or else one starting there, is deleted.

@@ -39,6 +39,7 @@ uint16_t VirtualKeyOf(const QKeyEvent& Event)
   case Qt::Key_Down: return 0x28;
   case Qt::Key_Insert: return 0x2D;
   case Qt::Key_Delete: return 0x2E;
+  case Qt::Key_Menu: return 0x5D;
   case Qt::Key_Asterisk: return 0x6A;
   case Qt::Key_Plus: return (Event.modifiers() & Qt::KeypadModifier) ? 0x6B : 0xBB;
   case Qt::Key_Minus: return (Event.modifiers() & Qt::KeypadModifier) ? 0x6D : 0xBD;

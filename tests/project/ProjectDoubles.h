@@ -4,6 +4,7 @@
 // project's questions from fields the test sets.
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
+#include "project/IKeyEdits.h"
 #include "project/INetwork.h"
 #include "project/IPipeParts.h"
 #include "project/IPlan.h"
@@ -56,7 +58,7 @@ public:
 };
 
 /// The plan double, registered as "TNet".
-class FakePlan : public TFigure, public IPlan {
+class FakePlan : public TFigure, public IPlan, public IPlanKeyEdits {
 public:
   FakePlan(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   static const TFigureClass& StaticClass();
@@ -189,6 +191,39 @@ public:
   TDoublePoint SelectionPoint{};
   QStringList RoomKinds;
   std::vector<std::unique_ptr<TFigure>> StairsTaken;
+
+  // Keyboard edits: answers set by the test, calls logged in KeyLog.
+  bool GetSelectedWall(TDoublePoint& Mid, double& Length) override
+  {
+    Mid = WallMid;
+    Length = WallLength;
+    return WallSelected;
+  }
+  void ShiftWallLabel(int32_t D) override { KeyLog << QStringLiteral("label %1").arg(D); }
+  void CopySelectedPathParallel(double D) override { KeyLog << QStringLiteral("copy %1").arg(D); }
+  void ShiftSelectedPath(double D) override { KeyLog << QStringLiteral("shift %1").arg(D); }
+  void SplitSelectedPath() override { KeyLog << QStringLiteral("split"); }
+  void SetSelectedWallLength(double L, bool Other) override
+  {
+    KeyLog << QStringLiteral("wall length %1%2").arg(L).arg(Other ? " other end" : "");
+  }
+  void AlignThickWalls() override { KeyLog << QStringLiteral("align"); }
+  bool HasSelectedRoom() override { return RoomSelected; }
+  bool HasRooms() override { return RoomSelected || RoomsPresent; }
+  void SelectAdjacentRoom(int32_t D) override { KeyLog << QStringLiteral("adjacent %1").arg(D); }
+  void StepRoomKind(int32_t D) override { KeyLog << QStringLiteral("kind %1").arg(D); }
+  void SetRoomKindByLetter(QChar C) override { KeyLog << QStringLiteral("letter ") + C; }
+  void AskRoomRectangle() override { KeyLog << QStringLiteral("ask room"); }
+  bool HasRoomRectangle() override { return RectPending; }
+  bool RoomRectangleInRoom() override { return RectInRoom; }
+  void CycleRoomRectangleSide() override { KeyLog << QStringLiteral("rect side"); }
+  void StepRoomRectangle(bool Forward) override { KeyLog << (Forward ? "rect forward" : "rect backward"); }
+  void CommitRoomRectangle() override { KeyLog << QStringLiteral("rect commit"); }
+  void CancelRoomRectangle() override { KeyLog << QStringLiteral("rect cancel"); }
+  bool WallSelected = false, RoomSelected = false, RoomsPresent = false, RectPending = false, RectInRoom = false;
+  TDoublePoint WallMid{};
+  double WallLength = 0;
+  QStringList KeyLog;
 };
 
 /// A valve with fixed answers.
@@ -337,7 +372,7 @@ public:
 };
 
 /// The network double, registered as "TPipe". Calls are logged as texts.
-class FakeNetwork : public TFigure, public INetwork {
+class FakeNetwork : public TFigure, public INetwork, public INetworkKeyEdits {
 public:
   FakeNetwork(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDrawing* ADrawing);
   static const TFigureClass& StaticClass();
@@ -561,6 +596,61 @@ public:
   bool SheetMode = false, PipeTool = false, KnotMove = false;
   int SelectionClears = 0;
   std::vector<IPlan*> Dropped;
+
+  // Keyboard edits: answers set by the test, calls logged in KeyLog; a pipe
+  // drawn moves the active knot to its end.
+  void SelectNextPath() override { KeyLog << QStringLiteral("next path"); }
+  void SelectPreviousPath() override { KeyLog << QStringLiteral("previous path"); }
+  bool GetSelectedPath(TDoublePoint& Mid, double& Length, int32_t& Size) override
+  {
+    Mid = PathMid;
+    Length = PathLength;
+    Size = PathSize;
+    return PathSelected;
+  }
+  bool GetSelectedDwellingValve(TDoublePoint& At, QString& UnitNo) override
+  {
+    At = PathMid;
+    UnitNo = DwellingNo;
+    return DwellingSelected;
+  }
+  bool IsDwellingValveSelected() override { return DwellingSelected; }
+  void SplitSelectedPath() override { KeyLog << QStringLiteral("split path"); }
+  void SetPathDiameter(int32_t I) override { KeyLog << QStringLiteral("diameter %1").arg(I); }
+  void SetPathLength(double L) override { KeyLog << QStringLiteral("path length %1").arg(L); }
+  void RenumberDwellingValves() override { KeyLog << QStringLiteral("renumber"); }
+  void SetSelectedValveUnitNo(const QString& N) override { KeyLog << QStringLiteral("unit ") + N; }
+  void RemoveUnusedKnots() override { KeyLog << QStringLiteral("unused knots"); }
+  void SetKeepFlag(bool On) override { Keep = On; }
+  int32_t OutletCircleSize() const override { return Circle; }
+  void SetOutletCircleSize(int32_t S) override { Circle = S; }
+  bool CanExtendTo(IPipeKnot*, const TDoublePoint& P) override { return !Reachable || Reachable(P); }
+  void ExtendTo(const TDoublePoint& P, bool Insert) override
+  {
+    KeyLog << QStringLiteral("extend %1 %2 %3%4").arg(P.X).arg(P.Y).arg(P.Z).arg(Insert ? " insert" : "");
+    if (auto* k = dynamic_cast<FakeKnot*>(ActiveKnot))
+      k->At = P;
+  }
+  void RunToTarget() override { KeyLog << QStringLiteral("run on"); }
+  void MoveKnot(IPipeKnot*, const TDoublePoint& P, int32_t How) override
+  {
+    KeyLog << QStringLiteral("move %1 %2 %3 how %4").arg(P.X).arg(P.Y).arg(P.Z).arg(How);
+  }
+  bool IsRootKnot(IPipeKnot* K) override { return K && K == RootKnot; }
+  bool HasFollowingPaths(IPipeKnot*) override { return Following; }
+  int32_t ConnectKnots(IPipeKnot*, IPipeKnot*) override
+  {
+    KeyLog << QStringLiteral("connect");
+    return ConnectResult;
+  }
+  bool PathSelected = false, DwellingSelected = false, Keep = false, Following = false;
+  TDoublePoint PathMid{};
+  double PathLength = 0;
+  int32_t PathSize = 0, Circle = 1, ConnectResult = 0;
+  QString DwellingNo;
+  IPipeKnot* RootKnot = nullptr;
+  std::function<bool(const TDoublePoint&)> Reachable;
+  QStringList KeyLog;
 };
 
 /// Registers both doubles with the figure factory (once per program).

@@ -167,7 +167,8 @@ TEST(TVRPanel, VirtualKeyCodes)
               {Qt::Key_7, Qt::KeypadModifier, 0x67},     {Qt::Key_F1, Qt::NoModifier, 0x70},
               {Qt::Key_Escape, Qt::NoModifier, 0x1B},    {Qt::Key_Delete, Qt::NoModifier, 0x2E},
               {Qt::Key_Left, Qt::NoModifier, 0x25},      {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
-              {Qt::Key_Return, Qt::NoModifier, 0x0D},    {Qt::Key_Dead_Grave, Qt::NoModifier, 0}};
+              {Qt::Key_Return, Qt::NoModifier, 0x0D},    {Qt::Key_Dead_Grave, Qt::NoModifier, 0},
+              {Qt::Key_Menu, Qt::NoModifier, 0x5D}};
   for (const auto& k : keys) {
     QKeyEvent e(QEvent::KeyPress, k.Qt, k.Mods);
     EXPECT_EQ(VirtualKeyOf(e), k.Vk) << k.Qt;
