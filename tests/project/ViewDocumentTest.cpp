@@ -11,11 +11,13 @@
 #include "ProjectFixture.h"
 #include "TestEnv.h"
 #include "cad/control/TVectrune.h"
+#include "cad/foundation/VRRecords.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "project/ICheckReport.h"
 #include "project/ISigner.h"
 #include "project/OXException.h"
+#include "project/OxProjectFile.h"
 #include "project/OxRecentList.h"
 #include "project/OxUtils.h"
 #include "project/TOxProjeView.h"
@@ -449,6 +451,54 @@ TEST_F(ViewDocumentTest, ApprovalWithoutResultReloadsNothing)
   EXPECT_EQ(View->Proje.get(), current);
   ASSERT_EQ(Ui.Calls().size(), 1u);
   EXPECT_EQ(Ui.Calls()[0].Text, U("Onay imzası atılamadı; proje yeniden yüklenmedi."));
+}
+
+/// The project's file image with an author's section and an empty approval section.
+QByteArray ImageForApproval(TOxProje& P)
+{
+  TMemoryStream payload;
+  P.WriteSections(payload);
+  auto section = [&payload](const char* Name, const QString& Text) {
+    TMemoryStream c;
+    WriteStringZ(c, Text);
+    WriteStringZ(c, QString());
+    WriteStringZ(payload, Name);
+    payload.WriteInt32(static_cast<int32_t>(c.Size()));
+    payload.WriteBuffer(c.Bytes().constData(), c.Size());
+  };
+  section("OrnavexSignatureSection", "SIG-firma-" + P.Yapan);
+  section("OrnavexOnaySignatureSection", QString());
+  TMemoryStream image;
+  image.WriteDouble(ProjectFileMark);
+  const QByteArray packed = CompressLevel9(ScramblePayload(payload.Bytes()));
+  image.WriteBuffer(packed.constData(), packed.size());
+  return image.Bytes();
+}
+
+TEST_F(ViewDocumentTest, ApprovalReadsTheSignedStoredImageAgain)
+{
+  SigningDouble signer;
+  ISigner::Install(&signer);
+  P().Yapan = "Mehmet";
+  P().SetOnayMuh("Onaylayan");
+  P().ProjeAdi = "Onaylanacak";
+  P().FileName = Dir + "/onay.opt";
+  P().StoredFile = std::make_unique<TMemoryStream>(ImageForApproval(P()));
+  View->SetViewMode(1);
+  TOxProje* before = View->Proje.get();
+
+  QString result;
+  View->ApplyApprovalSignature("kart", result);
+  EXPECT_FALSE(result.isEmpty());
+  EXPECT_NE(View->Proje.get(), before);
+  EXPECT_EQ(P().ProjeAdi, "Onaylanacak");
+  EXPECT_EQ(P().ApprovalSignature, "SIG-kart-Onaylayan");
+  EXPECT_EQ(P().FileName, Dir + "/onay.opt");
+  ASSERT_NE(P().StoredFile, nullptr);  // the image stays with the new project
+  EXPECT_EQ(QString::fromLatin1(P().StoredFile->Bytes().toHex().toUpper()), result);
+  EXPECT_EQ(View->ViewMode, 0);
+  EXPECT_FALSE(P().IsModified());
+  EXPECT_FALSE(QFileInfo::exists(Dir + "/onay.opt"));  // nothing written to the project's file
 }
 
 TEST_F(ViewDocumentTest, CheckCommands)
