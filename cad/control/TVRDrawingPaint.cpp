@@ -510,8 +510,17 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   if (FigureGuides && !worldAreas.empty()) {
     std::vector<TFigure*> near;
     // A label hook may give any figure a label: every figure is asked then.
-    if (!OnLabelText)
-      FiguresNear(worldAreas, GuideReach, near);
+    if (!OnLabelText) {
+      // The markers are drawn with a one-pixel pen whatever the figure's
+      // pen: the index is asked with the guides' own reach only.
+      double pad = GuideReach;
+      SurfaceToWorldLen(pad);
+      if (Isometric() || !std::isfinite(pad) || !fIndex->Query(worldAreas, std::fabs(pad), near)) {
+        near.clear();
+        for (const auto& f : fFigures)
+          near.push_back(f.get());
+      }
+    }
     ClipToDrawingArea(*canvas);
     fClipRegion.CombineWith(area, rcAnd);
     canvas->SelectClipRegion(&fClipRegion);

@@ -281,4 +281,26 @@ TEST_F(TVRDrawingPaintImageTest, LabelsAndPicturesFarFromTheGripsLookAsAFreshPai
   }
 }
 
+TEST_F(TVRDrawingPaintImageTest, JoinMarkersReachingIntoTheGripAreasLookAsAFreshPaint)
+{
+  // A short joined line right of the vertex, seen from far (a world unit
+  // about half a pixel): its join marker is a cross of a few pixels about its
+  // start, reaching beyond the line's own bounds, so at some distances only
+  // the marker meets the vertex's grip area. A click must draw the marker
+  // again there.
+  for (const double distance : {22.0, 23.0, 24.0, 25.0, 26.0}) {
+    SCOPED_TRACE(distance);
+    SetUp();
+    D->SetRecordUndo(false);
+    D->AddLine(0, 1, 60 + distance, 110, 60.2 + distance, 110, psSolid, clBlack, rsNone, false);
+    static_cast<TLine*>(D->GetFigure(D->FigureCount() - 1))->SetStartJoin(D->GetFigure(5));
+    D->ZoomToRect(TDoubleRect{-340, -290, 460, 510});
+    D->PaintNow();
+    D->ClickSelectFigure(0, D->GetFigure(11), false);
+    const QImage shown = D->BackgroundImage().copy();
+    D->PaintNow();
+    EXPECT_TRUE(shown == D->BackgroundImage());
+  }
+}
+
 } // namespace
