@@ -125,6 +125,28 @@ public:
   std::unique_ptr<TPipePart> CloneToPipe(TPipe& Target) override;
   int32_t BoxPressure() const override { return Pressure; }
   QString GetModelName() override;
+
+  // Placement (computed by UpdatePosition, not stored).
+  TDoublePoint KnotCopy;
+  TDoublePoint OutletPoint;
+  /// A and B on the wall side, C beside B and D beside A on the far side.
+  TDoublePoint CornerA, CornerB, CornerC, CornerD;
+  TDoublePoint SideMiddle, FrontMiddle, WallMiddle;
+
+  /// Models 2 and 5 stand off the wall in a cabinet.
+  bool IsCabinet() const { return Model == 2 || Model == 5; }
+  /// Lays the box out against its wall (or square around the start knot
+  /// without one) and moves the start knot to the box's outlet.
+  void UpdatePosition() override;
+  void UpdateDrawnPosition() override { UpdatePosition(); }
+  /// A, B, C, D.
+  TDoublePointArr GetCorners() override;
+  /// Empty for cabinets; "Yandan Ç." for side outlets, "Alttan Ç." for bottom outlets.
+  QString GetOutletText() override;
+  /// The riser stub from the box's outlet to the start knot, in its short or long form.
+  TDoublePointArr GetConnectionPoints(bool ShortForm) const;
+  /// The stub as the plan shows it: the long form, the short one for outlets 1 and 2.
+  TDoublePointArr GetConnectionPoints() override;
 };
 
 /// A gas meter: joins its input knot and an output knot of its own.

@@ -1,6 +1,8 @@
 // Loose segments: pieces of pipe that end nowhere and feed nothing, which the
 // project offers to delete before it is checked or printed.
 
+#include <algorithm>
+
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
 
@@ -29,10 +31,15 @@ void TPipe::DeleteLooseSegments()
     if (i >= Paths.size() || !IsLooseSegment(Paths[i].get()))
       continue;
     TPipePath* path = Paths[i].get();
+    TPipeKnot* start = path->GetStartKnot();
     TPipeKnot* end = path->GetEndKnot();
     DeletePath(path);
-    if (end && end != RootKnot && end->GetPathCount() == 0)
-      DeleteKnot(end);
+    // Nothing else meets a loose segment's end, so no continuation takes its
+    // place; its knots go when no segment and no meter or regulator output uses them.
+    for (TPipeKnot* k : {end, start})
+      if (k && k != RootKnot && k->GetPathCount() == 0 &&
+          std::none_of(Parts.begin(), Parts.end(), [k](const auto& p) { return p->OutKnot() == k; }))
+        DeleteKnot(k);
     Recalculate(true, false);
     // A run the deletion left dangling is loose now: look again from the end.
     if (HasLooseSegments())

@@ -40,4 +40,25 @@ TEST_F(CalcTest, LooseSegmentsAreFoundAndDeletedWithTheRunTheyLeaveDangling)
   EXPECT_EQ(s1->LoadUnits, 1) << "recalculated";
 }
 
+TEST_F(CalcTest, ADeletedLooseSegmentFreesItsStartKnotUnlessSomethingUsesIt)
+{
+  // A flat's meter with a loose piece from its output knot, and a stray
+  // piece joined to nothing.
+  TPipePath* feed = To(Root, 10, 0);
+  Vane(feed, 1);
+  TCounter* meter = Meter(To(feed->Knot2, 20, 0));
+  Appliance<TKombi>(To(meter->OutputKnot, 17, 10), 20000);
+  To(meter->OutputKnot, 17, -10);
+  TPipeKnot* strayStart = Knot(50, 50, 50);
+  Path(strayStart, Knot(60, 50, 50));
+  Net->Recalculate(false, false);
+  const size_t knots = Net->Knots.size();
+  Net->DeleteLooseSegments();
+  EXPECT_EQ(Net->Paths.size(), 3u);
+  EXPECT_EQ(Net->Knots.size(), knots - 3) << "both stray knots and the loose piece's end";
+  EXPECT_EQ(Net->IndexOfKnot(strayStart), -1);
+  ASSERT_NE(meter->OutputKnot, nullptr);
+  EXPECT_GE(Net->IndexOfKnot(meter->OutputKnot), 0);
+}
+
 }  // namespace
