@@ -139,6 +139,32 @@ TEST_F(TVRDrawingIndexTest, IndexAnswersAsAPlainWalkThroughRandomEdits)
   }
 }
 
+TEST_F(TVRDrawingIndexTest, LongRunsOfAddingAndDeletingKeepAnswersAndOrder)
+{
+  // A small drawing through many more additions than it ever holds (the
+  // order numbers of deleted figures are taken back along the way), with a
+  // change of order now and then.
+  D->SetRecordUndo(false);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20; ++i)
+    AddRandom(rng);
+  D->PaintNow();
+  for (int round = 0; round < 1200; ++round) {
+    AddRandom(rng);
+    const int32_t n = D->FigureCount();
+    SelectOnly({D->GetFigure(static_cast<int32_t>(rng() % static_cast<uint32_t>(n)))});
+    if (round % 97 == 0)
+      D->ChangeOrder(static_cast<uint8_t>(rng() % 4));
+    else
+      D->DeleteSelection();
+    D->DeselectAll(0);
+    if (round % 40 == 0) {
+      SCOPED_TRACE(round);
+      ASSERT_NO_FATAL_FAILURE(Compare(rng));
+    }
+  }
+}
+
 TEST_F(TVRDrawingIndexTest, AGroupMovedThroughItsMembersIsFoundWhereItWent)
 {
   TLine* a = AddTestLine(10, 10, 20, 20);
