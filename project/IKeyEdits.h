@@ -1,17 +1,21 @@
 #pragma once
 // The plan and network edits that the project view's keyboard commands run.
 // A plan or a network that offers them implements these interfaces beside
-// IPlan / INetwork; the view finds them by dynamic_cast and leaves a key
-// without effect where the figure does not offer its edit. Lengths are in
-// drawing units, points in world coordinates.
+// IPlan / INetwork, or the model installs a provider that makes them for its
+// plans and networks; a key whose edit is not offered has no effect.
+// Lengths are in drawing units, points in world coordinates.
 
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "cad/foundation/VRTypes.h"
 
+class INetwork;
 class IPipeKnot;
+class IPlan;
 class TFigure;
 
 /// Keyboard edits of the installation network.
@@ -112,3 +116,15 @@ public:
   virtual void CommitRoomRectangle() {}
   virtual void CancelRoomRectangle() {}
 };
+
+/// Makers of the keyboard edits for plans and networks that do not implement
+/// the interfaces themselves (nullptr answers: none).
+struct TKeyEditProviders {
+  static inline std::function<std::unique_ptr<IPlanKeyEdits>(IPlan*)> Plan;
+  static inline std::function<std::unique_ptr<INetworkKeyEdits>(INetwork*)> Network;
+};
+
+/// The keyboard edits of Plan (its own, else the provider's, kept in Holder); nullptr when none.
+IPlanKeyEdits* PlanKeyEdits(IPlan* Plan, std::unique_ptr<IPlanKeyEdits>& Holder);
+/// The keyboard edits of Network (its own, else the provider's, kept in Holder); nullptr when none.
+INetworkKeyEdits* NetworkKeyEdits(INetwork* Network, std::unique_ptr<INetworkKeyEdits>& Holder);

@@ -224,7 +224,8 @@ void TOxProjeView::SaveProjectAs()
   p.AuthorSignature.clear();
   p.ApprovalSignature.clear();
   INetwork* net = GetPipe();
-  if (auto* edits = dynamic_cast<INetworkKeyEdits*>(net))
+  std::unique_ptr<INetworkKeyEdits> hold;
+  if (INetworkKeyEdits* edits = NetworkKeyEdits(net, hold))
     edits->RemoveUnusedKnots();
   const QString target = EnsureFileExt(chosen, QStringLiteral(".opt"));
   p.SetLokalId(NewObjectId());

@@ -74,7 +74,8 @@ void TOxProjeView::KeyStroke(uint16_t Key, TShiftState Shift, bool& CanHandle)
   CanHandle = true;
   const bool ctrl = (Shift & ssCtrl) != 0, shift = (Shift & ssShift) != 0, alt = (Shift & ssAlt) != 0;
   IPlan* plan = GetNet();
-  auto* planEdits = dynamic_cast<IPlanKeyEdits*>(plan);
+  std::unique_ptr<IPlanKeyEdits> planHold;
+  IPlanKeyEdits* planEdits = PlanKeyEdits(plan, planHold);
   const bool planView = ViewMode == 0;
   auto consume = [&CanHandle, this] {
     CanHandle = false;
@@ -162,9 +163,11 @@ bool TOxProjeView::KeyTableCommand(uint16_t Key, TShiftState Shift, bool& CanHan
   const bool ctrl = (Shift & ssCtrl) != 0, shift = (Shift & ssShift) != 0, alt = (Shift & ssAlt) != 0;
   const bool planView = ViewMode == 0, netView = ViewMode == 1;
   IPlan* plan = GetNet();
-  auto* planEdits = dynamic_cast<IPlanKeyEdits*>(plan);
+  std::unique_ptr<IPlanKeyEdits> planHold;
+  IPlanKeyEdits* planEdits = PlanKeyEdits(plan, planHold);
   INetwork* net = GetPipe();
-  auto* netEdits = dynamic_cast<INetworkKeyEdits*>(net);
+  std::unique_ptr<INetworkKeyEdits> netHold;
+  INetworkKeyEdits* netEdits = NetworkKeyEdits(net, netHold);
   TKeyboardState& keys = TKeyboardState::Global();
   // Ctrl with the letter, or with the key 32 above it (numeric pad and function keys).
   auto ctrlKey = [&](char Letter) { return ctrl && (Key == Letter || Key == Letter + 32); };
@@ -476,7 +479,8 @@ void TOxProjeView::KeyboardPipeStep(int32_t Code, TShiftState Shift)
 {
   TKeyboardState& keys = TKeyboardState::Global();
   INetwork* net = GetPipe();
-  auto* edits = dynamic_cast<INetworkKeyEdits*>(net);
+  std::unique_ptr<INetworkKeyEdits> hold;
+  INetworkKeyEdits* edits = NetworkKeyEdits(net, hold);
   IPipeKnot* knot = net ? net->GetActiveKnot() : nullptr;
   const bool moveTool = ToolKind == tkKnotMove;
   const bool ctrl = (Shift & ssCtrl) != 0;
@@ -558,7 +562,8 @@ void TOxProjeView::KeyboardPipeStep(int32_t Code, TShiftState Shift)
 void TOxProjeView::ConnectPoints()
 {
   INetwork* net = GetPipe();
-  auto* edits = dynamic_cast<INetworkKeyEdits*>(net);
+  std::unique_ptr<INetworkKeyEdits> hold;
+  INetworkKeyEdits* edits = NetworkKeyEdits(net, hold);
   if (CopyKind == 2 && CopyKnot && edits && net->OwnsKnot(CopyKnot)) {
     BeforeChangeHook::Call();
     static const char* const Messages[] = {nullptr, "Seçilen Noktalar farklı yüksekliklerde bulunuyor!",

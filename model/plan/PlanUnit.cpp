@@ -2,8 +2,10 @@
 
 #include "cad/figures/TFigureFactory.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeKeyEdits.h"
 #include "model/plan/TInsertTools.h"
 #include "model/plan/TNet.h"
+#include "model/plan/TNetKeyEdits.h"
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TStairs.h"
 #include "project/TurkishSort.h"
@@ -83,6 +85,9 @@ void RegisterPlanFigureClasses()
   for (const TPlanFigureClassEntry& e : PlanFigureClasses())
     if (e.Class)
       RegisterFigureClass(*e.Class);
+  // The project view's keys reach the plans and the network through these.
+  InstallPlanKeyEdits();
+  InstallNetworkKeyEdits();
 }
 
 void InitPlanUnit()

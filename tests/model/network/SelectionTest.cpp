@@ -11,6 +11,8 @@
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/DeviceRows.h"
+#include "model/network/TPipeKeyEdits.h"
+#include "project/IKeyEdits.h"
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -320,6 +322,33 @@ TEST_F(SelectionTest, SmallCommands)
   Net->MoveServiceBoxToSelection();
   EXPECT_EQ(Net->RootKnot, d->Knot2);
   EXPECT_EQ(box->GetKnot(), d->Knot2);
+}
+
+TEST_F(SelectionTest, TheViewsKeysReachTheNetwork)
+{
+  InstallNetworkKeyEdits();
+  TPipePath* b = To(Line->Knot2, 2, 0);
+  Net->Recalculate(false, false);
+  std::unique_ptr<INetworkKeyEdits> hold;
+  INetworkKeyEdits* keys = NetworkKeyEdits(Net.get(), hold);
+  ASSERT_NE(keys, nullptr);
+  SelectPath(Line);
+  keys->SelectNextPath();
+  EXPECT_EQ(Net->GetSelectedPath(), b);
+  TDoublePoint mid;
+  double length = 0;
+  int32_t size = -1;
+  ASSERT_TRUE(keys->GetSelectedPath(mid, length, size));
+  EXPECT_EQ(size, b->DiameterIndex);
+  keys->SetPathDiameter(4);
+  EXPECT_EQ(b->DiameterIndex, 4);
+  keys->SelectPreviousPath();
+  EXPECT_EQ(Net->GetSelectedPath(), Line);
+  // The knot between the two segments feeds further; the last one does not.
+  EXPECT_TRUE(keys->HasFollowingPaths(Line->GetEndKnot()));
+  EXPECT_FALSE(keys->HasFollowingPaths(b->GetEndKnot()));
+  EXPECT_TRUE(keys->IsRootKnot(Net->RootKnot));
+  EXPECT_FALSE(keys->IsRootKnot(b->GetEndKnot()));
 }
 
 TEST_F(SelectionTest, ServiceLineRunsToTheBuildingEntry)

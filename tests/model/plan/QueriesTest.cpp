@@ -6,6 +6,7 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/plan/PlanUnit.h"
+#include "project/IKeyEdits.h"
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TNetStruct.h"
@@ -393,3 +394,33 @@ TEST_F(QueriesTest, SmallPredicates)
 }
 
 } // namespace
+
+namespace {
+TEST_F(QueriesTest, TheViewsKeysReachThePlan)
+{
+  TwoRooms();
+  std::unique_ptr<IPlanKeyEdits> hold;
+  IPlanKeyEdits* keys = PlanKeyEdits(Plan.get(), hold);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_TRUE(keys->HasRooms());
+  SelectRoomAt(50, 25);
+  EXPECT_TRUE(keys->HasSelectedRoom());
+  keys->SelectAdjacentRoom(2);  // right
+  EXPECT_EQ(Plan->GetSelectedRegion(), RoomAt(150, 25));
+  keys->SelectAdjacentRoom(4);  // left
+  EXPECT_EQ(Plan->GetSelectedRegion(), RoomAt(50, 25));
+
+  // The dividing wall: its midpoint, and a split there.
+  Select(skWall, 7);
+  TDoublePoint mid;
+  double length = 0;
+  ASSERT_TRUE(keys->GetSelectedWall(mid, length));
+  EXPECT_DOUBLE_EQ(mid.X, 100);
+  EXPECT_DOUBLE_EQ(mid.Y, 25);
+  EXPECT_GT(length, 0);
+  const size_t walls = Plan->Paths.size();
+  keys->SplitSelectedPath();
+  EXPECT_EQ(Plan->Paths.size(), walls + 1);
+  EXPECT_FALSE(keys->HasSelectedRoom());
+}
+}  // namespace
