@@ -97,10 +97,14 @@ bool TOxProjeView::AskSaveChanges()
                                   QStringLiteral("Onay"), ubYesNoCancel, icQuestion);
     if (answer == uaCancel)
       return false;
-    if (answer == uaYes)
+    if (answer == uaYes) {
       SaveProject(false);
-    else
+      // A save whose file dialog was cancelled saved nothing: the project stays.
+      if (Proje->IsModified())
+        return false;
+    } else {
       DeleteAutoSave();
+    }
   } else {
     DeleteAutoSave();
   }

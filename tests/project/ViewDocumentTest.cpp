@@ -298,6 +298,16 @@ TEST_F(ViewDocumentTest, AskSaveChangesAnswers)
     P().AutosaveName.clear();
     Settings::DeleteKey(TOxProjeView::SavedDocsKey);
   }
+  // Yes with the file dialog cancelled keeps the unsaved project.
+  P().StoreSavedState();
+  View->NewProject();
+  TOxProje* unsaved = View->Proje.get();
+  P().ProjeAdi = "Kaydedilmedi";
+  Ui.QueueAnswer(uaYes);
+  EXPECT_FALSE(View->NewProject());
+  EXPECT_EQ(View->Proje.get(), unsaved);
+  EXPECT_EQ(P().ProjeAdi, "Kaydedilmedi");
+
   // An unmodified project is not asked about.
   P().StoreSavedState();
   View->NewProject();
