@@ -263,6 +263,7 @@ private:
   int32_t RunProjectChecks(bool ClearWindow);
   /// A prompt placed at the screen point of world point P.
   QPoint ScreenPointOf(const TDoublePoint& P) const;
+  void KeyStrokeSteps(uint16_t Key, TShiftState Shift, bool& CanHandle);
   bool KeyTableCommand(uint16_t Key, TShiftState Shift, bool& CanHandle, bool& PipeStep);
   bool fSaving = false;
 

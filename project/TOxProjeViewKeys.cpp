@@ -68,6 +68,21 @@ QPoint TOxProjeView::ScreenPointOf(const TDoublePoint& P) const
 
 void TOxProjeView::KeyStroke(uint16_t Key, TShiftState Shift, bool& CanHandle)
 {
+  // A refusal of the command a key runs is shown; nothing leaves the key
+  // handler, and the key counts as consumed.
+  try {
+    KeyStrokeSteps(Key, Shift, CanHandle);
+  } catch (const OXException& e) {
+    CanHandle = false;
+    TUi::Current().MessageBox(e.message(), QStringLiteral("Hata"), ubOK, icError);
+  } catch (const std::exception& e) {
+    CanHandle = false;
+    TUi::Current().MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Hata"), ubOK, icError);
+  }
+}
+
+void TOxProjeView::KeyStrokeSteps(uint16_t Key, TShiftState Shift, bool& CanHandle)
+{
   // 1. Ctrl alone.
   if (Key == vkControl)
     return;
@@ -285,14 +300,7 @@ bool TOxProjeView::KeyTableCommand(uint16_t Key, TShiftState Shift, bool& CanHan
     return done(true, true);
   }
   if (ctrlKey('S')) {
-    // A refused save (a project under approval) is shown, not raised out of the key handler.
-    try {
-      SaveProject(false);
-    } catch (const OXException& e) {
-      TUi::Current().MessageBox(e.message(), QStringLiteral("Hata"), ubOK, icError);
-    } catch (const std::exception& e) {
-      TUi::Current().MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Hata"), ubOK, icError);
-    }
+    SaveProject(false);
     return done(true, true);
   }
   if (ctrlKey('N')) {
@@ -540,6 +548,16 @@ void TOxProjeView::KeyboardPipeStep(int32_t Code, TShiftState Shift)
   }
   if (Component)
     Component->SetAutoRepaint(false);
+  // A refused edit still gives the surface its repaint back.
+  struct TRepaintBack {
+    TVectrune* Cad;
+    bool Was;
+    ~TRepaintBack()
+    {
+      if (Cad)
+        Cad->SetAutoRepaint(Was);
+    }
+  } repaintBack{Component, repaintWas};
   if (Code == 7) {
     edits->RunToTarget();
   } else if (Code >= 1 && Code <= 6) {

@@ -7,6 +7,7 @@
 #include "ProjectFixture.h"
 #include "cad/control/TVectrune.h"
 #include "platform/Ui.h"
+#include "project/OXException.h"
 #include "project/TKatInfo.h"
 #include "project/TOxProjeView.h"
 
@@ -332,6 +333,20 @@ TEST_F(ViewKeysTest, PipeStepRefusalsAndTheKnotMoveTool)
   Cad.StopHandleBlink();
   Press(Left);
   EXPECT_TRUE(net->KeyLog.isEmpty());
+}
+
+TEST_F(ViewKeysTest, ARefusedEditIsShownAndTheSurfaceRepaintsAgain)
+{
+  PipeToolOn();
+  Cad.SetAutoRepaint(true);
+  Net()->Reachable = [](const TDoublePoint&) -> bool { throw OXException("Buraya boru çekilemez"); };
+  bool canHandle = true;
+  EXPECT_NO_THROW(View->KeyStroke(Right, 0, canHandle));
+  EXPECT_FALSE(canHandle);
+  EXPECT_TRUE(Cad.AutoRepaint());
+  ASSERT_EQ(Ui.Calls().size(), 1u);
+  EXPECT_EQ(Ui.Calls()[0].Text, U("Buraya boru çekilemez"));
+  Cad.SetAutoRepaint(false);
 }
 
 TEST_F(ViewKeysTest, ConnectPointsShowsTheJoinsAnswer)
