@@ -36,6 +36,7 @@ public:
   }
   void StepRoomKind(int32_t Delta) override { Plan.CycleSelectedRoomKind(Delta < 0); }
   void SetRoomKindByLetter(QChar Letter) override { Plan.SetSelectedRoomKindByLetter(QString(Letter)); }
+  bool HasRoomRectangle() override { return Plan.RoomRect != nullptr; }
 
 private:
   TNet& Plan;

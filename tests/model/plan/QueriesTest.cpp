@@ -422,5 +422,11 @@ TEST_F(QueriesTest, TheViewsKeysReachThePlan)
   keys->SplitSelectedPath();
   EXPECT_EQ(Plan->Paths.size(), walls + 1);
   EXPECT_FALSE(keys->HasSelectedRoom());
+
+  // A room rectangle being placed takes the keys.
+  EXPECT_FALSE(keys->HasRoomRectangle());
+  Plan->RoomRect = Plan.get();
+  EXPECT_TRUE(keys->HasRoomRectangle());
+  Plan->RoomRect = nullptr;
 }
 }  // namespace
