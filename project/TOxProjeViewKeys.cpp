@@ -59,10 +59,7 @@ QPoint TOxProjeView::ScreenPointOf(const TDoublePoint& P) const
 {
   if (!Component)
     return {};
-  double x = P.X, y = P.Y;
-  Component->WorldToSurface(x, y);
-  TPoint q{};
-  Component->ClientToScreenPt(TPoint{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))}, q);
+  const TPoint q = Component->WorldToScreen(P);
   return {q.X, q.Y};
 }
 

@@ -248,6 +248,20 @@ TEST_F(ViewKeysTest, KeyTable)
   }
 }
 
+TEST_F(ViewKeysTest, PromptsOpenAtTheObjectTheyChange)
+{
+  View->SetViewMode(1);
+  Net()->PathSelected = true;
+  Net()->PathMid = DoublePoint(30, 40);
+  Ui.QueueInput(false);
+  Press(F11);
+  ASSERT_EQ(Ui.Calls().size(), 1u);
+  EXPECT_TRUE(Ui.Calls()[0].HasAt);
+  const TPoint at = Cad.WorldToScreen(DoublePoint(30, 40));
+  EXPECT_EQ(Ui.Calls()[0].At, QPoint(at.X, at.Y));
+  EXPECT_TRUE(Net()->KeyLog.isEmpty());  // cancelled: nothing changes
+}
+
 TEST_F(ViewKeysTest, ShiftTabCyclesTheStoreys)
 {
   P().AddKat(kkNormal, 280);
