@@ -699,11 +699,12 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     return;
   SyncPen();
   SyncBrush();
-  // A one-pixel outline in the colour of a solid fill (a grip) covers what a
-  // fill of the whole box covers: one fill, much cheaper than outlining.
-  // (An outline starting left of or above the surface loses its last corner
-  // pixel; such boxes keep the outline.)
-  if (X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->Pen.style() == Qt::SolidLine && d->Pen.widthF() == 0 &&
+  // On an image, a one-pixel outline in the colour of a solid fill (a grip)
+  // covers the pixels a fill of the whole box covers: one fill, much cheaper
+  // than outlining. (An outline starting left of or above the surface loses
+  // its last corner pixel; such boxes keep the outline. A printer or a
+  // picture keeps the outline: its pixels are finer than the box's units.)
+  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->Pen.style() == Qt::SolidLine && d->Pen.widthF() == 0 &&
       d->Brush.style() == Qt::SolidPattern && d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255 &&
       d->Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
       d->Painter.worldTransform().type() == QTransform::TxNone && !d->Painter.viewTransformEnabled() &&

@@ -261,6 +261,29 @@ TEST(Canvas, OffARasterImageRasterOperationsDrawAsCopy)
   EXPECT_TRUE(onImage.SupportsRasterOps());
 }
 
+TEST(Canvas, RectangleOnAPictureKeepsItsOutlineInsideTheBox)
+{
+  // A picture is played back at any scale: the outline runs on the box's
+  // last unit inside it, so four times larger the box ends a few pixels
+  // before its right edge.
+  QPicture picture;
+  {
+    TPainterCanvas canvas(static_cast<QPaintDevice*>(&picture));
+    canvas.SetPen(Pen(clBlue));
+    canvas.SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+    canvas.Rectangle(10, 10, 20, 20);
+  }
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.scale(4, 4);
+    p.drawPicture(0, 0, picture);
+  }
+  EXPECT_NE(image.pixel(60, 60), QColor(Qt::white).rgb());
+  EXPECT_EQ(image.pixel(78, 60), QColor(Qt::white).rgb());
+}
+
 TEST(Canvas, BrushesFillSolidHatchedOrPatterned)
 {
   Surface s(40, 40);
