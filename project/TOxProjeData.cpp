@@ -449,6 +449,9 @@ bool TOxProjeData::PlanOption(TPlanOption Option) const
   case poRealSizes: return RealDimensions != 0;
   case poShowArchitecturalSizes: return ShowPlanDimensions != 0;
   case poShowUnitBoundary: return ShowUnitBorder != 0;
+  case poFrameUnits:
+  case poFrameOutlines:
+  case poShowAreaVolume: return false;
   }
   return false;
 }

@@ -20,7 +20,13 @@ enum TPlanOption : uint8_t {
   /// "Mimari ölçüleri göster": wall lengths and the unit area at doors.
   poShowArchitecturalSizes,
   /// "Birim sınırını göster": red unit-boundary lines.
-  poShowUnitBoundary
+  poShowUnitBoundary,
+  /// Frames around the units, the current one thicker.
+  poFrameUnits,
+  /// Frames around the building outlines.
+  poFrameOutlines,
+  /// Area and volume lines under the room captions.
+  poShowAreaVolume
 };
 
 /// The plan's narrow view of its project.

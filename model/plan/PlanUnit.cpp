@@ -8,6 +8,7 @@
 #include "model/plan/TNetKeyEdits.h"
 #include "model/plan/TNetRegion.h"
 #include "model/plan/TStairs.h"
+#include "model/plan/TWallTools.h"
 #include "project/TurkishSort.h"
 
 bool IsOtherRoomKind(int Kind)
@@ -67,7 +68,7 @@ std::vector<TPlanFigureClassEntry> PlanFigureClasses()
 {
   return {
       {"TNet", &TNet::StaticClass()},
-      {"TWallPath", nullptr},
+      {"TWallPath", &TWallPath::StaticClass()},
       {"TInsertCol", &TInsertCol::StaticClass()},
       {"TInsertRow", &TInsertRow::StaticClass()},
       {"TSimpleStairs", &TSimpleStairs::StaticClass()},
@@ -75,7 +76,7 @@ std::vector<TPlanFigureClassEntry> PlanFigureClasses()
       {"TPipeLine", nullptr},
       {"TFloor", &TFloor::StaticClass()},
       {"TRoundStairs", &TRoundStairs::StaticClass()},
-      {"TWallRect", nullptr},
+      {"TWallRect", &TWallRect::StaticClass()},
       {"TCanliHat", nullptr},
   };
 }

@@ -9,6 +9,7 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNetDoor.h"
+#include "model/plan/TWallTools.h"
 #include "model/plan/TNetPath.h"
 #include "model/plan/TNetPoint.h"
 #include "model/plan/TNetRegion.h"
@@ -79,7 +80,7 @@ void TNet::SetDefaults()
   DetailDrawn = 0;
   HideUndefinedLabels = 0;
   StoredFlag93 = 0;
-  RoomRect = nullptr;
+  DropRoomRect();
   Inactive = OxContext::Global().Loading ? 1 : 0;
   ArchitecturalView = 0;
   SnapPoints.assign(1, TDoublePoint{});
@@ -138,6 +139,8 @@ void TNet::ClearAll()
 
 void TNet::FreeRegions()
 {
+  // A pending room rectangle points at a room.
+  DropRoomRect();
   HitUnit = nullptr;
   HitOutline = nullptr;
   Rooms.clear();

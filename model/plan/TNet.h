@@ -34,6 +34,7 @@ class TNetStruct;
 class TNetCol;
 class TNetRow;
 class TFloor;
+class TRoomRect;
 class TRoundStairs;
 class TSimpleStairs;
 class TStream;
@@ -107,8 +108,8 @@ public:
   uint8_t StoredFlag93 = 0;
   /// The note labels of all walls (owned by the walls).
   std::vector<TInfoLabel*> InfoLabels;
-  /// The room rectangle being placed (not owned); none by default.
-  TFigure* RoomRect = nullptr;
+  /// The room rectangle being placed; none by default.
+  std::unique_ptr<TRoomRect> RoomRect;
   uint8_t Inactive = 0;
   uint8_t ArchitecturalView = 0;
   TDoublePointArr SnapPoints{TDoublePoint{}};
@@ -458,6 +459,46 @@ public:
   std::unique_ptr<TFigure> Clone() override;
   /// Only marks the figure's own screen region as outdated.
   void FreeRegion() override;
+
+  // --- Drawing (TNetDraw.cpp) --------------------------------------------------------
+  // A failure inside one list ends that list's drawing; its text is shown
+  // once through the message box after the paint (DrawFailure), and the same
+  // text is not shown again by later paints.
+
+  /// Columns and beams, walls, room labels, stairs and slabs (a trace figure:
+  /// wall traces and columns highlighted), then the pending room rectangle.
+  void Draw(TVRDrawEngine& Engine, bool Grayed) override;
+  /// Draw with the detail flag set, unless Skip.
+  void DrawInDetail(TVRDrawEngine& Engine, bool Skip) override;
+  /// The grips, the selection's highlight and the unit and outline frames.
+  void DrawHandles(TVRDrawEngine& Engine, bool Grayed) override;
+  /// Over a grayed plan: the walls' unit-boundary marks and the snap points.
+  void DrawExtras(TVRDrawEngine& Engine) override;
+  void DrawExtrasInDetail(TVRDrawEngine& Engine) override;
+  /// The colour the plan draws in: silver when grayed, else the pen colour
+  /// (the layer's when unset).
+  TColor DrawColor(bool Grayed) const;
+  /// Set by edits that change region shapes; the next Draw renews them.
+  uint8_t RegionsOutdated = 0;
+  /// The text of the last drawing failure, waiting to be shown after the
+  /// paint; empty when none waits.
+  QString DrawFailure;
+  /// The last failure text shown (a repeat is not shown again).
+  QString ShownDrawFailure;
+
+  // --- Room rectangles (TWallTools.cpp) ----------------------------------------------
+
+  /// Asks the room size ("3x4", metres; above 30 centimetres) and makes the
+  /// pending room rectangle against the selected room's wall.
+  void RoomSizeCommand();
+  /// Applies the pending room rectangle and frees it.
+  void CommitRoomRect();
+  /// Frees the pending room rectangle.
+  void DropRoomRect();
+  /// The keys of a pending room rectangle: Tab flips it, Left and Up step
+  /// back, Right and Down forward, Ctrl+Enter commits, Esc drops it. False
+  /// (nothing done) without a rectangle or for another key.
+  bool RoomRectKeyDown(uint16_t Key, bool Ctrl);
 
   // --- The plan record (TNetRecord.cpp) --------------------------------------------
   // The figure record, then the plan's items: default thicknesses (220-222),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
+#include "platform/Colors.h"
 #include "platform/Region.h"
 #include "platform/Stream.h"
 
@@ -77,4 +78,7 @@ public:
   void FreeRegion() { Region.reset(); }
   /// A copy of kind, position, creation depth, width, height and sill.
   std::unique_ptr<TNetDoor> Copy(TNet* APlan) const;
+  /// The gap's jambs, a window's faces and centre lines or a door's centre
+  /// lines and its unit or building-entrance label, in Color.
+  void Draw(TVRDrawEngine& Engine, TColor Color) const;
 };

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
+#include "platform/Colors.h"
 #include "platform/Region.h"
 #include "platform/Stream.h"
 
@@ -429,6 +430,29 @@ public:
   /// Ends of a short pipe run along the nearer outer line (see the sources).
   void GetOuterRunEnd1(TDoublePoint& P, TDoublePoint& E) const;
   void GetOuterRunEnd2(TDoublePoint& P, TDoublePoint& E) const;
+
+  // =========================================================================
+  // Drawing (TNetPathDraw.cpp)
+  // =========================================================================
+
+  /// The angle of the last length label drawn.
+  double LengthLabelAngle = 0;
+  /// The body by type, its openings, items and item labels in Color.
+  void Draw(TVRDrawEngine& Engine, TColor Color);
+  /// The axis and its length in XOR while a grip of the plan is dragged.
+  void DrawTrace(TVRDrawEngine& Engine);
+  /// The selected item's region hatched (silver with Grayed, else blue),
+  /// and the length label of a selected wall.
+  void DrawHighlight(TVRDrawEngine& Engine, bool Grayed);
+  /// The red dashed unit-boundary line (project option, shown labels only).
+  void DrawUnitBoundaryMark(TVRDrawEngine& Engine);
+  /// The length label " cm" 6.0 inside face A.
+  void DrawLengthLabel(TVRDrawEngine& Engine);
+  void DrawOpenings(TVRDrawEngine& Engine, TColor Color);
+  /// The item symbols; each also becomes the item's region.
+  void DrawVent(TVRDrawEngine& Engine, TColor Color);
+  void DrawDevice(TVRDrawEngine& Engine, TColor Color);
+  void DrawFlueOutlets(TVRDrawEngine& Engine, TColor Color);
 
 private:
   /// The unit vector along raw face A (along +X for a zero-length wall).

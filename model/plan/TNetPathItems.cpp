@@ -45,6 +45,16 @@ QString BrandName(int32_t Brand)
   return {};
 }
 
+/// The two extinguisher centres: midway between the box's inner corners and
+/// the middle of its outer edge, each 0.6 further from the other.
+void ExtinguisherCentres(const std::array<TDoublePoint, 4>& Box, const TDoublePoint& OuterMid, TDoublePoint& C1,
+                         TDoublePoint& C2)
+{
+  C1 = MidPoint(Box[0], OuterMid);
+  C2 = MidPoint(Box[1], OuterMid);
+  ExtendSegment(C1, C2, 0.6);
+}
+
 TRegion CircleRegion(TVRDrawEngine& Engine, const TDoublePoint& C, double R)
 {
   const TPoint c = Engine.WorldToDevicePoint(C);
@@ -420,10 +430,8 @@ void TNetPath::UpdateRegions(TVRDrawEngine& Engine)
     } else if (DeviceKind == wdExtinguishers) {
       std::array<TDoublePoint, 4> box;
       ItemCorners(DeviceMarker, side, 3.0, 3.0, 2.0, 6.0, box);
-      const TDoublePoint outerMid = Add(base, n, 6.0);
-      TDoublePoint c1 = MidPoint(box[0], outerMid);
-      TDoublePoint c2 = MidPoint(box[1], outerMid);
-      ExtendSegment(c1, c2, 0.6);
+      TDoublePoint c1, c2;
+      ExtinguisherCentres(box, Add(base, n, 6.0), c1, c2);
       TRegion r = CircleRegion(Engine, c1, 2.0);
       r.CombineWith(CircleRegion(Engine, c2, 2.0), rcOr);
       DeviceRegion = r;
@@ -537,3 +545,69 @@ void TNetPath::OuterRunEnd(TDoublePoint& P, TDoublePoint& E, bool First) const
 void TNetPath::GetOuterRunEnd1(TDoublePoint& P, TDoublePoint& E) const { OuterRunEnd(P, E, true); }
 
 void TNetPath::GetOuterRunEnd2(TDoublePoint& P, TDoublePoint& E) const { OuterRunEnd(P, E, false); }
+
+// ---------------------------------------------------------------------------
+// Symbols
+// ---------------------------------------------------------------------------
+
+void TNetPath::DrawVent(TVRDrawEngine& Engine, TColor Color)
+{
+  const TDoublePoint u = AxisUnit();
+  const TItemMarker& m = VentMarker;
+  TRegionHandle none = TRegionHandle::None();
+  Engine.DrawQuad(Add(m.A, u, -3.0), Add(m.A, u, 3.0), Add(m.B, u, 3.0), Add(m.B, u, -3.0), Color, 1, psSolid, clWhite,
+                  bsSolid, none);
+  const TDoublePoint nA = OutwardNormal(m, 0), nB = OutwardNormal(m, 1);
+  Engine.DrawLineWithEnds(Add(m.A, nA, 1.0), Add(m.B, nB, 1.0), Color, 1, psSolid, rsNone, 1.2, 3.5, false);
+}
+
+void TNetPath::DrawDevice(TVRDrawEngine& Engine, TColor Color)
+{
+  const uint8_t side = DeviceSide == 0 ? 0 : 1;
+  const TDoublePoint base = side == 0 ? DeviceMarker.A : DeviceMarker.B;
+  const TDoublePoint n = OutwardNormal(DeviceMarker, side);
+  std::array<TDoublePoint, 4> box;
+  ItemCorners(DeviceMarker, side, 3.0, 3.0, 2.0, 6.0, box);
+  TRegionHandle none = TRegionHandle::None();
+  if (DeviceKind == wdRiserVent) {
+    const TDoublePoint c = Add(base, n, 6.0);
+    TRegionHandle hatch;
+    Engine.DrawCircleRgn(c, Color, 4.0, 1, psSolid, clNone, bsClear, hatch, true);
+  } else if (DeviceKind == wdExtinguishers) {
+    TDoublePoint c1, c2;
+    ExtinguisherCentres(box, Add(base, n, 6.0), c1, c2);
+    for (const TDoublePoint& c : {c1, c2}) {
+      Engine.DrawCircleRgn(c, Color, 0.7, 1, psSolid, clNone, bsClear, none, false);
+      Engine.DrawCircleRgn(c, Color, 2.0, 1, psSolid, clNone, bsClear, none, false);
+    }
+  } else {
+    Engine.DrawQuad(box[0], box[1], box[2], box[3], Color, 1, psSolid, RGBToColor(248, 248, 248), bsSolid, none);
+    Engine.DrawLineWithEnds(base, Add(base, n, 2.0), Color, 1, psSolid, rsNone, 1.2, 3.5, false);
+  }
+  if (!DeviceRoom)
+    UpdateDeviceRoom();
+}
+
+void TNetPath::DrawFlueOutlets(TVRDrawEngine& Engine, TColor Color)
+{
+  for (const TFlueOutlet* o : {&Outlet1, &Outlet2}) {
+    if (!o->Enabled)
+      continue;
+    TDoublePoint c[4];
+    OutletCorners(*o, c[0], c[1], c[2], c[3]);
+    const TDoublePoint centre = MidPoint(c[0], c[2]);
+    TRegionHandle none = TRegionHandle::None();
+    if (o->FlueType != ftDoubleWalled)
+      Engine.DrawQuad(c[0], c[1], c[2], c[3], Color, 1, psSolid, clWhite, bsSolid, none);
+    switch (o->FlueType) {
+    case ftBrick: Engine.DrawLineWithEnds(c[0], c[2], Color, 1, psSolid, rsNone, 1.2, 3.5, false); break;
+    case ftSingleWalled:
+      Engine.DrawCircleRgn(centre, Color, 0.4 * o->Width, 1, psSolid, clNone, bsClear, none, false);
+      break;
+    default:
+      Engine.DrawCircleRgn(centre, Color, 0.5 * o->Width, 1, psSolid, clNone, bsClear, none, false);
+      Engine.DrawCircleRgn(centre, Color, 0.4 * o->Width, 1, psSolid, clNone, bsClear, none, false);
+      break;
+    }
+  }
+}

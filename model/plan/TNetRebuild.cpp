@@ -366,6 +366,8 @@ void TNet::RefreshShapes(TVRDrawEngine* AEngine)
 
 void TNet::RebuildRegions(TVRDrawEngine* AEngine, bool InferUnitKinds)
 {
+  // The rooms are replaced: a pending room rectangle would point at a gone one.
+  DropRoomRect();
   // 1. A clean graph: no zero-length walls, no wall on one node.
   MergeZeroLengthPaths();
   std::vector<TNetPath*> loops;

@@ -313,6 +313,10 @@ public:
   void UpdateDoorLabels();
   /// Marks the region old and keeps its outline.
   void MarkOld();
+  /// The caption's box around the label point, kept by the last drawing.
+  TDoubleRect LabelBox;
+  /// The display region hatched, silver when Secondary, else red.
+  void DrawHighlight(TVRDrawEngine& Engine, bool Secondary);
 
   // --- Stairs and slabs in the room (TNetStairs.cpp) ---------------------------
   /// The bounds of some stairs of the plan (not a slab) meet the room's bounds.
