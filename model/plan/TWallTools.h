@@ -162,8 +162,9 @@ public:
   void MoveForward();
   /// The closed rectangle to the plan.
   void Commit();
-
-private:
-  /// One step by table 'A' to 'D'.
+  /// One step by table 'A' (up a wall that is not horizontal), 'B' (left
+  /// along a horizontal wall), 'C' (right) or 'D' (down): a new placement on
+  /// the wall, a hop onto the room's next wall at the end walked to, or, on
+  /// a wall of the other orientation, the other side.
   void Step(char Table);
 };
