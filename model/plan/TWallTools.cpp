@@ -368,9 +368,10 @@ bool TWallRect::ToolMouseUp(int32_t, double X, double Y)
   }
   if (Clicks >= 2)
     return false;
-  ++Clicks;
+  // Snapped before the count moves on: the first corner has no reference yet.
   SnapPoint(X, Y);
   ApplyLocks(X, Y);
+  ++Clicks;
   if (Clicks == 1) {
     SetPoint(1, DoublePoint(X, Y));
     SetPoint(2, DoublePoint(X, Y));

@@ -76,6 +76,24 @@ TEST_F(WallToolsTest, PointsSnapToTheGridWithTheThicknessAndLockToAnAxis)
   EXPECT_NEAR(tool.GetPoint(1).X, 0, 1e-9);
 }
 
+TEST_F(WallToolsTest, RectangleCornersSnapFromTheFirstCorner)
+{
+  Plan->InteriorThickness = 3.5;
+  Project.Options = {poInsideDimensions};
+  TWallRect tool(&Drawing, Plan, 20.3, 100);
+  tool.ToolMouseUp(1, 20.3, 100);
+  // The first corner has nothing to snap to and stays where it was clicked.
+  ExpectPoint(tool.GetPoint(1), 20.3, 100);
+  // Both sides snap: 33 + 3.5 -> 36, less 3.5; 31.1 + 3.5 -> 34, less 3.5.
+  tool.ToolMouseMove(1, 53.3, 131.1);
+  ExpectPoint(tool.GetPoint(2), 52.8, 130.5);
+  // Within 4 of a wall nothing snaps.
+  tool.ToolMouseMove(1, 53.3, 3);
+  ExpectPoint(tool.GetPoint(2), 53.3, 3);
+  EXPECT_TRUE(tool.ToolMouseUp(2, 53.3, 131.1));
+  ExpectPoint(tool.GetPoint(2), 52.8, 130.5);
+}
+
 TEST_F(WallToolsTest, AWallRunEndsOnAWallOrClosesOnItsStart)
 {
   TToolDriver driver(Drawing);
