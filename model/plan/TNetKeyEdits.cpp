@@ -1,10 +1,12 @@
 // The project view's keyboard edits on a storey plan: the selected wall's
-// copy, shift and split, the selected room's kind and its neighbours.
+// copy, shift and split, the selected room's kind and its neighbours, the
+// rectangle tool's lock and the pending room rectangle.
 
 #include "model/plan/TNetKeyEdits.h"
 
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
+#include "model/plan/TWallTools.h"
 #include "project/IKeyEdits.h"
 
 namespace {
@@ -36,7 +38,21 @@ public:
   }
   void StepRoomKind(int32_t Delta) override { Plan.CycleSelectedRoomKind(Delta < 0); }
   void SetRoomKindByLetter(QChar Letter) override { Plan.SetSelectedRoomKindByLetter(QString(Letter)); }
+  bool ToggleWallRectOrientation(TFigure* Figure) override
+  {
+    auto* rect = dynamic_cast<TWallRect*>(Figure);
+    if (!rect)
+      return false;
+    rect->ToggleLock();
+    return true;
+  }
+  void AskRoomRectangle() override { Plan.RoomSizeCommand(); }
   bool HasRoomRectangle() override { return Plan.RoomRect != nullptr; }
+  bool RoomRectangleInRoom() override { return Plan.RoomRect && Plan.RoomRect->Room; }
+  void CycleRoomRectangleSide() override { Plan.RoomRectKeyDown(kToolKeyTab, false); }
+  void StepRoomRectangle(bool Forward) override { Plan.RoomRectKeyDown(Forward ? kToolKeyRight : kToolKeyLeft, false); }
+  void CommitRoomRectangle() override { Plan.CommitRoomRect(); }
+  void CancelRoomRectangle() override { Plan.DropRoomRect(); }
 
 private:
   TNet& Plan;

@@ -12,6 +12,7 @@
 #include "model/plan/TNetStruct.h"
 #include "project/BeforeChangeHook.h"
 #include "project/OxContext.h"
+#include "model/plan/TWallTools.h"
 #include "tests/model/plan/PlanFakes.h"
 
 namespace {
@@ -425,8 +426,8 @@ TEST_F(QueriesTest, TheViewsKeysReachThePlan)
 
   // A room rectangle being placed takes the keys.
   EXPECT_FALSE(keys->HasRoomRectangle());
-  Plan->RoomRect = Plan.get();
+  Plan->RoomRect = std::make_unique<TRoomRect>(Plan.get(), 1, 1, nullptr, nullptr);
   EXPECT_TRUE(keys->HasRoomRectangle());
-  Plan->RoomRect = nullptr;
+  Plan->RoomRect.reset();
 }
 }  // namespace

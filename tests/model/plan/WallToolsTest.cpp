@@ -10,6 +10,7 @@
 #include "model/plan/PlanUnit.h"
 #include "model/plan/TWallTools.h"
 #include "platform/Ui.h"
+#include "project/IKeyEdits.h"
 #include "tests/cad/figures/ToolDriver.h"
 #include "tests/model/plan/PlanFakes.h"
 
@@ -357,6 +358,36 @@ TEST_F(RoomRectTest, KeysStepCommitAndDropAndARebuildDropsIt)
   EXPECT_EQ(Plan->RoomRect, nullptr);
   EXPECT_GT(Plan->Paths.size(), walls);
   EXPECT_NE(Plan->FindPathOnAxisAt(DoublePoint((c1.X + c2.X) / 2, c2.Y)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoomRectTest, TheViewsKeysReachTheRoomRectangle)
+{
+  InitPlanUnit();
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+  std::unique_ptr<IPlanKeyEdits> holder;
+  IPlanKeyEdits* edits = PlanKeyEdits(Plan.get(), holder);
+  ASSERT_NE(edits, nullptr);
+  Plan->SelKind = skRoom;
+  Plan->SelIndex = 1;
+  ui.QueueInput(true, QStringLiteral("1x0,4"));
+  edits->AskRoomRectangle();
+  ASSERT_TRUE(edits->HasRoomRectangle());
+  EXPECT_TRUE(edits->RoomRectangleInRoom());
+  edits->CycleRoomRectangleSide();
+  EXPECT_EQ(Plan->RoomRect->Placement, 4);
+  edits->CancelRoomRectangle();
+  EXPECT_FALSE(edits->HasRoomRectangle());
+
+  TWallRect rect(nullptr, Plan.get(), 0, 0);
+  rect.SetPoint(2, DoublePoint(10, 40));
+  EXPECT_TRUE(edits->ToggleWallRectOrientation(&rect));
+  EXPECT_TRUE(rect.LockY);
+  EXPECT_FALSE(edits->ToggleWallRectOrientation(nullptr));
 }
 
 } // namespace
