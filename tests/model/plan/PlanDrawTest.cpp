@@ -171,6 +171,37 @@ TEST_F(PlanDrawTest, EachWallTypeDrawsItsBody)
   EXPECT_EQ(Count(QStringLiteral("LineTo")), 2);
 }
 
+TEST_F(PlanDrawTest, AnArchedWallDrawsBothFaceArcsAndItsJointLines)
+{
+  TNetPath* w = Wall(0, 0, 80, 0);
+  w->IsArc = 1;
+  Plan->Refresh();
+  Canvas.ClearCalls();
+  w->Draw(Bench.Engine, clBlack);
+  EXPECT_EQ(Count(QStringLiteral("PolyBezier")), 2);
+  // Four joint lines and the two caps of its free ends.
+  EXPECT_EQ(Count(QStringLiteral("LineTo")), 6);
+}
+
+TEST_F(PlanDrawTest, WallFillComesFirstOnAPlainPlanOnly)
+{
+  AddRoom();
+  Plan->FillWalls = 1;
+  for (bool grayed : {false, true}) {
+    SCOPED_TRACE(grayed);
+    Canvas.ClearCalls();
+    Plan->Draw(Bench.Engine, grayed);
+    const int fill = Find(QStringLiteral("SetBrush $F0F0F0 0"));
+    if (grayed) {
+      EXPECT_LT(fill, 0);
+      continue;
+    }
+    ASSERT_GE(fill, 0);
+    EXPECT_LT(fill, Find(QStringLiteral("LineTo")));
+    EXPECT_EQ(Canvas.Calls()[fill + 1].left(10), QStringLiteral("FillRegion"));
+  }
+}
+
 TEST_F(PlanDrawTest, LengthLabelStreetNameAndMidpointMark)
 {
   // Thickness 4, 300 long, inside dimensions, no real sizes: (300 - 4) / 10 = 29.6 -> "30 cm".
