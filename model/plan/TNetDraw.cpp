@@ -128,6 +128,7 @@ void TNet::Draw(TVRDrawEngine& AEngine, bool AGrayed)
     RoomRect->Draw(AEngine);
 
   if (failure.isEmpty()) {
+    DrawFailure.clear();
     ShownDrawFailure.clear();
   } else if (failure != ShownDrawFailure) {
     // Shown after the paint, once for a fault that the next paints repeat.

@@ -127,9 +127,11 @@ TEST_F(PlanDrawTest, AFailingListIsToldOnceAfterThePaintAndTheOthersStillDraw)
   QCoreApplication::processEvents();
   EXPECT_EQ(ui.Calls().size(), 1u);
   // Once the fault is gone and comes back, it is told again.
+  EXPECT_EQ(Plan->DrawFailure, QStringLiteral("Stairs Draw Hatası:(0):6"));
   auto failing = std::move(Plan->Stairs.back());
   Plan->Stairs.pop_back();
   Plan->Draw(Bench.Engine, false);
+  EXPECT_TRUE(Plan->DrawFailure.isEmpty());
   Plan->Stairs.push_back(std::move(failing));
   Plan->Draw(Bench.Engine, false);
   QCoreApplication::processEvents();
