@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QImage>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "model/devices/TInfoLabel.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/plan/TNetDoor.h"
 #include "model/plan/TNetStruct.h"
@@ -350,6 +352,30 @@ TEST_F(PlanDrawTest, TheSelectionIsHighlightedByKind)
   Canvas.ClearCalls();
   Plan->DrawHandles(Bench.Engine, true);
   EXPECT_GE(Find(QStringLiteral("SetBrush $C0C0C0 4")), 0);
+}
+
+TEST_F(PlanDrawTest, ASelectedNoteLabelIsHatchedInRed)
+{
+  TNetPath* w = Wall(0, 0, 100, 0, 1);
+  w->Exterior = 1;
+  w->AddVent();
+  Plan->Refresh();
+  Plan->Draw(Bench.Engine, false);
+  ASSERT_TRUE(w->VentLabel && w->VentLabel->Region);
+  const auto it = std::find(Plan->InfoLabels.begin(), Plan->InfoLabels.end(), w->VentLabel.get());
+  ASSERT_NE(it, Plan->InfoLabels.end());
+  Plan->MarkSelected();
+  Plan->SelKind = skInfoLabel;
+  Plan->SelIndex = static_cast<int32_t>(it - Plan->InfoLabels.begin());
+  Canvas.ClearCalls();
+  Plan->DrawHandles(Bench.Engine, false);
+  EXPECT_GE(Find(QStringLiteral("SetBrush $0000FF 4")), 0);
+  EXPECT_EQ(Count(QStringLiteral("FillRegion")), 1);
+  // An index past the list highlights nothing.
+  Plan->SelIndex = static_cast<int32_t>(Plan->InfoLabels.size());
+  Canvas.ClearCalls();
+  Plan->DrawHandles(Bench.Engine, false);
+  EXPECT_EQ(Count(QStringLiteral("FillRegion")), 0);
 }
 
 TEST_F(PlanDrawTest, UnitAndOutlineFrames)
