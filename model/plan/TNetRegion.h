@@ -280,6 +280,7 @@ public:
   int32_t CountShopValves();
   /// A pipe segment shown on this storey touches the room.
   bool IsCrossedByPipe();
+  bool HasPipeThrough() override { return IsCrossedByPipe(); }
   /// The first such segment not downstream of a meter.
   std::optional<TPlanPipeSegment> FindCrossingPipe();
   /// A kind-12 landing that serves at most one unit (stairwells summed by the project).
@@ -291,6 +292,8 @@ public:
   bool HasExProofGasAlarm();
   bool HasCoAlarm();
   bool HasRiserVent();
+  /// The roof vent ("Çatı Menfezi") is the riser ventilation device.
+  bool HasRoofVent() override { return HasRiserVent(); }
 
   // --- Wall marking -----------------------------------------------------------
   void MarkUnitBoundaryPaths();

@@ -191,6 +191,9 @@ TEST_F(GridTest, AppliancesValvesAndPipes)
   EXPECT_TRUE(R11->IsCrossedByPipe());
   EXPECT_TRUE(R01->IsCrossedByPipe());
   EXPECT_FALSE(R00->IsCrossedByPipe());
+  // The project's checks ask through the plan's interface.
+  EXPECT_TRUE(static_cast<IPlanRegion*>(R11)->HasPipeThrough());
+  EXPECT_FALSE(static_cast<IPlanRegion*>(R00)->HasPipeThrough());
   EXPECT_FALSE(R01->FindCrossingPipe().has_value()); // after the meter
   ASSERT_TRUE(R11->FindCrossingPipe().has_value());
 }

@@ -318,3 +318,34 @@ TEST_F(WallItemsTest, OuterRunEndsAlongTheNearerOuterLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WallItemsTest, ARoofVentBelongsToTheRoomOnItsSide)
+{
+  // Two rooms on either side of the wall from (0, 0) to (100, 0).
+  TNetRegion* below = Region({{0, 0}, {100, 0}, {100, -50}, {0, -50}});
+  TNetRegion* above = Region({{0, 0}, {0, 50}, {100, 50}, {100, 0}});
+  TNetPath* shared = below->Paths.front();
+  ASSERT_NE(std::find(above->Paths.begin(), above->Paths.end(), shared), above->Paths.end());
+  shared->AddDevice(nullptr, wdRiserVent);
+  shared->DevicePosition = 50;
+  Plan->Refresh();
+  IPlanRegion* a = above;
+  IPlanRegion* b = below;
+  for (const uint8_t side : {0, 1}) {
+    SCOPED_TRACE(side);
+    shared->DeviceSide = side;
+    EXPECT_NE(a->HasRoofVent(), b->HasRoofVent()) << "one side only";
+  }
+  const bool aboveBefore = a->HasRoofVent();
+  shared->DeviceSide = shared->DeviceSide == 0 ? 1 : 0;
+  EXPECT_NE(a->HasRoofVent(), aboveBefore) << "the other side takes it";
+  // A gas alarm is not a roof vent.
+  shared->DeviceKind = wdGasAlarm;
+  EXPECT_FALSE(a->HasRoofVent());
+  EXPECT_FALSE(b->HasRoofVent());
+  EXPECT_TRUE(a->HasGasAlarm() || b->HasGasAlarm());
+}
+
+} // namespace
