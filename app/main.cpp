@@ -2,6 +2,8 @@
 
 #include "app/TCheckReport.h"
 #include "app/TfrmMain.h"
+#include "app/TfrmOptSelect.h"
+#include "platform/Ui.h"
 #include "model/plan/PlanUnit.h"
 
 int main(int argc, char** argv)
@@ -14,7 +16,15 @@ int main(int argc, char** argv)
   // The check report's catalogue exists before any check runs.
   TCheckReport checkReport;
   ICheckReport::Install(&checkReport);
+  // The pick-one form, created once and asked through the Qt service.
+  TfrmOptSelect optSelect;
+  TQtUi::SetSelectOptionForm([&optSelect](const QString& Caption, const QString& Prompt,
+                                          const QStringList& Items, int32_t& Index) {
+    return optSelect.SelectOption(Caption, Prompt, Items, Index);
+  });
   TfrmMain mainWindow;
   mainWindow.show();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  TQtUi::SetSelectOptionForm(nullptr);
+  return result;
 }

@@ -284,6 +284,22 @@ bool TQtUi::InputMemo(const QString& Caption, const QString& Prompt, QString& Va
   return form.Execute(Caption, Prompt, Value);
 }
 
+namespace {
+TQtUi::TSelectOptionForm& SelectOptionForm()
+{
+  static TQtUi::TSelectOptionForm form;
+  return form;
+}
+}  // namespace
+
+void TQtUi::SetSelectOptionForm(TSelectOptionForm Form) { SelectOptionForm() = std::move(Form); }
+
+bool TQtUi::SelectOption(const QString& Caption, const QString& Prompt, const QStringList& Items, int32_t& Index)
+{
+  const TSelectOptionForm& form = SelectOptionForm();
+  return form ? form(Caption, Prompt, Items, Index) : false;
+}
+
 // ---------------------------------------------------------------------------
 // Scripted double
 // ---------------------------------------------------------------------------
@@ -407,6 +423,26 @@ bool TScriptedUi::NextDialogAnswer(TCallKind Kind, const TPrinter& Printer)
 }
 
 bool TScriptedUi::PrintDialog(TPrinter& Printer) { return NextDialogAnswer(ckPrintDialog, Printer); }
+
+bool TScriptedUi::SelectOption(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                               int32_t& Index)
+{
+  TCall call = MakeCall(ckSelectOption, Caption, Prompt);
+  call.Items = Items;
+  call.Index = Index;
+  std::pair<bool, int32_t> answer{false, -1};
+  if (fOptions.empty()) {
+    call.Defaulted = true;
+  } else {
+    answer = fOptions.front();
+    fOptions.pop_front();
+  }
+  fCalls.push_back(call);
+  if (!answer.first)
+    return false;
+  Index = answer.second >= 0 && answer.second < Items.size() ? answer.second : -1;
+  return true;
+}
 
 bool TScriptedUi::PrinterSetupDialog(TPrinter& Printer)
 {

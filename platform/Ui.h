@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -71,6 +72,11 @@ public:
   /// The printer-setup dialog (printer, paper, orientation); true on OK,
   /// with Printer set up as chosen.
   virtual bool PrinterSetupDialog(TPrinter& Printer) = 0;
+  /// The pick-one dialog: Items in a drop-down list, the entry at Index
+  /// preselected when it lies in the list. True on OK with Index the entry
+  /// chosen (-1 when none is); false and Index unchanged otherwise.
+  virtual bool SelectOption(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                            int32_t& Index) = 0;
 
   /// The service in use: the installed one, else the Qt dialogs.
   static TUi& Current();
@@ -99,6 +105,13 @@ public:
   /// to choose and answers false.
   bool PrintDialog(TPrinter& Printer) override;
   bool PrinterSetupDialog(TPrinter& Printer) override;
+  /// Shows the option form the application installed; without one it answers false.
+  bool SelectOption(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                    int32_t& Index) override;
+
+  /// The form behind SelectOption (the application's option form, installed at start-up).
+  using TSelectOptionForm = std::function<bool(const QString&, const QString&, const QStringList&, int32_t&)>;
+  static void SetSelectOptionForm(TSelectOptionForm Form);
 };
 
 /// The test double: answers from queues filled by the test, every call logged.
@@ -108,7 +121,8 @@ class TScriptedUi : public TUi {
 public:
   enum TCallKind : uint8_t {
     ckMessageBox, ckMessageDialog, ckInputQuery, ckOpenFile, ckSaveFile,
-    ckInputFloat, ckInputInteger, ckInputString, ckInputMemo, ckPrintDialog, ckPrinterSetup
+    ckInputFloat, ckInputInteger, ckInputString, ckInputMemo, ckPrintDialog, ckPrinterSetup,
+    ckSelectOption
   };
   struct TCall {
     TCallKind Kind = ckMessageBox;
@@ -121,6 +135,8 @@ public:
     bool Defaulted = false;
     bool HasAt = false;   ///< an "At" prompt, placed at At
     QPoint At;
+    QStringList Items;    ///< the entries offered by SelectOption
+    int32_t Index = -1;   ///< the entry SelectOption was asked to preselect
   };
 
   void QueueAnswer(TUiAnswer Answer) { fAnswers.push_back(Answer); }
@@ -130,12 +146,16 @@ public:
   void QueueFilterIndex(int32_t Index) { fFilterIndexes.push_back(Index); }
   /// What the next printer-setup dialog does to the printer when answered OK.
   void QueuePrinterSetup(std::function<void(TPrinter&)> Change) { fSetups.push_back(std::move(Change)); }
+  /// The next SelectOption: confirmed (Ok) with the entry Index, or cancelled.
+  /// An Index outside the entries offered confirms with no entry (-1).
+  void QueueOption(bool Ok, int32_t Index = -1) { fOptions.push_back({Ok, Index}); }
   const std::vector<TCall>& Calls() const { return fCalls; }
   void ClearCalls() { fCalls.clear(); }
   /// Queued answers not yet used.
   size_t Pending() const
   {
-    return fAnswers.size() + fInputs.size() + fFiles.size() + fFilterIndexes.size() + fSetups.size();
+    return fAnswers.size() + fInputs.size() + fFiles.size() + fFilterIndexes.size() + fSetups.size() +
+           fOptions.size();
   }
 
   TUiAnswer MessageBox(const QString& Text, const QString& Caption, TUiButtons Buttons,
@@ -159,6 +179,8 @@ public:
   /// are logged with the printer's name as the caption.
   bool PrintDialog(TPrinter& Printer) override;
   bool PrinterSetupDialog(TPrinter& Printer) override;
+  bool SelectOption(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                    int32_t& Index) override;
 
 private:
   /// Logs the prompt and answers the next queued input (Ok, text).
@@ -180,6 +202,7 @@ private:
   std::deque<int32_t> fFilterIndexes;
   std::deque<std::function<void(TPrinter&)>> fSetups;
   std::vector<TCall> fCalls;
+  std::deque<std::pair<bool, int32_t>> fOptions;
 };
 
 /// Installs a service for the lifetime of the object and restores the previous one.

@@ -149,3 +149,58 @@ TEST(Ui, QtMessageBoxAnswersTheButtonClicked)
   });
   EXPECT_EQ(ui.MessageBox("Soru?", "Soru", ubYesNoCancel, icQuestion), uaCancel);
 }
+
+TEST(Ui, ScriptedOptionAnswersTheEntryOrLeavesTheIndex)
+{
+  const QStringList items{QStringLiteral("Daire 1"), QStringLiteral("Daire 2"), QStringLiteral("Dükkan")};
+  struct Case {
+    bool Queue, Ok;
+    int32_t Answer;
+    bool Result;
+    int32_t IndexAfter;
+  };
+  const Case cases[] = {
+      {true, true, 2, true, 2},     // confirmed entry
+      {true, true, 3, true, -1},    // beyond the list: confirmed with none
+      {true, true, -1, true, -1},   // nothing selected
+      {true, false, 0, false, 1},   // cancelled: index unchanged
+      {false, false, 0, false, 1},  // nothing queued: closed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Answer << " ok " << c.Ok << " queued " << c.Queue);
+    TScriptedUi ui;
+    if (c.Queue)
+      ui.QueueOption(c.Ok, c.Answer);
+    int32_t index = 1;
+    EXPECT_EQ(ui.SelectOption(QStringLiteral("İç Tesisat Gizle"), QStringLiteral("Tesisat hangi diğer birim ile eş?"),
+                              items, index),
+              c.Result);
+    EXPECT_EQ(index, c.IndexAfter);
+    ASSERT_EQ(ui.Calls().size(), 1u);
+    const TScriptedUi::TCall& call = ui.Calls()[0];
+    EXPECT_EQ(call.Kind, TScriptedUi::ckSelectOption);
+    EXPECT_EQ(call.Caption, QStringLiteral("İç Tesisat Gizle"));
+    EXPECT_EQ(call.Text, QStringLiteral("Tesisat hangi diğer birim ile eş?"));
+    EXPECT_EQ(call.Items, items);
+    EXPECT_EQ(call.Index, 1);
+    EXPECT_EQ(call.Defaulted, !c.Queue);
+  }
+}
+
+TEST(Ui, QtOptionGoesToTheInstalledFormAndIsRefusedWithoutOne)
+{
+  TQtUi ui;
+  int32_t index = 0;
+  EXPECT_FALSE(ui.SelectOption(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("a")}, index));
+  QStringList seen;
+  TQtUi::SetSelectOptionForm([&seen](const QString&, const QString&, const QStringList& Items, int32_t& Index) {
+    seen = Items;
+    Index = 1;
+    return true;
+  });
+  EXPECT_TRUE(ui.SelectOption(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("a"), QStringLiteral("b")},
+                              index));
+  TQtUi::SetSelectOptionForm(nullptr);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
