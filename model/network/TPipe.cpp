@@ -699,18 +699,6 @@ std::vector<IMeter*> TPipe::Meters()
   return list;
 }
 
-IPipeKnot* TPipe::AddEntryKnot(const TDoublePoint& P, bool)
-{
-  TPipeKnot* k = AddKnot(P, P.Z);
-  k->StartMark = 1;
-  if (Project && Project->StartsFromLiveLine())
-    LiveLineStarts.push_back(k);
-  else
-    RiserStarts.push_back(k);
-  CalcEnabled = true;
-  return k;
-}
-
 std::vector<IPipeKnot*> TPipe::EntryKnots()
 {
   const auto& list = (Project && Project->StartsFromLiveLine()) ? LiveLineStarts : RiserStarts;

@@ -451,6 +451,24 @@ public:
   /// range. Raises EStreamError when the data ends inside the record, a count
   /// is negative or larger than the bytes left allow, or the version is unknown.
   static std::unique_ptr<TPipePath> CreateFromStream(TStream& Stream, TPipe& Net);
+
+  // --- Editing (TPipeEdit.cpp) --------------------------------------------------------
+  /// The plan angle from Knot1 to Knot2 (radians, atan2).
+  double DirectionAngle() const;
+  /// Stretches the segment to Length drawing units, after the before-change
+  /// hook: a level segment's end knot moves along its line (what follows
+  /// stays); a vertical segment's end knot and everything below it move
+  /// vertically. Recalculates when asked.
+  void SetLength(double Length, bool Recalc = true);
+  /// Adds the offset to the end knot and, WithDownstream, to every segment
+  /// below it (also to a continuation's start knot that is not this
+  /// segment's end knot: a meter's or regulator's output knot). Each knot
+  /// moves once, whatever loops the links make.
+  void ShiftDownstream(bool WithDownstream, double DZ, double DY, double DX);
+  /// ShiftDownstream of the whole subtree by DZ in elevation only.
+  void RaiseBelow(double DZ) { ShiftDownstream(true, DZ, 0, 0); }
+  /// The storey plan holding the end knot's elevation has a normal straight wall.
+  bool HasWallAtEnd() const;
 };
 
 /// The installation network.
@@ -1069,6 +1087,94 @@ public:
   /// recalculation again; then each segment takes LineNo, DisplayNo,
   /// LineCategory and LineFamily of Source's segment at the same position.
   void PrepareStoreySheet(IPlan* Plan, double Bottom, double Top, INetwork& Source) override;
+
+  // --- Knot and segment editing (TPipeEdit.cpp) --------------------------------------
+  // Commands that call the before-change hook say so; the others leave it to
+  // their caller. See docs/network-editing.md.
+
+  /// The segment between A and B when there is one (recalculating when
+  /// asked); nullptr when A is B; else a new segment A -> B with the size of
+  /// the segment ending at A (else of the first one starting at B), B
+  /// active, recalculating when asked.
+  TPipePath* AddPath(TPipeKnot* A, TPipeKnot* B, bool Recalc);
+  /// The last segment whose two knots are A and B, in either order.
+  TPipePath* FindPathByKnots(const TPipeKnot* A, const TPipeKnot* B) const;
+  /// A new segment may run from K to P (device, live-line entry, four
+  /// segments, free single segment, knot at P, contact in space).
+  bool CanExtendTo(const TPipeKnot* K, const TDoublePoint& P) const;
+  /// The drawing step from the active knot to P: back-track, lengthen the
+  /// last segment, or a new knot (inserted into the line with Insert).
+  void ExtendActiveKnot(const TDoublePoint& P, bool Insert);
+  /// A vertical segment from K down by DepthCm when K may extend there.
+  TPipePath* AddDrop(TPipeKnot* K, double DepthCm);
+  /// Inserts a riser (Height > 0) or drop (< 0, drawing units) at K; what
+  /// continued from K continues from its far end. OXException on refusal,
+  /// nothing changed.
+  void AddRiser(TPipeKnot* K, double Height);
+  void AddRiserAtActiveKnot(double Height);
+  /// "İniş-Çıkış Ekle": asks the height in cm and adds the riser at the active knot.
+  void AskRiserAtActiveKnot();
+  /// A ready-made consumption outlet of Type 1-5 at K; recalculates.
+  void AddOutletStub(TPipeKnot* K, int32_t Type);
+  /// The outlet at the selected segment's active (else end) knot; calls the hook.
+  void AddOutletToSelectedPath(int32_t Type);
+  /// Splits the segment at its midpoint; the second half (returned) keeps
+  /// the end parts. nullptr for a segment not in the network.
+  TPipePath* SplitPath(TPipePath* Path);
+  /// "Hattı Böl": calls the hook.
+  void SplitSelectedPath();
+  /// "Üst kata çık" and "Tüm katlara çık".
+  void RiseOneStorey();
+  void RiseAllStoreys();
+  /// The wall targets around the active knot (TargetPoints, TargetRegions).
+  void UpdateExtensionTargets();
+  /// Moves the active knot onto the target straight ahead of its segment.
+  void ExtendToTargetAhead();
+  /// The active knot's position becomes P; recalculates.
+  void MoveActiveKnotTo(const TDoublePoint& P);
+  /// A click on an extension target: the hook, then a move (MoveMode) or an extension.
+  void UseExtensionTarget(const TDoublePoint& Target);
+  /// The segments below Path: its Downstream, or while the network has not
+  /// been numbered since a change, the segments leaving its end knot (or the
+  /// output knot of a meter or regulator on it).
+  std::vector<TPipePath*> DownstreamOf(const TPipePath* Path) const;
+  /// A storey climb may start at A: fewer than three segments continue
+  /// from it and none of them is vertical.
+  bool MayClimbFrom(const TPipeKnot* A) const;
+  /// While positive, SetLength neither recalculates nor calls the hook
+  /// (a command stretching a segment recalculates once at its end).
+  int32_t EditDepth = 0;
+
+  // --- Part and appliance insertion (TPipeInsert.cpp) ---------------------------------
+  // The adders work on a given segment and change no selection; nullptr when
+  // the segment's place is taken. The commands act on the selected segment,
+  // call the before-change hook once and recalculate.
+
+  TVane* AddVane(TPipePath* S, uint8_t Kind, double Offset);
+  TCounter* AddCounter(TPipePath* S, bool Rotary);
+  TRegulatorX* AddRegulatorX(TPipePath* S);
+  TPipePart* AddIzoFlans(TPipePath* S);
+  TPipePart* AddFiltre(TPipePath* S);
+  TPipePart* AddToprak(TPipePath* S);
+  /// Also sets ForceNewKnot.
+  TPipePart* AddKompans(TPipePath* S);
+  TSBox* AddSBox(TPipeKnot* K);
+  TCihaz* AddKombi(TPipePath* S);
+  TCihaz* AddOcak(TPipePath* S);
+  TCihaz* AddSoba(TPipePath* S);
+  TCihaz* AddSofben(TPipePath* S);
+  TCihaz* AddGnCihaz(TPipePath* S);
+  TCihaz* AddKazan(TPipePath* S);
+  TCihaz* AddKombiKazan(TPipePath* S);
+  TCihaz* AddCookOcak(TPipePath* S);
+  TCihaz* AddHeatOcak(TPipePath* S);
+  TCihaz* AddBenmari(TPipePath* S);
+  TCihaz* AddEndustriyelCihaz(TPipePath* S);
+  TCihaz* AddFurnace(TPipePath* S);
+  TCihaz* AddRadiantOcak(TPipePath* S);
+  TCihaz* AddKuzine(TPipePath* S);
+  /// The insertion command of the tag (see InsertCommands()); any other tag does nothing.
+  void RunInsertCommand(int32_t Tag);
 
 private:
   struct TWalkIndex;

@@ -295,6 +295,9 @@ TEST_F(NetworkModel, ActiveKnotAndDrawPositions)
 
 TEST_F(NetworkModel, EntryKnotsJoinTheListOfTheProjectsKind)
 {
+  // Entry knots stand beside a wall of the current storey plan.
+  Net->Net = Plan.get();
+  Plan->Wall(0, 10, 20, 10);
   IPipeKnot* riser = Net->AddEntryKnot(DoublePoint3D(1, 2, 3), false);
   EXPECT_EQ(Net->RiserStarts.size(), 1u);
   EXPECT_TRUE(Net->CalcEnabled);
