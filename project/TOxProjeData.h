@@ -227,7 +227,7 @@ public:
   bool UpdateDublex() override;
   void UpdatePrintGroups();
   void NormalizeLandingNumbers();
-  void SwapLandingNumbers(int32_t A, int32_t B, IPlan* Net);
+  void SwapLandingNumbers(int32_t A, int32_t B, IPlan* Net) override;
   void RememberSettings();
   void UpdateConsumptionType();
   void ApplySettingsChanges();

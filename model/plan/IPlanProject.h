@@ -99,4 +99,11 @@ public:
   virtual bool QuakeExemptByPermit(int32_t& /*PermitDay*/) const { return false; }
   /// The project states that the building's technical state makes earthquake detection unnecessary.
   virtual bool QuakeExemptByTechnique() const { return false; }
+  // What the plan's interaction and context menu read.
+  /// Node and wall drags step from the wall face (the interior thickness
+  /// counted in) rather than from the axis.
+  virtual bool DragStepFromWallFace() const { return false; }
+  /// Exchanges landing numbers A and B in every landing of Plan's storey and
+  /// of every later storey.
+  virtual void SwapLandingNumbers(int32_t /*A*/, int32_t /*B*/, IPlan* /*Plan*/) {}
 };

@@ -624,6 +624,98 @@ public:
   /// Takes "TRectStairs", "TSimpleStairs", "TRoundStairs" and "TFloor" figures.
   bool TakeStairsFigure(std::unique_ptr<TFigure>& Figure) override;
 
+  // --- Interaction: hit test, grips, drags, transforms (TNetInteract.cpp) -----
+  // Grips: kind 3 a node (Index its position in Nodes), kind 6 a wall run
+  // (Index the wall's position in Paths), kind 12 a room label (Index -2,
+  // Data1 the room's position in Rooms). During a drag Data2 holds the
+  // dragged node's or wall's position in the trace plan.
+
+  /// Selects the element under the point, first match: info labels, columns
+  /// and beams, walls, stairs and slabs; then sets the unit and outline under
+  /// the point and selects the last room holding it. A miss keeps the selection.
+  bool HitTest(double X, double Y) override;
+  void BuildEditHandles(std::vector<TModPoint*>& List) override;
+  /// Double click: a wall's street name in site-plan mode, else a split of
+  /// the selected wall at the click point.
+  bool EditDialog() override;
+  /// The nodes' extent, leaving out nodes at 10000 or more; unchanged without any.
+  void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// The selected element's extent, else the nodes'.
+  void GetBoundsWithDimensions(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// Commits the item trace while an item is dragged; else moves the whole plan.
+  void Move(double DX, double DY) override;
+  void Rotate(const TDoublePoint& Centre, double AAngle) override;
+  /// Copies the flat under the last hit test mirrored across AB (or, with
+  /// bit 0 of the drawing's drag options, moved); one undo step. Raises
+  /// OXException after the copy when some wall could not be copied.
+  void Mirror(const TDoublePoint& A, const TDoublePoint& B) override;
+  void Scale(const TDoublePoint& Origin, double SX, double SY) override;
+  void OffsetRegion(int32_t DX, int32_t DY) override;
+  std::unique_ptr<TFigure> CreateEditTrace() override;
+  void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                  TFigure* Trace) override;
+  void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                        TFigure* Trace) override;
+  /// A plan in draw mode 1 on the layer with the drawing's engine, its regions rebuilt.
+  static std::unique_ptr<TNet> CreateFromTrace(TVRDrawing* Box, TLayer* ALayer);
+
+  /// Ten centimetres in drawing units: the drag and grid step.
+  double TenCentimetreStep() const;
+  /// The target of a node or wall-run grip dragged from Start to Mouse.
+  TDoublePoint ConstrainDragPoint(const TModPoint& Grip, const TDoublePoint& Start, const TDoublePoint& Mouse);
+  /// The node takes the X (Y) of a wall's other end within 3 units of it.
+  void StraightenNode(TNetPoint* Node);
+  /// Moves the node, putting it back when the move is not allowed.
+  void MoveNodeTo(TNetPoint* Node, double X, double Y);
+  /// No wall at the node crosses another wall or ends on its axis.
+  bool NodeMoveAllowed(const TNetPoint* Node) const;
+  void MoveWallBy(TNetPath* Wall, double DX, double DY);
+  /// Moves the wall's straight run by (DX, DY); with checks all or nothing.
+  /// False when the checks moved it back.
+  bool ShiftWallRun(TNetPath* Wall, bool WithChecks, double DX, double DY);
+  /// The trace of the selected item (only openings have one so far).
+  std::unique_ptr<TFigure> CreateItemTrace();
+  /// The walls and structural elements at the node; TraceNode its copy's position.
+  std::unique_ptr<TNet> CreateNodeTrace(int32_t NodeIndex, int32_t& TraceNode);
+  /// The wall's straight run with the walls meeting it; TraceWall the wall's copy's position.
+  std::unique_ptr<TNet> CreateWallRunTrace(TNetPath* Wall, int32_t& TraceWall);
+  /// The exterior walls.
+  std::unique_ptr<TNet> CreateOutlineTrace();
+  /// A trace's walls go back to their source walls' node positions.
+  void ResetTraceWalls();
+  /// The free end at the node is dragged to P: the selected wall is made
+  /// again from its other node (or the node moves when it cannot be deleted).
+  void RecreateFreeEndWall(int32_t NodeIndex, const TDoublePoint& P);
+  /// The region shapes are renewed when the plan is next drawn.
+  void MarkRegionsOutdated();
+  /// In a trace plan: each wall with the plan's wall it was copied from.
+  std::vector<std::pair<TNetPath*, TNetPath*>> TraceSources;
+
+  // --- The context menu and its commands (TNetMenu.cpp) --------------------------
+
+  /// Items by the selection; reserves 400 tags from NextTag.
+  void BuildContextMenu(QMenu* Menu, int32_t& NextTag) override;
+  void RunContextMenuItem(int32_t Tag) override;
+  void AddDoor();
+  void AddWindow();
+  void AddWindowsToAll();
+  void AddVent();
+  void AddFlueOutletToSelectedPath();
+  /// Kinds: 0 gas alarm, 1 earthquake sensor, 3 riser vent, 4 main switch, 5 extinguishers.
+  void AddRoomDevice(uint8_t Kind);
+  void AddColumnsAtSelectedPath();
+  void AddSimpleStairsToRoom();
+  void AddRoundStairsToRoom();
+  void AddLandingSlabToRoom();
+  /// Side 0 up, 1 down, 2 left, 3 right; turning stairs, else with a landing.
+  void AddStairSystem(int32_t Side, bool Turning);
+  void SplitSelectedRoomHorizontally();
+  void SplitSelectedRoomVertically();
+  void CloseBalconyWalls();
+  void OpenBalconyWalls();
+  /// The project swaps the selected landing's number with Number from this storey up.
+  void SetSelectedLandingNumber(int32_t Number);
+
   /// The project's change notification; empty when unbound.
   const std::function<void()>& OnChange() const { return fOnChange; }
   double PageHeight() const { return fPageHeight; }
