@@ -761,7 +761,8 @@ void TNet::Mirror(const TDoublePoint& A, const TDoublePoint& B)
   if (!source)
     return;
   const bool moved = Drawing && (Drawing->DragOptions & 1);
-  const TDoublePoint label = MirrorPoint(source->LabelPoint, A, B);
+  // Units keep no label point of their own: the region's is worked out.
+  const TDoublePoint label = MirrorPoint(source->GetLabelPoint(), A, B);
   const TDoublePoint labelB = DoublePoint(label.X + B.X - A.X, label.Y + B.Y - A.Y);
   auto place = [&](const TDoublePoint& P) {
     const TDoublePoint q = MirrorPoint(P, A, B);

@@ -329,6 +329,7 @@ void TNet::SplitSelectedRoomHorizontally()
 {
   if (TNetRegion* room = GetSelectedRegion()) {
     BeforeChangeHook::Call();
+    BeforeChangeHook::Suspend quiet;
     room->SplitHorizontally();
     Refresh();
   }
@@ -338,6 +339,7 @@ void TNet::SplitSelectedRoomVertically()
 {
   if (TNetRegion* room = GetSelectedRegion()) {
     BeforeChangeHook::Call();
+    BeforeChangeHook::Suspend quiet;
     room->SplitVertically();
     Refresh();
   }

@@ -103,11 +103,12 @@ struct ContextMenuTest : PlanFixture {
   }
 };
 
+/// Captions with offsets; -1 for a separator or submenu (tag 0).
 std::vector<TItem> Items(std::initializer_list<std::pair<const char*, int32_t>> List)
 {
   std::vector<TItem> v;
   for (const auto& [c, t] : List)
-    v.push_back({QString::fromUtf8(c), t == 0 ? 0 : kBase + t});
+    v.push_back({QString::fromUtf8(c), t < 0 ? 0 : kBase + t});
   return v;
 }
 
@@ -115,10 +116,8 @@ TEST_F(ContextMenuTest, NothingSelectedOffersDeleteAndTheWholePlanCommands)
 {
   Plan->SelIndex = 0;
   int32_t next = 0;
-  EXPECT_EQ(Menu(&next), Items({{"Seçimi Sil", 0}, {"-", 0}, {"Tüm Pencereleri Aç", 108},
+  EXPECT_EQ(Menu(&next), Items({{"Seçimi Sil", 0}, {"-", -1}, {"Tüm Pencereleri Aç", 108},
                                 {"Tüm Kolonları oluştur", 101}}));
-  // "Seçimi Sil" sits at the base itself.
-  EXPECT_EQ(Menu()[0].Tag, kBase);
   EXPECT_EQ(next, kBase + 400);
   EXPECT_EQ(Plan->MenuTagBase, kBase);
 }
@@ -127,12 +126,11 @@ TEST_F(ContextMenuTest, AWallSelectedOffersTheWallCommands)
 {
   SelectWall(WallOf(0, 0, 50, 0));
   std::vector<TItem> items = Menu();
-  std::vector<TItem> expected = Items({{"Seçimi Sil", 0}, {"-", 0}, {"Duvara Kapı Ekle", 7},
+  std::vector<TItem> expected = Items({{"Seçimi Sil", 0}, {"-", -1}, {"Duvara Kapı Ekle", 7},
                                        {"Duvara Pencere Ekle", 8}, {"Duvara Kolon Ekle", 9},
                                        {"Duvara Menfez Ekle", 23}, {"Duvara Baca Ekle", 102},
                                        {"Duvarı Böl", 103}, {"Tüm Pencereleri Aç", 108},
                                        {"Tüm Kolonları oluştur", 101}});
-  expected[0].Tag = kBase;
   EXPECT_EQ(items, expected);
 }
 
@@ -143,11 +141,10 @@ TEST_F(ContextMenuTest, ARoomSelectedOffersTheRoomCommandsAndItsKinds)
   ASSERT_GE(items.size(), 14u);
   std::vector<TItem> head(items.begin(), items.begin() + 12);
   std::vector<TItem> expected = Items(
-      {{"Seçimi Sil", 0}, {"-", 0}, {"Odaya Kapı Aç", 7}, {"Odanın Pencerelerini Aç", 8}, {"Odayı Yatay Böl", 21},
+      {{"Seçimi Sil", 0}, {"-", -1}, {"Odaya Kapı Aç", 7}, {"Odanın Pencerelerini Aç", 8}, {"Odayı Yatay Böl", 21},
        {"Odayı Dikey Böl", 22}, {"Odaya Menfez Aç", 23}, {"Odaya Alarm Cihazı Ekle", 24},
        {"Odaya Çatı Menfezi Ekle", 25}, {"Odaya Deprem Cihazı Ekle", 106}, {"Odaya Elektrik Şalteri Ekle", 109},
        {"Odaya Yangın Tüpleri Ekle", 110}});
-  expected[0].Tag = kBase;
   EXPECT_EQ(head, expected);
   EXPECT_EQ(items[12], (TItem{QStringLiteral("Mahal Tanımı"), 0}));
   // The kinds: 30 residential names from offset 26, then 25 under "DİĞER", "ODA" last at 80.
@@ -172,16 +169,16 @@ TEST_F(ContextMenuTest, LandingsAndBalconiesAddTheirItems)
   SelectRoomAt(25, 50);
   std::vector<TItem> landing = Menu();
   std::vector<TItem> stairs(landing.begin() + 12, landing.begin() + 27);
-  EXPECT_EQ(stairs, Items({{"Merdiven Ekle", 0},
+  EXPECT_EQ(stairs, Items({{"Merdiven Ekle", -1},
                            {"Merdiven Ekle/Düz Merdiven", 10},
                            {"Merdiven Ekle/Dönel Merdiven", 11},
                            {"Merdiven Ekle/Ara Sahanlık", 12},
-                           {"Merdiven Ekle/-", 0},
+                           {"Merdiven Ekle/-", -1},
                            {"Merdiven Ekle/Yukarı Dayalı - Sahanlıklı", 13},
                            {"Merdiven Ekle/Aşağı Dayalı - Sahanlıklı", 14},
                            {"Merdiven Ekle/Sola Dayalı - Sahanlıklı", 15},
                            {"Merdiven Ekle/Sağa Dayalı - Sahanlıklı", 16},
-                           {"Merdiven Ekle/-", 0},
+                           {"Merdiven Ekle/-", -1},
                            {"Merdiven Ekle/Yukarı Dayalı - Dönel", 17},
                            {"Merdiven Ekle/Aşağı Dayalı - Dönel", 18},
                            {"Merdiven Ekle/Sola Dayalı - Dönel", 19},

@@ -300,12 +300,21 @@ TEST_F(PlanOnDrawing, NodeGripDragMovesTheNodeThroughTheDrawing)
   // Horizontal only: the larger offset wins.
   EXPECT_NE(NodeAt(61, 100), nullptr);
   EXPECT_EQ(NodeAt(50, 100), nullptr);
-  // The trace held the node's walls in dashed green.
-  auto* trace = dynamic_cast<TNet*>(driver.LastEditTrace.get());
-  ASSERT_NE(trace, nullptr);
-  EXPECT_EQ(trace->Paths.size(), 3u);
-  EXPECT_EQ(trace->Mode, 0);
-  EXPECT_EQ(trace->PenStyle, 1);
+  // The trace holds the node's walls in dashed green, drawn in XOR.
+  TModPoint* top = GripAt(3, 61, 100);
+  ASSERT_NE(top, nullptr);
+  Plan->DraggedHandle = top;
+  std::unique_ptr<TFigure> trace = Plan->CreateEditTrace();
+  Plan->DraggedHandle = nullptr;
+  auto* plan = dynamic_cast<TNet*>(trace.get());
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->Paths.size(), 3u);
+  ASSERT_GE(top->Data2, 0);
+  EXPECT_TRUE(SamePoint(plan->Nodes[static_cast<size_t>(top->Data2)]->Point(), DoublePoint(61, 100)));
+  EXPECT_EQ(plan->Mode, 0);
+  EXPECT_EQ(plan->PenStyle, 1);
+  EXPECT_EQ(plan->PenColor, RGBToColor(0, 255, 0));
+  EXPECT_EQ(plan->BrushStyle, 1);
 }
 
 TEST_F(PlanOnDrawing, FreeEndDragRecreatesTheWallFromItsOtherNode)
@@ -365,10 +374,14 @@ TEST_F(PlanOnDrawing, MirrorCopiesTheFlatWithItsKindsAndNames)
     SCOPED_TRACE(c.Moved);
     Plan->ClearAll();
     TwoRooms();
+    // A door joins the two rooms into one flat.
+    WallOf(50, 0, 50, 100)->AddOpening(false, 10);
+    Plan->Refresh();
+    Plan->RebuildRegions(Plan->GetEngine(), true);
+    // Each kind change rebuilds the rooms: they are looked up afresh.
     Plan->SetRoomKind(Plan->GetRoomAt(DoublePoint(25, 50)), rkBalcony + 1);
-    TNetRegion* right = Plan->GetRoomAt(DoublePoint(75, 50));
-    Plan->SetRoomKind(right, 2);
-    right->Name = QStringLiteral("YATAK ODASI 2");
+    Plan->SetRoomKind(Plan->GetRoomAt(DoublePoint(75, 50)), 2);
+    Plan->GetRoomAt(DoublePoint(75, 50))->Name = QStringLiteral("YATAK ODASI 2");
     const uint8_t leftKind = Plan->GetRoomAt(DoublePoint(25, 50))->Kind;
     ASSERT_TRUE(Plan->HitTest(25, 50));
     ASSERT_NE(Plan->HitUnit, nullptr);
@@ -400,8 +413,8 @@ TEST_F(PlanOnDrawing, MirrorReportsAWallItCouldNotCopyAfterCopyingTheRest)
   FakePlanNetwork network;
   Project.Net = &network;
   TwoRooms();
-  Plan->AddPathPolyline({DoublePoint(205, 0), DoublePoint(220, 0)});
-  network.ServiceBoxWall = WallOf(205, 0, 220, 0);
+  Plan->AddPathPolyline({DoublePoint(260, 0), DoublePoint(280, 0)});
+  network.ServiceBoxWall = WallOf(260, 0, 280, 0);
   ASSERT_NE(network.ServiceBoxWall, nullptr);
   ASSERT_TRUE(Plan->HitTest(25, 50));
   int hooks = 0;
@@ -409,7 +422,8 @@ TEST_F(PlanOnDrawing, MirrorReportsAWallItCouldNotCopyAfterCopyingTheRest)
   EXPECT_THROW(Plan->Mirror(DoublePoint(150, 0), DoublePoint(150, 100)), OXException);
   EXPECT_EQ(hooks, 1);
   EXPECT_NE(WallOf(300, 0, 300, 100), nullptr);
-  EXPECT_NE(WallOf(205, 0, 220, 0), nullptr);
+  EXPECT_NE(WallOf(260, 0, 280, 0), nullptr);
+  EXPECT_EQ(WallOf(250, 0, 300, 0), nullptr);
   Project.Net = nullptr;
 }
 
@@ -525,7 +539,7 @@ TEST(DoorTraceText, DistancesBelowAMetreInCentimetres)
   const struct {
     double Metres;
     const char* Text;
-  } cases[] = {{0.25, "25 cm"}, {0.456, "45.6 cm"}, {1.0, "1 m"}, {2.349, "2.34 m"}};
+  } cases[] = {{0.25, "25 cm"}, {0.456, "45,6 cm"}, {1.0, "1 m"}, {2.349, "2,34 m"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Metres);
     EXPECT_EQ(TDoorTrace::DistanceText(c.Metres), QString::fromUtf8(c.Text));
