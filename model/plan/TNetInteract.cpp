@@ -263,7 +263,10 @@ std::unique_ptr<TFigure> TNet::CreateItemTrace()
       if (TNetDoor* d = w->GetSelectedOpening())
         trace = std::make_unique<TDoorTrace>(this, d, w);
   }
-  if (Drawing)
+  // A selected wall or info label is dragged as an item (its trace may
+  // still be missing: then nothing moves); with neither the plan moves.
+  const bool infoLabel = SelKind == skInfoLabel && SelIndex >= 0 && SelIndex < static_cast<int32_t>(InfoLabels.size());
+  if (Drawing && (SelectedPath() || infoLabel))
     Drawing->ItemDragging = true;
   return trace;
 }
@@ -870,11 +873,15 @@ void TNet::Mirror(const TDoublePoint& A, const TDoublePoint& B)
 // Bounds, regions and the double click
 // ---------------------------------------------------------------------------
 
-void TNet::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
+namespace {
+/// The extent of the nodes (without those 10000 or more out when SkipFar);
+/// the outputs stay as they were when no node counts.
+void NodeBounds(const std::vector<std::unique_ptr<TNetPoint>>& Nodes, bool SkipFar, double& MaxX, double& MaxY,
+                double& MinX, double& MinY)
 {
   bool any = false;
   for (const auto& n : Nodes) {
-    if (std::fabs(n->X) >= kFarNode || std::fabs(n->Y) >= kFarNode)
+    if (SkipFar && (std::fabs(n->X) >= kFarNode || std::fabs(n->Y) >= kFarNode))
       continue;
     if (!any) {
       MaxX = MinX = n->X;
@@ -887,6 +894,12 @@ void TNet::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
     MaxY = std::max(MaxY, n->Y);
     MinY = std::min(MinY, n->Y);
   }
+}
+} // namespace
+
+void TNet::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
+{
+  NodeBounds(Nodes, true, MaxX, MaxY, MinX, MinY);
 }
 
 void TNet::GetBoundsWithDimensions(double& MaxX, double& MaxY, double& MinX, double& MinY)
@@ -917,19 +930,7 @@ void TNet::GetBoundsWithDimensions(double& MaxX, double& MaxY, double& MinX, dou
     MaxY = std::max(tl.Y, br.Y);
     return;
   }
-  bool any = false;
-  for (const auto& n : Nodes) {
-    if (!any) {
-      MaxX = MinX = n->X;
-      MaxY = MinY = n->Y;
-      any = true;
-      continue;
-    }
-    MaxX = std::max(MaxX, n->X);
-    MinX = std::min(MinX, n->X);
-    MaxY = std::max(MaxY, n->Y);
-    MinY = std::min(MinY, n->Y);
-  }
+  NodeBounds(Nodes, false, MaxX, MaxY, MinX, MinY);
 }
 
 void TNet::OffsetRegion(int32_t DX, int32_t DY)

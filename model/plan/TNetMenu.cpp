@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <functional>
 
 #include "model/plan/IPlanProject.h"
 #include "model/plan/PlanUnit.h"
@@ -289,36 +290,35 @@ void TNet::AddColumnsAtSelectedPath()
 // Stairs
 // ---------------------------------------------------------------------------
 
+namespace {
+/// Runs Command on the selected room after the before-change hook.
+void WithSelectedRoom(TNet& Plan, const std::function<void(TNetRegion&)>& Command)
+{
+  if (TNetRegion* room = Plan.GetSelectedRegion()) {
+    BeforeChangeHook::Call();
+    Command(*room);
+  }
+}
+} // namespace
+
 void TNet::AddSimpleStairsToRoom()
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
-    room->AddSimpleStairs(Drawing);
-  }
+  WithSelectedRoom(*this, [this](TNetRegion& R) { R.AddSimpleStairs(Drawing); });
 }
 
 void TNet::AddRoundStairsToRoom()
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
-    room->AddRoundStairs(Drawing);
-  }
+  WithSelectedRoom(*this, [this](TNetRegion& R) { R.AddRoundStairs(Drawing); });
 }
 
 void TNet::AddLandingSlabToRoom()
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
-    room->AddFloorSlab(Drawing);
-  }
+  WithSelectedRoom(*this, [this](TNetRegion& R) { R.AddFloorSlab(Drawing); });
 }
 
 void TNet::AddStairSystem(int32_t Side, bool Turning)
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
-    room->BuildStairSystem(Side, Turning, Drawing);
-  }
+  WithSelectedRoom(*this, [&](TNetRegion& R) { R.BuildStairSystem(Side, Turning, Drawing); });
 }
 
 // ---------------------------------------------------------------------------
@@ -327,22 +327,21 @@ void TNet::AddStairSystem(int32_t Side, bool Turning)
 
 void TNet::SplitSelectedRoomHorizontally()
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
+  // The dividing wall's own hook is quiet: the split is one undo step.
+  WithSelectedRoom(*this, [this](TNetRegion& R) {
     BeforeChangeHook::Suspend quiet;
-    room->SplitHorizontally();
+    R.SplitHorizontally();
     Refresh();
-  }
+  });
 }
 
 void TNet::SplitSelectedRoomVertically()
 {
-  if (TNetRegion* room = GetSelectedRegion()) {
-    BeforeChangeHook::Call();
+  WithSelectedRoom(*this, [this](TNetRegion& R) {
     BeforeChangeHook::Suspend quiet;
-    room->SplitVertically();
+    R.SplitVertically();
     Refresh();
-  }
+  });
 }
 
 void TNet::CloseBalconyWalls()

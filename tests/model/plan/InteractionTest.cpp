@@ -11,6 +11,8 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/ToolDriver.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "platform/Canvas.h"
+#include <QImage>
 #include "model/plan/TDoorTrace.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetDoor.h"
@@ -174,6 +176,22 @@ TEST_F(PlanOnDrawing, GripsFollowTheSelection)
   EXPECT_DOUBLE_EQ(label[0]->X, room->LabelPoint.X + 2);
 }
 
+TEST_F(PlanOnDrawing, BoundsLeaveOutFarNodesAndKeepTheOutputsWithoutNodes)
+{
+  double maxX = -1, maxY = -1, minX = -1, minY = -1;
+  Plan->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_EQ(std::vector<double>({maxX, maxY, minX, minY}), std::vector<double>({-1, -1, -1, -1}));
+  Plan->AddNode(DoublePoint(10, 20));
+  Plan->AddNode(DoublePoint(50, -5));
+  Plan->AddNode(DoublePoint(20000, 5));
+  Plan->GetBounds(maxX, maxY, minX, minY);
+  EXPECT_EQ(std::vector<double>({maxX, maxY, minX, minY}), std::vector<double>({50, 20, 10, -5}));
+  // With nothing selected the extent takes every node.
+  Plan->SelIndex = 0;
+  Plan->GetBoundsWithDimensions(maxX, maxY, minX, minY);
+  EXPECT_DOUBLE_EQ(maxX, 20000);
+}
+
 // --- Drag targets -----------------------------------------------------------------
 
 TEST_F(PlanOnDrawing, NodeDragTargetsStepByTenCentimetres)
@@ -272,21 +290,59 @@ TEST_F(PlanOnDrawing, WallRunShiftMovesAllOrNothing)
   EXPECT_EQ(NodeAt(50, 0), nullptr);
 }
 
-TEST_F(PlanOnDrawing, WallRunShiftTakesTheStraightRunAndStopsOnALoop)
+TEST_F(PlanOnDrawing, WallRunWalksTakeEachWallOnce)
 {
-  // Two walls in line through (50, 0) and a third closing a triangle back to
-  // the start: the walk takes each wall once and ends.
-  Plan->AddPathPolyline({DoublePoint(0, 0), DoublePoint(50, 0), DoublePoint(100, 0)}, false, true);
-  Plan->AddPathPolyline({DoublePoint(100, 0), DoublePoint(50, 60), DoublePoint(0, 0)}, false, true);
-  TNetPath* left = WallOf(0, 0, 50, 0);
-  if (!left)
-    left = WallOf(0, 0, 100, 0);
-  ASSERT_NE(left, nullptr);
-  Plan->ShiftWallRun(left, false, 0, 5);
-  // The whole straight bottom moved; the apex did not.
-  EXPECT_NE(NodeAt(0, 5), nullptr);
-  EXPECT_NE(NodeAt(100, 5), nullptr);
-  EXPECT_NE(NodeAt(50, 60), nullptr);
+  // A sliver loop whose walls all lie within two degrees of the first: the
+  // shift's walk comes back to its start and must end there.
+  TNetPoint* a = Plan->AddNode(DoublePoint(0, 0));
+  TNetPoint* b = Plan->AddNode(DoublePoint(100, 0));
+  TNetPoint* c = Plan->AddNode(DoublePoint(0, 1));
+  TNetPoint* d = Plan->AddNode(DoublePoint(-100, 1));
+  TNetPath* first = Plan->AddPath(a, b, 0);
+  Plan->AddPath(b, c, 0);
+  Plan->AddPath(c, d, 0);
+  Plan->AddPath(d, a, 0);
+  Plan->ShiftWallRun(first, false, 0, 5);
+  for (const TNetPoint* n : {a, b, c, d})
+    EXPECT_TRUE(n->Y == 5 || n->Y == 6) << n->X;
+
+  // Two walls on the same two nodes: the trace's exact walk turns back on
+  // itself at every node.
+  Plan->ClearAll();
+  TNetPoint* p = Plan->AddNode(DoublePoint(0, 0));
+  TNetPoint* q = Plan->AddNode(DoublePoint(50, 0));
+  TNetPath* w = Plan->AddPath(p, q, 0);
+  Plan->Paths.push_back(std::make_unique<TNetPath>(q, p, 0, Plan));
+  int32_t at = -1;
+  std::unique_ptr<TNet> trace = Plan->CreateWallRunTrace(w, at);
+  // Both walls were met once; their copies fall on one trace wall.
+  EXPECT_EQ(trace->TraceSources.size(), 2u);
+  EXPECT_EQ(trace->Paths.size(), 1u);
+  EXPECT_GE(at, 0);
+}
+
+TEST_F(PlanOnDrawing, OpeningTraceDrawnTwiceLeavesTheImageAsItWas)
+{
+  TwoRooms();
+  TNetPath* w = WallOf(0, 0, 50, 0);
+  TNetDoor* door = w->AddOpening(false, 10);
+  door->UpdateGeometry(w->StartPoint(), w->EndPoint(), w);
+  TDoorTrace trace(Plan, door, w);
+  trace.UpdatePosition(30, 0);
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const QImage blank = image.copy();
+  TVRDrawEngine engine;
+  auto drawOnce = [&] {
+    TPainterCanvas canvas(&image);
+    engine.SetCanvas(&canvas);
+    trace.Draw(engine, false);
+    engine.SetCanvas(nullptr);
+  };
+  drawOnce();
+  EXPECT_NE(image, blank);
+  drawOnce();
+  EXPECT_EQ(image, blank);
 }
 
 TEST_F(PlanOnDrawing, NodeGripDragMovesTheNodeThroughTheDrawing)
@@ -532,6 +588,44 @@ TEST_F(PlanOnDrawing, OpeningTraceChangesOnlyToNormalStraightWalls)
     EXPECT_EQ(Plan->SelectedPath(), middle);
     EXPECT_EQ(middle->SelectedOpening, 0);
   }
+}
+
+TEST_F(PlanOnDrawing, DraggingTheSelectionMovesTheOpeningOrElseThePlan)
+{
+  TwoRooms();
+  TNetPath* w = WallOf(0, 0, 50, 0);
+  TNetDoor* door = w->AddOpening(false, 10);
+  door->UpdateGeometry(w->StartPoint(), w->EndPoint(), w);
+  const double p0 = door->Position;
+  auto drag = [&](double X0, double X1) {
+    D->DeselectAll(0);
+    D->SelectFigure(Plan);
+    TSurfaceDragState& d = TSurfaceDragState::Current();
+    d.ToolDragStartX = X0;
+    d.ToolDragStartY = 0;
+    d.SurfaceDragMode = sdmMoveSelection;
+    d.ToolDragPending = true;
+    D->SurfaceMouseMove(nullptr, ssLeft, X1, 0);
+    if (d.ToolDragPending) {
+      d.ToolDragPending = false;
+      D->BeginSurfaceDrag();
+    }
+    D->SurfaceMouseMove(nullptr, ssLeft, X1, 0);
+    const bool doorTrace = dynamic_cast<TDoorTrace*>(D->ToolTrace()) != nullptr;
+    D->SurfaceMouseUp(nullptr, mbLeft, 0, X1, 0);
+    return doorTrace;
+  };
+  SelectWall(w);
+  w->SelectedOpening = 0;
+  EXPECT_TRUE(drag(p0 + 5, p0 + 8));
+  EXPECT_NEAR(door->Position, p0 + 3, 1e-9);
+  EXPECT_NE(NodeAt(0, 0), nullptr);
+  EXPECT_FALSE(D->ItemDragging);
+
+  Plan->SelIndex = 0;
+  EXPECT_FALSE(drag(10, 15));
+  EXPECT_NE(NodeAt(5, 0), nullptr);
+  EXPECT_EQ(NodeAt(0, 0), nullptr);
 }
 
 TEST(DoorTraceText, DistancesBelowAMetreInCentimetres)
