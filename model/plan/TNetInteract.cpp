@@ -976,4 +976,8 @@ std::unique_ptr<TNet> TNet::CreateFromTrace(TVRDrawing* Box, TLayer* ALayer)
   return plan;
 }
 
-void TNet::MarkRegionsOutdated() { FreeRegion(); }
+void TNet::MarkRegionsOutdated()
+{
+  RegionsOutdated = 1;
+  FreeRegion();
+}
