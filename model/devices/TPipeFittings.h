@@ -177,6 +177,8 @@ public:
   bool Turbine = false;
   QString InstallerNo;
   int32_t GdfSubscriberType = -1;
+  /// The installation behind the meter is shown in the isometric scheme.
+  bool InnerShown = true;
 
   TPipeKnot* OutKnot() const override { return OutputKnot; }
   void ForgetKnot(const TPipeKnot* Knot) override;

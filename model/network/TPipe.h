@@ -74,6 +74,9 @@ class TBaca;
 class TKaskat;
 class THava;
 class TEnergy;
+class THatLabel;
+class TModPoint;
+class QMenu;
 
 /// The version of the knot record the writer writes.
 inline constexpr uint8_t KnotRecordVersion = 5;
@@ -469,6 +472,40 @@ public:
   void RaiseBelow(double DZ) { ShiftDownstream(true, DZ, 0, 0); }
   /// The storey plan holding the end knot's elevation has a normal straight wall.
   bool HasWallAtEnd() const;
+  // --- Moving, deleting and the menu's segment commands (TPipeMove.cpp,
+  //     TPipeDelete.cpp, TPipeMenu.cpp) -----------------------------------------
+  /// The symbol of a main valve or regulator at the end is drawn reversed.
+  bool EndSymbolFlipped = false;
+  /// The symbol is drawn without hatching (sheets and print).
+  bool PlainFill = false;
+  /// Frees everything after the segment: its end part, then each downstream
+  /// segment with its parts, end knot and what follows. With IncludeSelf the
+  /// segment itself leaves the list too (its line labels go to the first
+  /// other segment of its line) and is freed with its end knot.
+  void DeleteDownstream(bool IncludeSelf);
+  /// Moves the knots from this segment down to Knot (not past it) by the offset.
+  void ShiftUpTo(const TPipeKnot* Knot, double DZ, double DY, double DX);
+  /// The run drawn 1.2 units to the right or left of its place (plan shift
+  /// of both knots, carried along collinear horizontal neighbours), or back.
+  void SetAsideRight();
+  void SetAsideLeft();
+  void ClearAside();
+  /// With Flag: parts on the end knot other than meters and the segment
+  /// itself take Value as shown in the isometric scheme; then each
+  /// downstream segment the same way with the flag.
+  void SetShownInIso(bool Value, bool Flag);
+  /// Everything after the segment goes except the branches leading to
+  /// meters, whose start knots become live-line entries.
+  void MakeLiveLine();
+  /// The segment goes and the line after it starts at a live-line entry on
+  /// its end knot; raises OXException when that cannot be done.
+  void MakeLiveLineStart();
+  /// The size index on the segment, its valve and every segment below on
+  /// the same line.
+  void SetLineDiameterIndex(int32_t Index);
+  /// A meter (or with Class empty any part) stands on the end knot or on this segment.
+  bool HasPartOfClass(const QString& Class) const;
+
 };
 
 /// The installation network.
@@ -1047,8 +1084,10 @@ public:
   bool HasKazanVentilation() override { return std::as_const(*this).HasKazanVentilation(); }
   bool HasBoilerRoomMeter() override { return HasBoilerRoomCounter(); }
   bool HasSingleUnitMeter() override { return HasSingleUnitCounter(); }
-  void RotateNetwork(const TDoublePoint&, double) override {}
-  void CopyBranchTo(IPipeKnot*, IPipeKnot*, IPlan*) override {}
+  /// Every knot turned about Centre in the plan (a started network only).
+  void RotateNetwork(const TDoublePoint& Centre, double Angle) override;     // TPipeMove.cpp
+  /// CopyBranchTo(From, To, false, Plan) on the network's own knots.
+  void CopyBranchTo(IPipeKnot* From, IPipeKnot* To, IPlan* Plan) override; // TPipeMove.cpp
   IPipeKnot* AddEntryKnot(const TDoublePoint& P, bool Flag) override;
   std::vector<IPipeKnot*> EntryKnots() override;
   bool HasKazan() override;
@@ -1175,6 +1214,69 @@ public:
   TCihaz* AddKuzine(TPipePath* S);
   /// The insertion command of the tag (see InsertCommands()); any other tag does nothing.
   void RunInsertCommand(int32_t Tag);
+  // --- Handles, moving, joining, deleting (TPipeMove.cpp, TPipeDelete.cpp) --------
+  void BuildEditHandles(std::vector<TModPoint*>& List) override;
+  void HandleClicked(TModPoint* Handle) override;
+  void ResetHandle(TModPoint* Handle) override;
+  /// Snaps to a knot, else onto a segment, within 12 pixels at Zoom.
+  bool SnapToVertex(double& X, double& Y, double Zoom) override;
+  std::unique_ptr<TFigure> CreateEditTrace() override;
+  void DragHandle(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                  TFigure* Trace) override;
+  void CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
+                        TFigure* Trace) override;
+  /// The network is shown in the isometric scheme: knots are not dragged.
+  bool IsoMode = false;
+  /// A network figure holding a copy of Knot and of the far knots of its segments.
+  std::unique_ptr<TPipe> CreateKnotTrace(TPipeKnot* Knot);
+  /// The nearest other knot within 12 pixels; P takes its place.
+  bool SnapToKnot(TDoublePoint& P, TPipeKnot*& Excluded);
+  /// The keyboard knot move (alone, with its branch, or its way from the root).
+  void MoveKnot(TPipeKnot* Knot, const TDoublePoint& P, bool ShiftFromRoot, bool WithBranch);
+  /// Joins the line end LineEnd to the live-line entry Entry; raises
+  /// OXException when they cannot be joined.
+  bool JoinEnds(TPipeKnot* LineEnd, TPipeKnot* Entry);
+  /// "Seçimi Sil".
+  void DeleteSelection();
+  /// Deletes the segment at Index the way the user does (a continuation
+  /// takes its place); the feeding segment, nullptr when refused or none.
+  TPipePath* DeletePath(int32_t Index);
+  /// Deletes the part at Index the way the user does (or its sub-selected piece).
+  void DeletePart(int32_t Index);
+  /// Takes out the knots no segment, meter, regulator or service box uses.
+  void RemoveUnusedKnots();
+  bool HasDanglingPath();
+  void DeleteDanglingPaths();
+  /// "Tesisatı Kaydır": everything after the active knot moves by the offset.
+  void ShiftFromActiveKnot(double DZ, double DY, double DX);
+  /// 0 mirrored, 1 different elevations, 3 not on one axis line, 4 on one
+  /// another's way, 5 a knot without feeding segment.
+  int32_t MirrorBranch(TPipeKnot* First, TPipeKnot* Second);
+  void CopyBranchTo(TPipeKnot* From, TPipeKnot* To, bool StopAtMeter, TNet* Plan);
+  void CopyPathTo(TPipePath* Path, TPipeKnot* To, bool StopAtMeter, TNet* Plan);
+
+  // --- Context menu and commands (TPipeMenu.cpp) ------------------------------------
+  void BuildContextMenu(QMenu* Menu, int32_t& Tag) override;
+  void RunContextMenuItem(int32_t Tag) override;
+  bool EditDialog() override;
+  void SetBrushClear() override;
+  void SetPlainFill() override;
+  /// The selected part when it is a line label.
+  THatLabel* GetSelectedHatLabel() const;
+  void SelectPath(TPipePath* Path);
+  void SetPathUserLength(TPipePath* Path, double Length);
+  void SetSelectedPathUserLength(double Length);
+  void DeleteCounterInstallation();
+  void ToggleCounterInnerInIso();
+  /// "D" or "DÜK" and the unit number of every consumption valve.
+  QStringList GetConsumptionUnitTexts() const;
+  /// The next flat numbers for the flat valves at Vane's elevation or above.
+  void NumberFlatsFrom(TVane* Vane);
+  /// Sets the live-line flag and the project kind after a live-line command.
+  void MarkLiveLineProject();
+  /// The command run by the menu's tags (less the tag base).
+  void RunCommand(int32_t Command);
+
 
 private:
   struct TWalkIndex;

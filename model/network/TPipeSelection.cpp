@@ -358,14 +358,7 @@ void TPipe::SetPathDiameter(TPipePath* Path, int32_t Index)
 {
   if (!Path || Index < 0 || Index >= 9)
     return;
-  const auto size = static_cast<uint8_t>(Index);
-  for (TPipePath* s : SubtreeOf(Path, [Path](TPipePath* S) { return S == Path || S->LineNo == Path->LineNo; })) {
-    if (s != Path && s->LineNo != Path->LineNo)
-      continue;
-    s->DiameterIndex = size;
-    if (auto* v = dynamic_cast<TVane*>(s->EndFitting))
-      v->DN = size;
-  }
+  Path->SetLineDiameterIndex(Index);
   Recalculate(false, false);
 }
 
@@ -390,20 +383,11 @@ void TPipe::MoveServiceBoxToSelection()
   Recalculate(true, true);
 }
 
-namespace {
-void SelectPath(TPipe& Net, TPipePath* P)
-{
-  Net.SelectionKind = pskPath;
-  Net.SelectionIndex = Net.IndexOfPath(P);
-  Net.SetActiveKnot(P->GetEndKnot());
-}
-} // namespace
-
 void TPipe::SelectNextPath()
 {
   TPipePath* s = GetSelectedPath();
   if (s && !s->Downstream.empty())
-    SelectPath(*this, s->Downstream.front());
+    SelectPath(s->Downstream.front());
 }
 
 void TPipe::SelectPreviousPath()
@@ -416,7 +400,7 @@ void TPipe::SelectPreviousPath()
     if (TPipePart* m = FindCounterByOutKnot(s->GetStartKnot()))
       prev = FindPathEndingAt(m->GetKnot());
   if (prev && prev != s)
-    SelectPath(*this, prev);
+    SelectPath(prev);
 }
 
 void TPipe::ReplaceWallOfParts(const TNetPath* OldWall, TNetPath* NewWall)
