@@ -47,6 +47,23 @@ void ReattachKnot(TPipePath* Path, TPipeKnot* From, TPipeKnot* To)
     Path->Knot2 = To;
 }
 
+/// A line label on a segment that goes stands on the first segment of its
+/// line that stays; false when there is none.
+template <class Gone>
+bool MoveLabelToLine(TPipe& Net, TPipePart* Label, Gone IsGone)
+{
+  const int32_t line = Label->Path->LineNo;
+  for (const auto& s : Net.Paths)
+    if (!IsGone(s.get()) && s->LineNo == line) {
+      Label->Path = s.get();
+      Label->StartKnot = s->GetStartKnot();
+      Label->EndKnot = s->GetEndKnot();
+      Label->Knots = {Label->StartKnot, Label->EndKnot};
+      return true;
+    }
+  return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,21 +145,8 @@ TPipePath* TPipe::DeletePath(int32_t Index)
     if (i >= Parts.size() || Parts[i]->Path != q)
       continue;
     TPipePart* part = Parts[i].get();
-    if (IsLineLabel(*part)) {
-      TPipePath* head = nullptr;
-      for (const auto& s : Paths)
-        if (s.get() != q && s->LineNo == q->LineNo) {
-          head = s.get();
-          break;
-        }
-      if (head) {
-        part->Path = head;
-        part->StartKnot = head->GetStartKnot();
-        part->EndKnot = head->GetEndKnot();
-        part->Knots = {part->StartKnot, part->EndKnot};
-        continue;
-      }
-    }
+    if (IsLineLabel(*part) && MoveLabelToLine(*this, part, [q](const TPipePath* S) { return S == q; }))
+      continue;
     DeletePart(part);
   }
   for (auto& s : Paths)
@@ -280,21 +284,9 @@ void TPipePath::DeleteDownstream(bool IncludeSelf)
       continue;
     if (TPipeKnot* out = part->OutKnot())
       knots.push_back(out);
-    if (IsLineLabel(*part)) {
-      TPipePath* head = nullptr;
-      for (const auto& s : net->Paths)
-        if (!goneSet.count(s.get()) && s->LineNo == part->Path->LineNo) {
-          head = s.get();
-          break;
-        }
-      if (head) {
-        part->Path = head;
-        part->StartKnot = head->GetStartKnot();
-        part->EndKnot = head->GetEndKnot();
-        part->Knots = {part->StartKnot, part->EndKnot};
-        continue;
-      }
-    }
+    if (IsLineLabel(*part) &&
+        MoveLabelToLine(*net, part, [&goneSet](const TPipePath* S) { return goneSet.count(S) > 0; }))
+      continue;
     net->DeletePart(part);
   }
   for (auto& s : net->Paths)
