@@ -17,6 +17,7 @@
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
+#include "model/network/InsertCommands.h"
 #include "model/network/TPipe.h"
 #include "model/plan/TNet.h"
 #include "project/BeforeChangeHook.h"
@@ -119,6 +120,11 @@ void TPipe::BuildContextMenu(QMenu* Menu, int32_t& Tag)
     item(Menu, "Bacayı Temizle", 82);
     AddSeparator(Menu);
   }
+  // The insertion commands, from the one table the main window's insertion
+  // popup is built from too.
+  QMenu* insert = AddSubmenu(Menu, QString::fromUtf8("Tesisat Parçası Ekle"));
+  for (const TInsertCommand& c : InsertCommands())
+    AddItem(insert, c.Caption, base + c.Tag);
   item(Menu, "Iniş-Çıkış Ekle", 20);
   item(Menu, "Hattı Böl", 40);
   QMenu* shift = AddSubmenu(Menu, QStringLiteral("Tesisatı Kaydır"));
@@ -273,10 +279,14 @@ void TPipe::RunCommand(int32_t Command)
       Recalculate(true, false);
     }
     break;
+  case 40: SplitSelectedPath(); break;
+  case 51: RiseOneStorey(); break;
+  case 81: RiseAllStoreys(); break;
   default:
-    // Insertion (1-39, 71), splitting (40), storey climbs (51, 81) and the
-    // power-line and boiler pieces (59-67, 82, 85, 87) run through their
-    // own operations; other numbers do nothing.
+    if ((Command >= 1 && Command <= 39) || Command == 71)
+      RunInsertCommand(Command);
+    // The power-line and boiler pieces (59-67, 82, 85, 87) run through
+    // their own operations; other numbers do nothing.
     break;
   }
 }
@@ -295,8 +305,7 @@ void TPipe::SelectPath(TPipePath* Path)
   SelectionKind = pskPath;
   SelectionIndex = index;
   SetActiveKnot(Path->GetEndKnot());
-  TargetPoints.clear();
-  TargetRegions.clear();
+  UpdateExtensionTargets();
 }
 
 void TPipe::SetPathUserLength(TPipePath* Path, double Length)
