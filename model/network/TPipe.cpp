@@ -13,6 +13,7 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
+#include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
@@ -33,16 +34,6 @@ void EraseValue(std::vector<T*>& List, const T* Value)
   List.erase(std::remove(List.begin(), List.end(), Value), List.end());
 }
 
-template <class T>
-int32_t IndexIn(const std::vector<std::unique_ptr<T>>& List, const T* Item)
-{
-  if (!Item)
-    return -1;
-  for (size_t i = 0; i < List.size(); ++i)
-    if (List[i].get() == Item)
-      return static_cast<int32_t>(i);
-  return -1;
-}
 
 const TPipe::TClass kPipeClass;
 
@@ -86,17 +77,40 @@ TPipe::~TPipe()
   ExtraFigures.clear();
 }
 
+TPipe::TLookups& TPipe::Lookups() const
+{
+  if (!fLookups)
+    fLookups = std::make_unique<TLookups>();
+  return *fLookups;
+}
+
 void TPipe::FreeAll()
 {
-  // Parts first: they refer to segments and knots and take their labels out
-  // of the captions list.
-  while (!Parts.empty())
-    DeletePart(Parts.back().get());
+  // Everything goes, so no link needs forgetting item by item. The captions
+  // list is emptied first: the owners' caption removal then finds nothing
+  // to search. Parts go first (they refer to segments and knots), each
+  // taken out of its list before it is freed, from the last one back.
+  Captions.clear();
+  if (SelectionKind == pskPart || SelectionKind == pskPath || SelectionKind == pskCaption)
+    SelectionIndex = -1;
+  MeterUnits.clear();
+  InvalidateLineIndex();
+  ServiceBoxPart = nullptr;
+  CurrentVanePath = nullptr;
+  while (!Parts.empty()) {
+    std::unique_ptr<TPipePart> owned = std::move(Parts.back());
+    Parts.pop_back();
+    owned.reset();
+  }
   Ways.clear();
-  for (auto& p : Paths)
-    p->Way = nullptr;
-  while (!Paths.empty())
-    DeletePath(Paths.back().get());
+  while (!Paths.empty()) {
+    std::unique_ptr<TPipePath> owned = std::move(Paths.back());
+    Paths.pop_back();
+    owned->Way = nullptr;
+    owned.reset();
+  }
+  if (fLookups)
+    fLookups->DropKnotIndex();
   Knots.clear();
   RootKnot = nullptr;
   ActiveKnot = nullptr;
@@ -199,6 +213,8 @@ TPipeKnot* TPipe::AddKnot(const TDoublePoint& P, double Z)
 
 TPipePath* TPipe::AddPath(TPipeKnot* A, TPipeKnot* B)
 {
+  if (fLookups)
+    fLookups->DropKnotIndex();
   Paths.push_back(std::make_unique<TPipePath>(A, this, B));
   return Paths.back().get();
 }
@@ -252,6 +268,12 @@ void TPipe::SetActiveKnot(TPipeKnot* Knot)
 
 void TPipe::CollectPathsAtKnot(const TPipeKnot* Knot, std::vector<TPipePath*>& List) const
 {
+  if (!Knot)
+    return;
+  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
+    List.insert(List.end(), at->begin(), at->end());
+    return;
+  }
   for (const auto& p : Paths)
     if (p->UsesKnot(Knot))
       List.push_back(p.get());
@@ -261,6 +283,12 @@ TPipePath* TPipe::FindPathEndingAt(const TPipeKnot* Knot) const
 {
   if (!Knot)
     return nullptr;
+  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
+    for (TPipePath* p : *at)
+      if (p->GetEndKnot() == Knot)
+        return p;
+    return nullptr;
+  }
   for (const auto& p : Paths)
     if (p->GetEndKnot() == Knot)
       return p.get();
@@ -271,6 +299,12 @@ TPipePath* TPipe::FindPathStartingAt(const TPipeKnot* Knot) const
 {
   if (!Knot)
     return nullptr;
+  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
+    for (TPipePath* p : *at)
+      if (p->GetStartKnot() == Knot)
+        return p;
+    return nullptr;
+  }
   for (const auto& p : Paths)
     if (p->GetStartKnot() == Knot)
       return p.get();
@@ -298,9 +332,9 @@ TPipePath* TPipe::FindPathBetween(const TPipeKnot* A, const TPipeKnot* B) const
   return nullptr;
 }
 
-int32_t TPipe::IndexOfKnot(const TPipeKnot* Knot) const { return IndexIn(Knots, Knot); }
-int32_t TPipe::IndexOfPath(const TPipePath* Path) const { return IndexIn(Paths, Path); }
-int32_t TPipe::IndexOfPart(const TPipePart* Part) const { return IndexIn(Parts, Part); }
+int32_t TPipe::IndexOfKnot(const TPipeKnot* Knot) const { return Lookups().KnotHints.IndexIn(Knots, Knot); }
+int32_t TPipe::IndexOfPath(const TPipePath* Path) const { return Lookups().PathHints.IndexIn(Paths, Path); }
+int32_t TPipe::IndexOfPart(const TPipePart* Part) const { return Lookups().PartHints.IndexIn(Parts, Part); }
 
 // ---------------------------------------------------------------------------
 // Parts at knots
@@ -483,6 +517,8 @@ void TPipe::DeletePath(TPipePath* Path)
   const int32_t index = IndexOfPath(Path);
   if (index < 0)
     return;
+  if (fLookups)
+    fLookups->DropKnotIndex();
   // The parts standing on the segment go with it.
   for (size_t i = Parts.size(); i-- > 0;)
     if (i < Parts.size() && Parts[i]->Path == Path)

@@ -1321,6 +1321,11 @@ private:
   void ForgetPath(const TPipePath* Path);
   /// Forgets Part in every link.
   void ForgetPart(const TPipePart* Part);
+  /// Position hints of the lists and the knot index of a recalculation
+  /// (model/network/TPipeLookups.h), made on first use.
+  struct TLookups;
+  mutable std::unique_ptr<TLookups> fLookups;
+  TLookups& Lookups() const;
 };
 
 /// ">" + limit + " LİMİT AŞIMI" when Value is above Limit, else "<" + limit + " UYGUNDUR".

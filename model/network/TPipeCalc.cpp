@@ -13,6 +13,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "project/IPlan.h"
@@ -577,6 +578,9 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
 {
   if (!CalcEnabled)
     return;
+  // Segments are neither added nor deleted while the pass runs, so the
+  // segments at each knot are indexed once for all of it.
+  const TLookups::TScope knotIndex(*this);
   if (FromLiveLine(*this))
     SetLiveLinePressure(LiveLinePressure, false);
   const TPipePath* selected = GetSelectedPath();
