@@ -2,6 +2,7 @@
 // tree-order numbering of new installations (step B).
 
 #include <QHash>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -9,40 +10,82 @@
 #include "model/network/TPipe.h"
 #include "platform/FormatSettings.h"
 
-QString TPipe::GetLineKeyText(int32_t Line)
+namespace {
+/// The values a line's key text is made of, in the order they are asked.
+struct TLineKey {
+  double Flow = 0;
+  double Length = 0;
+  QString Size;
+  int32_t Pressure = 0;
+  double Zeta = 0;
+  double Height = 0;
+  bool Copper = false;
+
+  /// The values joined with a bar, so that two different lines cannot run
+  /// together into one text.
+  QString Text() const
+  {
+    QStringList parts{FloatToStr(Flow),    FloatToStr(Length), Size, QString::number(Pressure),
+                      FloatToStr(Zeta),    FloatToStr(Height)};
+    if (Copper)
+      parts << QStringLiteral("Bakır");
+    return parts.join(QLatin1Char('|'));
+  }
+
+  /// Equal bits give equal texts (a -0 and a 0 stay apart, as their texts do).
+  bool operator==(const TLineKey& O) const
+  {
+    return Bits(Flow) == Bits(O.Flow) && Bits(Length) == Bits(O.Length) && Size == O.Size &&
+           Pressure == O.Pressure && Bits(Zeta) == Bits(O.Zeta) && Bits(Height) == Bits(O.Height) &&
+           Copper == O.Copper;
+  }
+  static uint64_t Bits(double V)
+  {
+    uint64_t b = 0;
+    std::memcpy(&b, &V, sizeof b);
+    return b;
+  }
+};
+
+struct TLineKeyHash {
+  size_t operator()(const TLineKey& K) const
+  {
+    size_t h = qHash(K.Size);
+    for (uint64_t v : {TLineKey::Bits(K.Flow), TLineKey::Bits(K.Length), TLineKey::Bits(K.Zeta),
+                       TLineKey::Bits(K.Height), static_cast<uint64_t>(K.Pressure), static_cast<uint64_t>(K.Copper)})
+      h ^= std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+TLineKey LineKeyOf(TPipe& Net, int32_t Line)
 {
-  // The values are joined with a bar so that two different lines cannot
-  // run together into one text.
-  QStringList parts{FloatToStr(GetLineFlow(Line)),
-                    FloatToStr(GetLineLength(Line)),
-                    GetLineSizeText(Line),
-                    QString::number(GetLinePressure(Line)),
-                    FloatToStr(GetLineLossCoefficientSum(Line)),
-                    FloatToStr(GetLineHeight(Line))};
-  if (IsLineCopper(Line))
-    parts << QStringLiteral("Bakır");
-  return parts.join(QLatin1Char('|'));
+  TLineKey k;
+  k.Flow = Net.GetLineFlow(Line);
+  k.Length = Net.GetLineLength(Line);
+  k.Size = Net.GetLineSizeText(Line);
+  k.Pressure = Net.GetLinePressure(Line);
+  k.Zeta = Net.GetLineLossCoefficientSum(Line);
+  k.Height = Net.GetLineHeight(Line);
+  k.Copper = Net.IsLineCopper(Line);
+  return k;
 }
+} // namespace
+
+QString TPipe::GetLineKeyText(int32_t Line) { return LineKeyOf(*this, Line).Text(); }
 
 void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
 {
   for (auto& p : Paths)
     p->DisplayNo = p->SequenceNo = 0;
-  struct TGroups {
-    QHash<QString, int32_t> Index;
-    std::vector<std::vector<int32_t>> Lines;
-    void Add(const QString& Key, int32_t Line)
-    {
-      const auto it = Index.constFind(Key);
-      if (it != Index.constEnd()) {
-        Lines[static_cast<size_t>(*it)].push_back(Line);
-        return;
-      }
-      Index.insert(Key, static_cast<int32_t>(Lines.size()));
-      Lines.push_back({Line});
-    }
-  };
-  TGroups medium, low;
+  // Medium-pressure lines, and every line without the equal-lines option,
+  // are each a group of their own. Equal low-pressure lines share a group:
+  // equal key texts, found through the values first, so that only lines
+  // with values not seen before have their text made.
+  std::vector<int32_t> medium;
+  std::vector<std::vector<int32_t>> low;
+  QHash<QString, size_t> groupOfText;
+  std::unordered_map<TLineKey, size_t, TLineKeyHash> groupOfValues;
   for (bool mediumPass : {true, false})
     for (int32_t line = 1; line <= MaxLineNo; ++line) {
       if (!LineExists(line) || IsLineMediumPressure(line) != mediumPass)
@@ -51,16 +94,35 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
         SetDisplayNumber(line, 9999);
         continue;
       }
-      QString key = GetLineKeyText(line);
-      if (mediumPass || !EqualLines)
-        key += QString::number(line);
-      (mediumPass ? medium : low).Add(key, line);
+      if (mediumPass || !EqualLines) {
+        // A group of its own. Its flow and size are still asked as the key
+        // would ask them: they settle the head's appliance count and a
+        // copper line's size index.
+        static_cast<void>(GetLineFlow(line));
+        static_cast<void>(GetLineSizeText(line));
+        if (mediumPass)
+          medium.push_back(line);
+        else
+          low.push_back({line});
+        continue;
+      }
+      TLineKey key = LineKeyOf(*this, line);
+      auto found = groupOfValues.find(key);
+      if (found == groupOfValues.end()) {
+        const QString text = key.Text();
+        auto t = groupOfText.constFind(text);
+        if (t == groupOfText.constEnd()) {
+          t = groupOfText.insert(text, low.size());
+          low.emplace_back();
+        }
+        found = groupOfValues.emplace(std::move(key), *t).first;
+      }
+      low[found->second].push_back(line);
     }
-  for (size_t i = 0; i < medium.Lines.size(); ++i)
-    for (int32_t line : medium.Lines[i])
-      SetDisplayNumber(line, -static_cast<int32_t>(i + 1));
-  for (size_t i = 0; i < low.Lines.size(); ++i)
-    for (int32_t line : low.Lines[i])
+  for (size_t i = 0; i < medium.size(); ++i)
+    SetDisplayNumber(medium[i], -static_cast<int32_t>(i + 1));
+  for (size_t i = 0; i < low.size(); ++i)
+    for (int32_t line : low[i])
       SetDisplayNumber(line, static_cast<int32_t>(i + 1));
 }
 
@@ -86,6 +148,7 @@ void TPipe::NumberSequences(bool SideBuildingLines)
         s->SequenceNo = Value;
   };
   int32_t counter = 0;
+  std::vector<TPipePath*> fresh, numbered;
   for (int pass : {1, 3}) {
     std::vector<TPipePath*> stack{root};
     std::unordered_map<const TPipePath*, bool> seen;
@@ -106,7 +169,8 @@ void TPipe::NumberSequences(bool SideBuildingLines)
           setSequence(n, value);
       }
       // Continuations without a number first, then those that had one, each in list order.
-      std::vector<TPipePath*> fresh, numbered;
+      fresh.clear();
+      numbered.clear();
       for (TPipePath* d : s->Downstream)
         (d->SequenceNo == 0 ? fresh : numbered).push_back(d);
       for (auto it = numbered.rbegin(); it != numbered.rend(); ++it)

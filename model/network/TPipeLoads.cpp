@@ -239,6 +239,15 @@ int32_t TPipePath::CollectAppliances()
 {
   if (Appliances.ApplianceCount >= 0)
     return Appliances.ApplianceCount;
+  // A segment carrying units or ending at an appliance needs no walk.
+  if (LoadUnits != 0) {
+    ClearAppliances();
+    return -1;
+  }
+  if (GetEndCihaz()) {
+    Appliances = TallyOf(EndDevice);
+    return Appliances.ApplianceCount;
+  }
   std::vector<TPipePath*> open;
   PreOrder(this, [&open](TPipePath* S) {
     if (S->Appliances.ApplianceCount >= 0)

@@ -58,6 +58,8 @@ struct TPipe::TLookups {
   bool KnotIndexBuilt = false;
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
 
+  bool InScope() const { return ScopeDepth > 0; }
+
   /// The segments with Knot as an end, in list order, or nullptr outside a
   /// scope (the caller scans the list then).
   const std::vector<TPipePath*>* PathsAtKnot(const TPipe& Net, const TPipeKnot* Knot)

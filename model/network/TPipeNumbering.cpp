@@ -14,6 +14,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "project/IPipeParts.h"
 
 // ---------------------------------------------------------------------------
@@ -25,13 +26,17 @@ struct TPipe::TWalkIndex {
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
   TPartAt Vane, Counter, Regulator, RegulatorX, RegulatorXOut, EndDevice, EndFitting;
 
-  explicit TWalkIndex(const TPipe& Net)
+  const TPipe& Net;
+
+  explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
-    for (const auto& p : Net.Paths) {
-      PathsAt[p->Knot1].push_back(p.get());
-      if (p->Knot2 != p->Knot1)
-        PathsAt[p->Knot2].push_back(p.get());
-    }
+    // Inside a recalculation the network's own knot index answers.
+    if (!Net.Lookups().InScope())
+      for (const auto& p : Net.Paths) {
+        PathsAt[p->Knot1].push_back(p.get());
+        if (p->Knot2 != p->Knot1)
+          PathsAt[p->Knot2].push_back(p.get());
+      }
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
       const TPipeKnot* k = p->GetKnot();
@@ -61,6 +66,8 @@ struct TPipe::TWalkIndex {
   }
   const std::vector<TPipePath*>& Paths(const TPipeKnot* K) const
   {
+    if (const auto* at = Net.Lookups().PathsAtKnot(Net, K))
+      return *at;
     static const std::vector<TPipePath*> None;
     const auto it = PathsAt.find(K);
     return it == PathsAt.end() ? None : it->second;

@@ -3,6 +3,7 @@
 
 #include "cad/control/TVectrune.h"
 #include "model/devices/TInfoLabel.h"
+#include "model/devices/TPipeFittings.h"
 #include "model/plan/PlanUnit.h"
 #include "NetworkFakes.h"
 
@@ -197,6 +198,67 @@ TEST_F(NetworkModel, FreeingASegmentLeavesNoPointerToIt)
   Net->DeletePath(p1);
   EXPECT_EQ(Net->SelectionIndex, -1);
   EXPECT_TRUE(Net->Captions.empty());
+}
+
+TEST_F(NetworkModel, PositionsFollowTheListsAsTheyChange)
+{
+  TPipeKnot* a = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  TPipeKnot* c = Knot(20, 0);
+  TPipePath* p1 = Path(a, b);
+  TPipePath* p2 = Path(b, c);
+  TPipePath* p3 = Path(c, Knot(30, 0));
+  std::vector<TPipePart*> parts;
+  for (TPipePath* p : {p1, p2, p3, p1})
+    parts.push_back(Net->AddPart(std::make_unique<TVane>(Net.get(), p, uint8_t{0})));
+  auto expectPositions = [this](const char* When) {
+    SCOPED_TRACE(When);
+    for (size_t i = 0; i < Net->Parts.size(); ++i)
+      EXPECT_EQ(Net->IndexOfPart(Net->Parts[i].get()), static_cast<int32_t>(i));
+    for (size_t i = 0; i < Net->Paths.size(); ++i)
+      EXPECT_EQ(Net->IndexOfPath(Net->Paths[i].get()), static_cast<int32_t>(i));
+    for (size_t i = 0; i < Net->Knots.size(); ++i)
+      EXPECT_EQ(Net->IndexOfKnot(Net->Knots[i].get()), static_cast<int32_t>(i));
+  };
+  expectPositions("as made");
+  Net->DeletePart(parts[0]); // the others move up
+  EXPECT_EQ(Net->IndexOfPart(parts[0]), -1);
+  expectPositions("a part freed");
+  std::swap(Net->Parts.front(), Net->Parts.back());
+  expectPositions("parts reordered");
+  Net->DeletePath(p2); // its part goes with it
+  EXPECT_EQ(Net->IndexOfPath(p2), -1);
+  EXPECT_EQ(Net->IndexOfPart(parts[1]), -1);
+  expectPositions("a segment freed");
+  Net->DeleteKnot(Knot(40, 0));
+  EXPECT_EQ(Net->IndexOfPart(nullptr), -1);
+  expectPositions("a knot made and freed");
+}
+
+TEST_F(NetworkModel, KnotLookupsAfterARecalculationSeeLaterSegments)
+{
+  // The recalculation indexes the segments at each knot; segments added or
+  // freed after it must be seen by the next question.
+  TPipeKnot* root = Knot(0, 0);
+  TPipeKnot* b = Knot(10, 0);
+  Net->RootKnot = root;
+  TPipePath* feed = Path(root, b);
+  Net->CalcEnabled = true;
+  Net->Recalculate(false, false);
+  EXPECT_EQ(Net->FindPathStartingAt(b), nullptr);
+  TPipePath* next = Path(b, Knot(20, 0));
+  EXPECT_EQ(Net->FindPathStartingAt(b), next);
+  Net->Recalculate(false, false);
+  TPipePath* loose = Path(Knot(30, 0), b);
+  std::vector<TPipePath*> at;
+  Net->CollectPathsAtKnot(b, at);
+  EXPECT_EQ(at, (std::vector<TPipePath*>{feed, next, loose}));
+  Net->Recalculate(false, false);
+  Net->DeletePath(feed);
+  loose->Direction = 1; // towards b, whatever the walk made of it
+  next->Direction = 1;
+  EXPECT_EQ(Net->FindPathEndingAt(b), loose);
+  EXPECT_EQ(next->GetFeedingPath(), loose);
 }
 
 TEST_F(NetworkModel, FreeingAKnotLeavesNoPointerToIt)
