@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "model/devices/TInfoLabel.h"
+#include "model/network/InsertCommands.h"
 #include "platform/Ui.h"
 #include "project/BeforeChangeHook.h"
 #include "project/OXException.h"
@@ -357,8 +358,13 @@ TEST_F(EditTest, MenuTreesPerSelection)
   TPipePath* s1 = To(Root, 10, 0);
   TCounter* meter = Meter(s1);
   Net->Recalculate(false, false);
-  const QString tail = QString::fromUtf8(
-      "Iniş-Çıkış Ekle=20|Hattı Böl=40|Tesisatı Kaydır>Sağa Kaydır=41,Sola Kaydır=42,İleri Kaydır=43,Geri "
+  // The insertion submenu copies the insertion table, each tag past the base.
+  QStringList inserts;
+  for (const TInsertCommand& c : InsertCommands())
+    inserts << c.Caption + "=" + QString::number(c.Tag);
+  ASSERT_TRUE(inserts.contains(QString::fromUtf8("Sayaç=16")));
+  const QString tail = QString::fromUtf8("Tesisat Parçası Ekle>") + inserts.join(',') + QString::fromUtf8(
+      "|Iniş-Çıkış Ekle=20|Hattı Böl=40|Tesisatı Kaydır>Sağa Kaydır=41,Sola Kaydır=42,İleri Kaydır=43,Geri "
       "Kaydır=44|Hat parçasını kaçır>Sağa Kaçır=45,Sola Kaçır=46,Kaçırmayı kaldır=47|Üst kata çık=51|Tüm katlara "
       "çık=81|İzometrik Çizim Oranı=50");
   struct TCase {
@@ -448,6 +454,20 @@ TEST_F(EditTest, DispatchAsksItsPromptsAndRunsOneUndoStep)
   ui.QueueInput(true, QString::number(drawn / 2 / 1000));
   Net->RunContextMenuItem(100 + 52);
   EXPECT_EQ(d->UserLength, 0);
+
+  // Insertion and splitting run through the menu's tags too, one hook each.
+  Select(f);
+  Hooks = 0;
+  const size_t parts = Net->Parts.size();
+  Net->RunContextMenuItem(100 + 2);
+  EXPECT_EQ(Net->Parts.size(), parts + 1);
+  EXPECT_EQ(Hooks, 1);
+  Select(f);
+  Hooks = 0;
+  const size_t paths = Net->Paths.size();
+  Net->RunContextMenuItem(100 + 40);
+  EXPECT_EQ(Net->Paths.size(), paths + 1);
+  EXPECT_EQ(Hooks, 1);
 
   // Tags of separators and numbers outside the table do nothing harmful.
   Hooks = 0;
