@@ -329,95 +329,98 @@ public:
   // Data (booleans are bytes holding 0 or 1)
   // ==========================================================================
 
-  uint8_t HandlesLocked = 0;
-  uint8_t Locked = 0;
-  uint8_t Unselectable = 0;
-  uint8_t KeepRatio = 0;
-  uint8_t Combined = 0;
   TDoublePointArr BasePoints;
   TDoublePointArr Points;
   /// Grips of the selected figure (owned by the drawing's grip list).
   std::vector<TModPoint*> Handles;
-  int32_t MenuTagBase = 0;
-  /// What the figure gives the component's popup menu: 1 its own items,
-  /// 2 its own items and its caption items, 3 the caption items only, any
-  /// other value nothing.
-  uint8_t PopupKind = 1;
   /// Comma-separated captions of items the host answers (see PopupKind).
   QString PopupCaptions;
   /// Integer points of the legacy polyline record.
   TPointArr IntPoints;
-  uint8_t Loaded = 0;
-  uint8_t HasDimensionLines = 0;
   std::unique_ptr<TFigureFill> Fill;
-  uint8_t ToolShift = 0;
   QString CName;
   QString Name;
   QString ClassText;
   double Angle = 0;
   TDoublePoint RotationCenter;
-  uint8_t Mode = 1;
-  uint8_t Modified = 1;
-  uint8_t FirstSelected = 0;
-  int32_t ActiveVertex = 1;
-  uint8_t Deleted = 0;
   double Radius = 0;
-  uint8_t RotateMode = 0;
-  int32_t VertZero = 0;
-  int32_t HorzZero = 0;
   std::unique_ptr<QImage> AttachedBitmap;
-  int32_t UndoRefCount = 0;
   /// Lines and polylines whose start or end is joined to this figure.
   TFigureList Joins;
-  int32_t SelectionOrder = 0;
   TModPoint* DraggedHandle = nullptr;
-  uint8_t InDetail = 0;
   /// Dimension lines (owned).
   TFigureOwnedList SubFigures;
-  uint8_t Visible = 1;
   /// Attached figures (owned).
   TFigureOwnedList AttachedFigures;
-  uint8_t NativeFill = 0;
-  uint8_t Attached = 0;
   double Height3D = 0;
-  uint8_t Loading = 0;
+  TLayer* Layer = nullptr;
+  TVRDrawing* Drawing = nullptr;
+  double ShapeAngle = 0;
+  double HatchSpacing = 2.0;
+  QString PictureFile;
+  /// Device region of a closed figure, built when it is drawn.
+  std::optional<TRegion> Region;
+  std::unique_ptr<TMemoryStream> CustomData;
+  QString LabelText;
+  /// The figure this one is attached to (not owned).
+  TFigure* Owner = nullptr;
+
+  // Four-byte and one-byte fields follow the larger ones, so that no
+  // padding lies between them.
+  int32_t MenuTagBase = 0;
+  int32_t ActiveVertex = 1;
+  int32_t VertZero = 0;
+  int32_t HorzZero = 0;
+  int32_t UndoRefCount = 0;
+  int32_t SelectionOrder = 0;
   /// Program-wide running number, unique among all figures of the run.
   int32_t Identity = 0;
   int32_t ObjectId = 0;
   int32_t UserValue1 = 0;
   int32_t UserValue2 = 0;
-  TLayer* Layer = nullptr;
-  TVRDrawing* Drawing = nullptr;
   int32_t PenWidth = -1;
   TColor PenColor = 0;
   int32_t PenStyle = -1;
   int32_t RowStyle = -1;
-  double ShapeAngle = 0;
   TColor BrushColor = -1;
   int32_t BrushStyle = -1;
   TColor PatternColor = 0;
+  int32_t TextureScale = 2;
+  int32_t PointCount = 0;
+  /// Position in the drawing's figure list kept for undo.
+  int32_t StoredListPosition = -1;
+  uint8_t HandlesLocked = 0;
+  uint8_t Locked = 0;
+  uint8_t Unselectable = 0;
+  uint8_t KeepRatio = 0;
+  uint8_t Combined = 0;
+  /// What the figure gives the component's popup menu: 1 its own items,
+  /// 2 its own items and its caption items, 3 the caption items only, any
+  /// other value nothing.
+  uint8_t PopupKind = 1;
+  uint8_t Loaded = 0;
+  uint8_t HasDimensionLines = 0;
+  uint8_t ToolShift = 0;
+  uint8_t Mode = 1;
+  uint8_t Modified = 1;
+  uint8_t FirstSelected = 0;
+  uint8_t Deleted = 0;
+  uint8_t RotateMode = 0;
+  uint8_t InDetail = 0;
+  uint8_t Visible = 1;
+  uint8_t NativeFill = 0;
+  uint8_t Attached = 0;
+  uint8_t Loading = 0;
   uint8_t HatchKind = 0;
   uint8_t GradientKind = 0;
   uint8_t TextureIndex = 0;
-  double HatchSpacing = 2.0;
-  int32_t TextureScale = 2;
-  QString PictureFile;
-  int32_t PointCount = 0;
-  /// Device region of a closed figure, built when it is drawn.
-  std::optional<TRegion> Region;
   /// Set by the drawing while the figure is in its figure list.
   uint8_t InDrawingList = 0;
   /// The figure's last drawing was skipped while its region was wanted: the
   /// region is built when it is first asked for (see TVRDrawing::SettleRegion).
   uint8_t RegionOwed = 0;
-  std::unique_ptr<TMemoryStream> CustomData;
-  QString LabelText;
   uint8_t HitInside = 0;
   uint8_t ShowLabel = 0;
-  /// The figure this one is attached to (not owned).
-  TFigure* Owner = nullptr;
-  /// Position in the drawing's figure list kept for undo.
-  int32_t StoredListPosition = -1;
 
 protected:
   /// The engine of the figure's drawing; nullptr without a drawing.
@@ -437,10 +440,10 @@ private:
   QString BaseUniqueName();
 
   const TFigureClass* fClass;
-  uint8_t fSelected = 0;
   /// The drawing told of the selected mark (see TVRDrawing::NoteMarked).
   TVRDrawing* fMarkedIn = nullptr;
   int32_t fLoadDepth = 0;
+  uint8_t fSelected = 0;
 };
 
 /// The text of a string value handed to SetTag (cp1254 bytes up to a NUL).
