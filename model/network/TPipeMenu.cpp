@@ -20,6 +20,7 @@
 #include "model/network/InsertCommands.h"
 #include "model/network/TPipe.h"
 #include "model/plan/TNet.h"
+#include "platform/Ui.h"
 #include "project/BeforeChangeHook.h"
 #include "project/OXException.h"
 #include "project/TOxProjeData.h"
@@ -360,8 +361,22 @@ void TPipe::ToggleCounterInnerInIso()
   if (!out)
     return;
   if (meter->InnerShown) {
-    // Hiding asks which other unit's installation this one equals; the
-    // option dialog is not reachable from here yet, so the answer is Cancel.
+    // Hiding asks which other unit's installation this one equals.
+    QStringList units = GetConsumptionUnitTexts();
+    if (const auto* own = meter->Path ? dynamic_cast<const TVane*>(meter->Path->ConsumptionVane) : nullptr)
+      units.removeAll((own->IsShopValve() ? QString::fromUtf8("DÜK") : QStringLiteral("D")) + own->UnitNumber);
+    QStringList items;
+    for (const QString& u : units)
+      items << u + QString::fromUtf8(" ile aynı");
+    int32_t index = meter->SameAsNumber;
+    if (!TUi::Current().SelectOption(QString::fromUtf8("İç Tesisat Gizle"),
+                                     QString::fromUtf8("Tesisat hangi diğer birim ile eş?"), items, index))
+      return;
+    meter->SameAsNumber = index;
+    meter->SameAsText = index >= 0 && index < units.size() ? units[index] : QString();
+    meter->InnerShown = false;
+    out->SetShownInIso(false, true);
+    Recalculate(false, false);
     return;
   }
   meter->InnerShown = true;

@@ -399,6 +399,44 @@ TEST_F(EditTest, MenuTreesPerSelection)
   }
 }
 
+TEST_F(EditTest, HidingAMetersInnerInstallationAsksWhichUnitItEquals)
+{
+  TPipePath* a = To(Root, 10, 0);
+  Vane(a, 1)->UnitNumber = "1";
+  TPipePath* m = To(a->Knot2, 20, 0);
+  TCounter* meter = Meter(m);
+  TPipePath* out = To(meter->OutputKnot, 20, -10);
+  Vane(To(Root, 0, 10), 1)->UnitNumber = "2";
+  Vane(To(Root, 0, -10), 1, 1)->UnitNumber = "3";
+  Net->Recalculate(false, false);
+  ASSERT_EQ(meter->GetOutletPath(), out);
+  SelectPart(meter);
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+
+  ui.QueueOption(false);
+  Net->ToggleCounterInnerInIso();
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Caption, QString::fromUtf8("İç Tesisat Gizle"));
+  EXPECT_EQ(ui.Calls()[0].Text, QString::fromUtf8("Tesisat hangi diğer birim ile eş?"));
+  EXPECT_EQ(ui.Calls()[0].Items, QStringList({QString::fromUtf8("D2 ile aynı"), QString::fromUtf8("DÜK3 ile aynı")}));
+  EXPECT_TRUE(meter->InnerShown) << "a cancelled choice changes nothing";
+
+  ui.QueueOption(true, 1);
+  Net->ToggleCounterInnerInIso();
+  EXPECT_FALSE(meter->InnerShown);
+  EXPECT_EQ(meter->SameAsNumber, 1);
+  EXPECT_EQ(meter->SameAsText, QString::fromUtf8("DÜK3"));
+  EXPECT_FALSE(out->Included);
+
+  // Shown again at once, without a question.
+  ui.ClearCalls();
+  Net->ToggleCounterInnerInIso();
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_TRUE(meter->InnerShown);
+  EXPECT_TRUE(out->Included);
+}
+
 TEST_F(EditTest, DispatchAsksItsPromptsAndRunsOneUndoStep)
 {
   TPipePath* f = To(Root, 10, 0);
