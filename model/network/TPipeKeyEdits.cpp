@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/network/TPipe.h"
+#include "project/BeforeChangeHook.h"
 #include "project/IKeyEdits.h"
 #include "project/ProgramSettings.h"
 
@@ -29,6 +30,44 @@ public:
     return true;
   }
   void SetPathDiameter(int32_t SizeIndex) override { Net.SetPathDiameter(Net.GetSelectedPath(), SizeIndex); }
+  void SplitSelectedPath() override { Net.SplitSelectedPath(); }
+  void SetPathLength(double Length) override
+  {
+    if (TPipePath* path = Net.GetSelectedPath())
+      path->SetLength(Length);
+  }
+  void RemoveUnusedKnots() override { Net.RemoveUnusedKnots(); }
+  bool CanExtendTo(IPipeKnot* Knot, const TDoublePoint& P) override
+  {
+    const auto* knot = dynamic_cast<TPipeKnot*>(Knot);
+    return knot && Net.CanExtendTo(knot, P);
+  }
+  void ExtendTo(const TDoublePoint& P, bool InsertMode) override { Net.ExtendActiveKnot(P, InsertMode); }
+  void RunToTarget() override { Net.ExtendToTargetAhead(); }
+  void MoveKnot(IPipeKnot* Knot, const TDoublePoint& P, int32_t How) override
+  {
+    auto* knot = dynamic_cast<TPipeKnot*>(Knot);
+    if (!knot)
+      return;
+    // The key layer made the undo step of the whole run of steps.
+    BeforeChangeHook::Suspend quiet;
+    Net.MoveKnot(knot, P, How == 2, How == 1);
+  }
+  int32_t ConnectKnots(IPipeKnot* From, IPipeKnot* To) override
+  {
+    auto* from = dynamic_cast<TPipeKnot*>(From);
+    auto* to = dynamic_cast<TPipeKnot*>(To);
+    if (!from || !to)
+      return 2;
+    BeforeChangeHook::Suspend quiet;
+    switch (Net.MirrorBranch(from, to)) {
+    case 0: return 0;
+    case 1: return 1;
+    case 3: return 3;
+    case 4: return 4;
+    default: return 2;
+    }
+  }
   bool IsRootKnot(IPipeKnot* Knot) override { return Knot && Knot == Net.RootKnot; }
   bool HasFollowingPaths(IPipeKnot* Knot) override
   {
