@@ -577,8 +577,44 @@ bool TPipe::EditDialog()
         d->RiserSymbolPos = s->RiserSymbolPos;
     return true;
   }
-  // Splitting at the clicked point runs through the segment split.
-  return false;
+  // A level segment is split at the clicked point: snapped by the storey
+  // plan when the snap lies within 24 pixels, then projected onto the
+  // segment. The isometric split needs the scheme's drawn lines, which the
+  // network does not keep yet; a sloped segment is not split.
+  if (iso || !Drawing)
+    return false;
+  TPipeKnot* a = s->Knot1;
+  TPipeKnot* b = s->Knot2;
+  if (!a || !b || std::abs(a->Z - b->Z) > 1e-9)
+    return false;
+  TDoublePoint p = Drawing->MouseDownPoint;
+  double pixels = 1.0;
+  Drawing->WorldToSurfaceLen(pixels);
+  if (Net && pixels > 0) {
+    double x = p.X, y = p.Y;
+    if (Net->NearestSnapPoint(x, y, pixels) && std::hypot(x - p.X, y - p.Y) * pixels < 24) {
+      p.X = x;
+      p.Y = y;
+    }
+  }
+  const double dx = b->X - a->X, dy = b->Y - a->Y;
+  const double length2 = dx * dx + dy * dy;
+  if (!(length2 > 0) || !std::isfinite(p.X) || !std::isfinite(p.Y))
+    return false;
+  // Only a point strictly between the knots splits: one beyond an end would
+  // fold the segment back on itself.
+  const double t = ((p.X - a->X) * dx + (p.Y - a->Y) * dy) / length2;
+  if (!(t > 0 && t < 1))
+    return false;
+  const double x = a->X + t * dx, y = a->Y + t * dy;
+  SplitSelectedPath();
+  TPipePath* first = GetSelectedPath();
+  if (!first || first->Knot2 == b)
+    return true;
+  first->Knot2->X = x;
+  first->Knot2->Y = y;
+  Recalculate(false, false);
+  return true;
 }
 
 void TPipe::SetPlainFill()

@@ -503,3 +503,37 @@ TEST_F(PipeEdit, SetLengthStretchesLevelAndVerticalSegments)
   EXPECT_EQ(drop->Knot2->Z, 42);
   EXPECT_EQ(after->Knot2->Z, 42) << "below a riser everything moves with it";
 }
+
+TEST_F(PipeEdit, DoubleClickSplitsALevelSegmentAtTheClickedPoint)
+{
+  TVRDrawing drawing;
+  drawing.SetPixelScale(4.0);
+  Net->Drawing = &drawing;
+  Plan->AddSnapPoint(DoublePoint(60, 2));
+  struct TCase {
+    const char* Name;
+    double ClickX, ClickY;
+    bool Split;
+    double AtX;
+  };
+  for (const TCase& c : {TCase{"plain point", 30, 3, true, 30}, TCase{"snapped within 24 px", 58, 3, true, 60},
+                         TCase{"on a knot", 0, 0, false, 0}, TCase{"beyond the end", 130, 0, false, 0}}) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Net->Net = Plan.get();
+    TPipePath* s = To(Root, 100, 0, 50);
+    Recalc();
+    Net->SelectPath(s);
+    drawing.MouseDownPoint = DoublePoint(c.ClickX, c.ClickY);
+    Hooks = 0;
+    EXPECT_EQ(Net->EditDialog(), c.Split);
+    ASSERT_EQ(Net->Paths.size(), c.Split ? 2u : 1u);
+    EXPECT_EQ(Hooks, c.Split ? 1 : 0);
+    if (c.Split) {
+      EXPECT_NEAR(s->Knot2->X, c.AtX, 1e-9);
+      EXPECT_NEAR(s->Knot2->Y, 0, 1e-9);
+      EXPECT_EQ(Net->Paths[1]->Knot1, s->Knot2);
+    }
+  }
+  Net->Drawing = nullptr;
+}
