@@ -430,6 +430,7 @@ TEST_F(EditTest, HidingAMetersInnerInstallationAsksWhichUnitItEquals)
   EXPECT_FALSE(out->Included);
 
   // Shown again at once, without a question.
+  SelectPart(meter);
   ui.ClearCalls();
   Net->ToggleCounterInnerInIso();
   EXPECT_TRUE(ui.Calls().empty());
