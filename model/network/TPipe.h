@@ -505,6 +505,8 @@ public:
   void SetLineDiameterIndex(int32_t Index);
   /// A meter (or with Class empty any part) stands on the end knot or on this segment.
   bool HasPartOfClass(const QString& Class) const;
+  // --- Isometric figures of the segment (TPipeIso.cpp) ----------------------
+  // (end of isometric figures)
 
 };
 
@@ -1277,6 +1279,19 @@ public:
   /// The command run by the menu's tags (less the tag base).
   void RunCommand(int32_t Command);
 
+
+
+  // --- Plan drawing and floor visibility (TPipeDraw.cpp) -----------------------
+  // (end of plan drawing)
+
+  // --- Hit tests, bounds, transforms and 3-D faces (TPipeHit.cpp) -------------
+  // (end of hit tests)
+
+  // --- Isometric scheme (TPipeIso.cpp) ---------------------------------------
+  // (end of isometric scheme)
+
+  // --- Calculation reports: flues, ventilation, power lines (TPipeReports.cpp)
+  // (end of calculation reports)
 
 private:
   struct TWalkIndex;
