@@ -505,6 +505,12 @@ public:
   void SetLineDiameterIndex(int32_t Index);
   /// A meter (or with Class empty any part) stands on the end knot or on this segment.
   bool HasPartOfClass(const QString& Class) const;
+  // --- Plan drawing: what the last draw keeps of the segment (TPipeDraw.cpp) --
+  // (end of the segment's drawing)
+
+  // --- Hit tests of the segment (TPipeHit.cpp) -------------------------------
+  // (end of the segment's hit tests)
+
   // --- Isometric figures of the segment (TPipeIso.cpp) ----------------------
   // (end of isometric figures)
 
