@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "app/AppGuard.h"
 
 #include "app/TCheckReport.h"
 #include "app/TfrmMain.h"
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
+  TOrnavexApp app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Brevanstoke"));
   QApplication::setApplicationName(QStringLiteral("OrnaVex"));
   // The floor-plan unit: room-kind lists and the plan's figure classes.
