@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates
   libuemf-dev libmuparser-dev python3-ezdxf
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
+  qt6-qpa-plugins xvfb xauth  # the real-display check: xcb under xvfb-run
 )
 missing=()
 for p in "${packages[@]}"; do
