@@ -166,6 +166,10 @@ public:
   void CollectFaces(TFaceList& Faces);
   void CustomGuideTrace(TCanvas& Canvas, double X, double Y);
   void MoveAll(double& DX, double& DY);
+  /// The drawing's mouse press, paint and status texts: the view does nothing with them.
+  void SurfaceMouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, double /*X*/, double /*Y*/) {}
+  void SurfacePaint() {}
+  void StatusMessages(const QString& /*S1*/, const QString& /*S2*/, const QString& /*S3*/, const QString& /*S4*/) {}
 
   // Document commands (TOxProjeViewFile.cpp)
   /// Offers to save a modified project: false when the user cancels; the

@@ -1,0 +1,5 @@
+#include "model/devices/TOXDrawEngine.h"
+
+TOXDrawEngine::TOXDrawEngine() = default;
+
+TOXDrawEngine::~TOXDrawEngine() = default;
