@@ -1,6 +1,9 @@
 #include "app/AppGuard.h"
 
+#include <QElapsedTimer>
+
 #include "app/TCheckReport.h"
+#include "app/StartupProbe.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmOptSelect.h"
 #include "platform/Ui.h"
@@ -8,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+  QElapsedTimer startClock;
+  startClock.start();
   TOrnavexApp app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Brevanstoke"));
   QApplication::setApplicationName(QStringLiteral("OrnaVex"));
@@ -24,6 +29,7 @@ int main(int argc, char** argv)
   });
   TfrmMain mainWindow;
   mainWindow.show();
+  InstallStartupProbe(&mainWindow, startClock);
   const int result = QApplication::exec();
   TQtUi::SetSelectOptionForm(nullptr);
   return result;

@@ -1,0 +1,89 @@
+// The program's start: the real ornavex started again and again, timed from
+// the process start to the first completed paint of its main window, which
+// the start-up probe reports (ORNAVEX_STARTUP_PROBE=quit). Once with a new
+// project, once with a small project on the command line. Needs an X
+// display: run it under xvfb-run, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/StartupBench
+// Goal: median under 250 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "../tools/screencheck/StartupFixture.h"
+#include "BenchMain.h"
+
+namespace {
+
+QTemporaryDir& Work()
+{
+  static QTemporaryDir dir;
+  return dir;
+}
+
+/// Milliseconds from the process start to the probe's paint line; -1 when it never came.
+double TimeToFirstPaint(const QStringList& Arguments)
+{
+  QProcess ornavex;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ORNAVEX_STARTUP_PROBE"), QStringLiteral("quit"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // A settings folder of its own: no autosave of the user's is reopened.
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), Work().filePath(QStringLiteral("config")));
+  ornavex.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  ornavex.start(QStringLiteral(ORNAVEX_PROGRAM), Arguments);
+  double ms = -1;
+  while (ms < 0 && ornavex.waitForReadyRead(30000)) {
+    while (ornavex.canReadLine())
+      if (ornavex.readLine().startsWith("ornavex-probe painted"))
+        ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  if (!ornavex.waitForFinished(30000))
+    ornavex.kill();
+  ornavex.waitForFinished(10000);
+  return ms;
+}
+
+void RunStarts(benchmark::State& State, const QStringList& Arguments)
+{
+  for (auto _ : State) {
+    const double ms = TimeToFirstPaint(Arguments);
+    if (ms < 0) {
+      State.SkipWithError("the program reported no paint (is there an X display?)");
+      return;
+    }
+    State.SetIterationTime(ms / 1000.0);
+  }
+}
+
+void BM_StartNewProject(benchmark::State& State) { RunStarts(State, {}); }
+
+void BM_StartWithSmallProject(benchmark::State& State)
+{
+  const QString fixture = Work().filePath(QStringLiteral("kucuk.opt"));
+  if (!QFileInfo(fixture).isFile() && !WriteStartupFixture(fixture)) {
+    State.SkipWithError("the fixture project could not be written");
+    return;
+  }
+  RunStarts(State, {fixture});
+}
+
+// One start per repetition: the median aggregate is the median start.
+BENCHMARK(BM_StartNewProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(21)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartWithSmallProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(21)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  // The bench itself needs no window; the program it starts uses the display.
+  return RunBenchmarks<QCoreApplication>(argc, argv);
+}
