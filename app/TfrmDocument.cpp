@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/AppGuard.h"
 #include "app/TCoolTabSet.h"
 #include "cad/control/TVectrune.h"
 #include "model/devices/TOXDrawEngine.h"
@@ -51,22 +52,25 @@ bool AutoSaveOn()
   return !(v == QLatin1String("0") || v == QLatin1String("false"));
 }
 
-/// Runs an entry from Qt into the window's code.
+/// Runs an entry from Qt into the window's code; a failure is shown.
 template <class F>
 void Entry(F&& Fn)
 {
-  std::forward<F>(Fn)();
+  Guarded(std::forward<F>(Fn));
 }
 
-/// An entry during a paint.
+/// An entry during a paint: a failure is shown once the paint is over.
 template <class F>
 void PaintEntry(F&& Fn)
 {
-  std::forward<F>(Fn)();
+  GuardedPosted(std::forward<F>(Fn));
 }
 
-/// Whether a command runs or a modal dialog is open.
-bool Busy() { return QApplication::activeModalWidget() != nullptr; }
+/// A command runs, or a modal dialog (an error dialog too) is open.
+bool Busy()
+{
+  return TCommandScope::Depth() > 0 || AppExceptionShowing() || QApplication::activeModalWidget() != nullptr;
+}
 
 /// The first two words of a text, trimmed.
 QString FirstTwoWords(const QString& Text)
