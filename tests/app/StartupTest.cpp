@@ -15,10 +15,12 @@
 
 #include "TestEnv.h"
 #include "app/Startup.h"
+#include "cad/control/TVectrune.h"
 #include "platform/Settings.h"
 #include "project/OXException.h"
 #include "project/OxConstants.h"
 #include "project/ProgramSettings.h"
+#include "project/TOxProje.h"
 #include "project/TOxProjeView.h"
 
 namespace {
@@ -230,4 +232,75 @@ TEST(StartupRules, MessagesDuringTheStartWaitQuestionsDoNot)
   }
   EXPECT_EQ(&TUi::Current(), &ui);
   TUi::Install(before);
+}
+
+TEST(StartupDrops, OneExistingProjectFileOpensOtherDropsDoNothing)
+{
+  TScriptedUi ui;
+  TScopedUi scoped(ui);
+  const QString dir = TestEnv::Root() + QStringLiteral("/drops");
+  QDir().mkpath(dir);
+  TVectrune cad;
+  cad.SetAutoRepaint(false);
+  TOxProjeView view(&cad);
+  view.Proje->ProjeAdi = QStringLiteral("Bırakılan");
+  const QString project = dir + QStringLiteral("/birakilan.opt");
+  view.Proje->SaveToFile(project, true);
+  const QString text = dir + QStringLiteral("/not.txt");
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("bir proje değil");
+  }
+  ASSERT_TRUE(view.NewProject());
+  view.Proje->ProjeAdi = QStringLiteral("Açık");
+  view.Proje->StoreSavedState();
+
+  int asked = 0;
+  const auto document = [&] {
+    ++asked;
+    return &view;
+  };
+  struct Case {
+    const char* Name;
+    QStringList Files;
+    bool Opens;
+    int Asked;
+    size_t Messages;
+  };
+  const Case refusals[] = {
+      {"two files", {project, project}, false, 0, 0},
+      {"missing file", {dir + QStringLiteral("/yok.opt")}, false, 0, 0},
+      {"no file", {}, false, 0, 0},
+      {"not a project", {text}, false, 1, 1},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.Name);
+    asked = 0;
+    ui.ClearCalls();
+    TOxProje* before = view.Proje.get();
+    EXPECT_EQ(OpenDroppedProject(c.Files, document), c.Opens);
+    EXPECT_EQ(asked, c.Asked);
+    EXPECT_EQ(ui.Calls().size(), c.Messages);
+    EXPECT_EQ(view.Proje.get(), before);
+    EXPECT_EQ(view.Proje->ProjeAdi, QStringLiteral("Açık"));
+  }
+  EXPECT_EQ(ui.Calls().back().Icon, icError);
+
+  // With unsaved changes: one question; Cancel ends the drop.
+  view.Proje->ProjeAdi = QStringLiteral("Değişti");
+  ASSERT_TRUE(view.Proje->IsModified());
+  ui.ClearCalls();
+  ui.QueueAnswer(uaCancel);
+  EXPECT_FALSE(OpenDroppedProject({project}, document));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Buttons, ubYesNoCancel);
+  EXPECT_EQ(view.Proje->ProjeAdi, QStringLiteral("Değişti"));
+
+  ui.ClearCalls();
+  ui.QueueAnswer(uaNo);
+  EXPECT_TRUE(OpenDroppedProject({project}, document));
+  EXPECT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(view.Proje->ProjeAdi, QStringLiteral("Bırakılan"));
+  EXPECT_EQ(view.Proje->FileName, project);
 }
