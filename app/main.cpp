@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     return optSelect.SelectOption(Caption, Prompt, Items, Index);
   });
   TfrmMain mainWindow;
+  mainWindow.EnsureDocument();
   mainWindow.show();
   InstallStartupProbe(&mainWindow, startClock);
   const int result = QApplication::exec();
