@@ -71,6 +71,13 @@ public:
       SetActiveDocument(nullptr, nullptr, nullptr);
   }
   IViewShell* ViewShell() override { return WithShell ? &Shell : nullptr; }
+  bool ShowProOnNew() const override { return ProOnNew; }
+  bool ProjectDialog(TOxProje* Proje) override
+  {
+    DialogFor.push_back(Proje);
+    return true;
+  }
+  void HideInfoCentre() override { ++InfoHidden; }
 
   TfrmDocument* Active = nullptr;
   TOxProjeView* ActiveView = nullptr;
@@ -82,6 +89,9 @@ public:
   int UpdatesAtGone = -1;
   bool WithShell = false;
   TRecordingShell Shell;
+  bool ProOnNew = false;
+  std::vector<TOxProje*> DialogFor;
+  int InfoHidden = 0;
 };
 
 struct TRaised {
@@ -223,9 +233,13 @@ TEST_F(DocumentWindowTest, DrawingEventsReachTheViewAndItsFailuresShowOneDialogE
   EXPECT_EQ(dx, 0);  // the view moved the project itself
   EXPECT_EQ(dy, 0);
 
+  // The arrows pan the detail view instead of moving the selection.
+  const TDoublePoint origin = cad.DetailOrigin();
   bool canMove = true;
-  cad.OnMoveByArrows(&cad, 1, 1, canMove);
+  cad.OnMoveByArrows(&cad, 2, -3, canMove);
   EXPECT_FALSE(canMove);
+  EXPECT_EQ(cad.DetailOrigin().X, origin.X + 2);
+  EXPECT_EQ(cad.DetailOrigin().Y, origin.Y - 3);
 
   cad.SelectTool(0);
   EXPECT_EQ(Numbers(), std::vector<uint32_t>{deToolChanged});
@@ -283,6 +297,28 @@ TEST_F(DocumentWindowTest, TheViewsEventsBecomeDocumentEvents)
   }
   ASSERT_EQ(Raised.size(), 1u);
   EXPECT_FALSE(view.OnTabQuery());
+
+  // A new project from the drawing: the information centre hides and, when
+  // asked for, the project dialog runs, then event 15 and an empty status text.
+  for (bool proOnNew : {false, true}) {
+    SCOPED_TRACE(proOnNew);
+    Host.ProOnNew = proOnNew;
+    Host.DialogFor.clear();
+    Host.InfoHidden = 0;
+    Raised.clear();
+    view.OnNewRequest();
+    EXPECT_EQ(Host.InfoHidden, 1);
+    EXPECT_EQ(Host.DialogFor, proOnNew ? std::vector<TOxProje*>{&P()} : std::vector<TOxProje*>{});
+    ASSERT_FALSE(Raised.empty());
+    if (proOnNew) {
+      ASSERT_GE(Raised.size(), 2u);
+      EXPECT_EQ(Raised[Raised.size() - 2].Event, deActivatedAfter);
+      EXPECT_EQ(Raised.back().Event, deStatusText);
+      EXPECT_EQ(Raised.back().Text, QString());
+    } else {
+      EXPECT_EQ(Raised.back().Event, deProjectChanged);
+    }
+  }
 }
 
 TEST_F(DocumentWindowTest, TheCaptionNamesFileOwnerProjectAndRegion)
