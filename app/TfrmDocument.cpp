@@ -160,6 +160,18 @@ TfrmDocument::TfrmDocument(IDocumentHost* Owner, TDocEventHandler DocEvent, QWid
   ApplyAutoSaveInterval();
 
   fView = std::make_unique<TOxProjeView>(fDrawing, fOwner ? fOwner->ViewShell() : nullptr);
+  try {
+    Bind();
+  } catch (...) {
+    // The view goes before the drawing and hears nothing more from it.
+    DetachEvents();
+    fView.reset();
+    throw;
+  }
+}
+
+void TfrmDocument::Bind()
+{
   fDrawing->SetIsometric(false);
   WireView();
   WireDrawing();

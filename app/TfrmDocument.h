@@ -113,6 +113,8 @@ protected:
 
 private:
   class TDocDrawing;
+  /// The view's and the drawing's events, the project bound, the tabs and caption.
+  void Bind();
   void WireDrawing();
   void WireView();
   void DetachEvents();

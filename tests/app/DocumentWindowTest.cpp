@@ -241,6 +241,13 @@ TEST_F(DocumentWindowTest, DrawingEventsReachTheViewAndItsFailuresShowOneDialogE
   EXPECT_EQ(cad.DetailOrigin().X, origin.X + 2);
   EXPECT_EQ(cad.DetailOrigin().Y, origin.Y - 3);
 
+  // Page Up zooms in through the view's key handling and is consumed.
+  const int32_t zoom = cad.ZoomScale();
+  bool canHandle = true;
+  cad.OnKeyStroke(&cad, 0x21, 0, canHandle);
+  EXPECT_FALSE(canHandle);
+  EXPECT_EQ(cad.ZoomScale(), zoom + 5);
+
   cad.SelectTool(0);
   EXPECT_EQ(Numbers(), std::vector<uint32_t>{deToolChanged});
 
