@@ -24,6 +24,8 @@
 
 #include "app/AppGuard.h"
 #include "app/MainActions.h"
+#include "app/TCheckReport.h"
+#include "app/TfrmReport.h"
 #include "cad/control/TVectrune.h"
 #include "cad/control/VRCommandIds.h"
 #include "cad/figures/TFigureFactory.h"
@@ -534,6 +536,44 @@ QList<QAction*> TfrmMain::RecentActions() const
     if (!action->isSeparator())
       items.push_back(action);
   return items;
+}
+
+void TfrmMain::TMainShell::SetBusy(bool On)
+{
+  if (On)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::TMainShell::ClearReportWindow()
+{
+  if (TfrmReport* window = fMain.fReportWindow.data()) {
+    // A shown window keeps which rows were open; a hidden one starts afresh.
+    if (window->isVisible())
+      window->CollectExpandedCodes();
+    else
+      window->ForgetExpandedCodes();
+  }
+}
+
+void TfrmMain::TMainShell::ShowCheckReport(int32_t Level)
+{
+  auto* report = dynamic_cast<TCheckReport*>(ICheckReport::Current());
+  if (!report)
+    return;
+  if (!fMain.fReportWindow) {
+    fMain.fReportWindow = new TfrmReport(*report, &fMain);
+    fMain.fReportWindow->setWindowFlag(Qt::Window);
+  }
+  fMain.fReportWindow->LoadResults(Level);
+  fMain.fReportWindow->show();
+  fMain.fReportWindow->raise();
+}
+
+void TfrmMain::TMainShell::Beep()
+{
+  QApplication::beep();
 }
 
 bool TfrmMain::ProjectDialog(TOxProje* /*Proje*/)

@@ -15,8 +15,12 @@
 
 #include "app/TfrmDocument.h"
 
+#include "app/TfrmReport.h"
+#include "project/TOxProjeView.h"
+
 class QAction;
 class QLabel;
+
 class QMdiArea;
 class QMenu;
 class QTabBar;
@@ -68,6 +72,12 @@ public:
   /// window is left, then updates the commands.
   void DocumentClosed();
 
+  /// What the project view asks of the shell: the check report window, the
+  /// busy cursor and the beep (the property editor is not in this version).
+  IViewShell* ViewShell() override { return &fShell; }
+  /// The check report window; nullptr until a check showed it.
+  TfrmReport* ReportWindow() const { return fReportWindow; }
+
   /// A new project opens the project information dialog.
   bool ShowProOnNew() const override { return fShowProOnNew; }
   void SetShowProOnNew(bool On) { fShowProOnNew = On; }
@@ -115,6 +125,19 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  /// The shell the document's view asks.
+  class TMainShell : public IViewShell {
+  public:
+    explicit TMainShell(TfrmMain& Main) : fMain(Main) {}
+    void SetBusy(bool On) override;
+    void ClearReportWindow() override;
+    void ShowCheckReport(int32_t Level) override;
+    void Beep() override;
+
+  private:
+    TfrmMain& fMain;
+  };
+
   void BuildActions();
   void BuildMenus();
   void BuildBars();
@@ -163,4 +186,6 @@ private:
   QWidget* fWeb = nullptr;
   QWidget* fSignStrip = nullptr;
   QLabel* fStatus[5] = {};
+  TMainShell fShell{*this};
+  QPointer<TfrmReport> fReportWindow;
 };

@@ -16,6 +16,8 @@
 
 #include "TestEnv.h"
 #include "app/MainActions.h"
+#include "app/TCheckReport.h"
+#include "app/TfrmReport.h"
 #include "app/TfrmDocument.h"
 #include "app/TfrmMain.h"
 #include "cad/control/TVectrune.h"
@@ -148,6 +150,7 @@ TEST(TfrmMainTest, TheFrameHoldsEveryActionWithItsTexts)
   EXPECT_TRUE(main.findChild<QWidget*>(QStringLiteral("pnList"))->isHidden());
   ASSERT_NE(main.HiddenDrawing(), nullptr);
   EXPECT_TRUE(main.HiddenDrawing()->isHidden());
+  ExpectNoPlaceholderEnabled(main, "no document");
 }
 
 TEST_F(TMainFixture, CommandStateFollowsTheDocumentAndTheViewMode)
@@ -367,4 +370,49 @@ TEST_F(TMainFixture, AFailingCommandShowsOneErrorAndCostsNothing)
   EXPECT_EQ(Proje().FileName, file);
   EXPECT_FALSE(Proje().IsModified());
   EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(TMainFixture, SidePanelAndCheckReport)
+{
+  // The caption strip toggles the panel; without a document it stays shut.
+  EXPECT_FALSE(Main.SidePanelExpanded());
+  Main.SidePanelCaptionClicked();
+  EXPECT_TRUE(Main.SidePanelExpanded());
+  EXPECT_EQ(Main.SidePanel()->width(), TfrmMain::SidePanelWidth);
+  Main.Action(QStringLiteral("stBar"))->trigger();
+  EXPECT_FALSE(Main.SidePanelExpanded());
+  EXPECT_EQ(Main.SidePanel()->width(), 2);
+
+  // "Kontrol" runs the checks and shows the report of their level.
+  TCheckReport report;
+  ICheckReport* previous = ICheckReport::Current();
+  ICheckReport::Install(&report);
+  Main.Action(QStringLiteral("tbKontrol"))->trigger();
+  ICheckReport::Install(previous);
+  ASSERT_NE(Main.ReportWindow(), nullptr);
+  EXPECT_TRUE(Main.ReportWindow()->isVisible());
+  EXPECT_EQ(Main.ReportWindow()->ReportLevel(), report.CheckResultLevel());
+  delete Main.ReportWindow();
+}
+
+TEST_F(TMainFixture, ASavedProjectReopensFromTheRecentItems)
+{
+  const QString file = QDir(TestEnv::Root()).filePath(QStringLiteral("son.opt"));
+  QFile::remove(file);
+  Proje().ProjeAdi = QStringLiteral("son proje");
+  Ui.QueueFileName(file);
+  Main.Action(QStringLiteral("tbSave"))->trigger();
+  ASSERT_TRUE(QFile::exists(file));
+  ASSERT_EQ(Main.RecentActions().size(), 1);
+  EXPECT_EQ(Main.RecentActions()[0]->toolTip(), file);
+
+  Main.Action(QStringLiteral("tbNew"))->trigger();
+  EXPECT_TRUE(Proje().FileName.isEmpty());
+  Main.ViewTabs()->setCurrentIndex(1);
+  Main.RecentActions()[0]->trigger();
+  EXPECT_EQ(Proje().FileName, file);
+  EXPECT_EQ(Proje().ProjeAdi, QStringLiteral("son proje"));
+  EXPECT_FALSE(Proje().IsModified());
+  EXPECT_EQ(Main.ViewTabs()->currentIndex(), 0);
+  EXPECT_EQ(Main.ActiveView()->ViewMode, 0);
 }
