@@ -509,6 +509,15 @@ public:
   // (end of the segment's drawing)
 
   // --- Hit tests of the segment (TPipeHit.cpp) -------------------------------
+  /// The plan region, then the anode region, holds the world point (tested
+  /// in the network drawing's pixels); SecondRegionHit tells whether the
+  /// anode's did. False without a drawing or regions.
+  bool HitTestRegions(const TDoublePoint& P);
+  /// A knot lies inside the rectangle (edges included, either corner
+  /// order), or the segment crosses one of its four sides.
+  bool TouchesRect(const TDoubleRect& R) const;
+  /// The mean of the two knots' elevations.
+  double GetMidElevation() const;
   // (end of the segment's hit tests)
 
   // --- Isometric figures of the segment (TPipeIso.cpp) ----------------------
@@ -1291,6 +1300,38 @@ public:
   // (end of plan drawing)
 
   // --- Hit tests, bounds, transforms and 3-D faces (TPipeHit.cpp) -------------
+  // See docs/network-editing.md ("Picking and bounds").
+
+  /// Nothing without a knot or a part; else the knots of the current storey
+  /// (isometric in an isometric drawing), widened by every flue.
+  void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// The selection's bounds (a segment's midpoint or a part's selection
+  /// point +-1, a caption's box); without one every knot of every storey.
+  void GetBoundsWithDimensions(double& MaxX, double& MaxY, double& MinX, double& MinY) override;
+  /// Every knot projected by the drawing (X1, Y1 the smaller corner).
+  void GetIsoBounds(double& X1, double& Y1, double& X2, double& Y2) override;
+  /// The whole network (knots, appliances); while the drawing drags an item,
+  /// only the selected part.
+  void Move(double DX, double DY) override;
+  /// Every knot's X and Y about Origin; elevations stay.
+  void Scale(const TDoublePoint& Origin, double SX, double SY) override;
+  /// The pick at a world point: extension targets, captions, line labels,
+  /// parts, risers, level segments (see the notes).
+  bool HitTest(double X, double Y) override;
+  /// The pick at a pixel of the detail window: parts, then segments.
+  bool HitTestSubItem(double PX, double PY) override;
+  /// A red tube per segment of the current storey, then the parts' faces.
+  void CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& Faces) override;
+  /// The least and greatest middle elevation of the current storey's
+  /// segments that touch R; false when none does.
+  bool GetZRangeInRect(const TDoubleRect& R, double& LowZ, double& HighZ) override;
+  /// The knot that picking Part makes active: the root for the service box,
+  /// the output knot of a meter or line regulator, else the part's knot.
+  TPipeKnot* PickedKnotOf(const TPipePart* Part) const;
+  /// Picking a line label selects its segment too.
+  bool LabelSelectsLine = false;
+  /// Told before a click on an extension target changes the network.
+  static inline std::function<void()> OnTargetClick;
   // (end of hit tests)
 
   // --- Isometric scheme (TPipeIso.cpp) ---------------------------------------

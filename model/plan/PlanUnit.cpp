@@ -3,6 +3,7 @@
 #include "cad/figures/TFigureFactory.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeKeyEdits.h"
+#include "model/network/TPipeLine.h"
 #include "model/plan/TInsertTools.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetKeyEdits.h"
@@ -73,7 +74,7 @@ std::vector<TPlanFigureClassEntry> PlanFigureClasses()
       {"TInsertRow", &TInsertRow::StaticClass()},
       {"TSimpleStairs", &TSimpleStairs::StaticClass()},
       {"TPipe", &TPipe::StaticClass()},
-      {"TPipeLine", nullptr},
+      {"TPipeLine", &TPipeLine::StaticClass()},
       {"TFloor", &TFloor::StaticClass()},
       {"TRoundStairs", &TRoundStairs::StaticClass()},
       {"TWallRect", &TWallRect::StaticClass()},
