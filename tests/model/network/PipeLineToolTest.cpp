@@ -11,6 +11,7 @@
 #include "model/plan/PlanUnit.h"
 #include "project/BeforeChangeHook.h"
 #include "tests/cad/figures/ToolDriver.h"
+#include "tests/cad/foundation/EngineBench.h"
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -97,6 +98,25 @@ TEST_F(PipeLineTool, ShiftAndAltStepTheLayingElevation)
   tool->ToolShift = ssRight;
   EXPECT_TRUE(tool->ToolMouseUp(4, 50, 50));
   EXPECT_EQ(tool->Points.size(), 3u);
+}
+
+TEST_F(PipeLineTool, TheTraceLabelsTheLastSegmentWhenItHasALength)
+{
+  auto tool = Start();
+  tool->ToolMouseMove(2, 30, 0);
+  tool->ToolMouseUp(2, 30, 0);
+  EngineBench bench;
+  const auto texts = [&] {
+    const int before = bench.Canvas.Count(QStringLiteral("BitBlt"));
+    tool->Draw(bench.Engine, false);
+    return bench.Canvas.Count(QStringLiteral("BitBlt")) - before;
+  };
+  EXPECT_EQ(texts(), 0) << "the new segment has no length yet";
+  tool->ToolMouseMove(2, 30, 20);
+  EXPECT_EQ(texts(), 1);
+  tool->ToolShift = ssShift;
+  tool->ToolMouseMove(2, 30, 20);
+  EXPECT_EQ(texts(), 1) << "the vertical step's height";
 }
 
 TEST_F(PipeLineTool, LengthsReadInMetresOrCentimetres)
