@@ -6,6 +6,8 @@
 #include <cmath>
 #include <exception>
 
+#include "app/TCoolTabSet.h"
+#include "platform/Colors.h"
 #include "platform/Settings.h"
 #include "project/OXException.h"
 #include "project/OxCommandLine.h"
@@ -88,16 +90,10 @@ int32_t HintHideTime(const QObject* Control, int32_t Default)
   return Default;
 }
 
-QColor ShiftChannels(const QColor& Colour, int32_t Delta)
-{
-  const auto shift = [Delta](int32_t Channel) { return std::clamp(Channel + Delta, 0, 255); };
-  const QColor rgb = Colour.toRgb();
-  return QColor(shift(rgb.red()), shift(rgb.green()), shift(rgb.blue()), rgb.alpha());
-}
-
 TFrameColours FrameColours(const QColor& ButtonFace)
 {
-  return {ShiftChannels(ButtonFace, 20), ShiftChannels(ButtonFace, -20)};
+  const TColor face = FromQColor(ButtonFace);
+  return {ToQColor(LighterColor(face, 20)), ToQColor(DarkerColor(face, 20))};
 }
 
 bool OpenDroppedProject(const QStringList& Files, const std::function<TOxProjeView*()>& DocumentView)

@@ -62,8 +62,6 @@ void WriteShowProOnNew(bool Value);
 /// "cbFax", otherwise Default.
 int32_t HintHideTime(const QObject* Control, int32_t Default);
 
-/// Every channel of Colour moved by Delta and held within 0..255; alpha kept.
-QColor ShiftChannels(const QColor& Colour, int32_t Delta);
 /// The frame's colours from the system's button face: the side caption strip
 /// 20 lighter, the selected view tab and the storey tabs 20 darker.
 struct TFrameColours {

@@ -118,6 +118,27 @@ public:
   QWidget* SideBottom() const { return fBot; }
 
   // --- Start-up (TfrmMainStartup.cpp) ---
+  /// Runs once right after the window is made, its steps in a fixed order;
+  /// a step that fails is told once the window is up and the next one runs.
+  /// Arguments as QCoreApplication::arguments gives them: the project they
+  /// name is opened, else the last autosave (MakeStartupPlan).
+  void InitMainWindow(const QStringList& Arguments);
+  /// The file the start opened; empty when it opened none.
+  QString StartupFile() const;
+  /// Files dropped on the window or on its drawing (OpenDroppedProject).
+  bool DropFiles(const QStringList& Files);
+  /// The side caption strip, the view tabs and the storey tabs from the
+  /// system's button face.
+  void ApplySystemColours();
+  /// The window is shown: the drawing fitted and focused; after the first
+  /// show the start's messages follow.
+  void FormShow();
+  /// Places the approval-status strip (shown and resized).
+  void PlaceApprovalStrip();
+  /// Before the window goes: writes ShowProOnNew.
+  void FormDestroy();
+  /// The start's state, a child object of the window.
+  class TStartupState* fStartup = nullptr;
   // --- end of start-up ---
 
 protected:
