@@ -233,7 +233,7 @@ TEST_F(NetworkPick, BoundsNeedAPartAndFollowTheStoreyOrTheSelection)
   EXPECT_LE(y1, y2);
 }
 
-TEST_F(NetworkPick, MoveAndScaleShiftTheKnotsButADraggedPartMovesAlone)
+TEST_F(NetworkPick, MoveAndScaleShiftTheKnotsMirrorDoesNotAndADraggedPartMovesAlone)
 {
   TPipePath* s = To(Root, 40, -10);
   TPipePath* riser = To(s->Knot2, 40, -10, 80);
@@ -246,6 +246,9 @@ TEST_F(NetworkPick, MoveAndScaleShiftTheKnotsButADraggedPartMovesAlone)
   Net->Move(5, 1);
   EXPECT_EQ(Root->Position(), DoublePoint3D(5, 1, 50));
   EXPECT_EQ(riser->Knot2->Position(), DoublePoint3D(85, -19, 80));
+
+  Net->Mirror(DoublePoint(0, 0), DoublePoint(0, 10));
+  EXPECT_EQ(riser->Knot2->Position(), DoublePoint3D(85, -19, 80)) << "mirroring leaves the knots";
 
   Net->SelectionKind = pskPart;
   Net->SelectionIndex = IndexOfPart(valve);
