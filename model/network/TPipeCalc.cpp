@@ -75,25 +75,26 @@ std::vector<TPipePath*> TPipe::SubtreeOf(TPipePath* R, const std::function<bool(
   std::vector<TPipePath*> order;
   if (!R)
     return order;
-  if (++fWalkStamp == 0) { // the stamp wrapped: no segment may look visited
-    for (auto& p : Paths)
-      p->WalkStamp = 0;
-    fWalkStamp = 1;
-  }
-  std::vector<TPipePath*> stack{R};
+  const uint32_t stamp = TLookups::NewWalkStamp(*this);
+  // The stack's buffer is kept between walks (a walk started by Descend
+  // finds it taken and makes its own).
+  std::vector<TPipePath*> stack = std::move(Lookups().WalkStack);
+  stack.clear();
+  stack.push_back(R);
   while (!stack.empty()) {
     TPipePath* s = stack.back();
     stack.pop_back();
-    if (s->WalkStamp == fWalkStamp)
+    if (s->WalkStamp == stamp)
       continue;
-    s->WalkStamp = fWalkStamp;
+    s->WalkStamp = stamp;
     order.push_back(s);
     if (Descend && !Descend(s))
       continue;
     for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
-      if ((*it)->WalkStamp != fWalkStamp)
+      if ((*it)->WalkStamp != stamp)
         stack.push_back(*it);
   }
+  Lookups().WalkStack = std::move(stack);
   return order;
 }
 
@@ -245,9 +246,17 @@ bool TPipe::Calculate(bool Analyse)
   ComputeLoads();
   if (renumber)
     RenumberFromConsumptionVanes();
+  bool reportsVane = false;
   for (auto& p : Paths)
-    if (p->GetConsumptionVane())
+    if (p->GetConsumptionVane()) {
       ++ConsumptionVaneCount;
+      reportsVane = true;
+    }
+  // The first of two passes: the second one clears and makes again every
+  // mark set after the last load pass, so they are left to it. What the
+  // second pass reads (valve loads, copper size indexes, the parts order,
+  // the building's main valve) is still made here.
+  const bool redone = Lookups().FirstOfTwoPasses && reportsVane;
 
   // 9. Above the in-unit limit (walk 3).
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
@@ -323,10 +332,11 @@ bool TPipe::Calculate(bool Analyse)
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
   ComputeLoads();
-  MarkUnitEntries();
+  if (!redone)
+    MarkUnitEntries();
   for (auto& part : Parts) {
     TPipePart* p = part.get();
-    if (!p->Path || dynamic_cast<TCounter*>(p))
+    if (redone || !p->Path || dynamic_cast<TCounter*>(p))
       continue;
     const QString name = p->ClassName();
     if (p->VaneKind() == 6) {
@@ -355,11 +365,19 @@ bool TPipe::Calculate(bool Analyse)
   MaxLineNo = LineCounter;
   const auto* options = dynamic_cast<const TOxProjeData*>(Project);
   const bool sideBuildingLines = options && options->ShowSideBuildingLine;
-  if (Analyse)
+  if (Analyse && redone) {
+    // Of the display numbers only the clamped size index of copper lines
+    // outlives this pass.
+    for (int32_t line = 1; line <= MaxLineNo; ++line)
+      if (const TLineEntry* e = LineEntry(line);
+          e && e->First->IsCopper() && !(e->SideVane && !sideBuildingLines))
+        static_cast<void>(GetLineSizeText(line));
+  } else if (Analyse) {
     NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
+  }
   for (auto& p : Paths) {
     TPipePath* s = p.get();
-    if (s->Downstream.size() < 2)
+    if (redone || s->Downstream.size() < 2)
       continue;
     std::vector<TPipePath*> spread;
     for (TPipePath* d : s->Downstream)
@@ -396,12 +414,12 @@ bool TPipe::Calculate(bool Analyse)
   for (auto& p : Paths)
     if (p->GetConsumptionVane()) {
       result = true;
-      if (!p->Downstream.empty())
+      if (!redone && !p->Downstream.empty())
         ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
     }
 
   // 22. Live-line subtrees.
-  if (liveLine)
+  if (liveLine && !redone)
     for (TPipeKnot* k : LiveLineStarts) {
       std::vector<TPipePath*> at;
       CollectPathsAtKnot(k, at);
@@ -438,16 +456,19 @@ bool TPipe::Calculate(bool Analyse)
     ForEachOnRun(root, consider);
     if (deepest)
       deepest->IsBuildingMainVane = true;
-    root->LineFamily = 1;
-    markFamilies(root);
+    if (!redone) {
+      root->LineFamily = 1;
+      markFamilies(root);
+    }
   }
 
-  // 24. New installations: display numbers in tree order (step B).
-  if (!addition)
+  // 24. New installations: display numbers in tree order (step B). Without
+  // the analysis the second pass goes on from these numbers.
+  if (!addition && !(redone && Analyse))
     NumberSequences(sideBuildingLines);
 
   // 25-26. Live-line families; meters last in the parts list.
-  if (liveLine)
+  if (liveLine && !redone)
     for (TPipeKnot* k : LiveLineStarts) {
       std::vector<TPipePath*> at;
       CollectPathsAtKnot(k, at);
@@ -462,7 +483,7 @@ bool TPipe::Calculate(bool Analyse)
   InvalidateLineIndex();
 
   // 27. Wall crossings for the line analysis.
-  if (Analyse)
+  if (Analyse && !redone)
     CollectWallCrossings();
   return result;
 }
@@ -470,7 +491,16 @@ bool TPipe::Calculate(bool Analyse)
 void TPipe::RunCalculation(bool Analyse)
 {
   PassCount = 1;
-  if (Calculate(Analyse)) {
+  bool again = false;
+  {
+    struct TFirst {
+      bool& Flag;
+      explicit TFirst(bool& F) : Flag(F) { Flag = true; }
+      ~TFirst() { Flag = false; }
+    } first(Lookups().FirstOfTwoPasses);
+    again = Calculate(Analyse);
+  }
+  if (again) {
     PassCount = 2;
     Calculate(Analyse);
   }

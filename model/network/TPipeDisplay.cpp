@@ -8,6 +8,7 @@
 
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "platform/FormatSettings.h"
 
 namespace {
@@ -99,7 +100,8 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
         // would ask them: they settle the head's appliance count and a
         // copper line's size index.
         static_cast<void>(GetLineFlow(line));
-        static_cast<void>(GetLineSizeText(line));
+        if (const TLineEntry* e = LineEntry(line); e && e->First->IsCopper())
+          static_cast<void>(GetLineSizeText(line));
         if (mediumPass)
           medium.push_back(line);
         else
@@ -151,12 +153,13 @@ void TPipe::NumberSequences(bool SideBuildingLines)
   std::vector<TPipePath*> fresh, numbered;
   for (int pass : {1, 3}) {
     std::vector<TPipePath*> stack{root};
-    std::unordered_map<const TPipePath*, bool> seen;
+    const uint32_t seen = TLookups::NewWalkStamp(*this);
     while (!stack.empty()) {
       TPipePath* s = stack.back();
       stack.pop_back();
-      if (!seen.emplace(s, true).second)
+      if (s->WalkStamp == seen)
         continue;
+      s->WalkStamp = seen;
       if (s->SequenceNo == 0) {
         const int32_t n = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
         int32_t value = 0;

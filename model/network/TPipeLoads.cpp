@@ -6,6 +6,7 @@
 // counts and flow sums (TApplianceTally, TUnitValveTally), never as lists
 // copied up the tree. See docs/recalculation.md.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -284,11 +285,24 @@ double TPipePath::SumConsumptionBelow() const
 {
   double sum = 0;
   std::vector<const TPipePath*> stack{this};
-  std::unordered_set<const TPipePath*> seen;
+  // What lies below one valve is a few segments: a list is searched until
+  // it grows, then a hash set takes over.
+  std::vector<const TPipePath*> few;
+  std::unordered_set<const TPipePath*> many;
+  auto firstVisit = [&few, &many](const TPipePath* X) {
+    if (!many.empty())
+      return many.insert(X).second;
+    if (std::find(few.begin(), few.end(), X) != few.end())
+      return false;
+    few.push_back(X);
+    if (few.size() > 32)
+      many.insert(few.begin(), few.end());
+    return true;
+  };
   while (!stack.empty()) {
     const TPipePath* x = stack.back();
     stack.pop_back();
-    if (!seen.insert(x).second)
+    if (!firstVisit(x))
       continue;
     if (const TVane* v = dynamic_cast<const TVane*>(x->EndFitting); v && v->Kind == 1) {
       sum += v->Load;
@@ -584,16 +598,23 @@ bool TPipe::UpdateUnitConsumptions()
   const double u = UnitFlowOf(this);
   const bool detached = Project && Project->IsDetachedHouse();
   const bool differenceOnly = Project && Project->InnerLimitDifferenceOnly();
-  // The consumption valve on each end knot: the last one in list order.
+  // The consumption valve on each end knot: the last one in list order
+  // (the pass's part index knows it).
+  const bool indexed = fConsumptionIndexValid;
   std::unordered_map<const TPipeKnot*, TVane*> vaneAt;
-  for (auto& part : Parts)
-    if (auto* v = dynamic_cast<TVane*>(part.get()); v && v->Kind == 1)
-      vaneAt[v->GetKnot()] = v;
+  if (!indexed)
+    for (auto& part : Parts)
+      if (auto* v = dynamic_cast<TVane*>(part.get()); v && v->Kind == 1)
+        vaneAt[v->GetKnot()] = v;
   for (auto& p : Paths) {
-    const auto it = vaneAt.find(p->GetEndKnot());
-    if (it == vaneAt.end())
+    TVane* v = nullptr;
+    if (indexed) {
+      v = dynamic_cast<TVane*>(ConsumptionVaneAt(p->GetEndKnot()));
+    } else if (const auto it = vaneAt.find(p->GetEndKnot()); it != vaneAt.end()) {
+      v = it->second;
+    }
+    if (!v)
       continue;
-    TVane* v = it->second;
     const double d = p->Downstream.empty() ? 0.0 : p->GetInUnitFlow();
     double q = v->Load;
     if (detached) {

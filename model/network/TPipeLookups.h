@@ -12,6 +12,9 @@
 // knot in list order, made on the first knot question and dropped when a
 // segment is added or deleted or the outermost scope ends. Outside a scope
 // the knot questions scan the list as before.
+//
+// Plans of a segment: the storey plans whose band each segment meets, kept
+// like the knot index (the project's plans are listed once per scope).
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "model/network/TPipe.h"
+#include "model/plan/IPlanProject.h"
+#include "model/plan/TNet.h"
 
 struct TPipe::TLookups {
   template <class T>
@@ -58,6 +63,30 @@ struct TPipe::TLookups {
   bool KnotIndexBuilt = false;
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
 
+  /// A walk stamp no segment carries yet (segments carrying the stamp of a
+  /// walk are visited by it).
+  static uint32_t NewWalkStamp(TPipe& Net)
+  {
+    if (++Net.fWalkStamp == 0) { // the stamp wrapped: no segment may look visited
+      for (auto& p : Net.Paths)
+        p->WalkStamp = 0;
+      Net.fWalkStamp = 1;
+    }
+    return Net.fWalkStamp;
+  }
+
+  /// The pass running is the first of RunCalculation (a second follows
+  /// when it reports a consumption valve).
+  bool FirstOfTwoPasses = false;
+
+  /// The stack buffer of SubtreeOf, kept between walks.
+  std::vector<TPipePath*> WalkStack;
+
+  bool PlansListed = false;
+  std::vector<IPlan*> ProjectPlans;
+  std::unordered_map<const TPipePath*, std::vector<TNet*>> PlansByPath;
+  std::vector<TNet*> PlansScratch;
+
   bool InScope() const { return ScopeDepth > 0; }
 
   /// The segments with Knot as an end, in list order, or nullptr outside a
@@ -80,10 +109,45 @@ struct TPipe::TLookups {
     return it == PathsAt.end() ? &None : &it->second;
   }
 
+  /// The plans whose storey band S meets, in the project's order. Inside a
+  /// scope the answer is kept until the knot index goes; outside it holds
+  /// until the next call.
+  const std::vector<TNet*>& PlansOf(const TPipe& Net, const TPipePath* S)
+  {
+    if (ScopeDepth > 0) {
+      if (const auto it = PlansByPath.find(S); it != PlansByPath.end())
+        return it->second;
+      if (!PlansListed) {
+        ProjectPlans = Net.Project ? Net.Project->ProjectPlans() : std::vector<IPlan*>{};
+        PlansListed = true;
+      }
+      std::vector<TNet*>& out = PlansByPath[S];
+      FillPlans(Net, ProjectPlans, S, out);
+      return out;
+    }
+    PlansScratch.clear();
+    if (Net.Project && S && S->Knot1 && S->Knot2)
+      FillPlans(Net, Net.Project->ProjectPlans(), S, PlansScratch);
+    return PlansScratch;
+  }
+
   void DropKnotIndex()
   {
     KnotIndexBuilt = false;
     PathsAt.clear();
+    PlansListed = false;
+    ProjectPlans.clear();
+    PlansByPath.clear();
+  }
+
+  static void FillPlans(const TPipe& Net, const std::vector<IPlan*>& Plans, const TPipePath* S,
+                        std::vector<TNet*>& Out)
+  {
+    if (!Net.Project || !S || !S->Knot1 || !S->Knot2)
+      return;
+    for (IPlan* p : Plans)
+      if (auto* plan = dynamic_cast<TNet*>(p); plan && Net.PathMeetsPlanBand(S, plan))
+        Out.push_back(plan);
   }
 
   /// Keeps the knot index for its lifetime (nested scopes share one).

@@ -14,6 +14,7 @@
 #include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
@@ -42,6 +43,7 @@ public:
         maxY = std::max(maxY, p.Y);
       }
       MaxHalfThickness = std::max(MaxHalfThickness, w->GetThickness() / 2);
+      AnyStraightNormal = AnyStraightNormal || (w->WallType == wtNormal && !w->IsArc);
     }
     // About one wall per cell along each side of the plan's bounds.
     const double side = std::max(maxX - minX, maxY - minY);
@@ -80,6 +82,8 @@ public:
 
   std::vector<TNetPath*> Walls;
   double MaxHalfThickness = 0;
+  /// Some wall is a straight normal wall.
+  bool AnyStraightNormal = false;
 
 private:
   /// Calls Visit with the key of every cell of the box; false (visiting
@@ -135,10 +139,10 @@ TDoublePoint EndOf(const TPipePath* S) { return DoublePoint(S->GetEndKnot()->X, 
 
 /// The entry wall among the crossed walls of the segment's plans (in storey
 /// and wall order): the first outside wall, else the last wall crossed.
-TNetPath* EntryWall(TPipe& Net, TPlanWalls& Walls, const TPipePath* S)
+TNetPath* EntryWall(const std::vector<TNet*>& Plans, TPlanWalls& Walls, const TPipePath* S)
 {
   TNetPath* last = nullptr;
-  for (TNet* plan : Net.PlansOfPath(S))
+  for (TNet* plan : Plans)
     for (TNetPath* w : Walls.Crossed(plan, StartOf(S), EndOf(S))) {
       if (w->IsOutsideWall())
         return w;
@@ -170,8 +174,7 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
                          bool& AnyWall)
 {
   const TWallGrid& grid = Walls.Of(Plan);
-  AnyWall = std::any_of(grid.Walls.begin(), grid.Walls.end(),
-                        [](const TNetPath* w) { return w->WallType == wtNormal && !w->IsArc; });
+  AnyWall = grid.AnyStraightNormal;
   if (!AnyWall)
     return false;
   const double r = Reach + grid.MaxHalfThickness;
@@ -194,16 +197,7 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
 
 } // namespace
 
-std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const
-{
-  std::vector<TNet*> out;
-  if (!Project || !S || !S->Knot1 || !S->Knot2)
-    return out;
-  for (IPlan* p : Project->ProjectPlans())
-    if (auto* plan = dynamic_cast<TNet*>(p); plan && PathMeetsPlanBand(S, plan))
-      out.push_back(plan);
-  return out;
-}
+std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const { return Lookups().PlansOf(*this, S); }
 
 void TPipe::MarkBuildingEntry(TPipePath* R)
 {
@@ -215,7 +209,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
-    TNetPath* w = EntryWall(*this, walls, s);
+    TNetPath* w = EntryWall(Lookups().PlansOf(*this, s), walls, s);
     if (!w || s->Buried || (w->Exterior != 0) == (w->GardenWall != 0))
       return true;
     const TDoublePoint a = StartOf(s);
@@ -272,10 +266,10 @@ void TPipe::MarkUnitEntries()
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      TNetPath* w = EntryWall(*this, walls, s);
+      TNetPath* w = EntryWall(Lookups().PlansOf(*this, s), walls, s);
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
-        for (TNet* plan : PlansOfPath(s)) {
+        for (TNet* plan : Lookups().PlansOf(*this, s)) {
           unit = UnitAt(plan, b);
           if (unit && (unit->UnitKind == ukFlat || unit->UnitKind == ukShop))
             break;
@@ -327,7 +321,7 @@ void TPipe::CollectWallCrossings()
       continue;
     const TDoublePoint a = StartOf(p.get());
     const TDoublePoint b = EndOf(p.get());
-    for (TNet* plan : PlansOfPath(p.get()))
+    for (TNet* plan : Lookups().PlansOf(*this, p.get()))
       for (TNetPath* w : walls.Crossed(plan, a, b)) {
         TDoublePoint x = a;
         if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
@@ -338,12 +332,12 @@ void TPipe::CollectWallCrossings()
 
 namespace {
 /// RunsAlongWalls over the grids of one pass step.
-bool AlongWalls(const TPipe& Net, TPlanWalls& Walls, const TPipePath* S)
+bool AlongWalls(const std::vector<TNet*>& Plans, TPlanWalls& Walls, const TPipePath* S)
 {
   const TDoublePoint a = StartOf(S);
   const TDoublePoint b = EndOf(S);
   const double length = PointDistance(a, b, true);
-  for (TNet* plan : Net.PlansOfPath(S)) {
+  for (TNet* plan : Plans) {
     for (double d = 0;; d += 6) {
       const bool last = d >= length;
       const TDoublePoint p = last ? b : PointAlong(a, b, true, d);
@@ -367,7 +361,7 @@ bool AlongWalls(const TPipe& Net, TPlanWalls& Walls, const TPipePath* S)
 bool TPipe::RunsAlongWalls(const TPipePath* S) const
 {
   TPlanWalls walls;
-  return S && S->Knot1 && S->Knot2 && AlongWalls(*this, walls, S);
+  return S && S->Knot1 && S->Knot2 && AlongWalls(Lookups().PlansOf(*this, S), walls, S);
 }
 
 void TPipe::MarkExposedPaths()
@@ -379,6 +373,6 @@ void TPipe::MarkExposedPaths()
       continue;
     if (p->Buried && !p->InsideBuilding)
       continue;
-    p->Exposed = !AlongWalls(*this, walls, p.get());
+    p->Exposed = !AlongWalls(Lookups().PlansOf(*this, p.get()), walls, p.get());
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -56,6 +58,33 @@ TEST_F(DisplayTest, MediumPressureLinesAreLettersAndSideBuildingLinesYB)
     EXPECT_EQ(flat->GetLineName(), QStringLiteral("2"));
     EXPECT_EQ(side->GetLineName(), sideOption ? QStringLiteral("3") : QStringLiteral("YB"));
   }
+}
+
+TEST_F(DisplayTest, LinesApartStayApartWhenTheirTextsRunTogether)
+{
+  // Eleven equal flats off one knot, 5 m each; the first (line 2) falls
+  // 0,51 m and the last (line 12) 0,5 m, so key text and line number run
+  // together into one text for both.
+  TPipePath* s1 = To(Root, 10, 0);
+  std::vector<TPipePath*> flats;
+  for (int i = 0; i < 11; ++i) {
+    const double drop = i == 0 ? 510.0 : (i == 10 ? 500.0 : 0.0);
+    const double a = i * 0.5;
+    TPipePath* b = To(s1->Knot2, 10 + std::cos(a), std::sin(a), 50 - drop / Net->MapScale);
+    b->UserLength = 5000;
+    Vane(b, 1);
+    flats.push_back(b);
+  }
+  Net->Recalculate(true, false);
+  ASSERT_EQ(flats.front()->LineNo, 2);
+  ASSERT_EQ(flats.back()->LineNo, 12);
+  ASSERT_EQ(Net->GetLineKeyText(2) + QStringLiteral("2"), Net->GetLineKeyText(12) + QStringLiteral("12"));
+  Net->NumberDisplayLines(false, false);
+  Net->NumberSequences(false);
+  QStringList names;
+  for (TPipePath* b : flats)
+    names << b->GetLineName();
+  EXPECT_EQ(names.join(QLatin1Char(' ')), QStringLiteral("2 3 4 5 6 7 8 9 10 11 12"));
 }
 
 // ---------------------------------------------------------------------------
