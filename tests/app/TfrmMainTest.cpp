@@ -183,6 +183,18 @@ TEST_F(TMainFixture, CommandStateFollowsTheDocumentAndTheViewMode)
       EXPECT_FALSE(Main.Action(QLatin1String(name))->isEnabled()) << name;
     ExpectNoPlaceholderEnabled(Main, "document, view mode");
   }
+
+  // A storey hidden in an addition project allows only the installation
+  // view: the refused tab is not taken and the view keeps its mode.
+  Main.ViewTabs()->setCurrentIndex(1);
+  Proje().AdditionProject = 1;
+  ASSERT_NE(Proje().ActiveKat, nullptr);
+  Proje().ActiveKat->ShownInProject = 0;
+  for (int refused : {0, 2}) {
+    Main.ViewTabs()->setCurrentIndex(refused);
+    EXPECT_EQ(Main.ViewTabs()->currentIndex(), 1) << refused;
+    EXPECT_EQ(Main.ActiveView()->ViewMode, 1) << refused;
+  }
 }
 
 TEST_F(TMainFixture, DocumentEvents)
@@ -206,10 +218,15 @@ TEST_F(TMainFixture, DocumentEvents)
   const QString text = QStringLiteral("Hat seçildi");
   Main.DocumentEvent(doc, deStatusText, &text);
   EXPECT_EQ(Main.StatusPanel(4), text);
-  Main.ActiveView()->ViewMode = 1;
+  // The tab's change handler stays out: it would refuse this tab (a hidden
+  // storey of an addition project) and rebuild the view.
+  Proje().AdditionProject = 1;
+  Proje().ActiveKat->ShownInProject = 0;
+  Main.ActiveView()->ViewMode = 2;
   Main.DocumentEvent(doc, deViewModeChanged, nullptr);
-  EXPECT_EQ(Main.ViewTabs()->currentIndex(), 1);
-  EXPECT_EQ(Main.ActiveView()->ViewMode, 1);
+  EXPECT_EQ(Main.ViewTabs()->currentIndex(), 2);
+  EXPECT_EQ(Main.ActiveView()->ViewMode, 2);
+  EXPECT_FALSE(Main.Action(QStringLiteral("tbHat"))->isEnabled());
 
   // 17: a saved project with a file joins the recent items; without a file nothing.
   Main.DocumentEvent(doc, deSaved, nullptr);
