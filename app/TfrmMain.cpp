@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -29,6 +30,7 @@
 #include "cad/control/TVectrune.h"
 #include "cad/control/VRCommandIds.h"
 #include "cad/figures/TFigureFactory.h"
+#include "cad/foundation/VRUtils.h"
 #include "platform/Ui.h"
 #include "project/BeforeChangeHook.h"
 #include "project/OxRecentList.h"
@@ -55,6 +57,9 @@ struct TModeRule {
 const TModeRule kModeRules[] = {{"tbHat", false, true},     {"tbHatMove", false, true}, {"tbRoom", true, false},
                                 {"tbWall", true, false},    {"tbRow", true, false},     {"tbMirror", true, false},
                                 {"tbVertex", true, true},   {"tbLine", true, true}};
+
+/// The key code of F5 as the drawing's key handler takes it.
+constexpr uint16_t VkF5 = 0x74;
 
 constexpr int kStatusWidths[5] = {60, 50, 50, 60, 50};
 
@@ -90,6 +95,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
   BeforeChangeHook::Set([this] {
     if (TOxProje* proje = ActiveProject())
       proje->PushSnapshot();
+  });
+  // Ctrl+F5 reaches the drawing's key handler wherever the focus is.
+  auto* refresh = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5), this);
+  connect(refresh, &QShortcut::activated, this, [this] {
+    Guarded([this] {
+      if (fActiveCad)
+        fActiveCad->KeyCommand(VkF5, ShiftToKeyState(ssCtrl));
+    });
   });
   RebuildRecentMenu();
   UpdateToolbarState();

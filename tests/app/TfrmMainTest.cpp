@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -432,4 +433,18 @@ TEST_F(TMainFixture, ASavedProjectReopensFromTheRecentItems)
   EXPECT_FALSE(Proje().IsModified());
   EXPECT_EQ(Main.ViewTabs()->currentIndex(), 0);
   EXPECT_EQ(Main.ActiveView()->ViewMode, 0);
+}
+
+TEST_F(TMainFixture, CtrlF5ReachesTheDrawingsKeyHandler)
+{
+  Main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+  Main.activateWindow();
+  std::vector<std::pair<uint16_t, int32_t>> keys;
+  Main.ActiveCad()->OnKeyStrokeVB = [&](TObject*, uint16_t Key, int32_t Shift, bool&) { keys.push_back({Key, Shift}); };
+  QTest::keyClick(Main.MdiArea(), Qt::Key_F5, Qt::ControlModifier);
+  Main.ActiveCad()->OnKeyStrokeVB = nullptr;
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].first, 0x74);
+  EXPECT_EQ(keys[0].second, 2);  // the library's Ctrl bit
 }
