@@ -193,7 +193,9 @@ void TfrmMain::BuildMenus()
     fKatTabPop->addAction(Action(name));
   QMenu* view = fMenus[QStringLiteral("Görünüm")];
   connect(view, &QMenu::aboutToShow, this, [this] {
-    Action(QStringLiteral("mnuDetayPenceresi"))->setChecked(fActiveCad && fActiveCad->DetailWindow());
+    Guarded([this] {
+      Action(QStringLiteral("mnuDetayPenceresi"))->setChecked(fActiveCad && fActiveCad->DetailWindow());
+    });
   });
 }
 
