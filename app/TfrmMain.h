@@ -130,8 +130,8 @@ public:
   /// The side caption strip, the view tabs and the storey tabs from the
   /// system's button face.
   void ApplySystemColours();
-  /// The window is shown: the drawing fitted and focused; after the first
-  /// show the start's messages follow.
+  /// The window is shown (the document window, shown with it, fits and
+  /// focuses its drawing); after the first show the start's messages follow.
   void FormShow();
   /// Places the approval-status strip (shown and resized).
   void PlaceApprovalStrip();

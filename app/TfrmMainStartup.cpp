@@ -209,10 +209,8 @@ void TfrmMain::ApplySystemColours()
 
 void TfrmMain::FormShow()
 {
-  if (TVectrune* cad = ActiveCad()) {
-    cad->FitToWindow();
-    cad->setFocus();
-  }
+  // The drawing is fitted to the window and focused by the document window,
+  // which is shown with this one: a second fit would repaint it again.
   PlaceApprovalStrip();
   if (!fStartup || fStartup->Shown)
     return;
