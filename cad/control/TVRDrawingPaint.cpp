@@ -402,8 +402,33 @@ namespace {
 // Pixels a grip marker or a figure's selection marks may reach beyond the
 // point or bounds they belong to, besides the grip's size and the pen.
 constexpr int32_t GripReach = 8;
-// Beyond this many areas the selection is redrawn whole.
+// Beyond this many areas a run of them is taken as the one rectangle around it.
 constexpr size_t MaxGripRects = 4096;
+
+// The rectangle around Rects[From, To) (From < To).
+TRect RectAround(const std::vector<TRect>& Rects, size_t From, size_t To)
+{
+  TRect box = Rects[From];
+  for (size_t i = From + 1; i < To; ++i) {
+    const TRect& r = Rects[i];
+    box = TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                std::max(box.Bottom, r.Bottom)};
+  }
+  return box;
+}
+
+// Replaces the first Owed rectangles and the rest each by the rectangle
+// around them; Owed becomes the count of the first kind (0 or 1).
+void BoxRects(std::vector<TRect>& Rects, size_t& Owed)
+{
+  std::vector<TRect> boxed;
+  if (Owed > 0)
+    boxed.push_back(RectAround(Rects, 0, Owed));
+  if (Owed < Rects.size())
+    boxed.push_back(RectAround(Rects, Owed, Rects.size()));
+  Owed = Owed > 0 ? 1 : 0;
+  Rects.swap(boxed);
+}
 
 } // namespace
 
@@ -442,21 +467,16 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     return false;
   // The picture with grips and guides is kept: outside the areas the grips
   // and the selected figures take it is the clean page with its guides.
-  // More areas than the limit are not worth collecting: everything is drawn
-  // again then (the grips' count bounds the count of their areas).
-  auto tooMany = [&](size_t Owed) {
-    CompactGrips();
-    return Owed + fGrips.size() + fSelection.size() > MaxGripRects;
-  };
+  // Thousands of areas (a rectangle over a large part of the drawing) are
+  // taken as the rectangle around them: everything in it is drawn again,
+  // which is what those areas held anyway, and the rest of the page stays.
   auto keep = [&] {
     fGripRects.clear();
-    if (tooMany(0)) {
-      // A picture owing that many areas would be drawn again whole anyway.
-      fGuided = QImage();
-      return;
-    }
     fGuided = fBackground.copy();
     CollectGripRects(fGripRects);
+    size_t none = 0;
+    if (fGripRects.size() > MaxGripRects)
+      BoxRects(fGripRects, none);
   };
   const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
   if (RebuildSelection) {
@@ -470,12 +490,9 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // Every area is given its clean pixels, the grips are drawn and the
   // guides over them, clipped to those areas: elsewhere the cache is the
   // picture.
-  const size_t owed = usable ? fGripRects.size() : 0;
-  const bool few = usable && !tooMany(owed);
-  if (few)
-    CollectGripRects(fGripRects);
-  if (!few || fGripRects.size() > MaxGripRects) {
-    // No cache, or too many areas: everything over the clean page as before.
+  size_t owed = usable ? fGripRects.size() : 0;
+  if (!usable) {
+    // No cache: everything over the clean page as before.
     RestoreCleanImage();
     BindEngineToBackground();
     DrawHandles();
@@ -484,6 +501,10 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     BlitBackground();
     return true;
   }
+  CollectGripRects(fGripRects);
+  // The areas owed and the areas of now, each as one rectangle.
+  if (fGripRects.size() > MaxGripRects)
+    BoxRects(fGripRects, owed);
   std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
   auto copyRect = [depth](QImage& To, const QImage& From, const TRect& R) {

@@ -303,4 +303,48 @@ TEST_F(TVRDrawingPaintImageTest, JoinMarkersReachingIntoTheGripAreasLookAsAFresh
   }
 }
 
+TEST_F(TVRDrawingPaintImageTest, SelectionsOfThousandsOfGripsLookAsAFreshPaint)
+{
+  // A grid of short lines fills the page: a rectangle over much of it gives
+  // thousands of grip areas, which are redrawn as the rectangle around them.
+  // A label across the top reaches into them from a figure far away. Steps
+  // one after another, no full paint between them; each picture must be the
+  // one a full paint with that selection gives.
+  D->SetRecordUndo(false);
+  for (int x = 0; x < 80; ++x)
+    for (int y = 0; y < 60; ++y)
+      D->AddLine(0, 1, 1 + 2 * x, 1 + 2 * y, 2 + 2 * x, 1.5 + 2 * y, psSolid, clBlack, rsNone, false);
+  D->AddLine(0, 1, 150, 2, 151, 3, psSolid, clBlack, rsNone, false);
+  TFigure* labelled = D->GetFigure(D->FigureCount() - 1);
+  labelled->LabelText = QString(60, QLatin1Char('W'));
+  labelled->ShowLabel = 1;
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+  };
+  const TStep steps[] = {
+      {"rectangle over the top left", [&] { D->SelectInRect(0, TDoubleRect{0, 0, 100, 70}, false); }},
+      {"one figure", [&] { D->ClickSelectFigure(0, D->GetFigure(5), false); }},
+      {"rectangle over the bottom right", [&] { D->SelectInRect(0, TDoubleRect{90, 70, 160, 120}, false); }},
+      {"everything added", [&] { D->SelectInRect(0, TDoubleRect{0, 0, 160, 120}, true); }},
+      {"a blink", [&] { D->RepaintHandles(); }},
+      {"one figure again", [&] { D->ClickSelectFigure(0, D->GetFigure(9), false); }},
+      {"nothing", [&] { D->DeselectAll(0); D->RefreshSelection(); }},
+  };
+  D->PaintNow();
+  std::vector<QImage> shown;
+  for (const TStep& step : steps) {
+    step.Do();
+    shown.push_back(D->BackgroundImage().copy());
+  }
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(steps[k].Name);
+    D->DeselectAll(0);
+    for (size_t j = 0; j <= k; ++j)
+      steps[j].Do();
+    D->PaintNow();
+    EXPECT_TRUE(D->BackgroundImage() == shown[k]);
+  }
+}
+
 } // namespace
