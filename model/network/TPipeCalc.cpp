@@ -75,6 +75,7 @@ std::vector<TPipePath*> TPipe::SubtreeOf(TPipePath* R, const std::function<bool(
   std::vector<TPipePath*> order;
   if (!R)
     return order;
+  order.reserve(16);
   const uint32_t stamp = TLookups::NewWalkStamp(*this);
   // The stack's buffer is kept between walks (a walk started by Descend
   // finds it taken and makes its own).

@@ -30,6 +30,8 @@ struct TPipe::TWalkIndex {
 
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
+    for (TPartAt* map : {&Vane, &Counter, &EndDevice, &EndFitting})
+      map->reserve(Net.Parts.size());
     // Inside a recalculation the network's own knot index answers.
     if (!Net.Lookups().InScope())
       for (const auto& p : Net.Paths) {
@@ -357,9 +359,18 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   }
   MaxLineNo = LineCounter;
   InvalidateLineIndex();
+  // Whether each line ends at a side-building valve, asked once per line.
+  std::vector<int8_t> side(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1, -1);
+  auto sideLine = [&](int32_t L) {
+    if (L < 0 || L > MaxLineNo)
+      return GetLineSideBuildingVane(L) != nullptr;
+    int8_t& known = side[static_cast<size_t>(L)];
+    if (known < 0)
+      known = GetLineSideBuildingVane(L) != nullptr ? 1 : 0;
+    return known == 1;
+  };
   for (auto& w : Ways)
-    w->SideBuilding = std::any_of(w->Lines.begin(), w->Lines.end(),
-                                  [this](int32_t L) { return GetLineSideBuildingVane(L) != nullptr; });
+    w->SideBuilding = std::any_of(w->Lines.begin(), w->Lines.end(), sideLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -407,6 +418,15 @@ public:
       fTable[Key(W.Kind, i + 1, h)].Holders.push_back(Index);
     }
   }
+  /// Room for the prefixes of Ways (each way's lines and the empty one).
+  template <class TList>
+  void Reserve(const TList& Ways)
+  {
+    size_t n = 0;
+    for (const auto& w : Ways)
+      n += w->Lines.size() + 1;
+    fTable.reserve(n);
+  }
   /// The indexes of the ways that W may be a prefix of (to be confirmed).
   const std::vector<int32_t>* Holders(const THatWay& W) const
   {
@@ -445,6 +465,7 @@ void TPipe::SplitWays()
   // the earlier. So a way is marked when a later way extends or equals it,
   // or an earlier way is longer and begins with it.
   TPrefixTable newPrefixes;
+  newPrefixes.Reserve(made);
   for (size_t i = 0; i < made.size(); ++i)
     newPrefixes.Add(*made[i], static_cast<int32_t>(i));
   for (size_t i = 0; i < made.size(); ++i) {
@@ -463,6 +484,7 @@ void TPipe::SplitWays()
 
   // 3. Keep the unmarked ways no way of the list already begins with.
   TPrefixTable kept;
+  kept.Reserve(Ways);
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));
   auto covered = [&](const THatWay& W) -> THatWay* {
