@@ -72,11 +72,12 @@ protected:
   }
 
 private:
-  /// The hint of the fax check box stays longer; others keep Qt's time.
+  /// The hint of the fax check box (in the project dialog, a window of its
+  /// own) stays longer; others keep Qt's time.
   bool HintCheck(QObject* Watched, QHelpEvent* Event)
   {
     auto* widget = qobject_cast<QWidget*>(Watched);
-    if (!widget || widget->window() != fWindow || widget->toolTip().isEmpty())
+    if (!widget || widget->toolTip().isEmpty())
       return false;
     const int32_t time = HintHideTime(widget, -1);
     if (time < 0)
