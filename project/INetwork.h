@@ -231,9 +231,9 @@ public:
                              std::vector<std::unique_ptr<TFigure>>& /*Figures*/)
   {
   }
-  /// The sixteen values of the last qualifying boiler's flue calculation;
-  /// false (Values untouched) when no boiler qualifies.
-  virtual bool GetFlueSchemeValues(std::vector<double>& /*Values*/) { return false; }
+  /// The computed flue's result values, as many as Values holds (the flue
+  /// scheme passes sixteen); true when the last boiler examined was computed.
+  virtual bool GetFlueResults(std::vector<double>& /*Values*/) { return false; }
   /// Boiler-room ventilation sheets are needed.
   virtual bool HasKazanVentilation() { return false; }
   /// The ventilation report's markup lines.

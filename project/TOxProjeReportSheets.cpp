@@ -354,17 +354,14 @@ double TOxProje::BuildFlueReportSheet(TVRDrawing& D, std::unique_ptr<TFigureGrp>
 
 double TOxProje::BuildFlueSchemeSheet(TVRDrawing& D, double X0, double /*H*/)
 {
-  std::vector<double> values;
-  if (!Pipe || !Pipe->GetFlueSchemeValues(values))
+  std::vector<double> values(16, 0.0);
+  if (!Pipe || !Pipe->GetFlueResults(values))
     return 0;
   std::unique_ptr<TBlock> block = ReadSheetTemplate(D, DataFile(QStringLiteral("BacaSema.vrb")));
   if (!block)
     return X0;
   for (int n = 1; n <= 15; ++n)
-    block->ReplaceText(QStringLiteral("<v%1>").arg(n),
-                       FloatToStrFixed(static_cast<size_t>(n) <= values.size() ? values[static_cast<size_t>(n - 1)]
-                                                                              : 0.0,
-                                       2));
+    block->ReplaceText(QStringLiteral("<v%1>").arg(n), FloatToStrFixed(values[static_cast<size_t>(n - 1)], 2));
   const TDoubleRect r = Bounds(*block);
   block->Move(X0 - r.Left, -r.Top);
   const double w = r.Right - r.Left;

@@ -501,11 +501,12 @@ public:
   }
   bool HasFlueToReport() override { return Flue; }
   void GetFlueReport(TVRDrawing& D, QStringList& Lines, std::vector<std::unique_ptr<TFigure>>& Figures) override;
-  bool GetFlueSchemeValues(std::vector<double>& Values) override
+  bool GetFlueResults(std::vector<double>& Values) override
   {
     if (SchemeValues.empty())
       return false;
-    Values = SchemeValues;
+    for (size_t i = 0; i < Values.size() && i < SchemeValues.size(); ++i)
+      Values[i] = SchemeValues[i];
     return true;
   }
   bool HasKazanVentilation() override { return Ventilation; }
