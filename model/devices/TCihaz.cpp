@@ -739,3 +739,7 @@ TKombiKazan::TKombiKazan(TPipe* ANet, TPipePath* APath) : TKazan(ANet, APath)
   if (Flue)
     Flue->Elevation = 3.0;
 }
+
+// The sizing builds these figures; until then there are none.
+std::unique_ptr<TFigure> TBaca::CreateReportFigure(TVRDrawing*) { return nullptr; }
+std::unique_ptr<TFigure> THava::CreateSectionFigure(TVRDrawing*) { return nullptr; }

@@ -18,6 +18,8 @@
 
 class TCihaz;
 class TApplianceRoom;
+class TFigure;
+class TVRDrawing;
 class TVane;
 struct TFlueOutlet;
 
@@ -103,6 +105,16 @@ public:
   bool HasEarthing() const;
   /// The route's horizontal run in metres with the bend allowances.
   double GetDevelopedLength() const;
+
+  // The flue sizing. Until it is built the flue reports no lines and no values.
+  /// Markup lines of the last sizing.
+  QStringList ReportLines;
+  /// Result values of the last sizing.
+  std::vector<double> Results;
+  /// Sizes the flue: fills ReportLines and Results.
+  virtual void CalculateEN13384() {}
+  /// The sizing's report figure group for the drawing; nullptr when it makes none.
+  virtual std::unique_ptr<TFigure> CreateReportFigure(TVRDrawing* Drawing);
 };
 
 /// The collector of a boiler cascade, owned by its head.
@@ -131,6 +143,9 @@ struct THavaVertex {
 class THava {
 public:
   explicit THava(bool AIsLower) : IsLower(AIsLower) {}
+  virtual ~THava() = default;
+  THava(const THava&) = default;
+  THava& operator=(const THava&) = default;
   double Diameter = 0;
   double SideA = 0;
   double SideB = 0;
@@ -142,6 +157,16 @@ public:
   std::vector<THavaVertex> Vertices;
   void SaveToStream(TStream& S) const;
   void LoadFromStream(TStream& S);
+
+  // The opening sizing. Until it is built it reports no lines and no figure.
+  /// Markup lines of the last sizing.
+  QStringList ReportLines;
+  /// Sizes the lower (supply) opening: fills ReportLines.
+  virtual void CalculateLowerOpening() {}
+  /// Sizes the upper (exhaust) opening: fills ReportLines.
+  virtual void CalculateUpperOpening() {}
+  /// The duct's section figure group for the drawing; nullptr when it makes none.
+  virtual std::unique_ptr<TFigure> CreateSectionFigure(TVRDrawing* Drawing);
 };
 
 /// One vertex of a power-line route.
@@ -156,6 +181,9 @@ struct TEnergyVertex {
 class TEnergy {
 public:
   explicit TEnergy(TCihaz* AOwner) : Owner(AOwner) {}
+  virtual ~TEnergy() = default;
+  TEnergy(const TEnergy&) = default;
+  TEnergy& operator=(const TEnergy&) = default;
   TCihaz* Owner = nullptr;
   int32_t WallIndex = -1;
   double Position = 0;
@@ -164,6 +192,11 @@ public:
   double L = 10.0, N = 0.9, P = 450.0;
   void SaveToStream(TStream& S) const;
   void LoadFromStream(TStream& S);
+
+  /// Markup lines of the last sizing (none until the sizing is built).
+  QStringList ReportLines;
+  /// Sizes the line's cross-section: fills ReportLines.
+  virtual void CalculateCrossSection() {}
 };
 
 /// The base of every appliance.
