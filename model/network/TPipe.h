@@ -521,6 +521,9 @@ public:
   // (end of the segment's hit tests)
 
   // --- Isometric figures of the segment (TPipeIso.cpp) ----------------------
+  /// The segment's line (a TOrnaLine) and its reduction, valve-size and Mg
+  /// anode marks on the sheet of Box, appended to Figures.
+  void AddIsoFigures(TVRDrawing* Box, std::vector<std::unique_ptr<TFigure>>& Figures);
   // (end of isometric figures)
 
 };
@@ -1335,9 +1338,42 @@ public:
   // (end of hit tests)
 
   // --- Isometric scheme (TPipeIso.cpp) ---------------------------------------
+  /// The scheme's figures for D appended to List: entry marks, the included
+  /// segments, the parts shown (meters always), the captions shown; placed
+  /// with the left edge at Origin.X and the top at 22; crossing lines broken
+  /// when asked; the riser ventilation note. Width and Height (+12) of the scheme.
+  void BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>& List, const TDoublePoint& Origin,
+                       bool BreakCrossings, double& Width, double& Height) override;
+  /// The knot's sheet point: its plan place plus the plan offset projected
+  /// by Box at its elevation plus the elevation offset, then the sheet shift.
+  static TDoublePoint GetIsoPoint(TVRDrawing* Box, const TPipeKnot* Knot);
+  /// The vertical entry mark of a start knot: 10 units up and down, not
+  /// above the top storey nor below the lowest.
+  void AddIsoEntryMark(TVRDrawing* Box, const TPipeKnot* Knot, std::vector<std::unique_ptr<TFigure>>& Figures) const;
+  /// Every TOrnaLine of List from index First on gets a break where a line
+  /// before it in the list crosses it. Only lines whose bounds meet are compared.
+  static void BreakIsoCrossings(std::vector<std::unique_ptr<TFigure>>& List, size_t First);
+  /// Group kind (UserValue1) of the riser ventilation note: moving it moves IsoOffsetX and IsoOffsetY.
+  static constexpr int32_t IsoVentilationNoteKind = 9;
   // (end of isometric scheme)
 
   // --- Calculation reports: flues, ventilation, power lines (TPipeReports.cpp)
+  /// Per boiler (cascade followers skipped): the note of a hermetic flue or
+  /// of a condensing appliance on its own flue, the sizing of a flue with a
+  /// stack (lines and report figure), else the stack note.
+  void GetFlueReport(TVRDrawing& D, QStringList& Lines, std::vector<std::unique_ptr<TFigure>>& Figures) override;
+  bool GetFlueResults(std::vector<double>& Values) override;
+  /// The first boiler's lower and the first boiler's upper ventilation
+  /// sized, their lines appended; the group of both sections side by side,
+  /// nullptr when none ("Kazan bulunamadı" without a boiler).
+  std::unique_ptr<TFigure> GetVentilationReport(QStringList& Lines, TVRDrawing* D);
+  void GetVentilationReport(QStringList& Lines) override;
+  /// The two ventilation sections side by side in a group with a white frame
+  /// 8 units round them; nullptr when no boiler has a ventilation.
+  std::unique_ptr<TFigure> BuildVentilationFigure(TVRDrawing* D);
+  void GetVentilationFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>& Figures) override;
+  /// The power line of the first boiler that is not a combi boiler.
+  void GetEnergyReport(QStringList& Lines) override;
   // (end of calculation reports)
 
 private:
