@@ -96,22 +96,22 @@ std::unique_ptr<TFigure> TPipe::GetVentilationReport(QStringList& Lines, TVRDraw
   std::unique_ptr<TFigureGrp> outer;
   std::unique_ptr<TFigure> lower, upper;
   bool lowerFound = false, upperFound = false;
+  auto report = [&](THava& Vent, void (THava::*Calculate)()) {
+    Lines << kVentilationStandard;
+    (Vent.*Calculate)();
+    Lines << Vent.ReportLines;
+    return Vent.CreateSectionFigure(D);
+  };
   for (TKazan* boiler : Boilers(Parts)) {
     if (!outer)
       outer = std::make_unique<TFigureGrp>(nullptr, D);
     if (!lowerFound && boiler->LowerVent) {
       lowerFound = true;
-      Lines << kVentilationStandard;
-      boiler->LowerVent->CalculateLowerOpening();
-      Lines << boiler->LowerVent->ReportLines;
-      lower = boiler->LowerVent->CreateSectionFigure(D);
+      lower = report(*boiler->LowerVent, &THava::CalculateLowerOpening);
     }
     if (!upperFound && boiler->UpperVent) {
       upperFound = true;
-      Lines << kVentilationStandard;
-      boiler->UpperVent->CalculateUpperOpening();
-      Lines << boiler->UpperVent->ReportLines;
-      upper = boiler->UpperVent->CreateSectionFigure(D);
+      upper = report(*boiler->UpperVent, &THava::CalculateUpperOpening);
       if (lower && upper) {
         double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
         MoveToOrigin(*lower, w1, h1);
