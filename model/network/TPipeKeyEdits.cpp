@@ -3,8 +3,11 @@
 
 #include "model/network/TPipeKeyEdits.h"
 
+#include <cmath>
 #include <vector>
 
+#include "model/devices/MeterSubscriber.h"
+#include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "project/BeforeChangeHook.h"
 #include "project/IKeyEdits.h"
@@ -36,7 +39,59 @@ public:
     if (TPipePath* path = Net.GetSelectedPath())
       path->SetLength(Length);
   }
+  bool GetSelectedDwellingValve(TDoublePoint& At, QString& UnitNo) override
+  {
+    TVane* vane = DwellingValve();
+    if (!vane || !vane->GetKnot())
+      return false;
+    At = vane->GetKnot()->Position();
+    UnitNo = vane->UnitNumber;
+    return true;
+  }
+  bool IsDwellingValveSelected() override { return DwellingValve() != nullptr; }
+  void RenumberDwellingValves() override
+  {
+    TVane* vane = DwellingValve();
+    if (!vane)
+      return;
+    BeforeChangeHook::Call();
+    Net.NumberFlatsFrom(vane);
+  }
+  void SetSelectedValveUnitNo(const QString& UnitNo) override
+  {
+    TVane* vane = DwellingValve();
+    if (!vane)
+      return;
+    BeforeChangeHook::Call();
+    if (UnitNo != vane->UnitNumber)
+      ResetMeterSubscriber(*vane);
+    vane->UnitNumber = UnitNo;
+  }
   void RemoveUnusedKnots() override { Net.RemoveUnusedKnots(); }
+  int32_t OutletCircleSize() const override { return Net.OutletSize >= 1 && Net.OutletSize <= 3 ? Net.OutletSize : 2; }
+  void SetOutletCircleSize(int32_t Size) override
+  {
+    if (Size >= 1 && Size <= 3)
+      Net.OutletSize = Size;
+  }
+  void DeleteZeroLengthPathAt(IPipeKnot* Knot) override
+  {
+    auto* knot = dynamic_cast<TPipeKnot*>(Knot);
+    if (!knot)
+      return;
+    auto zeroLength = [](const TPipePath* S) {
+      return S && S->Knot1 && S->Knot2 && SamePoint(S->Knot1->Position(), S->Knot2->Position()) &&
+             std::fabs(S->Knot1->Z - S->Knot2->Z) < 0.001;
+    };
+    TPipePath* path = Net.FindPathEndingAt(knot);
+    if (!zeroLength(path))
+      path = Net.FindPathStartingAt(knot);
+    if (!zeroLength(path))
+      return;
+    // Part of the key's step, whose undo step the key layer made.
+    BeforeChangeHook::Suspend quiet;
+    Net.DeletePath(Net.IndexOfPath(path));
+  }
   bool CanExtendTo(IPipeKnot* Knot, const TDoublePoint& P) override
   {
     const auto* knot = dynamic_cast<TPipeKnot*>(Knot);
@@ -80,6 +135,13 @@ public:
   }
 
 private:
+  /// The selected consumption valve when it serves a dwelling.
+  TVane* DwellingValve() const
+  {
+    TVane* vane = Net.GetSelectedConsumptionVane();
+    return vane && vane->IsDwellingValve() ? vane : nullptr;
+  }
+
   TPipe& Net;
 };
 }  // namespace

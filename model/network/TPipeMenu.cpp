@@ -14,6 +14,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRPrompts.h"
+#include "model/devices/MeterSubscriber.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
@@ -428,6 +429,7 @@ void TPipe::NumberFlatsFrom(TVane* Vane)
   for (const TKeyed& k : valves) {
     k.Valve->UnitNumber = QString::number(++number);
     k.Valve->UnitKindValue = 0;
+    ResetMeterSubscriber(*k.Valve);
   }
 }
 

@@ -1,15 +1,55 @@
 // The project view's keyboard edits on a storey plan: the selected wall's
-// copy, shift and split, the selected room's kind and its neighbours, the
-// rectangle tool's lock and the pending room rectangle.
+// copy, shift, split, length and offset, the thick walls' alignment, the
+// selected room's kind and its neighbours, the rectangle tool's lock and the
+// pending room rectangle.
 
 #include "model/plan/TNetKeyEdits.h"
 
+#include <cmath>
+
+#include "cad/foundation/VRGeometry.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
+#include "model/plan/TNetRegion.h"
 #include "model/plan/TWallTools.h"
+#include "project/BeforeChangeHook.h"
 #include "project/IKeyEdits.h"
 
 namespace {
+/// Every straight wall thicker than the plan's interior thickness with a room
+/// on one side only is drawn shifted across its axis so that its face on the
+/// room side lies where an interior wall's face would lie; the user offset
+/// takes what the automatic offset does not already give.
+void AlignThickWallsToRooms(TNet& Plan)
+{
+  Plan.Refresh();
+  for (const auto& wp : Plan.Paths) {
+    TNetPath* w = wp.get();
+    const double t = w->GetThickness();
+    const int32_t orientation = w->GetOrientation();
+    if (w->IsArc || orientation == 2 || t <= Plan.InteriorThickness)
+      continue;
+    TNetRegion* a = nullptr;
+    TNetRegion* b = nullptr;
+    Plan.GetRoomsOfWall(w, a, b);
+    if (!a || b)
+      continue;
+    // The offset runs along +Y for a horizontal wall, +X otherwise.
+    TDoublePoint test = MidPoint(w->StartPoint(), w->EndPoint());
+    if (orientation == 1)
+      test.Y += t;
+    else
+      test.X += t;
+    const double e = (t - Plan.InteriorThickness) / 2;
+    const double target = a->ContainsPoint(test.X, test.Y) ? -e : e;
+    w->AddUserOffset(0);
+    if (target != w->AutoOffset)
+      w->AddUserOffset(target - w->AutoOffset);
+  }
+  Plan.Refresh();
+  Plan.UpdateRegionShapes(Plan.GetEngine(), false);
+}
+
 class TNetKeyEdits : public IPlanKeyEdits {
 public:
   explicit TNetKeyEdits(TNet& APlan) : Plan(APlan) {}
@@ -23,6 +63,17 @@ public:
     Mid = TDoublePoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
     InnerLength = wall->GetInnerLength();
     return true;
+  }
+  void ShiftWallLabel(int32_t Delta) override { Plan.OffsetSelectedPath(Delta); }
+  void SetSelectedWallLength(double Length, bool AtOtherEnd) override
+  {
+    if (TNetPath* wall = Plan.GetSelectedPath(); wall && Length > 0)
+      wall->SetInnerLength(AtOtherEnd, Length);
+  }
+  void AlignThickWalls() override
+  {
+    BeforeChangeHook::Call();
+    AlignThickWallsToRooms(Plan);
   }
   void CopySelectedPathParallel(double Distance) override { Plan.CopySelectedPathParallel(Distance); }
   void ShiftSelectedPath(double Distance) override { Plan.ShiftSelectedPath(false, false, Distance); }

@@ -12,6 +12,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/DeviceRows.h"
 #include "model/network/TPipeKeyEdits.h"
+#include "project/BeforeChangeHook.h"
 #include "project/IKeyEdits.h"
 #include "tests/model/network/CalcFixture.h"
 
@@ -349,6 +350,118 @@ TEST_F(SelectionTest, TheViewsKeysReachTheNetwork)
   EXPECT_FALSE(keys->HasFollowingPaths(b->GetEndKnot()));
   EXPECT_TRUE(keys->IsRootKnot(Net->RootKnot));
   EXPECT_FALSE(keys->IsRootKnot(b->GetEndKnot()));
+}
+
+TEST_F(SelectionTest, TheViewsKeysEditDwellingValves)
+{
+  InstallNetworkKeyEdits();
+  int hooks = 0;
+  BeforeChangeHook::Set([&hooks] { ++hooks; });
+  std::unique_ptr<INetworkKeyEdits> hold;
+  INetworkKeyEdits* keys = NetworkKeyEdits(Net.get(), hold);
+  ASSERT_NE(keys, nullptr);
+  // Which selected valve counts as a dwelling's.
+  const struct {
+    const char* Name;
+    uint8_t Kind, UnitKind;
+    bool Dwelling;
+  } kinds[] = {{"flat", 1, 0, true},         {"basement flat", 1, 4, true}, {"several flats", 1, 5, true},
+               {"shop", 1, 1, false},        {"boiler room", 1, 3, false},  {"main valve", 0, 0, false}};
+  for (const auto& c : kinds) {
+    SCOPED_TRACE(c.Name);
+    TVane* v = Vane(To(Line->Knot2, 5, 5), c.Kind, c.UnitKind);
+    v->UnitNumber = "3";
+    SelectPart(v);
+    TDoublePoint at;
+    QString no;
+    EXPECT_EQ(keys->IsDwellingValveSelected(), c.Dwelling);
+    EXPECT_EQ(keys->GetSelectedDwellingValve(at, no), c.Dwelling);
+    if (c.Dwelling) {
+      EXPECT_EQ(at, v->GetKnot()->Position());
+      EXPECT_EQ(no, "3");
+    }
+  }
+  Reset();
+
+  // Flat 4 with a meter; flat 1 above it, flat 9 below it, each with a meter
+  // that knows its subscriber.
+  TPipePath* s1 = To(Root, 10, 0);
+  auto flat = [&](const char* No, double Z) {
+    TPipePath* p = To(s1->Knot2, 10, 5, Z);
+    TVane* v = Vane(p, 1);
+    v->UnitNumber = No;
+    v->SubscriberText = "ABONE";
+    TCounter* m = Meter(p);
+    m->CustomerName = "Ali";
+    m->SubscriberNo = "123";
+    m->SubscriberId = "456";
+    return std::make_pair(v, m);
+  };
+  auto [v4, m4] = flat("4", 50);
+  auto [v1, m1] = flat("1", 80);
+  auto [v9, m9] = flat("9", 20);
+  auto known = [](TCounter* M) { return !M->CustomerName.isEmpty() || !M->SubscriberNo.isEmpty() || !M->SubscriberId.isEmpty(); };
+  SelectPart(v4);
+  hooks = 0;
+  keys->RenumberDwellingValves();
+  EXPECT_EQ(hooks, 1);
+  EXPECT_EQ(v1->UnitNumber, "5");
+  EXPECT_FALSE(known(m1));
+  EXPECT_TRUE(v1->SubscriberText.isEmpty());
+  EXPECT_EQ(v9->UnitNumber, "9");
+  EXPECT_TRUE(known(m9));
+  EXPECT_TRUE(known(m4));
+
+  // Ctrl+U: the same number keeps the meter's subscriber, another clears it.
+  keys->SetSelectedValveUnitNo("4");
+  EXPECT_TRUE(known(m4));
+  keys->SetSelectedValveUnitNo("4A");
+  EXPECT_EQ(v4->UnitNumber, "4A");
+  EXPECT_FALSE(known(m4));
+  EXPECT_TRUE(v4->SubscriberText.isEmpty());
+  EXPECT_TRUE(known(m9));
+  EXPECT_EQ(hooks, 3);
+  BeforeChangeHook::Reset();
+}
+
+TEST_F(SelectionTest, TheViewsKeysSizeOutletsAndDropZeroLengthSegments)
+{
+  InstallNetworkKeyEdits();
+  std::unique_ptr<INetworkKeyEdits> hold;
+  INetworkKeyEdits* keys = NetworkKeyEdits(Net.get(), hold);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->OutletCircleSize(), 2);
+  for (const auto& [set, size] : {std::pair{3, 3}, {1, 1}, {0, 1}, {4, 1}, {2, 2}}) {
+    SCOPED_TRACE(set);
+    keys->SetOutletCircleSize(set);
+    EXPECT_EQ(keys->OutletCircleSize(), size);
+  }
+
+  // Line ends at (1, 0); a zero-length segment z sits at its end, and c
+  // continues from z when Continued is set.
+  const struct {
+    const char* Name;
+    bool AtZEnd, Continued, ZeroLength, Deleted;
+  } cases[] = {
+      {"ending at the knot", true, false, true, true},
+      {"starting at the knot", false, false, true, true},
+      {"with a continuation, which takes its place", true, true, true, true},
+      {"a segment of some length stays", true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* line = To(Root, 1, 0);
+    TPipePath* z = To(line->Knot2, 1, c.ZeroLength ? 0 : 3);
+    TPipePath* after = c.Continued ? To(z->Knot2, 1, 8) : nullptr;
+    keys->DeleteZeroLengthPathAt(c.AtZEnd ? z->Knot2 : line->Knot2);
+    EXPECT_EQ(Net->IndexOfPath(z) < 0, c.Deleted);
+    EXPECT_GE(Net->IndexOfPath(line), 0);
+    if (after) {
+      ASSERT_GE(Net->IndexOfPath(after), 0);
+      EXPECT_EQ(after->GetStartKnot(), line->Knot2);
+    }
+  }
 }
 
 TEST_F(SelectionTest, ServiceLineRunsToTheBuildingEntry)

@@ -390,4 +390,67 @@ TEST_F(RoomRectTest, TheViewsKeysReachTheRoomRectangle)
   EXPECT_FALSE(edits->ToggleWallRectOrientation(nullptr));
 }
 
+TEST_F(RoomRectTest, TheViewsKeysEditTheSelectedWallAndAlignThickWalls)
+{
+  InitPlanUnit();
+  std::unique_ptr<IPlanKeyEdits> holder;
+  IPlanKeyEdits* edits = PlanKeyEdits(Plan.get(), holder);
+  ASSERT_NE(edits, nullptr);
+  auto select = [this](TNetPath* W) {
+    Plan->SelKind = skWall;
+    Plan->SelIndex = Plan->IndexOfPath(W) + 1;
+  };
+  select(Bottom);
+  const double t = Bottom->GetThickness();
+
+  // Shift+arrows step the wall's offset by one unit up to thickness / 2 + 2; Shift+Esc clears it.
+  const struct {
+    int32_t Delta;
+    double Offset;
+  } shifts[] = {{1, 1}, {1, 2}, {-1, 1}, {0, 0}, {-1, -1}};
+  for (const auto& c : shifts) {
+    SCOPED_TRACE(c.Delta);
+    edits->ShiftWallLabel(c.Delta);
+    EXPECT_DOUBLE_EQ(Bottom->UserOffset, c.Offset);
+  }
+  for (int i = 0; i < 10; ++i)
+    edits->ShiftWallLabel(-1);
+  EXPECT_DOUBLE_EQ(Bottom->UserOffset, -(t / 2 + 2));
+  edits->ShiftWallLabel(0);
+
+  // Ctrl+U: the clear length becomes the answer at the larger end, with a
+  // negative answer at the smaller end; the crossing wall at the moved node follows.
+  edits->SetSelectedWallLength(50, false);
+  EXPECT_TRUE(Plan->FindPathBySegment(DoublePoint(0, 0), DoublePoint(50 + t, 0)));
+  EXPECT_TRUE(Plan->FindPathBySegment(DoublePoint(50 + t, 0), DoublePoint(50 + t, 60)));
+  select(Plan->FindPathBySegment(DoublePoint(0, 0), DoublePoint(50 + t, 0)));
+  edits->SetSelectedWallLength(30, true);
+  EXPECT_TRUE(Plan->FindPathBySegment(DoublePoint(20, 0), DoublePoint(50 + t, 0)));
+  EXPECT_TRUE(Plan->FindPathBySegment(DoublePoint(20, 0), DoublePoint(20, 60)));
+
+  // Ctrl+G: a thick wall's face on the room side goes where an interior
+  // wall's face would be; a wall of standard thickness keeps its offset.
+  TNetPath* bottom = Plan->FindPathBySegment(DoublePoint(20, 0), DoublePoint(50 + t, 0));
+  TNetPath* right = Plan->FindPathBySegment(DoublePoint(50 + t, 0), DoublePoint(50 + t, 60));
+  TNetPath* top = Plan->FindPathBySegment(DoublePoint(50 + t, 60), DoublePoint(20, 60));
+  ASSERT_TRUE(bottom && right && top);
+  Plan->InteriorThickness = 4;
+  bottom->SetThickness(10);
+  right->SetThickness(12);
+  top->SetThickness(4);
+  top->AddUserOffset(1);
+  edits->AlignThickWalls();
+  const struct {
+    const char* Name;
+    TNetPath* Wall;
+    double Offset;
+  } walls[] = {{"room above: body down by 3", bottom, -3},
+               {"room to the left: body right by 4", right, 4},
+               {"standard thickness: untouched", top, 1}};
+  for (const auto& c : walls) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_DOUBLE_EQ(c.Wall->AutoOffset + c.Wall->UserOffset, c.Offset);
+  }
+}
+
 } // namespace
