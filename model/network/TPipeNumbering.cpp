@@ -212,6 +212,9 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     int32_t P;
   };
   std::vector<TBranch> open;
+  // The segments still to walk at the knot in hand (its buffer is reused
+  // until a branch takes it over).
+  std::vector<TPipePath*> rest;
   auto giveDirection = [](TPipePath* S, const TPipeKnot* From) { S->Direction = From == S->Knot1 ? 1 : -1; };
 
   for (;;) {
@@ -232,7 +235,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       const bool f = In ? FeedsMeter(In) : FeedsMeter(X);
       K->Visited = true;
 
-      std::vector<TPipePath*> rest;
+      rest.clear();
       bool inAmong = false;
       for (TPipePath* s : Index.Paths(K)) {
         if (s == In)
