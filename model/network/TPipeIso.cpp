@@ -119,9 +119,12 @@ void TPipePath::AddIsoFigures(TVRDrawing* Box, std::vector<std::unique_ptr<TFigu
   const TDoublePoint unit = DoublePoint((b.X - a.X) / length, (b.Y - a.Y) / length);
 
   const int32_t reductions = FittingCounts[zReduk];
-  const TPipePath* feeding = GetFeedingPath();
-  if (reductions > 0 && (GetStartKnot() == (Owner ? Owner->RootKnot : nullptr) ||
-                         (feeding && feeding->Downstream.size() == 1))) {
+  // The feeding segment is looked up only for a segment with reductions.
+  auto feedsThisAlone = [this] {
+    const TPipePath* feeding = GetFeedingPath();
+    return feeding && feeding->Downstream.size() == 1;
+  };
+  if (reductions > 0 && (GetStartKnot() == (Owner ? Owner->RootKnot : nullptr) || feedsThisAlone())) {
     const TDoublePoint near = At(a, unit, 0.3), far = At(a, unit, 1.8);
     if ((reductions > 1 || !BoxReduction) && length > 2)
       Figures.push_back(ReductionWidens ? Arrow(Box, near, far, 1) : Arrow(Box, far, near, 2));
