@@ -9,11 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <memory>
 #include <vector>
 
 #include "BenchMain.h"
+#include "cad/control/TVRDrawing.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
@@ -117,4 +119,28 @@ void BM_Recalculate(benchmark::State& State)
 BENCHMARK(BM_Recalculate)->Arg(8)->Arg(83)->Arg(833)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 } // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }
+
+// The isometric scheme of the same sites with the crossing lines broken: the
+// crossings are looked for only among lines whose bounds meet, so the time
+// grows about linearly instead of with the square of the line count.
+namespace {
+void BM_BuildIsoFigures(benchmark::State& State)
+{
+  BenchProject project(1000.0 * (static_cast<double>(State.range(0)) / 10 + 2));
+  auto net = Building(project, static_cast<int>(State.range(0)));
+  net->Recalculate(true, false);
+  TVRDrawing drawing;
+  size_t figures = 0;
+  for (auto _ : State) {
+    std::vector<std::unique_ptr<TFigure>> list;
+    double width = 0, height = 0;
+    net->BuildIsoFigures(drawing, list, DoublePoint(10, 0), true, width, height);
+    figures = list.size();
+  }
+  State.counters["segments"] = static_cast<double>(net->Paths.size());
+  State.counters["figures"] = static_cast<double>(figures);
+  State.SetComplexityN(static_cast<int64_t>(net->Paths.size()));
+}
+BENCHMARK(BM_BuildIsoFigures)->Arg(8)->Arg(83)->Arg(833)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}  // namespace
