@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "cad/control/TFigureIndex.h"
@@ -170,6 +171,23 @@ void TVRDrawing::DrawEngineChanged()
     l->Engine = GetDrawEngine();
 }
 
+namespace {
+
+/// Copies Picture into Copy, reusing Copy's pixels when it has the same
+/// size and format: a fresh image of the surface's size costs a new block of
+/// memory (and its first-touch faults) at every repaint.
+void KeepCleanCopy(QImage& Copy, const QImage& Picture)
+{
+  if (Copy.size() != Picture.size() || Copy.format() != Picture.format() ||
+      Copy.bytesPerLine() != Picture.bytesPerLine() || Picture.isNull()) {
+    Copy = Picture.copy();
+    return;
+  }
+  std::memcpy(Copy.bits(), Picture.constBits(), static_cast<size_t>(Picture.sizeInBytes()));
+}
+
+}  // namespace
+
 void TVRDrawing::RepaintSurface()
 {
   // Every command that edits the selection repaints afterwards: the
@@ -192,7 +210,7 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   }
   // The page without grips and guides: selection changes and the grip blink
   // start again from it instead of drawing every figure.
-  fClean = fBackground.copy();
+  KeepCleanCopy(fClean, fBackground);
   UpdateGUIEventState();
   DrawFigureGuides();
   // Selection changes and the grip blink start from this picture; the areas
