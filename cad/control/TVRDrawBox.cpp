@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cad/foundation/TPaintBoxExtStale.h"
 #include "platform/Ui.h"
 
 bool PageLayoutSize(TPageLayout Layout, double& Width, double& Height)
@@ -600,8 +601,15 @@ void TVRDrawBox::SurfaceResized()
   const bool keep = AutoRepaint();
   SetAutoRepaint(false);
   UpdateLayout();
-  SetAutoRepaint(keep);
+  // While the surface is not shown (the window coming up lays it out
+  // several times) a resize only lays out and marks the screen copy stale:
+  // the platform's first paint composes the picture once, at the final size.
+  const bool paintNow = fSurface->isVisible() || AttachedCanvas() != nullptr;
+  if (!paintNow)
+    fSurface->setProperty(SurfaceStaleProperty, true);
+  SetAutoRepaint(keep && paintNow);
   Rescale();
+  SetAutoRepaint(keep);
   // The screen copy was remade: no cursor feedback is left on it.
   fFeedbackPoint = TPoint{FeedbackRepainted, FeedbackRepainted};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cad/control/TVRDrawBox.h"
+#include "cad/foundation/TPaintBoxExtStale.h"
 
 void TVRDrawBox::EnsureBackground()
 {
@@ -18,6 +19,7 @@ void TVRDrawBox::EnsureBackground()
 
 void TVRDrawBox::ComposeBackground()
 {
+  fSurface->setProperty(SurfaceStaleProperty, false);
   PlacePage();
   EnsureBackground();
   TCanvas& c = *fBackgroundCanvas;

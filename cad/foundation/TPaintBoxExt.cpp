@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "cad/foundation/TPaintBoxExtStale.h"
 #include "cad/foundation/TVRPanel.h"
 
 namespace {
@@ -96,8 +97,10 @@ void TPaintBoxExt::InvalidateRect(const TRect& R)
 
 void TPaintBoxExt::paintEvent(QPaintEvent*)
 {
-  // A screen copy of another size is stale: the owner composes it again.
-  if (EnsureScreen() && OnPaint)
+  // A screen copy of another size, or one its owner marked stale, is
+  // composed again by the owner.
+  const bool resized = EnsureScreen();
+  if ((resized || property(SurfaceStaleProperty).toBool()) && OnPaint)
     OnPaint(this);
   QPainter p(this);
   p.drawImage(0, 0, fScreen);

@@ -1,6 +1,9 @@
 // The drawing's figure walks for painting, grips, guides and faces, and its
 // queries over all figures: which figures are asked, with which grayed flag.
 
+#include <QApplication>
+#include <QVBoxLayout>
+
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TText.h"
@@ -292,3 +295,43 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
 }
 
 } // namespace
+
+TEST(TVRDrawingPaintShow, AWindowComingUpIsComposedOnceAtItsFinalSize)
+{
+  struct TCountDrawing : TVectrune {
+    void PaintSurface(TObject* Sender) override
+    {
+      Sizes.push_back(Surface()->size());
+      TVectrune::PaintSurface(Sender);
+    }
+    std::vector<QSize> Sizes;
+  };
+  QWidget host;
+  auto* d = new TCountDrawing;
+  auto* layout = new QVBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(d);
+  d->SetWorkWidth(200);
+  d->SetWorkHeight(150);
+  d->AddLine(0, 1, 10, 10, 190, 140, psSolid, clRed, rsNone, false);
+  d->Sizes.clear();
+  for (const QSize s : {QSize(300, 200), QSize(500, 350), QSize(420, 310)})
+    host.resize(s);
+  host.show();
+  // The layout passes done while the window comes up compose nothing.
+  EXPECT_TRUE(d->Sizes.empty());
+  QApplication::processEvents();
+  d->Surface()->repaint();
+  ASSERT_EQ(d->Sizes.size(), 1u);
+  EXPECT_EQ(d->Sizes[0], d->Surface()->size());
+  EXPECT_EQ(d->width(), 420);
+  // What the first paint shows is what a full repaint composes.
+  const QImage shown = d->Surface()->Screen().copy();
+  d->RepaintSurface();
+  EXPECT_EQ(d->Surface()->Screen(), shown);
+  // Once shown, a resize composes at once.
+  host.resize(460, 330);
+  EXPECT_GT(d->Sizes.size(), 2u);
+  EXPECT_EQ(d->Sizes.back(), d->Surface()->size());
+  EXPECT_EQ(d->width(), 460);
+}
