@@ -506,6 +506,40 @@ public:
   /// A meter (or with Class empty any part) stands on the end knot or on this segment.
   bool HasPartOfClass(const QString& Class) const;
   // --- Plan drawing: what the last draw keeps of the segment (TPipeDraw.cpp) --
+  // Every draw of the storey replaces these; all regions are in device pixels
+  // of the view drawn last (a segment that was not drawn has none).
+  //   Regions[0]  plan region: a band around the drawn line, half as wide as
+  //               the pen plus one pixel; a riser's circle is joined to it.
+  //   Regions[1]  anode region: the Mg anode symbol of a buried run (none
+  //               when the segment carries no anode symbol).
+  /// The band around the line drawn in the detail window, and the device
+  /// pixels of the segment's start and end there (by flow direction).
+  std::optional<TRegion> DetailRegion;
+  TPoint DetailStart{};
+  TPoint DetailEnd{};
+  /// An open outlet on a sheet drew its stub out to StubEnd (plan units).
+  bool StubDrawn = false;
+  TDoublePoint StubEnd{};
+  /// Set on a turned meter's vertical segment and the vertical segments
+  /// above it: the plan draws no riser symbol for them.
+  bool TurnedMeterMark = false;
+  /// The two knots lie at one plan point (SamePoint) at different elevations.
+  bool IsRiser() const;
+  /// The plan position of the start of the vertical run that ends here:
+  /// up the feeding segments while the feeding segment's start lies at
+  /// this segment's end point in plan.
+  TDoublePoint GetRunStart() const;
+  /// The end device and the fitting (when on the current storey), without the segment.
+  void DrawPartsOnly(TVRDrawEngine& Engine, TColor Colour, uint8_t Mode);
+  /// The meter shift of the start knot becomes (DX, DY) and carries on up
+  /// the feeding segments that run the same way (see docs/network.md).
+  void SetMeterShiftUp(TPipePart* Meter, double DX, double DY);
+  /// Adds (DX, DY) to the end knot's meter shift and spreads it on along
+  /// Direction (1234.0: any direction).
+  void SpreadMeterShiftDown(TPipePart* Meter, double Direction, double DX, double DY);
+  /// Adds the offsets to the isometric plan and elevation offsets of the end
+  /// knot (and a two-knot regulator's output knot there), then downstream.
+  void AddIsoOffsetDownstream(double DX, double DY, double DZ);
   // (end of the segment's drawing)
 
   // --- Hit tests of the segment (TPipeHit.cpp) -------------------------------
@@ -1300,6 +1334,46 @@ public:
 
 
   // --- Plan drawing and floor visibility (TPipeDraw.cpp) -----------------------
+  /// The storey's segments, risers, marks, start knots, parts and labels
+  /// (nothing while the calculation is off); Mode 0 (trace) draws XOR.
+  void Draw(TVRDrawEngine& Engine, bool Greyed) override;
+  /// With Mode the detail window's filter (2, or 1 in the project's view
+  /// mode 3) for one Draw, then 0 again.
+  void DrawInDetail(TVRDrawEngine& Engine, bool Mode) override;
+  /// The figure's handles, then the selection and the extension targets.
+  void DrawHandles(TVRDrawEngine& Engine, bool Grayed) override;
+  /// One segment in Colour (silver: greyed); keeps its regions.
+  void DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour);
+  /// The far point of an open outlet's stub: 3.5 units across the pipe
+  /// that leads to the riser, on the side away from the valve's nearest wall.
+  TDoublePoint GetOutletStubEnd(const TPipePath* Path, const TDoublePoint& RunStart, const TDoublePoint& End) const;
+  /// HasDevice set (Mark) or cleared on every knot carrying a consumption valve.
+  void MarkValveKnotsHidden();
+  void UnmarkValveKnotsHidden();
+  /// Every knot's marks cleared (consumption-valve knots marked again), every
+  /// segment's Protected mark and every part's mark cleared.
+  void ClearMarks();
+  /// The first valve on Plan whose knot lies within 3 units of P, or nullptr.
+  TVane* FindVaneNearPoint(const TNet* Plan, const TDoublePoint& P) const;
+  /// Every segment of the line is vertical with segments leaving its end
+  /// (true for a line no segment has).
+  bool IsRiserOnlyLine(int32_t Line) const;
+  /// The project's options for the plan drawing (the project view sets them).
+  /// Riser ticks show up for a rising and down for a falling segment.
+  bool RiserTicksUpDown = false;
+  /// Line labels of lines made only of risers are drawn too.
+  bool ShowRiserOnlyLabels = true;
+  /// The riser circle's diameter on sheets (plan units).
+  double SheetRiserCircle = 4.4;
+  /// Meters may be drawn turned on sheets.
+  bool TurnMetersOnSheets = false;
+  /// The project's view mode (3: the detail window keeps the storey filter).
+  int32_t ProjectViewMode = 0;
+  /// A consumption valve stands on the knot.
+  bool KnotHasConsumptionVane(const TPipeKnot* Knot) const;
+  /// Fewer than two segments meet at the knot and no meter, appliance or
+  /// two-knot regulator stands on it.
+  bool IsKnotOpenEnd(const TPipeKnot* Knot) const;
   // (end of plan drawing)
 
   // --- Hit tests, bounds, transforms and 3-D faces (TPipeHit.cpp) -------------
