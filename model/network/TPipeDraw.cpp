@@ -374,12 +374,13 @@ void TPipe::Draw(TVRDrawEngine& Engine, bool Greyed)
   auto shown = [&](const TPipePath* S) {
     return (DetailMode == 2 || IsPathOnFloor(S, Net)) && (DetailMode == 0 || S->Included);
   };
-  for (auto& s : Paths) {
-    s->Regions = {};
-    s->StubDrawn = false;
-    if (DetailMode != 0)
+  for (auto& s : Paths)
+    if (DetailMode != 0) {
       s->DetailRegion.reset();
-  }
+    } else {
+      s->Regions = {};
+      s->StubDrawn = false;
+    }
   for (auto& s : Paths)
     if (!s->IsRiser() && shown(s.get()))
       DrawPath(Engine, s.get(), c);
