@@ -30,6 +30,14 @@ struct NetworkDrawTest : CalcTest {
     Root->X = 5;
     Root->Y = 25;
   }
+  /// An emptied network with its root at (5, 25).
+  void Restart()
+  {
+    Reset();
+    Net->Net = Plan.get();
+    Root->X = 5;
+    Root->Y = 25;
+  }
   /// Device pixel of a plan point.
   static int Px(double V) { return static_cast<int>(std::lround(V * kScale)); }
   TColor At(double X, double Y) const { return B().At(Px(X), Px(Y)); }
@@ -118,10 +126,7 @@ TEST_F(NetworkDrawTest, LineStylesBuriedUserLengthSlopedProtectedAndZeroFlow)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Reset();
-    Net->Net = Plan.get();
-    Root->X = 5;
-    Root->Y = 25;
+    Restart();
     TPipePath* s = To(Root, c.X, 25, c.Z);
     if (c.WithFlow)
       Flow(s, 2.0);
@@ -197,10 +202,7 @@ TEST_F(NetworkDrawTest, RiserSymbolsAtEachSymbolSizeAndOnSheets)
                {"sheet", 2, true, 3.0, 2.2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Reset();
-    Net->Net = Plan.get();
-    Root->X = 5;
-    Root->Y = 25;
+    Restart();
     TPipePath* r = Riser(30);
     Flow(To(r->Knot2, 25, 5, 80), 2.0);
     Net->Recalculate(true, false);
@@ -222,10 +224,7 @@ TEST_F(NetworkDrawTest, RiserTicksPointUpForRisingAndDownForFallingSegments)
 {
   for (double dz : {30.0, -30.0}) {
     SCOPED_TRACE(dz);
-    Reset();
-    Net->Net = Plan.get();
-    Root->X = 5;
-    Root->Y = 25;
+    Restart();
     TPipePath* r = Riser(dz);
     Flow(To(r->Knot2, 25, 5, 50 + dz), 2.0);
     Net->Recalculate(true, false);
