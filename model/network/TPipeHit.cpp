@@ -51,6 +51,19 @@ void AddKnotPlace(TBox& Box, const TPipeKnot& K, const TVRDrawing* Drawing)
   Box.Add(x, y);
 }
 
+/// The band the detail window drew for the segment holds the pixel.
+bool HitTestDetail(const TPipePath& Path, int32_t PX, int32_t PY)
+{
+  return Path.DetailRegion && Path.DetailRegion->Contains(PX, PY);
+}
+
+/// The plan points the segment keeps (the end of its outlet stub) move along.
+void MovePoints(TPipePath& Path, double DX, double DY)
+{
+  Path.StubEnd.X += DX;
+  Path.StubEnd.Y += DY;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -192,6 +205,8 @@ void TPipe::Move(double DX, double DY)
   for (const auto& part : Parts)
     if (part->IsAppliance())
       part->MoveBy(DX, DY);
+  for (const auto& p : Paths)
+    MovePoints(*p, DX, DY);
   NoteGeometryChange();
 }
 
@@ -302,6 +317,16 @@ bool TPipe::HitTestSubItem(double PX, double PY)
     SelectionIndex = static_cast<int32_t>(i);
     if (TPipeKnot* k = PickedKnotOf(part))
       SetActiveKnot(k);
+    UpdateExtensionTargets();
+    return true;
+  }
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    TPipePath* path = Paths[i].get();
+    if (!HitTestDetail(*path, x, y))
+      continue;
+    SelectionKind = pskPath;
+    SelectionIndex = static_cast<int32_t>(i);
+    SetActiveKnot(path->GetEndKnot());
     UpdateExtensionTargets();
     return true;
   }

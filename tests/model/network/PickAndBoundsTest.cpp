@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TVectrune.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "model/devices/TInfoLabel.h"
@@ -166,6 +167,16 @@ TEST_F(NetworkPick, DetailPickTakesThePartsKnotByItsKind)
     EXPECT_EQ(Net->ActiveKnot, k.Active);
     EXPECT_FALSE(Net->HitTestSubItem(110, 102));
   }
+
+  // Segments answer after the parts, by the band the detail window drew.
+  ClearRegions();
+  b->DetailRegion = TRegion::Rect(100, 100, 104, 104);
+  EXPECT_TRUE(Net->HitTestSubItem(101, 102));
+  EXPECT_EQ(Net->GetSelectedPath(), b);
+  EXPECT_EQ(Net->ActiveKnot, b->GetEndKnot());
+  valve->SelectRegion = TRegion::Rect(100, 100, 104, 104);
+  EXPECT_TRUE(Net->HitTestSubItem(101, 102));
+  EXPECT_EQ(Net->GetSelectedPart(), valve);
 }
 
 TEST_F(NetworkPick, ClickOnATargetExtendsOrMovesTheActiveKnotAsOneUndoStep)
@@ -243,9 +254,11 @@ TEST_F(NetworkPick, MoveAndScaleShiftTheKnotsMirrorDoesNotAndADraggedPartMovesAl
   EXPECT_EQ(s->Knot2->Position(), DoublePoint3D(80, -20, 50));
   EXPECT_EQ(riser->Knot2->Position(), DoublePoint3D(80, -20, 80));
 
+  riser->StubEnd = DoublePoint(2, 3);
   Net->Move(5, 1);
   EXPECT_EQ(Root->Position(), DoublePoint3D(5, 1, 50));
   EXPECT_EQ(riser->Knot2->Position(), DoublePoint3D(85, -19, 80));
+  EXPECT_EQ(riser->StubEnd, DoublePoint(7, 4)) << "the outlet stub's end moves along";
 
   Net->Mirror(DoublePoint(0, 0), DoublePoint(0, 10));
   EXPECT_EQ(riser->Knot2->Position(), DoublePoint3D(85, -19, 80)) << "mirroring leaves the knots";
@@ -303,6 +316,58 @@ TEST_F(NetworkPick, FacesAreRedTubesOfTheStoreysSegments)
   EXPECT_EQ(f.Kind, 4);
   EXPECT_DOUBLE_EQ(f.Size, 0.1);
   EXPECT_FALSE(f.Transparent || f.TransparentGroup);
+}
+
+/// The network listed in an offscreen component and drawn by it.
+struct NetworkDrawnPick : ::testing::Test {
+  FakeNetProject Project;
+  std::unique_ptr<FakeNetPlan> Plan = std::make_unique<FakeNetPlan>();
+  std::unique_ptr<TVectrune> D = std::make_unique<TVectrune>();
+  TPipe* Net = nullptr;
+  TPipeKnot* Root = nullptr;
+  NetworkDrawnPick()
+  {
+    D->resize(800, 600);
+    D->SetAutoRepaint(false);
+    Plan->SetPlanId(7);
+    Plan->BottomLevel = 0;
+    Plan->TopLevel = 100;
+    Project.Storeys.push_back({Plan.get(), 0, 100});
+    auto net = std::make_unique<TPipe>(D->GetLayer(0), D.get(), 1);
+    net->Project = &Project;
+    net->Net = Plan.get();
+    net->FloorTop = 100;
+    net->CalcEnabled = true;
+    Net = static_cast<TPipe*>(D->AddFigure(std::move(net)));
+    Root = Net->RootKnot;
+    Root->Z = 50;
+  }
+  ~NetworkDrawnPick() override { D.reset(); }
+  TPipePath* To(TPipeKnot* A, double X, double Y, double Z = 50)
+  {
+    return Net->AddPath(A, Net->AddKnot(DoublePoint(X, Y), Z));
+  }
+};
+
+TEST_F(NetworkDrawnPick, ARiserDrawnOverALevelSegmentIsPickedFirst)
+{
+  // Level from the root to (40, 0) through a knot at (20, 0), where a riser rises.
+  TPipePath* first = To(Root, 20, 0);
+  TPipePath* second = To(first->Knot2, 40, 0);
+  TPipePath* riser = To(first->Knot2, 20, 0, 80);
+  D->DrawAllFigures();
+  ASSERT_TRUE(riser->Regions[0].has_value());
+  struct TCase {
+    const char* Name;
+    double X, Y;
+    TPipePath* Picked;
+  };
+  for (const TCase& c : {TCase{"on the riser", 20, 0, riser}, TCase{"on the first run", 10, 0, first},
+                         TCase{"on the second run", 30, 0, second}, TCase{"beside the runs", 10, 15, nullptr}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Net->HitTest(c.X, c.Y), c.Picked != nullptr);
+    EXPECT_EQ(Net->GetSelectedPath(), c.Picked);
+  }
 }
 
 } // namespace
