@@ -1308,6 +1308,9 @@ public:
   int32_t MirrorBranch(TPipeKnot* First, TPipeKnot* Second);
   void CopyBranchTo(TPipeKnot* From, TPipeKnot* To, bool StopAtMeter, TNet* Plan);
   void CopyPathTo(TPipePath* Path, TPipeKnot* To, bool StopAtMeter, TNet* Plan);
+  /// Set by the keyboard's keep command (its undo snapshot holds the current
+  /// state); cleared when a keyboard pipe step begins a new undo step.
+  bool KeepFlag = false;
 
   // --- Context menu and commands (TPipeMenu.cpp) ------------------------------------
   void BuildContextMenu(QMenu* Menu, int32_t& Tag) override;

@@ -68,6 +68,7 @@ public:
     vane->UnitNumber = UnitNo;
   }
   void RemoveUnusedKnots() override { Net.RemoveUnusedKnots(); }
+  void SetKeepFlag(bool On) override { Net.KeepFlag = On; }
   int32_t OutletCircleSize() const override { return Net.OutletSize >= 1 && Net.OutletSize <= 3 ? Net.OutletSize : 2; }
   void SetOutletCircleSize(int32_t Size) override
   {

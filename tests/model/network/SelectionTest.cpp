@@ -424,12 +424,16 @@ TEST_F(SelectionTest, TheViewsKeysEditDwellingValves)
   BeforeChangeHook::Reset();
 }
 
-TEST_F(SelectionTest, TheViewsKeysSizeOutletsAndDropZeroLengthSegments)
+TEST_F(SelectionTest, TheViewsKeysKeepSizeOutletsAndDropZeroLengthSegments)
 {
   InstallNetworkKeyEdits();
   std::unique_ptr<INetworkKeyEdits> hold;
   INetworkKeyEdits* keys = NetworkKeyEdits(Net.get(), hold);
   ASSERT_NE(keys, nullptr);
+  keys->SetKeepFlag(true);
+  EXPECT_TRUE(Net->KeepFlag);
+  keys->SetKeepFlag(false);
+  EXPECT_FALSE(Net->KeepFlag);
   EXPECT_EQ(keys->OutletCircleSize(), 2);
   for (const auto& [set, size] : {std::pair{3, 3}, {1, 1}, {0, 1}, {4, 1}, {2, 2}}) {
     SCOPED_TRACE(set);
