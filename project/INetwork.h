@@ -224,8 +224,8 @@ public:
   virtual bool HasCopperLines() { return false; }
   /// The meters in the order of the parts list.
   virtual std::vector<IMeter*> Meters() { return {}; }
-  /// A boiler has a flue to report.
-  virtual bool HasFlueToReport() { return false; }
+  /// Some boiler has a flue to report (the flue report and flue scheme sheets).
+  virtual bool NeedsFlueSheet() { return false; }
   /// The flue report: markup lines and the flue sections and diagrams (made for D).
   virtual void GetFlueReport(TVRDrawing& /*D*/, QStringList& /*Lines*/,
                              std::vector<std::unique_ptr<TFigure>>& /*Figures*/)

@@ -401,7 +401,7 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
   if (auto g = CollectGroup(D))
     built.push_back({StandardsSheet, std::move(g)});
   if (Pipe && Pipe->HasKazan()) {
-    if (Pipe->HasFlueToReport()) {
+    if (Pipe->NeedsFlueSheet()) {
       D.ClearLayerNoUndo(0);
       std::unique_ptr<TFigureGrp> flueFigures;
       BuildFlueReportSheet(D, flueFigures, 0, SheetHeight);

@@ -1136,6 +1136,7 @@ public:
   /// Copper lines come with a meter whose copper option is set.
   bool HasCopperLines() override { return HasCopperCounter(); }
   bool HasKazanVentilation() override { return std::as_const(*this).HasKazanVentilation(); }
+  bool NeedsFlueSheet() override { return std::as_const(*this).NeedsFlueSheet(); }
   bool HasBoilerRoomMeter() override { return HasBoilerRoomCounter(); }
   bool HasSingleUnitMeter() override { return HasSingleUnitCounter(); }
   /// Every knot turned about Centre in the plan (a started network only).

@@ -499,7 +499,7 @@ public:
       out.push_back(m.get());
     return out;
   }
-  bool HasFlueToReport() override { return Flue; }
+  bool NeedsFlueSheet() override { return Flue; }
   void GetFlueReport(TVRDrawing& D, QStringList& Lines, std::vector<std::unique_ptr<TFigure>>& Figures) override;
   bool GetFlueResults(std::vector<double>& Values) override
   {

@@ -178,6 +178,8 @@ TEST_F(SelectionTest, ContentQueries)
   boiler->Shops = 1;
   boiler->Flue = std::make_unique<TBaca>(boiler, 10, 0);
   EXPECT_TRUE(Net->NeedsFlueSheet());
+  // The project's sheet selection asks through the network interface.
+  EXPECT_TRUE(static_cast<INetwork&>(*Net).NeedsFlueSheet());
   boiler->Flue->Hermetic = true;
   EXPECT_FALSE(Net->NeedsFlueSheet());
   boiler->Flue->Hermetic = false;
