@@ -33,14 +33,6 @@ constexpr TColor kRiserFill = 0xF8F8F8;
 /// The "any direction" of a spreading meter shift.
 constexpr double kAnyDirection = 1234.0;
 
-TDoublePoint Plus(const TDoublePoint& P, double DX, double DY)
-{
-  TDoublePoint r = P;
-  r.X += DX;
-  r.Y += DY;
-  return r;
-}
-
 /// The plan angle of the segment reduced into [0, pi).
 double ReducedAngle(const TPipePath* S)
 {
@@ -283,8 +275,8 @@ TDoublePoint TPipe::GetOutletStubEnd(const TPipePath* Path, const TDoublePoint& 
     dx /= len;
     dy /= len;
   }
-  const TDoublePoint plus = Plus(End, -dy * 3.5, dx * 3.5);
-  const TDoublePoint minus = Plus(End, dy * 3.5, -dx * 3.5);
+  const TDoublePoint plus = OffsetPoint(End, -dy * 3.5, dx * 3.5);
+  const TDoublePoint minus = OffsetPoint(End, dy * 3.5, -dx * 3.5);
   const TPipePart* valve = Path->EndFitting;
   const TNet* plan = valve && valve->Net ? valve->Net : Net;
   if (!plan)
@@ -299,8 +291,8 @@ TDoublePoint TPipe::GetOutletStubEnd(const TPipePath* Path, const TDoublePoint& 
   const double wl = std::hypot(b.X - a.X, b.Y - a.Y);
   if (wl > 8) {
     const double ux = (b.X - a.X) / wl, uy = (b.Y - a.Y) / wl;
-    a = Plus(a, ux * 4, uy * 4);
-    b = Plus(b, -ux * 4, -uy * 4);
+    a = OffsetPoint(a, ux * 4, uy * 4);
+    b = OffsetPoint(b, -ux * 4, -uy * 4);
   }
   return PlanSegmentsMeet(End, plus, a, b) ? minus : plus;
 }
@@ -462,12 +454,12 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
   const bool planVertical = SamePoint(a, b);
   if (!planVertical || DetailMode != 0) {
     if (SheetMode && DetailMode == 0) {
-      a = Plus(a, k1->PlanShiftX, k1->PlanShiftY);
-      b = Plus(b, k2->PlanShiftX, k2->PlanShiftY);
+      a = OffsetPoint(a, k1->PlanShiftX, k1->PlanShiftY);
+      b = OffsetPoint(b, k2->PlanShiftX, k2->PlanShiftY);
       if (k1->MeterTurn)
-        a = Plus(a, k1->MeterShiftX, k1->MeterShiftY);
+        a = OffsetPoint(a, k1->MeterShiftX, k1->MeterShiftY);
       if (k2->MeterTurn)
-        b = Plus(b, k2->MeterShiftX, k2->MeterShiftY);
+        b = OffsetPoint(b, k2->MeterShiftX, k2->MeterShiftY);
     }
     TColor colour = Colour;
     if (Path->Protected || Colour == clRed)
@@ -483,8 +475,8 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
     } else if (Path->UserLength > 0 && Dist2D(a, b) > 3.0) {
       const double len = Dist2D(a, b);
       const double ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
-      const TDoublePoint m = Plus(a, ux * len / 2, uy * len / 2);
-      const TDoublePoint m1 = Plus(m, -ux * 1.5, -uy * 1.5), m2 = Plus(m, ux * 1.5, uy * 1.5);
+      const TDoublePoint m = OffsetPoint(a, ux * len / 2, uy * len / 2);
+      const TDoublePoint m1 = OffsetPoint(m, -ux * 1.5, -uy * 1.5), m2 = OffsetPoint(m, ux * 1.5, uy * 1.5);
       Engine.DrawLineWithEnds(a, m1, colour, width, style, 0, 3.5, 1.2, false);
       Engine.DrawLineWithEnds(m2, b, colour, width, style, rowStyle, 3.5, 1.2, false);
       for (const TDoublePoint& p : {m1, m2})
@@ -502,7 +494,7 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
     }
   } else if (!(SheetMode && Path->TurnedMeterMark)) {
     if (SheetMode)
-      a = Plus(a, k1->PlanShiftX, k1->PlanShiftY);
+      a = OffsetPoint(a, k1->PlanShiftX, k1->PlanShiftY);
     const TRiserSizes z = RiserSizesOf(*this);
     const bool openOutlet = dynamic_cast<TVane*>(Path->EndFitting) && DownstreamOf(Path).empty() &&
                             !Path->EndDevice && IsKnotOnFloor(k2, Net);
@@ -535,13 +527,14 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
         dy = kY[i] * z.T1;
       }
       Engine.DrawLineXY(Colour, 1, a.X, a.Y, a.X + dx, a.Y + dy, psSolid);
-      const double ux = dx / Dist2D(a, Plus(a, dx, dy)), uy = dy / Dist2D(a, Plus(a, dx, dy));
-      const TDoublePoint at = Plus(a, ux * z.T2, uy * z.T2);
+      const double tick = std::hypot(dx, dy);
+      const double ux = dx / tick, uy = dy / tick;
+      const TDoublePoint at = OffsetPoint(a, ux * z.T2, uy * z.T2);
       const double headLength = 2 * z.T3;
       if (rising || RiserTicksUpDown)
         Head(Engine, Colour, a, at, headLength, 0.6 * z.T3);
       else
-        Head(Engine, Colour, Plus(at, ux * headLength, uy * headLength), at, headLength, 0.6 * z.T3);
+        Head(Engine, Colour, OffsetPoint(at, ux * headLength, uy * headLength), at, headLength, 0.6 * z.T3);
       TRegionHandle h;
       Engine.DrawCircleRgn(a, Colour, z.R, 1, psSolid, kRiserFill, bsSolid, h, false);
       if (auto r = Taken(h))
@@ -558,7 +551,7 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
     const TPipePath* feeding = Path->GetFeedingPath();
     const bool single = k1 == RootKnot || (feeding && DownstreamOf(feeding).size() == 1);
     if (Path->FittingCounts[0] > 0 && single && Path->GetLengthM() > 0.1) {
-      const TDoublePoint p1 = Plus(a, ux * 1.0, uy * 1.0), p2 = Plus(a, ux * 2.8, uy * 2.8);
+      const TDoublePoint p1 = OffsetPoint(a, ux * 1.0, uy * 1.0), p2 = OffsetPoint(a, ux * 2.8, uy * 2.8);
       auto head = [&] {
         if (Path->ReductionWidens)
           Head(Engine, Colour, p2, p1, 1.8, 0.6);
@@ -571,7 +564,7 @@ void TPipe::DrawPath(TVRDrawEngine& Engine, TPipePath* Path, TColor Colour)
         head();
     }
     if (Path->ValveReduction == 1 || Path->ValveReduction == 2) {
-      const TDoublePoint p1 = Plus(b, -ux * 6.5, -uy * 6.5), p2 = Plus(b, -ux * 4.5, -uy * 4.5);
+      const TDoublePoint p1 = OffsetPoint(b, -ux * 6.5, -uy * 6.5), p2 = OffsetPoint(b, -ux * 4.5, -uy * 4.5);
       if (Path->ValveReduction == 1)
         Head(Engine, Colour, p1, p2, 1.8, 0.6);
       else
@@ -605,8 +598,8 @@ void TPipe::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
     const TDoublePoint a = s->GetStartKnot()->Position(), b = s->GetEndKnot()->Position();
     if (s->IsRiser()) {
       const double d = Engine.WorldLength(2.5);
-      const TDoublePoint p1 = Plus(a, d, d);
-      Engine.DrawSegmentLabel(p1, Plus(p1, 0, -d), text, QStringLiteral("Tahoma"), clRed, 6);
+      const TDoublePoint p1 = OffsetPoint(a, d, d);
+      Engine.DrawSegmentLabel(p1, OffsetPoint(p1, 0, -d), text, QStringLiteral("Tahoma"), clRed, 6);
     } else {
       Engine.DrawSegmentLabel(a, b, text, QStringLiteral("Tahoma"), clRed, 6);
     }
