@@ -915,6 +915,12 @@ protected:
   long double fMapScale = 50;
   uint16_t fClipboardFormat = 0;
 
+  // --- Rectangle selection and grips at scale (TVRDrawingSelection.cpp) ---
+  // --- end rectangle selection and grips ---
+
+  // --- Paint at scale (TVRDrawingPaint.cpp) ---
+  // --- end paint at scale ---
+
   // Reading a drawing file (TVRDrawingFiles.cpp): checked whole, then applied.
   struct TDrawingFileRead;
   /// Checks and reads the bytes after the signature; EStreamError when damaged.

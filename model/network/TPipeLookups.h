@@ -150,6 +150,12 @@ struct TPipe::TLookups {
         Out.push_back(plan);
   }
 
+  // --- Tree order, numbering and ways (TPipeNumbering.cpp, TPipeCalc.cpp) ---
+  // --- end tree order, numbering and ways ---
+
+  // --- Loads, hydraulics and line values (TPipeLoads.cpp, TPipeHydraulics.cpp) ---
+  // --- end loads, hydraulics and line values ---
+
   /// Keeps the knot index for its lifetime (nested scopes share one).
   class TScope {
   public:
