@@ -1,10 +1,10 @@
 #include "platform/Http.h"
 
+#include <QLibrary>
 #include <QStringList>
 #include <QUrl>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 #include "platform/Stream.h"
 
@@ -66,17 +66,56 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return 0;
 }
 
-void GlobalInit()
+/// libcurl is loaded on the first request, not with the program: it and the
+/// TLS, Kerberos and LDAP libraries it stands on would cost every start
+/// their loading and set-up, while most sessions never go online.
+struct TCurl {
+  bool Loaded = false;
+  CURLcode (*global_init)(long) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
+};
+
+template <typename F>
+bool Resolve(QLibrary& Library, const char* Name, F& Function)
 {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Function = reinterpret_cast<F>(Library.resolve(Name));
+  return Function != nullptr;
+}
+
+/// The loaded library, initialised once; Loaded is false when it is missing.
+const TCurl& Curl()
+{
+  static const TCurl curl = [] {
+    TCurl c;
+    // Never unloaded: libcurl keeps its global state until the process ends.
+    QLibrary library(QStringLiteral("curl"), 4);
+    const bool all = Resolve(library, "curl_global_init", c.global_init) &&
+                     Resolve(library, "curl_easy_init", c.easy_init) &&
+                     Resolve(library, "curl_easy_setopt", c.easy_setopt) &&
+                     Resolve(library, "curl_easy_perform", c.easy_perform) &&
+                     Resolve(library, "curl_easy_getinfo", c.easy_getinfo) &&
+                     Resolve(library, "curl_easy_strerror", c.easy_strerror) &&
+                     Resolve(library, "curl_easy_cleanup", c.easy_cleanup) &&
+                     Resolve(library, "curl_slist_append", c.slist_append) &&
+                     Resolve(library, "curl_slist_free_all", c.slist_free_all);
+    c.Loaded = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return c;
+  }();
+  return curl;
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 }  // namespace
@@ -90,8 +129,12 @@ THttpResult HttpFetch(const THttpRequest& Request, QByteArray& Body)
                        .arg(host.isEmpty() ? QStringLiteral("?") : host);
     return result;
   }
-  GlobalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const TCurl& lib = Curl();
+  if (!lib.Loaded) {
+    result.Error = QStringLiteral("HTTP kitaplığı (libcurl) yüklenemedi.");
+    return result;
+  }
+  std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
   if (!curl) {
     result.Error = QStringLiteral("HTTP bağlantısı kurulamadı.");
     return result;
@@ -104,38 +147,38 @@ THttpResult HttpFetch(const THttpRequest& Request, QByteArray& Body)
   t.Max = Request.MaxBodyBytes;
   t.Stop = Request.Stop;
 
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Request.ConnectTimeoutMs));
+  lib.easy_setopt(c, CURLOPT_URL, url.constData());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Request.ConnectTimeoutMs));
   if (Request.TimeoutMs > 0)
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(Request.TimeoutMs));
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, Request.LowSpeedTimeSec)));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(Request.TimeoutMs));
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, Request.LowSpeedTimeSec)));
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   if (Request.Post) {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Request.PostData.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, Request.PostData.constData());
+    lib.easy_setopt(c, CURLOPT_POST, 1L);
+    lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Request.PostData.size()));
+    lib.easy_setopt(c, CURLOPT_POSTFIELDS, Request.PostData.constData());
     const QByteArray type = "Content-Type: " + Request.ContentType.toUtf8();
-    headers.reset(curl_slist_append(nullptr, type.constData()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    headers.reset(lib.slist_append(nullptr, type.constData()));
+    lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   }
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = lib.easy_perform(c);
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   result.Status = static_cast<int32_t>(status);
 
   if (t.Stopped) {
@@ -147,7 +190,7 @@ THttpResult HttpFetch(const THttpRequest& Request, QByteArray& Body)
     return result;
   }
   if (code != CURLE_OK) {
-    const QString detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    const QString detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : lib.easy_strerror(code));
     result.Error = QStringLiteral("Sunucuyla iletişim kurulamadı (%1): %2").arg(host, detail.trimmed());
     return result;
   }
