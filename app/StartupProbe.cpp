@@ -9,11 +9,20 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
+#include <link.h>
 
 #include "cad/control/TVectrune.h"
 #include "platform/Colors.h"
 
 namespace {
+
+/// The shared objects loaded into the process (the program and the vDSO included).
+int LoadedObjects()
+{
+  int count = 0;
+  dl_iterate_phdr([](dl_phdr_info*, size_t, void* Count) { return ++*static_cast<int*>(Count), 0; }, &count);
+  return count;
+}
 
 QString RectText(const QWidget* W)
 {
@@ -47,6 +56,7 @@ private:
     const qint64 ms = fStartMs + fClock.elapsed();
     QStringList lines;
     lines << QStringLiteral("painted %1").arg(ms);
+    lines << QStringLiteral("libraries %1").arg(LoadedObjects());
     const QRect frame = fWindow->frameGeometry();
     lines << QStringLiteral("window %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
     if (auto* main = qobject_cast<QMainWindow*>(fWindow.data())) {

@@ -6,6 +6,7 @@
 //
 // The report is one line per item, each starting "ornavex-probe":
 //   painted <ms since the probe was armed>
+//   libraries <n>                   shared objects loaded by then (plug-ins too)
 //   window <x> <y> <w> <h>          the main window's frame on the screen
 //   menubar <x> <y> <w> <h>         when the window has a menu bar
 //   toolbar <x> <y> <w> <h>         one per visible tool bar

@@ -25,8 +25,14 @@ QTemporaryDir& Work()
   return dir;
 }
 
-/// Milliseconds from the process start to the probe's paint line; -1 when it never came.
-double TimeToFirstPaint(const QStringList& Arguments)
+struct TStart {
+  /// Milliseconds from the process start to the probe's paint line; -1 when it never came.
+  double Ms = -1;
+  /// Shared objects the program had loaded by its first paint.
+  int Libraries = 0;
+};
+
+TStart TimeToFirstPaint(const QStringList& Arguments)
 {
   QProcess ornavex;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,27 +44,35 @@ double TimeToFirstPaint(const QStringList& Arguments)
   QElapsedTimer clock;
   clock.start();
   ornavex.start(QStringLiteral(ORNAVEX_PROGRAM), Arguments);
-  double ms = -1;
-  while (ms < 0 && ornavex.waitForReadyRead(30000)) {
-    while (ornavex.canReadLine())
-      if (ornavex.readLine().startsWith("ornavex-probe painted"))
-        ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  TStart start;
+  bool ended = false;
+  while (!ended && ornavex.waitForReadyRead(30000)) {
+    while (ornavex.canReadLine()) {
+      const QByteArray line = ornavex.readLine().trimmed();
+      if (line.startsWith("ornavex-probe painted"))
+        start.Ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      else if (line.startsWith("ornavex-probe libraries "))
+        start.Libraries = line.mid(24).toInt();
+      else if (line == "ornavex-probe end")
+        ended = true;
+    }
   }
   if (!ornavex.waitForFinished(30000))
     ornavex.kill();
   ornavex.waitForFinished(10000);
-  return ms;
+  return start;
 }
 
 void RunStarts(benchmark::State& State, const QStringList& Arguments)
 {
   for (auto _ : State) {
-    const double ms = TimeToFirstPaint(Arguments);
-    if (ms < 0) {
+    const TStart start = TimeToFirstPaint(Arguments);
+    if (start.Ms < 0) {
       State.SkipWithError("the program reported no paint (is there an X display?)");
       return;
     }
-    State.SetIterationTime(ms / 1000.0);
+    State.SetIterationTime(start.Ms / 1000.0);
+    State.counters["libraries"] = start.Libraries;
   }
 }
 
