@@ -3,7 +3,9 @@
 // the start-up probe reports (ORNAVEX_STARTUP_PROBE=quit). Once with a new
 // project, once with a small project on the command line. Needs an X
 // display: run it under xvfb-run, e.g.
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/StartupBench
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/StartupBench
+// ORNAVEX_BENCH_PROGRAM names another build of the program to time (a kept
+// "before" copy, for runs alternating with the current one).
 // Goal: median under 250 ms.
 
 #include <benchmark/benchmark.h>
@@ -43,7 +45,8 @@ TStart TimeToFirstPaint(const QStringList& Arguments)
   ornavex.setProcessEnvironment(env);
   QElapsedTimer clock;
   clock.start();
-  ornavex.start(QStringLiteral(ORNAVEX_PROGRAM), Arguments);
+  const QString other = qEnvironmentVariable("ORNAVEX_BENCH_PROGRAM");
+  ornavex.start(other.isEmpty() ? QStringLiteral(ORNAVEX_PROGRAM) : other, Arguments);
   TStart start;
   bool ended = false;
   while (!ended && ornavex.waitForReadyRead(30000)) {
