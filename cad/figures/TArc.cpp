@@ -10,6 +10,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPolyline.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRCurves.h"
@@ -493,13 +494,15 @@ void TArc::RunContextMenuItem(int32_t Tag)
 
 void TArc::SaveToStream(TStream& Stream)
 {
-  TFigure::SaveToStream(Stream);
-  WriteTaggedByte(90, Stream, static_cast<uint8_t>(BrushStyle));
-  WriteTaggedByte(91, Stream, ArcStyle);
-  WriteTaggedInteger(20, Stream, BrushColor);
-  WriteTaggedDouble(222, Stream, Radius);
-  WriteTaggedDouble(220, Stream, StartAngle);
-  WriteTaggedDouble(221, Stream, EndAngle);
+  TRecordItems items(Stream);
+  SaveFigureBaseItems(*this, items, Stream);
+  items.Byte(90, static_cast<uint8_t>(BrushStyle));
+  items.Byte(91, ArcStyle);
+  items.Integer(20, BrushColor);
+  items.Double(222, Radius);
+  items.Double(220, StartAngle);
+  items.Double(221, EndAngle);
+  items.Flush();
 }
 
 void TArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)

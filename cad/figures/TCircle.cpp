@@ -12,6 +12,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TPolyline.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
@@ -264,10 +265,12 @@ void TCircle::ToolMouseMove(int32_t, double X, double Y) { Radius = Distance(Get
 
 void TCircle::SaveToStream(TStream& Stream)
 {
-  TFigure::SaveToStream(Stream);
-  WriteTaggedByte(90, Stream, static_cast<uint8_t>(BrushStyle & 0xFF));
-  WriteTaggedInteger(20, Stream, BrushColor);
-  WriteTaggedDouble(220, Stream, Radius);
+  TRecordItems items(Stream);
+  SaveFigureBaseItems(*this, items, Stream);
+  items.Byte(90, static_cast<uint8_t>(BrushStyle & 0xFF));
+  items.Integer(20, BrushColor);
+  items.Double(220, Radius);
+  items.Flush();
 }
 
 void TCircle::SetTag(uint8_t Tag, const void* Value, int32_t Size)

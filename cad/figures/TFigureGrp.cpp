@@ -16,6 +16,7 @@
 #include "cad/figures/TText.h"
 #include "cad/figures/TTextPanel.h"
 #include "cad/figures/TWMFObject.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -893,11 +894,8 @@ void TFigureGrp::WriteGroupRecord(TStream& Stream, const std::vector<TFigure*>& 
   WriteTaggedInteger(20, Stream, static_cast<int32_t>(Figures.size()));
   if (GroupCombined)
     WriteTaggedByte(90, Stream, 1);
-  for (TFigure* f : Figures) {
-    TMemoryStream s;
-    f->SaveToStream(s);
-    WriteTaggedBlob(150, Stream, s.Bytes());
-  }
+  for (TFigure* f : Figures)
+    WriteTaggedNested(150, Stream, [f](TStream& S) { f->SaveToStream(S); });
 }
 
 void TFigureGrp::SaveToStream(TStream& Stream)
@@ -906,11 +904,8 @@ void TFigureGrp::SaveToStream(TStream& Stream)
   WriteTaggedInteger(20, Stream, MemberCount());
   if (GroupCombined)
     WriteTaggedByte(90, Stream, 1);
-  for (auto& m : Members) {
-    TMemoryStream s;
-    m->SaveToStream(s);
-    WriteTaggedBlob(150, Stream, s.Bytes());
-  }
+  for (auto& m : Members)
+    WriteTaggedNested(150, Stream, [&m](TStream& S) { m->SaveToStream(S); });
 }
 
 void TFigureGrp::SetTag(uint8_t Tag, const void* Value, int32_t Size)

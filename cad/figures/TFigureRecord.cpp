@@ -17,6 +17,7 @@
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/figures/TLayer.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -50,14 +51,15 @@ QByteArray FigureRecord(TFigure& F)
   return s.Bytes();
 }
 
-void WriteFigureList(uint8_t Tag, TStream& Stream, const TFigureOwnedList& List)
+void WriteFigureList(uint8_t Tag, TRecordItems& Items, TStream& Stream, const TFigureOwnedList& List)
 {
   if (List.empty()) {
     // Most figures have neither list: the item is its count 0.
     const uint8_t none[4] = {0, 0, 0, 0};
-    WriteTaggedBlob(Tag, Stream, none, sizeof none);
+    Items.Blob(Tag, none, sizeof none);
     return;
   }
+  Items.Flush();
   std::vector<QByteArray> records;
   records.reserve(List.size());
   for (const auto& f : List)
@@ -74,61 +76,73 @@ void WriteFigureList(uint8_t Tag, TStream& Stream, const TFigureOwnedList& List)
 
 void TFigure::SaveToStream(TStream& Stream)
 {
-  WriteStringZ(Stream, ClassName());
-  WriteStringZ(Stream, Name);
-  WriteTaggedBool(90, Stream, KeepRatio != 0);
-  WriteTaggedByte(91, Stream, static_cast<uint8_t>(RowStyle & 0xFF));
-  WriteTaggedByte(92, Stream, static_cast<uint8_t>(SubFigures.size() & 0xFF));
-  WriteTaggedByte(93, Stream, HatchKind);
-  WriteTaggedByte(94, Stream, GradientKind);
-  WriteTaggedByte(95, Stream, TextureIndex);
-  WriteTaggedInteger(21, Stream, Drawing ? Drawing->IndexOfLayer(Layer) : 0);
-  WriteTaggedDouble(220, Stream, Angle);
-  WriteTaggedDouble(221, Stream, ShapeAngle);
-  WriteTaggedDouble(222, Stream, Radius);
-  WriteTaggedDouble(223, Stream, HatchSpacing);
-  WriteTaggedInteger(24, Stream, PointCount);
-  WriteTaggedInteger(26, Stream, PenWidth);
-  WriteTaggedInteger(27, Stream, PenColor);
-  WriteTaggedInteger(28, Stream, PenStyle);
-  WriteTaggedInteger(29, Stream, ObjectId);
-  WriteTaggedInteger(30, Stream, UserValue1);
-  WriteTaggedInteger(31, Stream, UserValue2);
-  WriteTaggedInteger(33, Stream, TextureScale);
+  TRecordItems items(Stream);
+  SaveFigureBaseItems(*this, items, Stream);
+  items.Flush();
+}
 
-  // The points as little-endian X, Y doubles, gathered in one buffer.
-  const int32_t n = std::max(PointCount, 0);
-  std::vector<uint8_t> pts(static_cast<size_t>(n) * 16);
-  for (int32_t i = 1; i <= n; ++i) {
-    const TDoublePoint p = GetPoint(i);
-    uint8_t* at = pts.data() + static_cast<size_t>(i - 1) * 16;
-    qToLittleEndian(std::bit_cast<quint64>(p.X), at);
-    qToLittleEndian(std::bit_cast<quint64>(p.Y), at + 8);
-  }
-  if (pts.size() > 0xFFFFFFFFull)
+void SaveFigureBaseItems(TFigure& F, TRecordItems& Items, TStream& Stream)
+{
+  Items.StringZ(F.ClassName());
+  Items.StringZ(F.Name);
+  Items.Bool(90, F.KeepRatio != 0);
+  Items.Byte(91, static_cast<uint8_t>(F.RowStyle & 0xFF));
+  Items.Byte(92, static_cast<uint8_t>(F.SubFigures.size() & 0xFF));
+  Items.Byte(93, F.HatchKind);
+  Items.Byte(94, F.GradientKind);
+  Items.Byte(95, F.TextureIndex);
+  Items.Integer(21, F.Drawing ? F.Drawing->IndexOfLayer(F.Layer) : 0);
+  Items.Double(220, F.Angle);
+  Items.Double(221, F.ShapeAngle);
+  Items.Double(222, F.Radius);
+  Items.Double(223, F.HatchSpacing);
+  Items.Integer(24, F.PointCount);
+  Items.Integer(26, F.PenWidth);
+  Items.Integer(27, F.PenColor);
+  Items.Integer(28, F.PenStyle);
+  Items.Integer(29, F.ObjectId);
+  Items.Integer(30, F.UserValue1);
+  Items.Integer(31, F.UserValue2);
+  Items.Integer(33, F.TextureScale);
+
+  // The points as little-endian X, Y doubles.
+  const int32_t n = std::max(F.PointCount, 0);
+  if (static_cast<uint64_t>(n) * 16 > 0xFFFFFFFFull)
     throw EStreamError(QStringLiteral("Kayıt öğesi 4 GB sınırını aşıyor."));
-  WriteTaggedBlob(152, Stream, pts.data(), static_cast<uint32_t>(pts.size()));
-
-  if (CustomData) {
-    // The host's stream keeps its position.
-    const int64_t pos = CustomData->Position();
-    WriteTaggedBlob(153, Stream, CustomData->Bytes());
-    CustomData->SetPosition(pos);
+  Items.BlobHead(152, static_cast<uint32_t>(n) * 16);
+  const bool stored = static_cast<size_t>(n) <= F.Points.size();
+  for (int32_t i = 1; i <= n; ++i) {
+    const TDoublePoint p = stored ? F.Points[static_cast<size_t>(i) - 1] : F.GetPoint(i);
+    Items.RawDouble(p.X);
+    Items.RawDouble(p.Y);
   }
-  if (AttachedBitmap && !AttachedBitmap->isNull()) {
+
+  if (F.CustomData) {
+    // The host's stream keeps its position.
+    const int64_t pos = F.CustomData->Position();
+    const QByteArray& bytes = F.CustomData->Bytes();
+    if (static_cast<uint64_t>(bytes.size()) > 0xFFFFFFFFull)
+      throw EStreamError(QStringLiteral("Kayıt öğesi 4 GB sınırını aşıyor."));
+    Items.Blob(153, bytes.constData(), static_cast<uint32_t>(bytes.size()));
+    F.CustomData->SetPosition(pos);
+  }
+  if (F.AttachedBitmap && !F.AttachedBitmap->isNull()) {
     QByteArray bmp;
     QBuffer buf(&bmp);
     buf.open(QIODevice::WriteOnly);
-    AttachedBitmap->save(&buf, "BMP");
+    F.AttachedBitmap->save(&buf, "BMP");
+    Items.Flush();
     WriteTaggedBlob(154, Stream, bmp);
   }
   // Both lists are written for every figure, empty ones with count 0.
-  WriteFigureList(155, Stream, SubFigures);
-  WriteFigureList(156, Stream, AttachedFigures);
-  WriteTaggedString(181, Stream, LabelText);
-  WriteTaggedString(182, Stream, CName);
-  WriteTaggedString(183, Stream, PictureFile);
-  WriteTaggedString(180, Stream, kBaseEnd);
+  WriteFigureList(155, Items, Stream, F.SubFigures);
+  WriteFigureList(156, Items, Stream, F.AttachedFigures);
+  Items.String(181, F.LabelText);
+  Items.String(182, F.CName);
+  Items.String(183, F.PictureFile);
+  // The string item 180 "BaseEnd", as its bytes.
+  static constexpr char baseEnd[] = "\xB4" "BaseEnd";
+  Items.Raw(baseEnd, sizeof baseEnd);
 }
 
 // ---------------------------------------------------------------------------

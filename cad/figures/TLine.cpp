@@ -8,6 +8,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPattern.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -370,9 +371,11 @@ void TLine::CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState 
 
 void TLine::SaveToStream(TStream& Stream)
 {
-  TFigure::SaveToStream(Stream);
-  WriteTaggedDouble(220, Stream, RowHeadWidth);
-  WriteTaggedDouble(221, Stream, RowHeadLength);
+  TRecordItems items(Stream);
+  SaveFigureBaseItems(*this, items, Stream);
+  items.Double(220, RowHeadWidth);
+  items.Double(221, RowHeadLength);
+  items.Flush();
 }
 
 void TLine::SetTag(uint8_t Tag, const void* Value, int32_t Size)

@@ -18,6 +18,7 @@
 
 #if __has_include("cad/figures/TPattern.h")
 #include "cad/figures/TPattern.h"
+#include "cad/figures/TFigureRecordItems.h"
 #define ORNAVEX_HAVE_PATTERN 1
 #endif
 
@@ -1035,42 +1036,60 @@ void TPolyline::AddToVectorShape(const TDoublePoint& Origin, TVector* Shape)
 void TPolyline::SaveToStream(TStream& Stream)
 {
   TLine::SaveToStream(Stream);
-  WriteTaggedByte(90, Stream, static_cast<uint8_t>(RowStyle & 0xFF));
-  WriteTaggedByte(91, Stream, static_cast<uint8_t>(BrushStyle & 0xFF));
-  WriteTaggedBool(92, Stream, Closed != 0);
-  WriteTaggedBool(93, Stream, SegmentedDraw != 0);
-  WriteTaggedInteger(20, Stream, BrushColor);
-  WriteTaggedInteger(21, Stream, HatchSegment);
-  WriteTaggedDouble(220, Stream, HatchLineSpacing);
+  TRecordItems items(Stream);
+  items.Byte(90, static_cast<uint8_t>(RowStyle & 0xFF));
+  items.Byte(91, static_cast<uint8_t>(BrushStyle & 0xFF));
+  items.Bool(92, Closed != 0);
+  items.Bool(93, SegmentedDraw != 0);
+  items.Integer(20, BrushColor);
+  items.Integer(21, HatchSegment);
+  items.Double(220, HatchLineSpacing);
   // Points set before the hook was on have no segment yet: they are lines.
   while (SegmentCount() < PointCount)
     PointAdded();
   const int32_t n = std::min(PointCount, SegmentCount());
   if (n > 0) {
-    TMemoryStream blob;
+    // Each segment: its number, its kind, the control points its kind has,
+    // its own pen when segments draw with their own.
+    uint64_t size = 0;
     for (int32_t v = 1; v <= n; ++v) {
       const TPlSegment* s = Segment(v);
-      blob.WriteInt32(v);
-      blob.WriteByte(s->Kind);
+      size += 5;
+      if (s->Kind == skCurve || s->Kind == skArc)
+        size += 16;
+      if (s->Kind == skCurve)
+        size += 17;
+      if (s->Kind == skArc)
+        size += 1;
+      if (SegmentedDraw)
+        size += 12;
+    }
+    if (size > 0xFFFFFFFFull)
+      throw EStreamError(QStringLiteral("Kayıt öğesi 4 GB sınırını aşıyor."));
+    items.BlobHead(151, static_cast<uint32_t>(size));
+    for (int32_t v = 1; v <= n; ++v) {
+      const TPlSegment* s = Segment(v);
+      items.RawInt32(v);
+      items.RawByte(s->Kind);
       if (s->Kind == skCurve || s->Kind == skArc) {
-        blob.WriteDouble(s->Control1.X);
-        blob.WriteDouble(s->Control1.Y);
+        items.RawDouble(s->Control1.X);
+        items.RawDouble(s->Control1.Y);
       }
       if (s->Kind == skCurve) {
-        blob.WriteDouble(s->Control2.X);
-        blob.WriteDouble(s->Control2.Y);
-        blob.WriteByte(s->Smooth ? 1 : 0);
+        items.RawDouble(s->Control2.X);
+        items.RawDouble(s->Control2.Y);
+        items.RawByte(s->Smooth ? 1 : 0);
       }
       if (s->Kind == skArc)
-        blob.WriteByte(s->ArcReversed ? 1 : 0);
+        items.RawByte(s->ArcReversed ? 1 : 0);
       if (SegmentedDraw) {
-        blob.WriteInt32(s->PenColor);
-        blob.WriteInt32(s->PenWidth);
-        blob.WriteInt32(s->PenStyle);
+        items.RawInt32(s->PenColor);
+        items.RawInt32(s->PenWidth);
+        items.RawInt32(s->PenStyle);
       }
     }
-    WriteTaggedBlob(151, Stream, blob.Bytes());
   }
+  items.Flush();
 #ifdef ORNAVEX_HAVE_PATTERN
   if (Pattern) {
     TMemoryStream p;

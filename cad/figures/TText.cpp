@@ -10,6 +10,7 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -639,30 +640,32 @@ void TText::RunContextMenuItem(int32_t Tag)
 
 void TText::SaveToStream(TStream& Stream)
 {
-  TFigure::SaveToStream(Stream);
+  TRecordItems items(Stream);
+  SaveFigureBaseItems(*this, items, Stream);
   // A string item ends at its NUL: a text is stored up to its first one, so a
   // pasted control character never makes the whole drawing unsavable.
   const qsizetype nul = Text.indexOf(QChar(0));
-  WriteTaggedString(180, Stream, nul < 0 ? Text : Text.left(nul));
+  items.String(180, nul < 0 ? Text : Text.left(nul));
   const qsizetype faceNul = Font.Name.indexOf(QChar(0));
-  WriteTaggedString(181, Stream, faceNul < 0 ? Font.Name : Font.Name.left(faceNul));
-  WriteTaggedInteger(21, Stream, PenColor);
-  WriteTaggedInteger(22, Stream, BrushColor);
-  WriteTaggedDouble(221, Stream, TextHeight);
-  WriteTaggedDouble(222, Stream, CharSpacing);
-  WriteTaggedDouble(223, Stream, CharWidth);
-  WriteTaggedDouble(224, Stream, ShapeAngle);
+  items.String(181, faceNul < 0 ? Font.Name : Font.Name.left(faceNul));
+  items.Integer(21, PenColor);
+  items.Integer(22, BrushColor);
+  items.Double(221, TextHeight);
+  items.Double(222, CharSpacing);
+  items.Double(223, CharWidth);
+  items.Double(224, ShapeAngle);
   if (Font.Style & fsBold)
-    WriteTaggedByte(90, Stream, 1);
+    items.Byte(90, 1);
   if (Font.Style & fsItalic)
-    WriteTaggedByte(91, Stream, 1);
+    items.Byte(91, 1);
   if (Font.Style & fsStrikeOut)
-    WriteTaggedByte(92, Stream, 1);
+    items.Byte(92, 1);
   if (Font.Style & fsUnderline)
-    WriteTaggedByte(93, Stream, 1);
+    items.Byte(93, 1);
   if (Outlined)
-    WriteTaggedByte(94, Stream, 1);
-  WriteTaggedByte(95, Stream, static_cast<uint8_t>(BrushStyle & 0xFF));
+    items.Byte(94, 1);
+  items.Byte(95, static_cast<uint8_t>(BrushStyle & 0xFF));
+  items.Flush();
 }
 
 void TText::LoadTags(TStream& Stream)

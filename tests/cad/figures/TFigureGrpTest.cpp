@@ -17,6 +17,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/foundation/VRRecords.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -90,6 +91,27 @@ TEST_F(TFigureGrpTest, RecordIsBaseThenCountCombinedMarkAndMemberRecords)
     EXPECT_EQ(RecordBytes(g.get()), expected);
     EXPECT_TRUE(expected.startsWith(QByteArray("TFigureGrp\0", 11)));
   }
+}
+
+TEST_F(TFigureGrpTest, NestedMemberRecordsAreTheSameOnAFileBehindOtherBytes)
+{
+  auto g = Group({{0, 0, 10, 0}});
+  g->AddFigure(Group({{1, 1, 2, 2}, {3, 3, 4, 5}}));
+  QByteArray expected = BaseRecord(*g);
+  expected += QByteArray(1, char(20)) + Le32(2);
+  expected += Blob(150, RecordBytes(g->GetMember(0)));
+  expected += Blob(150, RecordBytes(g->GetMember(1)));
+  EXPECT_EQ(RecordBytes(g.get()), expected);
+  const QString path = TestEnv::Root() + "/group.bin";
+  {
+    TFileStream file(path, fmCreate);
+    file.WriteBuffer("pre", 3);
+    g->SaveToStream(file);
+    EXPECT_EQ(file.Position(), file.Size());
+  }
+  TMemoryStream back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.Bytes(), QByteArray("pre") + expected);
 }
 
 TEST_F(TFigureGrpTest, RecordReadsBackWithMembersAndCombinedMark)

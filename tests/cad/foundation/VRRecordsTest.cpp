@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 
 #include "TestEnv.h"
+#include "cad/foundation/VRRecordItems.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Clipboard.h"
 
@@ -366,4 +368,162 @@ TEST(VRRecordsTest, FileStreamsReadTheSameItems)
   EXPECT_FALSE(ReadStringZ(f, rest)) << "no NUL before the end";
   EXPECT_EQ(rest, QStringLiteral("cut"));
   EXPECT_EQ(f.Position(), f.Size());
+}
+
+// ---------------------------------------------------------------------------
+// Gathered items and nested blobs
+// ---------------------------------------------------------------------------
+
+namespace {
+
+/// One item written both ways: through the item writers and gathered.
+struct TItemCase {
+  const char* What;
+  std::function<void(TStream&)> Direct;
+  std::function<void(TRecordItems&)> Gathered;
+};
+
+std::vector<TItemCase> ItemCases()
+{
+  static const QByteArray big(700, '\x5C');
+  static const QString turkish = QStringLiteral("Şişli ğüç");
+  static const QString longAscii(600, QLatin1Char('a'));
+  static const QString fitAscii(500, QLatin1Char('b'));
+  return {
+      {"integer", [](TStream& s) { WriteTaggedInteger(20, s, -2); }, [](TRecordItems& i) { i.Integer(20, -2); }},
+      {"byte", [](TStream& s) { WriteTaggedByte(119, s, 0xFE); }, [](TRecordItems& i) { i.Byte(119, 0xFE); }},
+      {"bool", [](TStream& s) { WriteTaggedBool(90, s, true); }, [](TRecordItems& i) { i.Bool(90, true); }},
+      {"word", [](TStream& s) { WriteTaggedWord(149, s, -3); }, [](TRecordItems& i) { i.Word(149, -3); }},
+      {"double", [](TStream& s) { WriteTaggedDouble(239, s, -0.1); }, [](TRecordItems& i) { i.Double(239, -0.1); }},
+      {"small blob", [](TStream& s) { WriteTaggedBlob(150, s, Bytes({1, 2, 3})); },
+       [](TRecordItems& i) { i.Blob(150, "\x01\x02\x03", 3); }},
+      {"empty blob", [](TStream& s) { WriteTaggedBlob(179, s, QByteArray()); },
+       [](TRecordItems& i) { i.Blob(179, nullptr, 0); }},
+      {"blob beyond half the buffer", [](TStream& s) { WriteTaggedBlob(151, s, big); },
+       [](TRecordItems& i) { i.Blob(151, big.constData(), static_cast<uint32_t>(big.size())); }},
+      {"blob from raw values",
+       [](TStream& s) {
+         TMemoryStream v;
+         v.WriteInt32(-7);
+         v.WriteByte(9);
+         v.WriteDouble(1.5);
+         WriteTaggedBlob(152, s, v.Bytes());
+       },
+       [](TRecordItems& i) {
+         i.BlobHead(152, 13);
+         i.RawInt32(-7);
+         i.RawByte(9);
+         i.RawDouble(1.5);
+       }},
+      {"plain text", [](TStream& s) { WriteTaggedString(181, s, QStringLiteral("BaseEnd")); },
+       [](TRecordItems& i) { i.String(181, QStringLiteral("BaseEnd")); }},
+      {"empty text", [](TStream& s) { WriteTaggedString(219, s, QString()); },
+       [](TRecordItems& i) { i.String(219, QString()); }},
+      {"code page text", [](TStream& s) { WriteTaggedString(180, s, turkish); },
+       [](TRecordItems& i) { i.String(180, turkish); }},
+      {"long plain text", [](TStream& s) { WriteTaggedString(182, s, longAscii); },
+       [](TRecordItems& i) { i.String(182, longAscii); }},
+      {"plain text near the limit", [](TStream& s) { WriteTaggedString(183, s, fitAscii); },
+       [](TRecordItems& i) { i.String(183, fitAscii); }},
+      {"untagged texts",
+       [](TStream& s) {
+         WriteStringZ(s, QStringLiteral("TLine"));
+         WriteStringZ(s, turkish);
+       },
+       [](TRecordItems& i) {
+         i.StringZ(QStringLiteral("TLine"));
+         i.StringZ(turkish);
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(VRRecordsTest, GatheredItemsAreTheBytesOfTheItemWriters)
+{
+  const std::vector<TItemCase> cases = ItemCases();
+  // Each item alone, then all of them in a run long enough to fill the
+  // buffer several times over, each on a memory and on a file stream.
+  TMemoryStream direct;
+  for (const TItemCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TMemoryStream a, b;
+    c.Direct(a);
+    TRecordItems items(b);
+    c.Gathered(items);
+    items.Flush();
+    EXPECT_EQ(b.Bytes(), a.Bytes());
+  }
+  for (int round = 0; round < 6; ++round)
+    for (const TItemCase& c : cases)
+      c.Direct(direct);
+  const QString path = TestEnv::Root() + "/gathered.bin";
+  {
+    TMemoryStream mem;
+    TFileStream file(path, fmCreate);
+    for (TStream* s : {static_cast<TStream*>(&mem), static_cast<TStream*>(&file)}) {
+      TRecordItems items(*s);
+      for (int round = 0; round < 6; ++round)
+        for (const TItemCase& c : cases)
+          c.Gathered(items);
+      items.Flush();
+    }
+    EXPECT_EQ(mem.Bytes(), direct.Bytes());
+  }
+  TMemoryStream fromFile;
+  fromFile.LoadFromFile(path);
+  EXPECT_EQ(fromFile.Bytes(), direct.Bytes());
+}
+
+TEST(VRRecordsTest, GatheredItemsBeforeARefusedTextReachTheStream)
+{
+  // As item by item: what comes before a text holding a NUL is written,
+  // the text and what would follow are not.
+  TMemoryStream direct, gathered;
+  WriteTaggedInteger(20, direct, 5);
+  TRecordItems items(gathered);
+  items.Integer(20, 5);
+  EXPECT_THROW(items.String(180, QStringLiteral("a") + QChar(0) + QStringLiteral("b")), EStreamError);
+  EXPECT_EQ(gathered.Bytes(), direct.Bytes());
+}
+
+TEST(VRRecordsTest, NestedBlobsAreTheBytesOfWrittenBlobs)
+{
+  // Written in place behind other bytes, on a memory and on a file stream,
+  // nested in each other; the empty value too.
+  const auto inner = [](TStream& s) {
+    WriteTaggedString(180, s, QStringLiteral("iç"));
+    WriteTaggedInteger(20, s, 3);
+  };
+  TMemoryStream innerBytes;
+  inner(innerBytes);
+  TMemoryStream middle;
+  WriteTaggedBlob(150, middle, innerBytes.Bytes());
+  WriteTaggedBlob(151, middle, QByteArray());
+  TMemoryStream expected;
+  expected.WriteBuffer("pre", 3);
+  WriteTaggedBlob(160, expected, middle.Bytes());
+  WriteTaggedByte(90, expected, 1);
+
+  const auto write = [&](TStream& s) {
+    s.WriteBuffer("pre", 3);
+    WriteTaggedNested(160, s, [&](TStream& m) {
+      WriteTaggedNested(150, m, inner);
+      WriteTaggedNested(151, m, [](TStream&) {});
+    });
+    WriteTaggedByte(90, s, 1);
+  };
+  TMemoryStream mem;
+  write(mem);
+  EXPECT_EQ(mem.Bytes(), expected.Bytes());
+  EXPECT_EQ(mem.Position(), mem.Size());
+  const QString path = TestEnv::Root() + "/nested.bin";
+  {
+    TFileStream file(path, fmCreate);
+    write(file);
+    EXPECT_EQ(file.Position(), file.Size());
+  }
+  TMemoryStream fromFile;
+  fromFile.LoadFromFile(path);
+  EXPECT_EQ(fromFile.Bytes(), expected.Bytes());
 }
