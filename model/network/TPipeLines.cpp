@@ -35,15 +35,34 @@ QString FormatLimitCheck(double Limit, double Value)
 namespace {
 /// The first segment of the line in list order, or nullptr.
 TPipePath* FirstOf(const std::vector<TPipePath*>& Segments) { return Segments.empty() ? nullptr : Segments.front(); }
-} // namespace
 
-double TPipe::GetLineLength(int32_t Line) const
+/// Σ of the segments' lengths (m), in list order.
+double LengthOf(const std::vector<TPipePath*>& Segments)
 {
   double sum = 0;
-  for (const TPipePath* s : LineSegments(Line))
+  for (const TPipePath* s : Segments)
     sum += s->GetLengthM();
   return sum;
 }
+
+/// Σ of the segments' fitting losses at the line's velocity, rounded.
+double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
+{
+  double sum = 0;
+  for (TPipePath* s : Segments)
+    sum += s->IsMediumPressure() ? 0.0 : s->FittingLossAt(s->VelocityOn(Length, Upstream));
+  return Rtd5(sum);
+}
+
+/// The line's friction loss with its length and upstream loss known.
+double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
+{
+  TPipePath* first = FirstOf(Segments);
+  return Rtd5((first ? first->LossPerMetreOn(Length, Upstream) : 0.0) * Length);
+}
+} // namespace
+
+double TPipe::GetLineLength(int32_t Line) const { return LengthOf(LineSegments(Line)); }
 
 double TPipe::GetLineFlow(int32_t Line)
 {
@@ -63,7 +82,11 @@ double TPipe::GetLineLossPerMetre(int32_t Line)
   return first ? first->LossPerMetreOn(GetLineLength(Line), GetUpstreamLoss(Line)) : 0.0;
 }
 
-double TPipe::GetLineFrictionLoss(int32_t Line) { return Rtd5(GetLineLossPerMetre(Line) * GetLineLength(Line)); }
+double TPipe::GetLineFrictionLoss(int32_t Line)
+{
+  const auto& segments = LineSegments(Line);
+  return FrictionLossOf(segments, LengthOf(segments), GetUpstreamLoss(Line));
+}
 
 double TPipe::GetLineLossCoefficientSum(int32_t Line) const
 {
@@ -75,12 +98,8 @@ double TPipe::GetLineLossCoefficientSum(int32_t Line) const
 
 double TPipe::GetLineFittingLoss(int32_t Line)
 {
-  const double length = GetLineLength(Line);
-  const double upstream = GetUpstreamLoss(Line);
-  double sum = 0;
-  for (TPipePath* s : LineSegments(Line))
-    sum += s->IsMediumPressure() ? 0.0 : s->FittingLossAt(s->VelocityOn(length, upstream));
-  return Rtd5(sum);
+  const auto& segments = LineSegments(Line);
+  return FittingLossOf(segments, LengthOf(segments), GetUpstreamLoss(Line));
 }
 
 double TPipe::GetLineHeight(int32_t Line) const
@@ -208,10 +227,27 @@ double TPipe::GetUpstreamLoss(int32_t Line) const
 
 double TPipe::GetLineTotalLoss(int32_t Line)
 {
-  const double total = IsLineMediumPressure(Line)
-                           ? Rtd5(GetLineFrictionLoss(Line))
-                           : Rtd5(GetLineHeightLoss(Line) + GetLineFrictionLoss(Line) + GetLineFittingLoss(Line));
-  SetLineCumulativeLoss(Line, GetUpstreamLoss(Line) + total);
+  // The line is looked up once and its length and height summed once, each
+  // in list order as the single values sum them; the upstream loss is asked
+  // once (the sums write nothing it reads).
+  const auto& segments = LineSegments(Line);
+  const TPipePath* first = FirstOf(segments);
+  double length = 0, height = 0;
+  for (const TPipePath* s : segments) {
+    length += s->GetLengthM();
+    height += s->GetHeightM();
+  }
+  const double upstream = GetUpstreamLoss(Line);
+  const double friction = FrictionLossOf(segments, length, upstream);
+  double total = 0;
+  if (first && first->IsMediumPressure()) {
+    total = Rtd5(friction);
+  } else {
+    const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream));
+  }
+  for (TPipePath* s : segments)
+    s->CumulativeLoss = upstream + total;
   return total;
 }
 

@@ -7,6 +7,8 @@
 // copied up the tree. See docs/recalculation.md.
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -53,6 +55,59 @@ double GasFlowOf(TPipePart* P)
   auto* a = dynamic_cast<IAppliance*>(P);
   return a ? a->GetGasFlow() : 0.0;
 }
+
+/// The segments one short walk has met: searched in place while they are
+/// few (no allocation), hashed once they are more.
+class TSeenFew {
+public:
+  /// True when X was not met before.
+  bool Insert(const TPipePath* X)
+  {
+    if (!fMany.empty())
+      return fMany.insert(X).second;
+    const auto end = fFew.begin() + static_cast<std::ptrdiff_t>(fCount);
+    if (std::find(fFew.begin(), end, X) != end)
+      return false;
+    if (fCount < fFew.size()) {
+      fFew[fCount++] = X;
+      return true;
+    }
+    fMany.insert(fFew.begin(), fFew.end());
+    return fMany.insert(X).second;
+  }
+
+private:
+  std::array<const TPipePath*, 32> fFew{};
+  size_t fCount = 0;
+  std::unordered_set<const TPipePath*> fMany;
+};
+
+/// A stack whose first entries live in place (no allocation for a short walk).
+class TShortStack {
+public:
+  bool Empty() const { return fCount == 0 && fMore.empty(); }
+  void Push(const TPipePath* X)
+  {
+    if (fCount < fIn.size() && fMore.empty())
+      fIn[fCount++] = X;
+    else
+      fMore.push_back(X);
+  }
+  const TPipePath* Pop()
+  {
+    if (!fMore.empty()) {
+      const TPipePath* x = fMore.back();
+      fMore.pop_back();
+      return x;
+    }
+    return fIn[--fCount];
+  }
+
+private:
+  std::array<const TPipePath*, 32> fIn{};
+  size_t fCount = 0;
+  std::vector<const TPipePath*> fMore;
+};
 
 /// The subtree of R through its network's walk (R alone without a network).
 std::vector<TPipePath*> PreOrder(TPipePath* R, const std::function<bool(TPipePath*)>& Descend)
@@ -284,32 +339,21 @@ int32_t TPipePath::CollectAppliances()
 double TPipePath::SumConsumptionBelow() const
 {
   double sum = 0;
-  std::vector<const TPipePath*> stack{this};
-  // What lies below one valve is a few segments: a list is searched until
-  // it grows, then a hash set takes over.
-  std::vector<const TPipePath*> few;
-  std::unordered_set<const TPipePath*> many;
-  auto firstVisit = [&few, &many](const TPipePath* X) {
-    if (!many.empty())
-      return many.insert(X).second;
-    if (std::find(few.begin(), few.end(), X) != few.end())
-      return false;
-    few.push_back(X);
-    if (few.size() > 32)
-      many.insert(few.begin(), few.end());
-    return true;
-  };
-  while (!stack.empty()) {
-    const TPipePath* x = stack.back();
-    stack.pop_back();
-    if (!firstVisit(x))
+  // What lies below one valve is a few segments: the walk's stack and its
+  // visited set stay in place until they grow.
+  TShortStack stack;
+  TSeenFew seen;
+  stack.Push(this);
+  while (!stack.Empty()) {
+    const TPipePath* x = stack.Pop();
+    if (!seen.Insert(x))
       continue;
     if (const TVane* v = dynamic_cast<const TVane*>(x->EndFitting); v && v->Kind == 1) {
       sum += v->Load;
       continue;
     }
     for (const TPipePath* d : x->Downstream)
-      stack.push_back(d);
+      stack.Push(d);
   }
   return sum;
 }
@@ -423,10 +467,11 @@ bool TPipePath::HasCombiOrStoveAmongSeveral() const
 
 void TPipePath::PropagateLoad()
 {
-  std::unordered_set<const TPipePath*> seen{this};
+  TSeenFew seen;
+  seen.Insert(this);
   for (TPipePath* s = this; s->Downstream.size() <= 1;) {
     TPipePath* d = s->GetNextPath();
-    if (!d || !seen.insert(d).second || d->FedByCounter || d->GetConsumptionVane())
+    if (!d || !seen.Insert(d) || d->FedByCounter || d->GetConsumptionVane())
       return;
     d->LoadUnits = s->LoadUnits;
     d->ExtraFlow = s->ExtraFlow;
@@ -527,7 +572,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     s->BoilerRoomBelow = boilerRoom;
     if (WithRisers)
       s->RiserBelow = riser;
-    s->LeadsToAppliance = appliance || (childAppliance && s->Downstream.size() <= 1 && !s->EndsAtCounter());
+    s->LeadsToAppliance = appliance || (childAppliance && s->Downstream.size() <= 1 && !meter);
   }
 }
 
@@ -568,11 +613,10 @@ void TPipe::ComputeLoads()
       p->AccumulateLoad();
       p->CountFittings();
     }
+  // A segment carrying units comes out of this with an empty tally: its
+  // own call empties it and no walk fills it.
   for (auto& p : Paths)
     p->CollectAppliances();
-  for (auto& p : Paths)
-    if (p->LoadUnits > 0)
-      p->ClearAppliances();
   UpdateUnitConsumptions();
   for (auto& p : Paths)
     p->LoadUnits = -1;
