@@ -81,6 +81,7 @@ bool TFigureIndex::PaddedBounds(TFigure* Figure, TDoubleRect& Box)
 
 void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
 {
+  ++fListChanges;
   if (fStale)
     return;
   Removed(Figure);
@@ -99,6 +100,7 @@ void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
 
 void TFigureIndex::Removed(const TFigure* Figure)
 {
+  ++fListChanges;
   if (fStale)
     return;
   auto it = fEntries.find(Figure);

@@ -39,11 +39,22 @@ public:
   /// A figure was taken out of the list.
   void Removed(const TFigure* Figure);
   /// The drawing order changed.
-  void Reordered() { fOrderStale = true; }
+  void Reordered()
+  {
+    fOrderStale = true;
+    ++fListChanges;
+  }
   /// The figure (of the list, or owned by one of its figures) may have a new outline.
   void Changed(const TFigure* Figure);
   /// Everything is filed anew at the next query.
-  void Reset() { fStale = true; }
+  void Reset()
+  {
+    fStale = true;
+    ++fListChanges;
+  }
+  /// Counts the additions, removals, reorders and resets told so far: a
+  /// list of figures in drawing order holds while the count stays.
+  uint64_t ListChanges() const { return fListChanges; }
 
   /// The figures of the list whose padded bounds meet Rect widened by Pad
   /// (world units) on every side, and every loose figure, in drawing order.
@@ -137,4 +148,5 @@ private:
   bool fStale = true;
   bool fOrderStale = false;
   bool fMeasuring = false;
+  uint64_t fListChanges = 0;
 };

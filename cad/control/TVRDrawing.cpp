@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "cad/control/TFigureIndex.h"
@@ -134,9 +137,7 @@ TVRDrawing::~TVRDrawing()
   }
   fHeld.clear();
   ClearGuides();
-  fGrips.clear();
-  fGripSlots.clear();
-  fGripHoles = 0;
+  ReleaseGrips();
   fLayers.clear();
   fCustomStream.reset();
 }
@@ -491,6 +492,7 @@ void TVRDrawing::SelectionGeometryChanged()
 
 void TVRDrawing::NoteMarked(TFigure* Figure, bool Marked)
 {
+  fPicked.clear();
   if (Marked)
     fMarked.insert(Figure);
   else
@@ -539,6 +541,10 @@ void TVRDrawing::MarkedListFigures(std::vector<TFigure*>& Out) const
   Out.clear();
   if (fMarked.empty())
     return;
+  if (!fPicked.empty() && fPickedAt == fIndex->ListChanges()) {
+    Out = fPicked;
+    return;
+  }
   std::vector<std::pair<int64_t, TFigure*>> ordered;
   if (!MarkedListOrder(ordered)) {
     Out.reserve(fFigures.size());
@@ -555,6 +561,11 @@ void TVRDrawing::GripFigures(std::vector<TFigure*>& Out) const
   // Besides the marked figures, every figure of a class the index does not
   // know is asked: its grips may be its own.
   std::vector<std::pair<int64_t, TFigure*>> ordered;
+  if (!fPicked.empty() && fPickedAt == fIndex->ListChanges() && fIndex->LooseFigures(ordered) && ordered.empty()) {
+    Out = fPicked;
+    return;
+  }
+  ordered.clear();
   if (!MarkedListOrder(ordered) || !fIndex->LooseFigures(ordered)) {
     Out.reserve(fFigures.size());
     for (const auto& f : fFigures)
@@ -791,11 +802,61 @@ TFigure* TVRDrawing::GetSelected(int32_t Index) const
 
 int32_t TVRDrawing::NextSelectionOrder() { return ++gSelectionOrder; }
 
+TModPoint* TVRDrawing::NewGrip()
+{
+  if (!fFreeGrips.empty()) {
+    TModPoint* g = fFreeGrips.back();
+    fFreeGrips.pop_back();
+    std::destroy_at(g);
+    return std::construct_at(g);
+  }
+  if (fGripFill == fGripFillEnd) {
+    auto block = std::make_unique<TModPoint[]>(GripBlockSize);
+    fGripFill = block.get();
+    fGripFillEnd = fGripFill + GripBlockSize;
+    const auto at = std::upper_bound(fGripBlocks.begin(), fGripBlocks.end(), fGripFill,
+                                     [](const TModPoint* p, const std::unique_ptr<TModPoint[]>& b) {
+                                       return std::less<const TModPoint*>()(p, b.get());
+                                     });
+    fGripBlocks.insert(at, std::move(block));
+  }
+  return fGripFill++;
+}
+
+bool TVRDrawing::HoldsGrip(const TModPoint* Grip) const
+{
+  if (!Grip)
+    return false;
+  // The block that starts last at or before the grip, if the grip lies in it.
+  auto at = std::upper_bound(fGripBlocks.begin(), fGripBlocks.end(), Grip,
+                             [](const TModPoint* p, const std::unique_ptr<TModPoint[]>& b) {
+                               return std::less<const TModPoint*>()(p, b.get());
+                             });
+  if (at == fGripBlocks.begin())
+    return false;
+  --at;
+  const auto start = reinterpret_cast<std::uintptr_t>(at->get());
+  const auto p = reinterpret_cast<std::uintptr_t>(Grip);
+  if (p - start >= GripBlockSize * sizeof(TModPoint) || (p - start) % sizeof(TModPoint) != 0)
+    return false;
+  return Grip->fSlot != TModPoint::NoSlot;
+}
+
+void TVRDrawing::ReleaseGrips() const
+{
+  fGrips.clear();
+  fGripHoles = 0;
+  fFreeGrips.clear();
+  fGripBlocks.clear();
+  fGripFill = nullptr;
+  fGripFillEnd = nullptr;
+}
+
 TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1,
                                    int32_t Data2, int32_t Index, double X, double Y, int32_t Size, TColor Color,
                                    uint8_t Shape)
 {
-  auto g = std::make_unique<TModPoint>();
+  TModPoint* g = NewGrip();
   g->Owner = Figure;
   g->Kind = Kind;
   g->Blink = Blink;
@@ -808,21 +869,21 @@ TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bo
   g->Size = Size;
   g->Color = Color;
   g->Shape = Shape;
-  fGripSlots[g.get()] = fGrips.size();
-  fGrips.push_back(std::move(g));
-  return fGrips.back().get();
+  g->fSlot = fGrips.size();
+  fGrips.push_back(g);
+  return g;
 }
 
 void TVRDrawing::RemoveModPoint(TModPoint* Grip)
 {
-  if (!Grip)
+  if (!HoldsGrip(Grip))
     return;
-  auto it = fGripSlots.find(Grip);
-  if (it == fGripSlots.end())
-    return;
-  fGrips[it->second].reset();
-  fGripSlots.erase(it);
-  ++fGripHoles;
+  fGrips[Grip->fSlot] = nullptr;
+  Grip->fSlot = TModPoint::NoSlot;
+  fFreeGrips.push_back(Grip);
+  // With the last grip gone its storage goes too.
+  if (++fGripHoles == fGrips.size())
+    ReleaseGrips();
 }
 
 void TVRDrawing::CompactGrips() const
@@ -831,7 +892,7 @@ void TVRDrawing::CompactGrips() const
     return;
   fGrips.erase(std::remove(fGrips.begin(), fGrips.end(), nullptr), fGrips.end());
   for (size_t i = 0; i < fGrips.size(); ++i)
-    fGripSlots[fGrips[i].get()] = i;
+    fGrips[i]->fSlot = i;
   fGripHoles = 0;
 }
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/control/TPointerSet.h"
 #include "cad/control/TVRDrawBox.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "cad/foundation/TUndoAction.h"
@@ -881,13 +882,12 @@ protected:
   std::vector<TFigure*> fSelection;
   bool fAnySelected = false;
   /// Every figure marked selected whose drawing this is (see NoteMarked).
-  std::unordered_set<TFigure*> fMarked;
-  /// The grips in the order they were made. A removed grip leaves an empty
-  /// slot until the list is next read, so that dropping the grips of many
-  /// figures at once costs what they hold, not their number times the list.
-  mutable std::vector<std::unique_ptr<TModPoint>> fGrips;
-  /// Each grip's slot in fGrips.
-  mutable std::unordered_map<const TModPoint*, size_t> fGripSlots;
+  TPointerSet<TFigure> fMarked;
+  /// The grips in the order they were made (each knows its slot here). A
+  /// removed grip leaves an empty slot until the list is next read, so that
+  /// dropping the grips of many figures at once costs what they hold, not
+  /// their number times the list.
+  mutable std::vector<TModPoint*> fGrips;
   mutable size_t fGripHoles = 0;
   /// Closes the empty slots of removed grips, keeping the order of the rest.
   void CompactGrips() const;
@@ -916,6 +916,27 @@ protected:
   uint16_t fClipboardFormat = 0;
 
   // --- Rectangle selection and grips at scale (TVRDrawingSelection.cpp) ---
+  /// Storage of the grips: blocks that never move, in address order, and
+  /// the places removed grips left for the next ones. A selection of
+  /// thousands of figures makes its grips without a heap block and a map
+  /// entry each; the blocks go when no grip is left.
+  static constexpr size_t GripBlockSize = 1024;
+  mutable std::vector<std::unique_ptr<TModPoint[]>> fGripBlocks;
+  /// The unused places of the newest block, and the places removed grips left.
+  mutable TModPoint* fGripFill = nullptr;
+  mutable TModPoint* fGripFillEnd = nullptr;
+  mutable std::vector<TModPoint*> fFreeGrips;
+  /// True when Grip is a grip of this drawing's list (never reads a pointer
+  /// that is not one of its own).
+  bool HoldsGrip(const TModPoint* Grip) const;
+  TModPoint* NewGrip();
+  void ReleaseGrips() const;
+  /// The list figures a rectangle selection marked, in drawing order, while
+  /// they are all that is marked and the list has not changed since
+  /// (fPickedAt: the index's count of list changes then); any mark or
+  /// unmark forgets them.
+  std::vector<TFigure*> fPicked;
+  uint64_t fPickedAt = 0;
   // --- end rectangle selection and grips ---
 
   // --- Paint at scale (TVRDrawingPaint.cpp) ---

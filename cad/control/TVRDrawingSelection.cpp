@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/VRCommandIds.h"
 #include "cad/figures/TFigure.h"
@@ -165,6 +166,12 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // asked, in drawing order.
   std::vector<TFigure*> near;
   FiguresNear(Rect, 0, near);
+  // Taken into an empty selection, the figures marked here are the list
+  // figures holding the selection, already in drawing order: kept aside,
+  // they spare the selection's refresh (and a later deselection) finding
+  // and ordering them again.
+  const bool fresh = fMarked.empty();
+  std::vector<TFigure*> taken;
   for (TFigure* f : near) {
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;
@@ -181,9 +188,18 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
       f->FirstSelected = 1;
     fAnySelected = true;
     picked = true;
+    if (fresh)
+      taken.push_back(f);
   }
   if (!picked)
     return false;
+  // Kept only while they are exactly what is marked (a figure class or the
+  // host may mark or unmark others on the way).
+  if (fresh && taken.size() == fMarked.size() &&
+      std::all_of(taken.begin(), taken.end(), [this](const TFigure* f) { return f->Selected() && f->Drawing == this; })) {
+    fPicked = std::move(taken);
+    fPickedAt = fIndex->ListChanges();
+  }
   SettingChanged();
   RefreshSelection();
   SelectionChanged();
@@ -312,7 +328,7 @@ TModPoint* TVRDrawing::GetModPoint(int32_t Index) const
 {
   if (Index < 0 || Index >= ModPointCount())
     return nullptr;
-  return fGrips[static_cast<size_t>(Index)].get();
+  return fGrips[static_cast<size_t>(Index)];
 }
 
 TModPoint* TVRDrawing::HandleAt(double X, double Y)
@@ -326,7 +342,7 @@ TModPoint* TVRDrawing::HandleAt(double X, double Y)
     if (g->DetailOnly)
       continue;
     if (std::fabs(X - g->X) <= tolerance && std::fabs(Y - g->Y) <= tolerance)
-      return g.get();
+      return g;
   }
   return nullptr;
 }
@@ -338,7 +354,7 @@ TModPoint* TVRDrawing::HandleAtPixel(int32_t PX, int32_t PY)
     double x = g->X, y = g->Y;
     WorldToSurface(x, y);
     if (std::fabs(std::round(x) - PX) <= GripTolerance && std::fabs(std::round(y) - PY) <= GripTolerance)
-      return g.get();
+      return g;
   }
   return nullptr;
 }
@@ -352,7 +368,7 @@ TModPoint* TVRDrawing::HandleAtDetailPixel(int32_t PX, int32_t PY)
     double x = g->X, y = g->Y, z = 0;
     WorldToDetail(x, y, z);
     if (std::fabs(x - PX) <= GripTolerance && std::fabs(y - PY) <= GripTolerance)
-      return g.get();
+      return g;
   }
   return nullptr;
 }

@@ -219,7 +219,7 @@ void TVectrune::ClickGrip(TModPoint* Grip)
 
 bool TVectrune::IsGripListed(const TModPoint* Grip) const
 {
-  return Grip != nullptr && fGripSlots.count(Grip) > 0;
+  return HoldsGrip(Grip);
 }
 
 // ============================================================================

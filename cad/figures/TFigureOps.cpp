@@ -613,10 +613,21 @@ void TFigure::RebuildHandles()
     Handles.clear();
     DraggedHandle = nullptr;
     if (Drawing) {
+      // Built in a list kept for the purpose and copied once, so that a
+      // figure's list is allocated once at its size rather than grown grip
+      // by grip (a handle builder that builds another figure's grips gets a
+      // list of its own).
+      static thread_local std::vector<TModPoint*> spare;
+      std::vector<TModPoint*> built;
+      built.swap(spare);
+      built.clear();
       if (RotateMode)
-        BuildRotateHandles(Handles);
+        BuildRotateHandles(built);
       else
-        BuildEditHandles(Handles);
+        BuildEditHandles(built);
+      Handles.assign(built.begin(), built.end());
+      built.clear();
+      spare.swap(built);
       Drawing->NoteSelection();
     }
   }

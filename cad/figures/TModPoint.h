@@ -3,11 +3,13 @@
 // its grip list; the figure lists its own grips in its Handles. Dragging and
 // hit-testing grips are added with the edit-handle operations.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Colors.h"
 
 class TFigure;
+class TVRDrawing;
 
 /// One grip of a selected figure: owner, kind, index and world position.
 class TModPoint {
@@ -40,4 +42,10 @@ public:
   uint8_t Shape = 0;
   /// Shown only while set.
   bool Visible = true;
+
+private:
+  friend class TVRDrawing;
+  /// The grip's place in its drawing's grip list; NoSlot while not listed.
+  static constexpr size_t NoSlot = static_cast<size_t>(-1);
+  size_t fSlot = NoSlot;
 };

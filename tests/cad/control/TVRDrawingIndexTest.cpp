@@ -5,6 +5,7 @@
 // hit tests and rectangle selection answer as the walk does. The selection
 // the drawing keeps aside is checked the same way against a walk.
 
+#include <functional>
 #include <random>
 
 #include "TVRDrawingTestSupport.h"
@@ -263,6 +264,98 @@ TEST_F(TVRDrawingIndexTest, SelectionKeptAsideAnswersAsAWalkThroughRandomEdits)
         grips.push_back(D->GetModPoint(i));
     ASSERT_EQ(grips, expectedGrips);
   }
+}
+
+TEST_F(TVRDrawingIndexTest, RectangleSelectionAnswersAsAWalkAfterTheListChanges)
+{
+  // A rectangle selection into an empty selection keeps its figures aside
+  // in drawing order; a reorder, an insertion or a deletion of the list
+  // without a change of the marks must not leave that order standing.
+  struct TCase {
+    const char* Name;
+    std::function<void(TVRDrawing&)> Change;
+  };
+  const TCase cases[] = {
+      {"to front", [](TVRDrawing& D) { D.ChangeOrder(0); }},
+      {"to back", [](TVRDrawing& D) { D.ChangeOrder(1); }},
+      {"one up", [](TVRDrawing& D) { D.ChangeOrder(2); }},
+      {"one down", [](TVRDrawing& D) { D.ChangeOrder(3); }},
+      {"added", [](TVRDrawing& D) { D.AddLine(0, 1, 5, 5, 9, 9, psSolid, clBlack, rsNone, false); }},
+      {"deleted", [](TVRDrawing& D) { D.DeleteSelection(); }},
+      {"undone", [](TVRDrawing& D) { D.Undo(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    std::mt19937 rng(7);
+    for (int i = 0; i < 40; ++i)
+      AddRandom(rng);
+    D->PaintNow();
+    ASSERT_TRUE(D->SelectInRect(0, TDoubleRect{0, 0, 220, 160}, false));
+    c.Change(*D);
+    D->UpdateGUIEventState();
+    const std::vector<TFigure*> expected = SelectionByWalk(*D);
+    std::vector<TFigure*> listed;
+    for (int32_t i = 0; i < D->SelectedCount(); ++i)
+      listed.push_back(D->GetSelected(i));
+    ASSERT_EQ(listed, expected);
+    std::vector<TModPoint*> grips, expectedGrips;
+    for (TFigure* f : expected)
+      expectedGrips.insert(expectedGrips.end(), f->Handles.begin(), f->Handles.end());
+    for (int32_t i = 0; i < D->ModPointCount(); ++i)
+      grips.push_back(D->GetModPoint(i));
+    ASSERT_EQ(grips, expectedGrips);
+    D->DeselectAll(0);
+    EXPECT_EQ(D->ModPointCount(), 0);
+    EXPECT_EQ(SelectionByWalk(*D).size(), 0u);
+  }
+}
+
+TEST_F(TVRDrawingIndexTest, GripsMadeAgainInFreedPlacesKeepTheListOrderAndHits)
+{
+  // Grips of figures deselected in the middle leave places that the next
+  // grips reuse: the list still keeps making order, every grip is found at
+  // its point, and a grip that left the list is no longer known.
+  std::vector<TLine*> lines;
+  for (int i = 0; i < 12; ++i)
+    lines.push_back(AddTestLine(10 + 25 * i, 10, 20 + 25 * i, 30));
+  for (TLine* l : lines)
+    l->Select();
+  std::vector<TModPoint*> gone(lines[3]->Handles.begin(), lines[3]->Handles.end());
+  gone.insert(gone.end(), lines[8]->Handles.begin(), lines[8]->Handles.end());
+  lines[3]->Deselect();
+  lines[8]->Deselect();
+  for (TModPoint* g : gone)
+    EXPECT_FALSE(D->IsGripListed(g));
+  TLine* late = AddTestLine(100, 200, 140, 220);
+  late->Select();
+  lines[3]->Select();
+  std::vector<TModPoint*> expected;
+  for (TFigure* f : {lines[0], lines[1], lines[2], lines[4], lines[5], lines[6], lines[7], lines[9], lines[10],
+                     lines[11], static_cast<TLine*>(late), lines[3]})
+    expected.insert(expected.end(), f->Handles.begin(), f->Handles.end());
+  std::vector<TModPoint*> listed;
+  for (int32_t i = 0; i < D->ModPointCount(); ++i)
+    listed.push_back(D->GetModPoint(i));
+  ASSERT_EQ(listed, expected);
+  for (TModPoint* g : listed) {
+    EXPECT_TRUE(D->IsGripListed(g));
+    EXPECT_EQ(D->HandleAt(g->X, g->Y), g);
+  }
+  EXPECT_FALSE(D->IsGripListed(nullptr));
+  TModPoint outside;
+  EXPECT_FALSE(D->IsGripListed(&outside));
+  // The last grip gone takes the storage with it; grips are made again.
+  for (TLine* l : lines)
+    l->Deselect();
+  late->Deselect();
+  EXPECT_EQ(D->ModPointCount(), 0);
+  for (TModPoint* g : listed)
+    EXPECT_FALSE(D->IsGripListed(g));
+  lines[0]->Select();
+  ASSERT_EQ(D->ModPointCount(), 2);
+  EXPECT_EQ(D->GetModPoint(0), lines[0]->Handles[0]);
+  EXPECT_EQ(D->HandleAt(10, 10), lines[0]->Handles[0]);
 }
 
 TEST_F(TVRDrawingIndexTest, MarkedFiguresOutlivingTheirDrawingOrLeavingItForgetIt)
