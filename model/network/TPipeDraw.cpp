@@ -20,6 +20,7 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeWalk.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
@@ -169,20 +170,14 @@ void TPipePath::AddIsoOffsetDownstream(double DX, double DY, double DZ)
       K->IsoHeight += DZ;
     }
   };
-  std::vector<TPipePath*> todo{this};
-  std::unordered_set<const TPipePath*> seen;
-  while (!todo.empty()) {
-    TPipePath* s = todo.back();
-    todo.pop_back();
-    if (!seen.insert(s).second)
-      continue;
-    TPipeKnot* end = s->GetEndKnot();
+  WalkDownstream(this, [&](TPipePath* S, std::vector<TPipePath*>& Next) {
+    TPipeKnot* end = S->GetEndKnot();
     shift(end);
     if (TPipePart* r = Owner->FindRegulatorXAtKnot(end))
       shift(r->OutKnot());
-    for (TPipePath* d : Owner->DownstreamOf(s))
-      todo.push_back(d);
-  }
+    const std::vector<TPipePath*> below = Owner->DownstreamOf(S);
+    Next.insert(Next.end(), below.begin(), below.end());
+  });
 }
 
 void TPipePath::DrawPartsOnly(TVRDrawEngine& Engine, TColor Colour, uint8_t Mode)
@@ -233,6 +228,7 @@ void TPipe::UnmarkValveKnotsHidden()
 void TPipe::ClearMarks()
 {
   for (auto& k : Knots) {
+    k->Fixed = false;
     k->Visited = false;
     k->Looped = false;
     k->HasDevice = false;

@@ -14,6 +14,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeWalk.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "project/BeforeChangeHook.h"
@@ -401,25 +402,19 @@ void TPipePath::ShiftUpTo(const TPipeKnot* Knot, double DZ, double DY, double DX
 {
   if (!Owner || GetStartKnot() == Knot)
     return;
-  std::vector<TPipePath*> todo{this};
-  std::unordered_set<const TPipePath*> seen;
-  while (!todo.empty()) {
-    TPipePath* s = todo.back();
-    todo.pop_back();
-    if (!seen.insert(s).second)
-      continue;
-    TPipeKnot* end = s->GetEndKnot();
+  WalkDownstream(this, [&](TPipePath* S, std::vector<TPipePath*>& Next) {
+    TPipeKnot* end = S->GetEndKnot();
     MoveKnotBy(end, DZ, DY, DX);
     if (end == Knot)
-      continue;
-    for (TPipePath* d : s->Downstream) {
+      return;
+    for (TPipePath* d : S->Downstream) {
       if (!d || d->GetStartKnot() == Knot)
         continue;
       if (d->GetStartKnot() != end)
         MoveKnotBy(d->GetStartKnot(), DZ, DY, DX);
-      todo.push_back(d);
+      Next.push_back(d);
     }
-  }
+  });
 }
 
 void TPipe::ShiftFromActiveKnot(double DZ, double DY, double DX)

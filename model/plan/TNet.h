@@ -161,6 +161,12 @@ public:
   /// Recomputes every wall's automatic offset: a wall thicker or thinner
   /// than the interior default keeps the face towards its flat in place.
   void UpdateWallOffsets();
+  /// The offset across its axis that brings a straight wall's face on Room's
+  /// side where an interior wall's face would lie: half of what the wall is
+  /// thicker than InteriorThickness, away from Room. Room's side is tested a
+  /// wall's thickness off the middle, along +Y for a horizontal wall and +X
+  /// otherwise; not for sloped walls (orientation 2).
+  double RoomSideOffset(const TNetPath& Wall, TNetRegion& Room) const;
   /// The walls with an end at P (zero-length walls left out), with their
   /// node-side end and angle set; glass and balcony walls only when no other
   /// wall is there.

@@ -83,7 +83,6 @@ void TNet::UpdateWallOffsets()
     const double t = w->GetThickness();
     if (t == InteriorThickness)
       continue;
-    const double e = (t - InteriorThickness) / 2;
     TNetRegion* units[2] = {nullptr, nullptr};
     int found = 0;
     for (const auto& u : Units) {
@@ -102,18 +101,22 @@ void TNet::UpdateWallOffsets()
       else if (units[0]->UnitKind == ukFlat && openKind(units[1]))
         reference = units[0];
     }
-    if (!reference)
+    if (!reference || w->GetOrientation() == 2)
       continue;
-    const int32_t orientation = w->GetOrientation();
-    if (orientation == 2)
-      continue;
-    TDoublePoint test = MidPoint(w->StartPoint(), w->EndPoint());
-    if (orientation == 1)
-      test.Y += t;
-    else
-      test.X += t;
-    w->AddAutoOffset(reference->ContainsPoint(test.X, test.Y) ? -e : e);
+    w->AddAutoOffset(RoomSideOffset(*w, *reference));
   }
+}
+
+double TNet::RoomSideOffset(const TNetPath& Wall, TNetRegion& Room) const
+{
+  const double t = Wall.GetThickness();
+  TDoublePoint test = MidPoint(Wall.StartPoint(), Wall.EndPoint());
+  if (Wall.GetOrientation() == 1)
+    test.Y += t;
+  else
+    test.X += t;
+  const double e = (t - InteriorThickness) / 2;
+  return Room.ContainsPoint(test.X, test.Y) ? -e : e;
 }
 
 // ---------------------------------------------------------------------------

@@ -34,14 +34,7 @@ void AlignThickWallsToRooms(TNet& Plan)
     Plan.GetRoomsOfWall(w, a, b);
     if (!a || b)
       continue;
-    // The offset runs along +Y for a horizontal wall, +X otherwise.
-    TDoublePoint test = MidPoint(w->StartPoint(), w->EndPoint());
-    if (orientation == 1)
-      test.Y += t;
-    else
-      test.X += t;
-    const double e = (t - Plan.InteriorThickness) / 2;
-    const double target = a->ContainsPoint(test.X, test.Y) ? -e : e;
+    const double target = Plan.RoomSideOffset(*w, *a);
     w->AddUserOffset(0);
     if (target != w->AutoOffset)
       w->AddUserOffset(target - w->AutoOffset);

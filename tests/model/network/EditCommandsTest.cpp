@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
 #include <QMenu>
 
@@ -261,6 +264,47 @@ TEST_F(EditTest, ShiftBackAlongTheRunShortensItForwardBridgesTheGap)
       EXPECT_EQ(bridge->GetStartKnot(), f->Knot2);
       EXPECT_EQ(d->GetStartKnot(), bridge->GetEndKnot());
       EXPECT_DOUBLE_EQ(bridge->GetEndKnot()->X, 5);
+    }
+  }
+}
+
+TEST_F(EditTest, KeyboardKnotMoveAloneWithItsBranchOrFromTheRoot)
+{
+  // root (0, 0) -> a (10, 0) with a meter (output o at (7, 0)) -> b (20, 0)
+  // -> k (30, 0) -> after (40, 0); b -> side (20, 10). K moves by (1, 2, 3).
+  enum { kRoot, kA, kO, kB, kK, kAfter, kSide };
+  const struct {
+    const char* Name;
+    bool FromRoot, WithBranch;
+    std::vector<int> Moved;
+  } cases[] = {
+      {"alone", false, false, {kK}},
+      {"with what follows it", false, true, {kK, kAfter}},
+      {"from the root down to it, every branch before it", true, false, {kRoot, kA, kO, kB, kK, kSide}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* ra = To(Root, 10, 0);
+    TPipeKnot* o = Meter(ra)->OutKnot();
+    ASSERT_NE(o, nullptr);
+    TPipePath* ob = To(o, 20, 0);
+    TPipePath* bk = To(ob->Knot2, 30, 0);
+    TPipePath* ka = To(bk->Knot2, 40, 0);
+    TPipePath* bs = To(ob->Knot2, 20, 10);
+    Net->Recalculate(false, false);
+    TPipeKnot* knots[] = {Root, ra->Knot2, o, ob->Knot2, bk->Knot2, ka->Knot2, bs->Knot2};
+    std::vector<TDoublePoint> before;
+    for (TPipeKnot* k : knots)
+      before.push_back(k->Position());
+    const TDoublePoint to{31, 2, 53};
+    Net->MoveKnot(bk->Knot2, to, c.FromRoot, c.WithBranch);
+    for (int i = kRoot; i <= kSide; ++i) {
+      SCOPED_TRACE(i);
+      const bool moved = std::find(c.Moved.begin(), c.Moved.end(), i) != c.Moved.end();
+      const TDoublePoint& b = before[static_cast<size_t>(i)];
+      const TDoublePoint expected = moved ? TDoublePoint{b.X + 1, b.Y + 2, b.Z + 3} : b;
+      EXPECT_EQ(knots[i]->Position(), expected);
     }
   }
 }

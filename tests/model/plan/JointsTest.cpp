@@ -200,6 +200,30 @@ TEST_F(JointsTest, OffsetsKeepTheFaceTowardsTheFlatWhereADefaultWallWouldPutIt)
   EXPECT_EQ(bottom->AutoOffset, 0.0);
 }
 
+TEST_F(JointsTest, TheRoomSideOffsetMovesAThickWallAwayFromTheRoom)
+{
+  // A flat 0..100 x 0..50 with interior walls 4 thick: half of what a wall
+  // is thicker, away from the flat; a thinner wall comes towards it.
+  TNetRegion* flat = Region({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, rcUnit, 1);
+  Plan->InteriorThickness = 4;
+  Plan->Refresh();
+  const struct {
+    const char* Name;
+    size_t Wall;
+    double Thickness, Offset;
+  } cases[] = {
+      {"bottom: the flat on +Y", 0, 8, -2},  {"right: the flat on -X", 1, 8, 2},
+      {"top: the flat on -Y", 2, 8, 2},      {"left: the flat on +X", 3, 10, -3},
+      {"a thin bottom wall", 0, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNetPath* w = flat->Paths[c.Wall];
+    w->OwnThickness = c.Thickness;
+    EXPECT_DOUBLE_EQ(Plan->RoomSideOffset(*w, *flat), c.Offset);
+  }
+}
+
 TEST_F(JointsTest, ADiagonalWallAtFortyFiveDegreesGetsNoOffset)
 {
   TNetRegion* flat = Region({{0, 0}, {100, 100}, {0, 100}}, rcUnit, 1);
