@@ -176,6 +176,31 @@ struct TPainterCanvas::Impl {
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
+  // What Font was last built from (the colour left out: a QFont has none),
+  // so that texts differing only in colour share one QFont.
+  TFont FontKey;
+  int32_t FontKeyExtra = 0;
+  bool FontKeyValid = false;
+
+  // The QFont of the font last set: built again only when the font changed
+  // in more than its colour. Building one looks the face up and measures it,
+  // and texts of several colours in turn (or a font put back after a text
+  // and set again for the next) would build one per text.
+  const QFont& ReadyFont(const TFont& F, int32_t Extra)
+  {
+    if (FontReady)
+      return Font;
+    TFont key = F;
+    key.Color = 0;
+    if (!FontKeyValid || !(key == FontKey) || Extra != FontKeyExtra) {
+      Font = FontToQFont(F, Extra);
+      FontKey = std::move(key);
+      FontKeyExtra = Extra;
+      FontKeyValid = true;
+    }
+    FontReady = true;
+    return Font;
+  }
 
   const QPoint* Points(const TPoint* P, size_t Count)
   {
@@ -1041,23 +1066,11 @@ void TPainterCanvas::SetBkColor(TColor Color)
   fBkColor = Color;
 }
 
-
-namespace {
-QFont& ReadyFont(QFont& Cache, bool& Ready, const TFont& F, int32_t Extra)
-{
-  if (!Ready) {
-    Cache = FontToQFont(F, Extra);
-    Ready = true;
-  }
-  return Cache;
-}
-}  // namespace
-
 void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
 {
   if (Text.isEmpty())
     return;
-  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFont& font = d->ReadyFont(fFont, fCharExtra);
   const QFontMetrics fm(font);
   QTransform local;
   local.translate(X, Y);
@@ -1085,19 +1098,19 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
 
 TSize TPainterCanvas::TextExtent(const QString& Text)
 {
-  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFont& font = d->ReadyFont(fFont, fCharExtra);
   const QFontMetrics fm(font);
   return TSize{fm.horizontalAdvance(Text), fm.height()};
 }
 
 TTextMetric TPainterCanvas::GetTextMetrics()
 {
-  return QFontTextMetric(ReadyFont(d->Font, d->FontReady, fFont, fCharExtra));
+  return QFontTextMetric(d->ReadyFont(fFont, fCharExtra));
 }
 
 int32_t TPainterCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
 {
-  const QFont& font = ReadyFont(d->Font, d->FontReady, fFont, fCharExtra);
+  const QFont& font = d->ReadyFont(fFont, fCharExtra);
   const QFontMetrics fm(font);
   int align = (Flags & DT_CENTER) ? Qt::AlignHCenter : (Flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   if (Flags & DT_SINGLELINE)

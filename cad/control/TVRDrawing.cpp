@@ -1,4 +1,5 @@
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TakeOutOfList.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ TVRDrawing::~TVRDrawing()
   for (TFigure* f : fMarked)
     f->ForgetMarkNote();
   fMarked.clear();
+  painted_outlines::DropPaths(*this);
   ClearUndo();
   fIndex->Reset();
   while (!fFigures.empty()) {
@@ -240,6 +242,7 @@ void TVRDrawing::FreeFigureRegions()
   for (auto& f : fFigures)
     f->FreeRegion();
   fDroppingRegions = false;
+  painted_outlines::DropPaths(*this);
 }
 
 void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
@@ -582,6 +585,9 @@ void TVRDrawing::SettleRegion(TFigure* Figure)
   if (!Figure || !Figure->RegionOwed)
     return;
   Figure->RegionOwed = 0;
+  // A figure outlined on the view kept the path its region is made from.
+  if (painted_outlines::SettleFromPath(*Figure))
+    return;
   TVRDrawEngine* engine = GetDrawEngine();
   if (Figure->Region || !engine || !engine->GetCanvas())
     return;

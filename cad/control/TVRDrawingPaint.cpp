@@ -2,11 +2,14 @@
 // and export, the grips and figure guides drawn over the cached page image,
 // and the queries over all figures (faces, heights, isometric extents).
 
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "cad/control/FigureWalk.h"
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
@@ -21,7 +24,117 @@
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
 #include "cad/figures/TVertex.h"
+#include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
+
+// ---------------------------------------------------------------------------
+// Closed figures outlined without a fill to draw (cad/control/PaintedOutlines.h)
+// ---------------------------------------------------------------------------
+
+namespace painted_outlines {
+
+namespace {
+
+struct TKept {
+  const TVRDrawing* Drawing = nullptr;
+  QPainterPath Path;  // with the fill rule the region is made under
+};
+
+// One table per thread: a figure is painted and asked on the thread that
+// owns its drawing. An entry is written or erased whenever a figure's
+// region becomes owed, so the entry found for an owed figure is its own
+// (an address freed and given to another figure is written anew first).
+struct TState {
+  std::unordered_map<const TFigure*, TKept> Kept;
+  const TVRDrawing* Drawing = nullptr;  // the walk's drawing and
+  const TFigure* Figure = nullptr;      // the list figure it draws now
+};
+
+TState& State()
+{
+  thread_local TState state;
+  return state;
+}
+
+}  // namespace
+
+TScope::TScope(const TVRDrawing& Drawing, const TFigure& Figure)
+    : fDrawing(State().Drawing), fFigure(State().Figure)
+{
+  State().Drawing = &Drawing;
+  State().Figure = &Figure;
+}
+
+TScope::~TScope()
+{
+  State().Drawing = fDrawing;
+  State().Figure = fFigure;
+}
+
+bool BareOutline(TFigure& Figure, bool NativeFill)
+{
+  if (!State().Drawing || !Figure.AttachedFigures.empty())
+    return false;
+  // Classes drawn by the base outline, fill and attached figures alone.
+  const TFigureClass* cls = &Figure.ClassType();
+  if (cls != &TCircle::StaticClass() && cls != &TRectangle::StaticClass() && cls != &TArc::StaticClass())
+    return false;
+  if (NativeFill)
+    return Figure.BrushStyle == bsClear || Figure.BrushStyle < 0;
+  // An unset style (-1) reads as code 255: no fill.
+  return FillStyleToKind(static_cast<uint8_t>(Figure.BrushStyle)) == fkNone;
+}
+
+bool MayOweRegion(const TFigure& Figure)
+{
+  return State().Figure == &Figure && !Figure.Region;
+}
+
+void KeepPath(TFigure& Figure, TVRDrawEngine& Engine)
+{
+  TState& s = State();
+  // A region owed already stays the one of the path kept first (the region
+  // a drawing makes is kept until it is freed).
+  if (Figure.RegionOwed && s.Kept.contains(&Figure))
+    return;
+  TCanvas* canvas = Engine.GetCanvas();
+  TKept kept{State().Drawing, QPainterPath()};
+  // An open path makes no region.
+  if (canvas && !canvas->PathOpen()) {
+    kept.Path = canvas->GetPath();
+    kept.Path.setFillRule(canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  }
+  s.Kept.insert_or_assign(&Figure, std::move(kept));
+  Figure.RegionOwed = 1;
+}
+
+void Forget(const TFigure& Figure)
+{
+  TState& s = State();
+  if (!s.Kept.empty())
+    s.Kept.erase(&Figure);
+}
+
+bool SettleFromPath(TFigure& Figure)
+{
+  TState& s = State();
+  const auto it = s.Kept.find(&Figure);
+  if (it == s.Kept.end())
+    return false;
+  if (!Figure.Region)
+    Figure.Region = TRegion::Path(it->second.Path);
+  s.Kept.erase(it);
+  return true;
+}
+
+void DropPaths(const TVRDrawing& Drawing)
+{
+  TState& s = State();
+  std::erase_if(s.Kept, [&Drawing](const auto& Entry) { return Entry.second.Drawing == &Drawing; });
+}
+
+}  // namespace painted_outlines
 
 bool TVRDrawing::IsFigureShown(const TFigure* Figure) const
 {
@@ -96,8 +209,10 @@ void SettleSkipped(TFigure* Figure)
   }
   if (cls == &TArc::StaticClass())
     static_cast<TArc*>(Figure)->SettleOutline();
-  if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed())
+  if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed() && !Figure->RegionOwed) {
+    painted_outlines::Forget(*Figure);
     Figure->RegionOwed = 1;
+  }
 }
 
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap; }
@@ -144,6 +259,10 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   std::vector<TFigure*> near;
   if (onView)
     FiguresNear(visible, PaintReach, near);
+  // On the view's own raster picture closed figures without a fill to draw
+  // are only stroked, and owe their regions as the paths they were stroked
+  // from (cad/control/PaintedOutlines.h).
+  const bool outlines = onView && engine->GetCanvas()->SupportsRasterOps();
   size_t next = 0;
   // By index: a figure's drawing must not invalidate the walk.
   for (int32_t i = 0; i < FigureCount(); ++i) {
@@ -173,7 +292,12 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
         continue;
     }
     const bool grayed = IsFigureGrayed(f);
-    f->Draw(*engine, grayed);
+    if (outlines) {
+      painted_outlines::TScope scope(*this, *f);
+      f->Draw(*engine, grayed);
+    } else {
+      f->Draw(*engine, grayed);
+    }
     f->DrawDimensionLines(*engine, grayed);
   }
 }

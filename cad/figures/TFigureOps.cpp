@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFill.h"
@@ -477,6 +478,23 @@ void TFigure::Draw(TVRDrawEngine& Engine, bool Grayed)
   Engine.LockPenStyle(PenStyle);
   PreparePath(Engine);
   const bool closed = Mode == 1 && IsClosed();
+  // On the view's picture a fill that draws nothing needs no clip: the fill
+  // is still set up as always (its object follows the figure) and the path
+  // is stroked as it is. A region not made yet is owed as this path.
+  const bool bare = closed && painted_outlines::BareOutline(*this, native);
+  if (bare && painted_outlines::MayOweRegion(*this)) {
+    painted_outlines::KeepPath(*this, Engine);
+    // The fill is set up for a figure with a region: as one for this call.
+    Region.emplace();
+    DrawFill(Engine, Grayed);
+    Region.reset();
+    SelectPen(Engine, Grayed);
+    Engine.UnlockPenStyle();
+    return;
+  }
+  // A region owed as the path of an earlier drawing is made from that path.
+  if (closed && !Region && RegionOwed)
+    painted_outlines::SettleFromPath(*this);
   if (closed && !Region) {
     Engine.SaveDC();
     TRegion r = Engine.PathToRegion();
@@ -485,7 +503,9 @@ void TFigure::Draw(TVRDrawEngine& Engine, bool Grayed)
     // Making the region used the path up.
     PreparePath(Engine);
   }
-  if (closed) {
+  if (bare) {
+    DrawFill(Engine, Grayed);
+  } else if (closed) {
     Engine.SaveDC();
     if (native) {
       DrawFill(Engine, Grayed);

@@ -6,6 +6,7 @@
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TArc.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "platform/Stream.h"
@@ -291,6 +292,70 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
     EXPECT_EQ(width[0], width[1]);
     EXPECT_EQ(height[0], height[1]);
     EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
+  }
+}
+
+
+TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWasDrawnFrom)
+{
+  // The same figure with a fill to draw (its region is made while painting)
+  // and without one (the region is owed): once asked for, the regions agree,
+  // also when the figure's size is written after the paint without its
+  // region being freed (the region stays the one of the painted outline),
+  // and again after a pan.
+  enum TKind { kCircle, kRectangle, kPie };
+  const TKind kinds[] = {kCircle, kRectangle, kPie};
+  for (const TKind kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TVectrune d[2];
+    TFigure* f[2] = {};
+    for (int filled = 0; filled < 2; ++filled) {
+      TVectrune& v = d[filled];
+      v.resize(400, 300);
+      v.SetAutoRepaint(false);
+      v.SetWorkWidth(400);
+      v.SetWorkHeight(300);
+      const TBrushStyle brush = filled ? bsSolid : bsClear;
+      if (kind == kCircle)
+        v.AddCircle(0, 1, 50, 40, 12.3, psSolid, clBlack, brush, clRed, false);
+      else if (kind == kRectangle)
+        v.AddRectangle(0, 1, 20.2, 30.7, 70.4, 55.1, psSolid, clBlack, brush, clRed, false);
+      else
+        v.AddArc(0, 1, 50, 40, 14.6, 20, 250, psSolid, clBlack, brush, clRed, asPie, false);
+      f[filled] = v.GetFigure(0);
+      v.ZoomToRect(TDoubleRect{0, 0, 100, 100});
+      v.SetAutoRepaint(false);
+      v.PaintNow();
+    }
+    EXPECT_TRUE(f[0]->RegionOwed && !f[0]->Region);
+    ASSERT_TRUE(f[1]->Region.has_value());
+    // Written without freeing the region: both keep the painted outline's.
+    for (TFigure* g : f) {
+      if (kind == kRectangle)
+        g->SetPoint(3, TDoublePoint{90, 80, 0});
+      else if (kind == kCircle)
+        static_cast<TCircle*>(g)->Radius *= 2;
+      else
+        static_cast<TArc*>(g)->Radius *= 2;
+    }
+    d[0].PaintNow();
+    d[1].PaintNow();
+    d[0].SettleRegion(f[0]);
+    ASSERT_TRUE(f[0]->Region.has_value());
+    EXPECT_FALSE(f[0]->Region->IsEmpty());
+    EXPECT_TRUE(*f[0]->Region == *f[1]->Region);
+    // A pan frees the regions; the next paint owes the new one.
+    for (TVectrune& v : d) {
+      v.SetHorzScrollPos(v.HorzScrollPosition() + 7, true);
+      v.PaintNow();
+    }
+    EXPECT_TRUE(f[0]->RegionOwed && !f[0]->Region);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    f[0]->GetRegionBounds(x0, y0, x1, y1);
+    f[1]->GetRegionBounds(x2, y2, x3, y3);
+    EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({x2, y2, x3, y3}));
+    ASSERT_TRUE(f[0]->Region.has_value());
+    EXPECT_TRUE(*f[0]->Region == *f[1]->Region);
   }
 }
 

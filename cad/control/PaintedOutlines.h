@@ -1,0 +1,57 @@
+// Closed figures outlined on the view's own picture without a fill to draw.
+//
+// A circle, rectangle or arc whose fill draws nothing and that holds no
+// attached figures is only stroked: the clip its fill would be drawn in
+// leaves no pixel. Drawn by the view's figure walk, such a figure without a
+// region keeps the device path it was stroked from instead of turning it
+// into a region there and then; the region is made from that same path when
+// something first asks for it (TVRDrawing::SettleRegion), so it is the one
+// the drawing would have made, whatever is written into the figure after.
+// (Implemented beside the figure walk, in TVRDrawingPaint.cpp.)
+#pragma once
+
+class TFigure;
+class TVRDrawEngine;
+class TVRDrawing;
+
+namespace painted_outlines {
+
+/// Set by the view's figure walk around the drawing of one list figure on
+/// the view's own raster picture.
+class TScope {
+public:
+  TScope(const TVRDrawing& Drawing, const TFigure& Figure);
+  ~TScope();
+  TScope(const TScope&) = delete;
+  TScope& operator=(const TScope&) = delete;
+
+private:
+  const TVRDrawing* fDrawing;
+  const TFigure* fFigure;
+};
+
+/// The figure (closed, Mode 1) is of a class drawn by the base outline and
+/// fill and its fill draws nothing: no clip need be set for it.
+bool BareOutline(TFigure& Figure, bool NativeFill);
+
+/// The figure has no region and is the list figure the view's walk draws
+/// now: its region may be owed (KeepPath) instead of made.
+bool MayOweRegion(const TFigure& Figure);
+
+/// Keeps the engine canvas's closed path (not used up) as the figure's owed
+/// region and marks it owed; a path kept before for the owed region stays.
+void KeepPath(TFigure& Figure, TVRDrawEngine& Engine);
+
+/// Forgets any path kept for the figure: its region becomes owed from its
+/// outline as it is when asked (call before marking it owed).
+void Forget(const TFigure& Figure);
+
+/// A path was kept for the figure: its region is made from it (unless it
+/// has one) and the path is dropped. False when none was kept.
+bool SettleFromPath(TFigure& Figure);
+
+/// Drops the paths kept for the drawing's figures (their regions are freed
+/// for a view change).
+void DropPaths(const TVRDrawing& Drawing);
+
+}  // namespace painted_outlines
