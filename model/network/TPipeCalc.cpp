@@ -29,41 +29,6 @@ bool FromLiveLine(const TPipe& Net) { return Net.Project && Net.Project->StartsF
 
 double InUnitLimit(const TPipe& Net) { return Net.Project ? Net.Project->InUnitConsumptionLimit() : 5.0; }
 
-/// The parent of each segment of a walk's order (nullptr for the first).
-std::unordered_map<const TPipePath*, TPipePath*> FeedersOf(const std::vector<TPipePath*>& Order)
-{
-  std::unordered_map<const TPipePath*, TPipePath*> feeder;
-  for (TPipePath* s : Order)
-    for (TPipePath* d : s->Downstream)
-      feeder.emplace(d, s);
-  return feeder;
-}
-
-TPipePath* FeederIn(const std::unordered_map<const TPipePath*, TPipePath*>& Map, const TPipePath* S)
-{
-  const auto it = Map.find(S);
-  return it == Map.end() ? nullptr : it->second;
-}
-
-/// Every segment below R (R itself left out).
-template <class F>
-void ForEachBelow(TPipe& Net, TPipePath* R, F&& Visit)
-{
-  for (TPipePath* s : Net.SubtreeOf(R))
-    if (s != R)
-      Visit(s);
-}
-
-/// The run of single continuations after S (S left out).
-template <class F>
-void ForEachOnRun(TPipePath* S, F&& Visit)
-{
-  std::unordered_set<const TPipePath*> seen{S};
-  for (TPipePath* p = S->GetNextPath(); p && seen.insert(p).second; p = p->GetNextPath())
-    if (!Visit(p))
-      return;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -76,10 +41,20 @@ std::vector<TPipePath*> TPipe::SubtreeOf(TPipePath* R, const std::function<bool(
   if (!R)
     return order;
   order.reserve(16);
-  const uint32_t stamp = TLookups::NewWalkStamp(*this);
+  TLookups::SubtreeInto(*this, R, order, Descend ? &Descend : nullptr);
+  return order;
+}
+
+void TPipe::TLookups::SubtreeInto(TPipe& Net, TPipePath* R, std::vector<TPipePath*>& Order,
+                                  const std::function<bool(TPipePath*)>* Descend)
+{
+  Order.clear();
+  if (!R)
+    return;
+  const uint32_t stamp = NewWalkStamp(Net);
   // The stack's buffer is kept between walks (a walk started by Descend
   // finds it taken and makes its own).
-  std::vector<TPipePath*> stack = std::move(Lookups().WalkStack);
+  std::vector<TPipePath*> stack = std::move(Of(Net).WalkStack);
   stack.clear();
   stack.push_back(R);
   while (!stack.empty()) {
@@ -88,15 +63,29 @@ std::vector<TPipePath*> TPipe::SubtreeOf(TPipePath* R, const std::function<bool(
     if (s->WalkStamp == stamp)
       continue;
     s->WalkStamp = stamp;
-    order.push_back(s);
-    if (Descend && !Descend(s))
+    Order.push_back(s);
+    if (Descend && !(*Descend)(s))
       continue;
     for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
       if ((*it)->WalkStamp != stamp)
         stack.push_back(*it);
   }
-  Lookups().WalkStack = std::move(stack);
-  return order;
+  Of(Net).WalkStack = std::move(stack);
+}
+
+void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Order, std::vector<int32_t>& Feeder)
+{
+  const size_t n = Order.size();
+  Feeder.assign(n, -1);
+  const uint32_t base = NewWalkStamps(Net, n);
+  for (size_t i = 0; i < n; ++i)
+    Order[i]->WalkStamp = base + static_cast<uint32_t>(i);
+  for (size_t i = 0; i < n; ++i)
+    for (const TPipePath* d : Order[i]->Downstream) {
+      const auto k = static_cast<uint32_t>(d->WalkStamp - base);
+      if (k < n && Order[k] == d && Feeder[k] < 0)
+        Feeder[k] = static_cast<int32_t>(i);
+    }
 }
 
 bool TPipe::IsRiser(const TPipePath* S) const
@@ -216,23 +205,26 @@ bool TPipe::Calculate(bool Analyse)
 
   // 6. Meter-fed and consumption subtrees (walks 1 and 2).
   ConsumptionVaneCount = 0;
+  std::vector<TPipePath*> order;
+  std::vector<int32_t> feeder;
   for (auto& p : Paths) {
     if (auto* meter = dynamic_cast<TCounter*>(p->EndDevice)) {
-      const std::vector<TPipePath*> order = SubtreeOf(p.get());
-      const auto feeder = FeedersOf(order);
-      for (TPipePath* s : order) {
+      TLookups::SubtreeInto(*this, p.get(), order);
+      TLookups::FirstFeeders(*this, order, feeder);
+      for (size_t i = 0; i < order.size(); ++i) {
+        TPipePath* s = order[i];
         if (s == p.get())
           continue;
         s->FedByCounter = true;
         s->Counter = meter;
-        const TPipePath* f = FeederIn(feeder, s);
+        const TPipePath* f = feeder[i] >= 0 ? order[static_cast<size_t>(feeder[i])] : nullptr;
         s->AfterCounter = f && f->EndDevice == meter;
         s->CounterFlag = meter->CopperInUnit;
       }
     }
     if (auto* vane = AsVane(p->GetConsumptionVane())) {
       p->ConsumptionVane = vane;
-      ForEachBelow(*this, p.get(), [vane](TPipePath* s) {
+      TLookups::ForEachBelow(*this, p.get(), [vane](TPipePath* s) {
         s->InConsumptionSubtree = true;
         s->ConsumptionVane = vane;
         if (s->GetConsumptionVane())
@@ -262,7 +254,7 @@ bool TPipe::Calculate(bool Analyse)
   // 9. Above the in-unit limit (walk 3).
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (addition && !renumber && root) {
-    const std::vector<TPipePath*> order = SubtreeOf(root);
+    TLookups::SubtreeInto(*this, root, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       TPipePath* s = *it;
       if (auto* v = AsVane(s->GetConsumptionVane()))
@@ -280,7 +272,8 @@ bool TPipe::Calculate(bool Analyse)
   ComputeLoads();
   if (root) {
     root->ParentLine = 0;
-    for (TPipePath* s : SubtreeOf(root))
+    TLookups::SubtreeInto(*this, root, order);
+    for (TPipePath* s : order)
       for (TPipePath* d : s->Downstream)
         if (d != root)
           d->ParentLine = d->LineNo == s->LineNo ? s->ParentLine : s->LineNo;
@@ -291,23 +284,27 @@ bool TPipe::Calculate(bool Analyse)
   // vertical runs (8), buried transitions (9), branches (10).
   if (root) {
     MarkBuildingEntry(root);
-    const std::vector<TPipePath*> order = SubtreeOf(root);
-    const auto feeder = FeedersOf(order);
-    std::unordered_set<const TPipePath*> counts;
-    for (TPipePath* s : order) {
-      TPipePath* f = FeederIn(feeder, s);
-      if (IsRiser(s) || (s->IsVertical() && f && counts.count(f)))
-        counts.insert(s);
+    TLookups::SubtreeInto(*this, root, order);
+    TLookups::FirstFeeders(*this, order, feeder);
+    auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
+    // Counted as a riser: by position in the order.
+    std::vector<char> counts(order.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+      TPipePath* s = order[i];
+      TPipePath* f = feederOf(i);
+      if (IsRiser(s) || (s->IsVertical() && f && counts[static_cast<size_t>(feeder[i])]))
+        counts[i] = 1;
       s->VerticalRun = s->IsVertical();
       s->AfterBuried = f && f->Buried && !s->Buried;
     }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      TPipePath* s = *it;
-      s->RiserBelow = counts.count(s) > 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
-                                                         [s](const TPipePath* d) { return d != s && d->RiserBelow; });
+    for (size_t i = order.size(); i-- > 0;) {
+      TPipePath* s = order[i];
+      s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
+                                                    [s](const TPipePath* d) { return d != s && d->RiserBelow; });
     }
-    for (TPipePath* s : order) {
-      TPipePath* f = FeederIn(feeder, s);
+    for (size_t i = 0; i < order.size(); ++i) {
+      TPipePath* s = order[i];
+      TPipePath* f = feederOf(i);
       if (s->IsVertical() && f && f->IsVertical() && f->Downstream.size() == 1 && !f->EndsAtCounter() &&
           !f->EndsAtRegulatorX()) {
         f->VerticalJoined = true;
@@ -328,7 +325,7 @@ bool TPipe::Calculate(bool Analyse)
   // 15. Below main shut-off valves (walk 11).
   for (auto& part : Parts)
     if (part->VaneKind() == 0 && part->Path)
-      ForEachBelow(*this, part->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+      TLookups::ForEachBelow(*this, part->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
@@ -341,12 +338,12 @@ bool TPipe::Calculate(bool Analyse)
       continue;
     const QString name = p->ClassName();
     if (p->VaneKind() == 6) {
-      ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
+      TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
     } else if (name == QLatin1String("TRegulator")) {
-      ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+      TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
     } else if (name == QLatin1String("TIzoFlans")) {
       const TPipePath* current = p->Path;
-      ForEachOnRun(p->Path, [&current](TPipePath* next) {
+      TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
           return false;
         next->AfterInsulatingJoint = true;
@@ -354,7 +351,7 @@ bool TPipe::Calculate(bool Analyse)
         return true;
       });
     } else if (name == QLatin1String("TFiltre")) {
-      ForEachOnRun(p->Path, [](TPipePath* next) {
+      TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;
       });
@@ -389,7 +386,7 @@ bool TPipe::Calculate(bool Analyse)
     s->MultiStoreyBranch = true;
     for (TPipePath* head : spread) {
       head->ParallelBranchLine = true;
-      ForEachOnRun(head, [head](TPipePath* next) {
+      TLookups::ForEachOnRun(*this, head, [head](TPipePath* next) {
         if (next->LineNo != head->LineNo)
           return false;
         next->ParallelBranchLine = true;
@@ -399,7 +396,7 @@ bool TPipe::Calculate(bool Analyse)
         v->OnParallelBranch = true;
         continue;
       }
-      ForEachOnRun(head, [](TPipePath* next) {
+      TLookups::ForEachOnRun(*this, head, [](TPipePath* next) {
         auto* v = AsVane(next->EndFitting);
         if (v && v->Kind == 3) {
           v->OnParallelBranch = true;
@@ -416,7 +413,7 @@ bool TPipe::Calculate(bool Analyse)
     if (p->GetConsumptionVane()) {
       result = true;
       if (!redone && !p->Downstream.empty())
-        ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
+        TLookups::ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
     }
 
   // 22. Live-line subtrees.
@@ -454,7 +451,7 @@ bool TPipe::Calculate(bool Analyse)
       return true;
     };
     consider(root);
-    ForEachOnRun(root, consider);
+    TLookups::ForEachOnRun(*this, root, consider);
     if (deepest)
       deepest->IsBuildingMainVane = true;
     if (!redone) {
@@ -517,23 +514,29 @@ void TPipe::UpdateLineLabels()
 {
   for (auto& p : Paths)
     p->LineLabel = nullptr;
-  std::unordered_set<const TPipePath*> exists;
+  // The segments of the list, sorted, to tell a part's segment is one of them.
+  std::vector<const TPipePath*> listed;
+  listed.reserve(Paths.size());
   for (auto& p : Paths)
-    exists.insert(p.get());
+    listed.push_back(p.get());
+  std::sort(listed.begin(), listed.end(), std::less<const TPipePath*>());
+  auto exists = [&listed](const TPipePath* P) {
+    return std::binary_search(listed.begin(), listed.end(), P, std::less<const TPipePath*>());
+  };
   // Labels on line heads bind (the first in list order wins); the others go.
   std::vector<TPipePart*> drop;
   for (size_t i = Parts.size(); i-- > 0;) {
     TPipePart* part = Parts[i].get();
     if (part->ClassName() != QLatin1String("THatLabel"))
       continue;
-    if (part->Path && exists.count(part->Path) && part->Path->StartsLine)
+    if (part->Path && exists(part->Path) && part->Path->StartsLine)
       part->Path->LineLabel = part;
     else
       drop.push_back(part);
   }
   // One label per head: a later label of a head that already has one goes.
   for (auto& part : Parts)
-    if (part->ClassName() == QLatin1String("THatLabel") && part->Path && exists.count(part->Path) &&
+    if (part->ClassName() == QLatin1String("THatLabel") && part->Path && exists(part->Path) &&
         part->Path->LineLabel != part.get() && part->Path->StartsLine)
       drop.push_back(part.get());
   for (TPipePart* part : drop)
@@ -565,11 +568,16 @@ namespace {
 /// shows an anode.
 void MarkMgAnodes(TPipe& Net)
 {
-  std::unordered_map<const TPipeKnot*, TPipePath*> endingAt;
+  bool buried = false;
   for (auto& p : Net.Paths) {
     p->ShowsMgAnode = false;
-    endingAt.emplace(p->GetEndKnot(), p.get());
+    buried = buried || p->Buried;
   }
+  if (!buried)
+    return;
+  std::unordered_map<const TPipeKnot*, TPipePath*> endingAt;
+  for (auto& p : Net.Paths)
+    endingAt.emplace(p->GetEndKnot(), p.get());
   std::unordered_set<const TPipePath*> done;
   for (auto& p : Net.Paths) {
     if (!p->Buried || done.count(p.get()))

@@ -2,6 +2,7 @@
 // tree-order numbering of new installations (step B).
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -133,10 +134,14 @@ void TPipe::NumberSequences(bool SideBuildingLines)
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (!root)
     return;
-  std::unordered_map<int32_t, std::vector<TPipePath*>> byDisplay;
+  // The segments with a display number, by number, each number's in list order.
+  std::vector<std::pair<int32_t, TPipePath*>> byDisplay;
+  byDisplay.reserve(Paths.size());
   for (auto& p : Paths)
     if (p->DisplayNo != 0)
-      byDisplay[p->DisplayNo].push_back(p.get());
+      byDisplay.emplace_back(p->DisplayNo, p.get());
+  std::stable_sort(byDisplay.begin(), byDisplay.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
   std::unordered_map<const TPipeKnot*, bool> sideVaneAt;
   for (auto& part : Parts)
     if (part->VaneKind() == 4)
@@ -145,9 +150,10 @@ void TPipe::NumberSequences(bool SideBuildingLines)
     for (TPipePath* s : LineSegments(Number))
       if (s->DisplayNo == 0)
         s->SequenceNo = Value;
-    if (const auto it = byDisplay.find(Number); it != byDisplay.end())
-      for (TPipePath* s : it->second)
-        s->SequenceNo = Value;
+    auto it = std::lower_bound(byDisplay.begin(), byDisplay.end(), Number,
+                               [](const auto& E, int32_t N) { return E.first < N; });
+    for (; it != byDisplay.end() && it->first == Number; ++it)
+      it->second->SequenceNo = Value;
   };
   int32_t counter = 0;
   std::vector<TPipePath*> fresh, numbered;

@@ -17,6 +17,7 @@
 // like the knot index (the project's plans are listed once per scope).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -151,6 +152,85 @@ struct TPipe::TLookups {
   }
 
   // --- Tree order, numbering and ways (TPipeNumbering.cpp, TPipeCalc.cpp) ---
+
+  /// An open branch of the numbering walk: its knot and incoming segment,
+  /// its segments NumberPending[Begin, End) (Next the next to walk) and
+  /// what each of them inherits (meter feed, pressure).
+  struct TNumberBranch {
+    TPipeKnot* K;
+    TPipePath* In;
+    size_t Begin, Next, End;
+    bool F;
+    int32_t P;
+  };
+  /// The numbering walk's buffers, kept between walks.
+  std::vector<TNumberBranch> NumberOpen;
+  std::vector<TPipePath*> NumberPending;
+
+  /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
+  /// L - LineBase of the first LineCount slots (an entry without First is
+  /// no line); the slots and their buffers are reused by the next index.
+  bool LinesDense = false;
+  int64_t LineBase = 0;
+  size_t LineCount = 0;
+  std::vector<TLineEntry> LineSlots;
+  /// Fills the line index from the segments (TPipeNumbering.cpp).
+  void BuildLineIndex(const TPipe& Net);
+
+  static TLookups& Of(const TPipe& Net) { return Net.Lookups(); }
+
+  /// Count walk stamps in a row no segment carries yet; the first of them.
+  static uint32_t NewWalkStamps(TPipe& Net, size_t Count)
+  {
+    if (Count > 0x40000000u || Net.fWalkStamp > UINT32_MAX - 1 - static_cast<uint32_t>(Count)) {
+      for (auto& p : Net.Paths) // the stamps would wrap: no segment may keep one
+        p->WalkStamp = 0;
+      Net.fWalkStamp = 0;
+    }
+    const uint32_t first = Net.fWalkStamp + 1;
+    Net.fWalkStamp += static_cast<uint32_t>(Count);
+    return first;
+  }
+
+  /// SubtreeOf into Order (its buffer reused): the segments at and below R
+  /// through Downstream, R first, each once, depth first in Downstream
+  /// order; below a segment only when Descend (if given) says so.
+  static void SubtreeInto(TPipe& Net, TPipePath* R, std::vector<TPipePath*>& Order,
+                          const std::function<bool(TPipePath*)>* Descend = nullptr);
+  /// For each segment of a walk's Order, the position there of the first
+  /// segment of Order listing it in Downstream, -1 for none (read back
+  /// through walk stamps numbered along the order).
+  static void FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Order, std::vector<int32_t>& Feeder);
+
+  /// The order buffer of ForEachBelow, kept between walks.
+  std::vector<TPipePath*> BelowOrder;
+
+  /// Every segment below R (R itself left out), in SubtreeOf's order.
+  template <class F>
+  static void ForEachBelow(TPipe& Net, TPipePath* R, F&& Visit)
+  {
+    // A walk started by Visit finds the buffer taken and makes its own.
+    std::vector<TPipePath*> order = std::move(Of(Net).BelowOrder);
+    SubtreeInto(Net, R, order);
+    for (TPipePath* s : order)
+      if (s != R)
+        Visit(s);
+    Of(Net).BelowOrder = std::move(order);
+  }
+
+  /// The run of single continuations after S (S left out), each once,
+  /// while Visit says go on. Visit starts no walk.
+  template <class F>
+  static void ForEachOnRun(TPipe& Net, TPipePath* S, F&& Visit)
+  {
+    const uint32_t seen = NewWalkStamp(Net);
+    S->WalkStamp = seen;
+    for (TPipePath* p = S->GetNextPath(); p && p->WalkStamp != seen; p = p->GetNextPath()) {
+      p->WalkStamp = seen;
+      if (!Visit(p))
+        return;
+    }
+  }
   // --- end tree order, numbering and ways ---
 
   // --- Loads, hydraulics and line values (TPipeLoads.cpp, TPipeHydraulics.cpp) ---

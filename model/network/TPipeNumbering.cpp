@@ -22,16 +22,25 @@
 // ---------------------------------------------------------------------------
 
 struct TPipe::TWalkIndex {
-  using TPartAt = std::unordered_map<const TPipeKnot*, TPipePart*>;
+  /// The parts at one knot the walk asks for, each the first in list order
+  /// (as the list scans they replace); RegulatorXOut is keyed by its output knot.
+  struct TAt {
+    TPipePart* Vane = nullptr;
+    TPipePart* Counter = nullptr;
+    TPipePart* Regulator = nullptr;
+    TPipePart* RegulatorX = nullptr;
+    TPipePart* RegulatorXOut = nullptr;
+    TPipePart* EndDevice = nullptr;
+    TPipePart* EndFitting = nullptr;
+  };
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
-  TPartAt Vane, Counter, Regulator, RegulatorX, RegulatorXOut, EndDevice, EndFitting;
+  std::unordered_map<const TPipeKnot*, TAt> PartsAt;
 
   const TPipe& Net;
 
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
-    for (TPartAt* map : {&Vane, &Counter, &EndDevice, &EndFitting})
-      map->reserve(Net.Parts.size());
+    PartsAt.reserve(Net.Parts.size());
     // Inside a recalculation the network's own knot index answers.
     if (!Net.Lookups().InScope())
       for (const auto& p : Net.Paths) {
@@ -39,32 +48,44 @@ struct TPipe::TWalkIndex {
         if (p->Knot2 != p->Knot1)
           PathsAt[p->Knot2].push_back(p.get());
       }
+    auto keepFirst = [](TPipePart*& Slot, TPipePart* P) {
+      if (!Slot)
+        Slot = P;
+    };
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
       const TPipeKnot* k = p->GetKnot();
       const QString n = p->ClassName();
-      // emplace keeps the first part in list order, as the list scans do.
-      if (p->VaneKind() >= 0)
-        Vane.emplace(k, p);
-      if (n == QLatin1String("TCounter"))
-        Counter.emplace(k, p);
-      if (n == QLatin1String("TRegulator"))
-        Regulator.emplace(k, p);
-      if (n == QLatin1String("TRegulatorX")) {
-        RegulatorX.emplace(k, p);
-        if (p->OutKnot())
-          RegulatorXOut.emplace(p->OutKnot(), p);
+      const bool vane = p->VaneKind() >= 0;
+      const bool counter = n == QLatin1String("TCounter");
+      const bool regulator = n == QLatin1String("TRegulator");
+      const bool regulatorX = n == QLatin1String("TRegulatorX");
+      const bool endDevice = IsEndDevicePart(*p);
+      const bool endFitting = IsEndFittingPart(*p);
+      if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
+        TAt& at = PartsAt[k];
+        if (vane)
+          keepFirst(at.Vane, p);
+        if (counter)
+          keepFirst(at.Counter, p);
+        if (regulator)
+          keepFirst(at.Regulator, p);
+        if (regulatorX)
+          keepFirst(at.RegulatorX, p);
+        if (endDevice)
+          keepFirst(at.EndDevice, p);
+        if (endFitting)
+          keepFirst(at.EndFitting, p);
       }
-      if (IsEndDevicePart(*p))
-        EndDevice.emplace(k, p);
-      if (IsEndFittingPart(*p))
-        EndFitting.emplace(k, p);
+      if (regulatorX && p->OutKnot())
+        keepFirst(PartsAt[p->OutKnot()].RegulatorXOut, p);
     }
   }
-  static TPipePart* At(const TPartAt& Map, const TPipeKnot* K)
+  const TAt& Parts(const TPipeKnot* K) const
   {
-    const auto it = Map.find(K);
-    return it == Map.end() ? nullptr : it->second;
+    static const TAt None;
+    const auto it = PartsAt.find(K);
+    return it == PartsAt.end() ? None : it->second;
   }
   const std::vector<TPipePath*>& Paths(const TPipeKnot* K) const
   {
@@ -78,27 +99,68 @@ struct TPipe::TWalkIndex {
 
 const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
 {
+  TLookups& l = Lookups();
   if (!fLineIndexValid) {
-    fLineIndex.clear();
-    std::unordered_map<const TPipeKnot*, TPipePart*> sideVane;
-    for (const auto& part : Parts)
-      if (part->VaneKind() == 4)
-        sideVane[part->GetKnot()] = part.get(); // the last one wins
-    for (const auto& p : Paths) {
-      TLineEntry& e = fLineIndex[p->LineNo];
-      e.Segments.push_back(p.get());
-      if (!e.First)
-        e.First = p.get();
-      if (!e.Head && p->StartsLine)
-        e.Head = p.get();
-      if (!e.SideVane)
-        if (const auto it = sideVane.find(p->GetEndKnot()); it != sideVane.end())
-          e.SideVane = it->second;
-    }
+    l.BuildLineIndex(*this);
     fLineIndexValid = true;
+  }
+  if (l.LinesDense) {
+    const int64_t i = static_cast<int64_t>(Line) - l.LineBase;
+    if (i < 0 || i >= static_cast<int64_t>(l.LineCount))
+      return nullptr;
+    const TLineEntry& e = l.LineSlots[static_cast<size_t>(i)];
+    return e.First ? &e : nullptr;
   }
   const auto it = fLineIndex.find(Line);
   return it == fLineIndex.end() ? nullptr : &it->second;
+}
+
+void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
+{
+  Net.fLineIndex.clear();
+  std::unordered_map<const TPipeKnot*, TPipePart*> sideVane;
+  for (const auto& part : Net.Parts)
+    if (part->VaneKind() == 4)
+      sideVane[part->GetKnot()] = part.get(); // the last one wins
+  auto enter = [&sideVane](TLineEntry& E, TPipePath* P) {
+    E.Segments.push_back(P);
+    if (!E.First)
+      E.First = P;
+    if (!E.Head && P->StartsLine)
+      E.Head = P;
+    if (!E.SideVane && !sideVane.empty())
+      if (const auto it = sideVane.find(P->GetEndKnot()); it != sideVane.end())
+        E.SideVane = it->second;
+  };
+  // Line numbers in a range not much wider than the list go to slots kept
+  // from one index to the next (their buffers too); others to a hash.
+  int64_t lo = 0, hi = -1;
+  if (!Net.Paths.empty()) {
+    lo = hi = Net.Paths.front()->LineNo;
+    for (const auto& p : Net.Paths) {
+      lo = std::min<int64_t>(lo, p->LineNo);
+      hi = std::max<int64_t>(hi, p->LineNo);
+    }
+  }
+  for (size_t i = 0; i < LineCount; ++i) {
+    TLineEntry& e = LineSlots[i];
+    e.First = e.Head = nullptr;
+    e.SideVane = nullptr;
+    e.Segments.clear();
+  }
+  LineCount = 0;
+  LinesDense = !Net.Paths.empty() && hi - lo < 2 * static_cast<int64_t>(Net.Paths.size()) + 64;
+  if (!LinesDense) {
+    for (const auto& p : Net.Paths)
+      enter(Net.fLineIndex[p->LineNo], p.get());
+    return;
+  }
+  LineBase = lo;
+  LineCount = static_cast<size_t>(hi - lo + 1);
+  if (LineSlots.size() < LineCount)
+    LineSlots.resize(LineCount);
+  for (const auto& p : Net.Paths)
+    enter(LineSlots[static_cast<size_t>(p->LineNo - lo)], p.get());
 }
 
 const std::vector<TPipePath*>& TPipe::LineSegments(int32_t Line) const
@@ -173,8 +235,11 @@ QString TPipePath::GetLineName() const
 THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
 {
   auto way = std::make_unique<THatWay>(this);
-  if (Path && Path->Way)
-    way->Lines = Path->Way->Lines;
+  if (Path && Path->Way) {
+    const std::vector<int32_t>& from = Path->Way->Lines;
+    way->Lines.reserve(from.size() + 4); // room for the lines the walk appends
+    way->Lines.assign(from.begin(), from.end());
+  }
   // Lines are appended raw here: which line ends at a side-building valve is
   // known once the numbering has finished (NumberNetwork marks the ways).
   way->Lines.push_back(Line);
@@ -201,48 +266,45 @@ void TPipe::NumberFrom(TPipeKnot* Knot, TPipePath* In, TPipePath* X)
 
 void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipePath* X)
 {
-  // An open branch: the knot, its incoming segment, the segments still to
-  // walk and what each of them inherits.
-  struct TBranch {
-    TPipeKnot* K;
-    TPipePath* In;
-    std::vector<TPipePath*> Rest;
-    size_t Next;
-    bool F;
-    int32_t P;
-  };
-  std::vector<TBranch> open;
-  // The segments still to walk at the knot in hand (its buffer is reused
-  // until a branch takes it over).
-  std::vector<TPipePath*> rest;
+  // Open branches (TLookups::TNumberBranch) and the segments they still have
+  // to walk, stacked in one buffer kept between walks: the segments of a
+  // branch lie above those of the branches it was opened in.
+  TLookups& lookups = Lookups();
+  std::vector<TLookups::TNumberBranch>& open = lookups.NumberOpen;
+  std::vector<TPipePath*>& pending = lookups.NumberPending;
+  open.clear();
+  pending.clear();
   auto giveDirection = [](TPipePath* S, const TPipeKnot* From) { S->Direction = From == S->Knot1 ? 1 : -1; };
 
   for (;;) {
     if (K && K->Visited) {
       K->Looped = true;
     } else if (K) {
-      if (TPipePart* v = TWalkIndex::At(Index.Vane, K); v && v->VaneKind() == 1) {
+      const TWalkIndex::TAt& at = Index.Parts(K);
+      if (TPipePart* v = at.Vane; v && v->VaneKind() == 1) {
         CurrentVanePath = v->Path;
         ++ConsumptionVaneCount;
       }
       K->HasDevice = false;
       if (In && In->GetEndKnot() == K) {
-        In->EndFitting = TWalkIndex::At(Index.EndFitting, K);
-        In->EndDevice = TWalkIndex::At(Index.EndDevice, K);
+        In->EndFitting = at.EndFitting;
+        In->EndDevice = at.EndDevice;
         if (In->EndDevice)
           K->HasDevice = true;
       }
       const bool f = In ? FeedsMeter(In) : FeedsMeter(X);
       K->Visited = true;
 
-      rest.clear();
+      // The segments still to walk at K, stacked above the open branches'.
+      const size_t base = pending.size();
       bool inAmong = false;
       for (TPipePath* s : Index.Paths(K)) {
         if (s == In)
           inAmong = true;
         if (s != In && s != X)
-          rest.push_back(s);
+          pending.push_back(s);
       }
+      const size_t count = pending.size() - base;
       if (In)
         In->Downstream.clear();
 
@@ -251,9 +313,9 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       if (TPipePath* r = In ? In : X) {
         p = r->Pressure;
         if (p > 21) {
-          if (auto* reg = dynamic_cast<IRegulator*>(TWalkIndex::At(Index.RegulatorXOut, K)))
+          if (auto* reg = dynamic_cast<IRegulator*>(at.RegulatorXOut))
             p = reg->OutletPressure();
-          else if (auto* plain = dynamic_cast<IRegulator*>(TWalkIndex::At(Index.Regulator, K))) {
+          else if (auto* plain = dynamic_cast<IRegulator*>(at.Regulator)) {
             p = plain->OutletPressure();
             forcedLine = true;
           }
@@ -262,8 +324,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         p = box->BoxPressure();
       }
 
-      if (rest.empty()) {
-        if (TPipePart* meter = TWalkIndex::At(Index.Counter, K)) {
+      if (count == 0) {
+        if (TPipePart* meter = at.Counter) {
           ++LineCounter;
           ++SequenceCounter;
           if (auto* c = dynamic_cast<TCounter*>(meter))
@@ -271,7 +333,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           K = meter->OutKnot();
           continue;
         }
-        if (TPipePart* reg = TWalkIndex::At(Index.RegulatorX, K)) {
+        if (TPipePart* reg = at.RegulatorX) {
           ++LineCounter;
           ++SequenceCounter;
           K = reg->OutKnot();
@@ -281,8 +343,9 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           if (auto node = fOpenWays.extract(In->Way))
             Ways.push_back(std::move(node.mapped()));
         }
-      } else if (rest.size() == 1) {
-        TPipePath* s = rest.front();
+      } else if (count == 1) {
+        TPipePath* s = pending[base];
+        pending.resize(base);
         s->Sequence = ++SequenceCounter;
         s->StartsLine = false;
         s->FedByCounter = f;
@@ -312,17 +375,19 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         K = s->GetOtherKnot(K);
         continue;
       } else {
-        open.push_back(TBranch{K, In, std::move(rest), 0, f, p});
+        open.push_back(TLookups::TNumberBranch{K, In, base, base, pending.size(), f, p});
       }
     }
 
     // Resume the innermost open branch with its next segment.
-    while (!open.empty() && open.back().Next >= open.back().Rest.size())
+    while (!open.empty() && open.back().Next >= open.back().End) {
+      pending.resize(open.back().Begin);
       open.pop_back();
+    }
     if (open.empty())
       return;
-    TBranch& b = open.back();
-    TPipePath* s = b.Rest[b.Next++];
+    TLookups::TNumberBranch& b = open.back();
+    TPipePath* s = pending[b.Next++];
     s->FedByCounter = b.F;
     if (b.In)
       b.In->Downstream.push_back(s);
@@ -385,23 +450,27 @@ void TPipe::PruneWays()
   for (auto& w : Ways)
     w->RemoveNonPositive();
   std::erase_if(Ways, [](const std::unique_ptr<THatWay>& W) { return W->IsStale(); });
-  std::unordered_set<const THatWay*> kept;
+  std::vector<const THatWay*> kept;
+  kept.reserve(Ways.size());
   for (const auto& w : Ways)
-    kept.insert(w.get());
+    kept.push_back(w.get());
+  std::sort(kept.begin(), kept.end(), std::less<const THatWay*>());
+  auto isKept = [&kept](const THatWay* W) {
+    return std::binary_search(kept.begin(), kept.end(), W, std::less<const THatWay*>());
+  };
   for (auto& p : Paths)
-    if (p->Way && !kept.count(p->Way) && !fOpenWays.count(p->Way))
+    if (p->Way && !isKept(p->Way) && !fOpenWays.count(p->Way))
       p->Way = nullptr;
 }
 
 namespace {
 // Prefixes of ways by kind, length and a hash of their lines; each key
-// remembers the ways that have such a prefix, so a prefix test looks at one
-// key and confirms on the ways' lines (a hash collision is confirmed away).
+// remembers the ways that have such a prefix in the order they were
+// entered, so a prefix test looks at one key and confirms on the ways'
+// lines (a hash collision is confirmed away). Open addressing over one
+// array, the holders chained through another: no allocation per prefix.
 class TPrefixTable {
 public:
-  struct TEntry {
-    std::vector<int32_t> Holders; // indexes of the ways with this prefix, in order
-  };
   static uint64_t Step(uint64_t H, int32_t Line)
   {
     H ^= static_cast<uint64_t>(static_cast<uint32_t>(Line)) + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2);
@@ -415,10 +484,10 @@ public:
   void Add(const THatWay& W, int32_t Index)
   {
     uint64_t h = 0;
-    fTable[Key(W.Kind, 0, h)].Holders.push_back(Index);
+    Link(Key(W.Kind, 0, h), Index);
     for (size_t i = 0; i < W.Lines.size(); ++i) {
       h = Step(h, W.Lines[i]);
-      fTable[Key(W.Kind, i + 1, h)].Holders.push_back(Index);
+      Link(Key(W.Kind, i + 1, h), Index);
     }
   }
   /// Room for the prefixes of Ways (each way's lines and the empty one).
@@ -428,20 +497,83 @@ public:
     size_t n = 0;
     for (const auto& w : Ways)
       n += w->Lines.size() + 1;
-    fTable.reserve(n);
+    fLinks.reserve(n);
+    size_t size = 16;
+    while (size < 2 * n)
+      size *= 2;
+    if (size > fSlots.size())
+      Rehash(size);
   }
-  /// The indexes of the ways that W may be a prefix of (to be confirmed).
-  const std::vector<int32_t>* Holders(const THatWay& W) const
+  /// The first index, in the order entered, of the ways that W may be a
+  /// prefix of (to be confirmed by Test) for which Test holds; -1 when none.
+  template <class F>
+  int32_t FirstHolder(const THatWay& W, F&& Test) const
   {
+    if (fSlots.empty())
+      return -1;
     uint64_t h = 0;
     for (int32_t l : W.Lines)
       h = Step(h, l);
-    const auto it = fTable.find(Key(W.Kind, W.Lines.size(), h));
-    return it == fTable.end() ? nullptr : &it->second.Holders;
+    const uint64_t key = Key(W.Kind, W.Lines.size(), h);
+    for (size_t i = Home(key);; i = (i + 1) & (fSlots.size() - 1)) {
+      const TSlot& slot = fSlots[i];
+      if (slot.Head < 0)
+        return -1;
+      if (slot.Key == key) {
+        for (int32_t l = slot.Head; l >= 0; l = fLinks[static_cast<size_t>(l)].Next)
+          if (const int32_t j = fLinks[static_cast<size_t>(l)].Index; Test(j))
+            return j;
+        return -1;
+      }
+    }
   }
 
 private:
-  std::unordered_map<uint64_t, TEntry> fTable;
+  struct TSlot {
+    uint64_t Key = 0;
+    int32_t Head = -1; // -1: an empty slot
+    int32_t Tail = -1;
+  };
+  struct TLink {
+    int32_t Index;
+    int32_t Next;
+  };
+  std::vector<TSlot> fSlots;
+  size_t fUsed = 0;
+  std::vector<TLink> fLinks;
+
+  size_t Home(uint64_t Key) const { return static_cast<size_t>(Key ^ (Key >> 29)) & (fSlots.size() - 1); }
+  void Rehash(size_t Size)
+  {
+    std::vector<TSlot> old = std::move(fSlots);
+    fSlots.assign(Size, TSlot{});
+    for (const TSlot& s : old)
+      if (s.Head >= 0) {
+        size_t i = Home(s.Key);
+        while (fSlots[i].Head >= 0)
+          i = (i + 1) & (fSlots.size() - 1);
+        fSlots[i] = s;
+      }
+  }
+  void Link(uint64_t Key, int32_t Index)
+  {
+    if (2 * (fUsed + 1) > fSlots.size())
+      Rehash(std::max<size_t>(16, 2 * fSlots.size()));
+    const auto link = static_cast<int32_t>(fLinks.size());
+    fLinks.push_back(TLink{Index, -1});
+    size_t i = Home(Key);
+    while (fSlots[i].Head >= 0 && fSlots[i].Key != Key)
+      i = (i + 1) & (fSlots.size() - 1);
+    TSlot& slot = fSlots[i];
+    if (slot.Head < 0) {
+      slot.Key = Key;
+      slot.Head = slot.Tail = link;
+      ++fUsed;
+    } else {
+      fLinks[static_cast<size_t>(slot.Tail)].Next = link;
+      slot.Tail = link;
+    }
+  }
 };
 } // namespace
 
@@ -473,16 +605,14 @@ void TPipe::SplitWays()
     newPrefixes.Add(*made[i], static_cast<int32_t>(i));
   for (size_t i = 0; i < made.size(); ++i) {
     const THatWay& a = *made[i];
-    if (const auto* holders = newPrefixes.Holders(a))
-      for (int32_t j : *holders) {
-        const THatWay& b = *made[static_cast<size_t>(j)];
-        const bool later = static_cast<size_t>(j) > i;
-        const bool earlierLonger = static_cast<size_t>(j) < i && b.Lines.size() > a.Lines.size();
-        if ((later || earlierLonger) && a.IsPrefixOf(b)) {
-          made[i]->Redundant = true;
-          break;
-        }
-      }
+    const int32_t marker = newPrefixes.FirstHolder(a, [&](int32_t J) {
+      const THatWay& b = *made[static_cast<size_t>(J)];
+      const bool later = static_cast<size_t>(J) > i;
+      const bool earlierLonger = static_cast<size_t>(J) < i && b.Lines.size() > a.Lines.size();
+      return (later || earlierLonger) && a.IsPrefixOf(b);
+    });
+    if (marker >= 0)
+      made[i]->Redundant = true;
   }
 
   // 3. Keep the unmarked ways no way of the list already begins with.
@@ -491,11 +621,9 @@ void TPipe::SplitWays()
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));
   auto covered = [&](const THatWay& W) -> THatWay* {
-    if (const auto* holders = kept.Holders(W))
-      for (int32_t j : *holders)
-        if (W.IsPrefixOf(*Ways[static_cast<size_t>(j)]))
-          return Ways[static_cast<size_t>(j)].get();
-    return nullptr;
+    const int32_t j =
+        kept.FirstHolder(W, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
+    return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
   };
   std::vector<std::unique_ptr<THatWay>> dropped;
   for (auto& w : made) {
