@@ -915,7 +915,7 @@ protected:
   long double fMapScale = 50;
   uint16_t fClipboardFormat = 0;
 
-  // --- Rectangle selection and grips at scale (TVRDrawingSelection.cpp) ---
+  // Grip storage and the figures a rectangle selection marked.
   /// Storage of the grips: blocks that never move, in address order, and
   /// the places removed grips left for the next ones. A selection of
   /// thousands of figures makes its grips without a heap block and a map
@@ -937,10 +937,6 @@ protected:
   /// unmark forgets them.
   std::vector<TFigure*> fPicked;
   uint64_t fPickedAt = 0;
-  // --- end rectangle selection and grips ---
-
-  // --- Paint at scale (TVRDrawingPaint.cpp) ---
-  // --- end paint at scale ---
 
   // Reading a drawing file (TVRDrawingFiles.cpp): checked whole, then applied.
   struct TDrawingFileRead;

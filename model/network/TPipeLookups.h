@@ -151,7 +151,7 @@ struct TPipe::TLookups {
         Out.push_back(plan);
   }
 
-  // --- Tree order, numbering and ways (TPipeNumbering.cpp, TPipeCalc.cpp) ---
+  // Buffers of the numbering, the ways and the pass's walks, kept between runs.
 
   /// An open branch of the numbering walk: its knot and incoming segment,
   /// its segments NumberPending[Begin, End) (Next the next to walk) and
@@ -231,10 +231,6 @@ struct TPipe::TLookups {
         return;
     }
   }
-  // --- end tree order, numbering and ways ---
-
-  // --- Loads, hydraulics and line values (TPipeLoads.cpp, TPipeHydraulics.cpp) ---
-  // --- end loads, hydraulics and line values ---
 
   /// Keeps the knot index for its lifetime (nested scopes share one).
   class TScope {
