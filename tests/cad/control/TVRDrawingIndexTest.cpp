@@ -195,6 +195,25 @@ std::vector<TFigure*> SelectionByWalk(TVRDrawing& D)
   return std::vector<TFigure*>(all.begin(), all.end());
 }
 
+/// The drawing's selection list is the walk's, and its grips are the walk's
+/// figures' grips in that order (only the grips of selected figures are
+/// looked at unless AllGrips).
+void ExpectSelectionAndGripsAsWalk(TVRDrawing& D, bool AllGrips)
+{
+  const std::vector<TFigure*> expected = SelectionByWalk(D);
+  std::vector<TFigure*> listed;
+  for (int32_t i = 0; i < D.SelectedCount(); ++i)
+    listed.push_back(D.GetSelected(i));
+  ASSERT_EQ(listed, expected);
+  std::vector<TModPoint*> grips, expectedGrips;
+  for (TFigure* f : expected)
+    expectedGrips.insert(expectedGrips.end(), f->Handles.begin(), f->Handles.end());
+  for (int32_t i = 0; i < D.ModPointCount(); ++i)
+    if (AllGrips || std::find(expected.begin(), expected.end(), D.GetModPoint(i)->Owner) != expected.end())
+      grips.push_back(D.GetModPoint(i));
+  ASSERT_EQ(grips, expectedGrips);
+}
+
 TEST_F(TVRDrawingIndexTest, SelectionKeptAsideAnswersAsAWalkThroughRandomEdits)
 {
   std::mt19937 rng(16);
@@ -250,19 +269,7 @@ TEST_F(TVRDrawingIndexTest, SelectionKeptAsideAnswersAsAWalkThroughRandomEdits)
     if (round % 7 == 0)
       D->PaintNow();
     D->UpdateGUIEventState();
-    const std::vector<TFigure*> expected = SelectionByWalk(*D);
-    std::vector<TFigure*> listed;
-    for (int32_t i = 0; i < D->SelectedCount(); ++i)
-      listed.push_back(D->GetSelected(i));
-    ASSERT_EQ(listed, expected);
-    // The grips of the selection, figure by figure in that order.
-    std::vector<TModPoint*> grips, expectedGrips;
-    for (TFigure* f : expected)
-      expectedGrips.insert(expectedGrips.end(), f->Handles.begin(), f->Handles.end());
-    for (int32_t i = 0; i < D->ModPointCount(); ++i)
-      if (std::find(expected.begin(), expected.end(), D->GetModPoint(i)->Owner) != expected.end())
-        grips.push_back(D->GetModPoint(i));
-    ASSERT_EQ(grips, expectedGrips);
+    ASSERT_NO_FATAL_FAILURE(ExpectSelectionAndGripsAsWalk(*D, false));
   }
 }
 
@@ -294,17 +301,7 @@ TEST_F(TVRDrawingIndexTest, RectangleSelectionAnswersAsAWalkAfterTheListChanges)
     ASSERT_TRUE(D->SelectInRect(0, TDoubleRect{0, 0, 220, 160}, false));
     c.Change(*D);
     D->UpdateGUIEventState();
-    const std::vector<TFigure*> expected = SelectionByWalk(*D);
-    std::vector<TFigure*> listed;
-    for (int32_t i = 0; i < D->SelectedCount(); ++i)
-      listed.push_back(D->GetSelected(i));
-    ASSERT_EQ(listed, expected);
-    std::vector<TModPoint*> grips, expectedGrips;
-    for (TFigure* f : expected)
-      expectedGrips.insert(expectedGrips.end(), f->Handles.begin(), f->Handles.end());
-    for (int32_t i = 0; i < D->ModPointCount(); ++i)
-      grips.push_back(D->GetModPoint(i));
-    ASSERT_EQ(grips, expectedGrips);
+    ASSERT_NO_FATAL_FAILURE(ExpectSelectionAndGripsAsWalk(*D, true));
     D->DeselectAll(0);
     EXPECT_EQ(D->ModPointCount(), 0);
     EXPECT_EQ(SelectionByWalk(*D).size(), 0u);
