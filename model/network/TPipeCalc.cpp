@@ -12,6 +12,7 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-TVane* AsVane(TPipePart* P) { return dynamic_cast<TVane*>(P); }
+TVane* AsVane(TPipePart* P) { return ClassCast<TVane>(P); }
 
 bool IsAddition(const TPipe& Net) { return Net.Project && Net.Project->IsAdditionProject(); }
 
@@ -208,7 +209,7 @@ bool TPipe::Calculate(bool Analyse)
   std::vector<TPipePath*> order;
   std::vector<int32_t> feeder;
   for (auto& p : Paths) {
-    if (auto* meter = dynamic_cast<TCounter*>(p->EndDevice)) {
+    if (auto* meter = ClassCast<TCounter>(p->EndDevice)) {
       TLookups::SubtreeInto(*this, p.get(), order);
       TLookups::FirstFeeders(*this, order, feeder);
       for (size_t i = 0; i < order.size(); ++i) {
@@ -334,7 +335,7 @@ bool TPipe::Calculate(bool Analyse)
     MarkUnitEntries();
   for (auto& part : Parts) {
     TPipePart* p = part.get();
-    if (redone || !p->Path || dynamic_cast<TCounter*>(p))
+    if (redone || !p->Path || ClassCast<TCounter>(p))
       continue;
     const QString name = p->ClassName();
     if (p->VaneKind() == 6) {

@@ -3,6 +3,7 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
@@ -32,7 +33,7 @@ bool HasBasements(const IPlan* Plan)
 }
 
 /// The plan as the plan class, when it is one.
-TNet* AsPlan(const IPlan* Plan) { return const_cast<TNet*>(dynamic_cast<const TNet*>(Plan)); }
+TNet* AsPlan(const IPlan* Plan) { return const_cast<TNet*>(ClassCast<const TNet>(Plan)); }
 
 /// The own elevation of Unit, 0 without one.
 double KotOf(const TNetRegion* Unit) { return Unit ? Unit->Kot : 0; }
@@ -44,7 +45,7 @@ TNetRegion* TPipe::GetKotUnitAt(const TDoublePoint& P, const IPlan* Plan) const
   if (!plan)
     return nullptr;
   std::vector<IPlanRegion*> units = plan->PlanUnits();
-  auto* u = dynamic_cast<TNetRegion*>(plan->GetRegionAt(P, &units));
+  auto* u = ClassCast<TNetRegion>(plan->GetRegionAt(P, &units));
   if (u && !u->LandingUnit)
     return u;
   const TNetPath* w = plan->GetNearestPath(P);
@@ -74,7 +75,7 @@ namespace {
 /// some unit of the plan has one.
 double KotShift(const TPipe& Net, const IPlan* Plan, const TDoublePoint* P, const TPipePath* Path)
 {
-  const TNet* plan = dynamic_cast<const TNet*>(Plan);
+  const TNet* plan = ClassCast<const TNet>(Plan);
   if (!plan || !plan->HasUnitKot())
     return 0;
   return KotOf(P ? Net.GetKotUnitAt(*P, Plan) : Net.GetPathKotUnit(Path, Plan));

@@ -8,6 +8,7 @@
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "project/HesapFormulas.h"
 #include "project/HesapTables.h"
@@ -130,7 +131,7 @@ double TPipePath::GetTotalLoss() { return GetHeightLoss() + GetFrictionLoss() + 
 
 uint8_t TPipePath::GetUpstreamSize() const
 {
-  if (const auto* v = dynamic_cast<const TVane*>(EndFitting))
+  if (const auto* v = ClassCast<const TVane>(EndFitting))
     return v->DN;
   return DiameterIndex;
 }
@@ -145,7 +146,7 @@ void TPipePath::CountFittings()
   auto& c = FittingCounts;
   // The service box.
   if (GetStartKnot() == net->RootKnot)
-    if (const auto* box = dynamic_cast<const TSBox*>(net->ServiceBoxPart)) {
+    if (const auto* box = ClassCast<const TSBox>(net->ServiceBoxPart)) {
       if (DiameterIndex != box->PipeSize) {
         BoxReduction = true;
         ++c[zReduk];
@@ -192,7 +193,7 @@ void TPipePath::CountFittings()
       }
   }
   // Valves and plain regulators.
-  if (const auto* v = dynamic_cast<const TVane*>(net->VaneAt(GetEndKnot()))) {
+  if (const auto* v = ClassCast<const TVane>(net->VaneAt(GetEndKnot()))) {
     c[zVana] = 1; // no valve is marked as a double valve in this model
     if (v->DN != DiameterIndex)
       ValveReduction = v->DN < DiameterIndex ? 1 : 2;

@@ -12,6 +12,7 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
@@ -156,10 +157,10 @@ bool TPipe::IsLineOnCommercialCounter(int32_t Line)
 {
   const double limit = Project && Project->ConsumptionColumn() == 1 ? 1.6 : 5.0;
   for (TPipePath* s : LineSegments(Line)) {
-    auto* meter = dynamic_cast<TCounter*>(s->Counter);
+    auto* meter = ClassCast<TCounter>(s->Counter);
     if (!meter)
       continue;
-    const auto* vane = meter->FeedVanePath ? dynamic_cast<const TVane*>(meter->FeedVanePath->GetConsumptionVane())
+    const auto* vane = meter->FeedVanePath ? ClassCast<const TVane>(meter->FeedVanePath->GetConsumptionVane())
                                            : nullptr;
     if (vane && vane->UnitKindValue == 2)
       return true;

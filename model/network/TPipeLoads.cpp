@@ -17,6 +17,7 @@
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "project/HesapTables.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-TVane* AsVane(TPipePart* P) { return dynamic_cast<TVane*>(P); }
+TVane* AsVane(TPipePart* P) { return ClassCast<TVane>(P); }
 
 double Round2(double X) { return static_cast<double>(Round(X * 100.0)) / 100.0; }
 
@@ -52,7 +53,7 @@ bool IsArithmeticLoad(const TVane* V, const TPipePath* Path)
 
 double GasFlowOf(TPipePart* P)
 {
-  auto* a = dynamic_cast<IAppliance*>(P);
+  auto* a = ClassCast<IAppliance>(P);
   return a ? a->GetGasFlow() : 0.0;
 }
 
@@ -162,7 +163,7 @@ TApplianceTally TallyOf(TPipePart* A)
   TApplianceTally t;
   t.ApplianceCount = 1;
   const double q = GasFlowOf(A);
-  if (auto* w = dynamic_cast<TSofben*>(A)) {
+  if (auto* w = ClassCast<TSofben>(A)) {
     ++t.WaterHeaterCount;
     if (w->WaterHeaterOnly)
       ++t.CombiTypeCount;
@@ -170,22 +171,22 @@ TApplianceTally TallyOf(TPipePart* A)
       ++t.PlainWaterHeaterCount;
     t.WaterHeaterFlow += q;
     t.OneWaterHeater = A;
-  } else if (dynamic_cast<TKombiKazan*>(A)) {
+  } else if (ClassCast<TKombiKazan>(A)) {
     ++t.CombiTypeCount;
     ++t.GeneralCount;
     t.GeneralFlow += q;
-  } else if (dynamic_cast<TGnCihaz*>(A)) {
+  } else if (ClassCast<TGnCihaz>(A)) {
     ++t.GeneralCount;
     t.GeneralFlow += q;
-  } else if (dynamic_cast<TKombi*>(A)) {
+  } else if (ClassCast<TKombi>(A)) {
     ++t.CombiCount;
     ++t.CombiTypeCount;
     t.CombiFlow += q;
     t.OneCombi = A;
-  } else if (dynamic_cast<TSoba*>(A)) {
+  } else if (ClassCast<TSoba>(A)) {
     ++t.StoveCount;
     t.StoveFlow += q;
-  } else if (dynamic_cast<TOcak*>(A)) {
+  } else if (ClassCast<TOcak>(A)) {
     ++t.CookerCount;
   }
   return t;
@@ -348,7 +349,7 @@ double TPipePath::SumConsumptionBelow() const
     const TPipePath* x = stack.Pop();
     if (!seen.Insert(x))
       continue;
-    if (const TVane* v = dynamic_cast<const TVane*>(x->EndFitting); v && v->Kind == 1) {
+    if (const TVane* v = ClassCast<const TVane>(x->EndFitting); v && v->Kind == 1) {
       sum += v->Load;
       continue;
     }
@@ -385,9 +386,9 @@ double TPipePath::GetApplianceFlow()
     TVane* v = AsVane(ConsumptionVane);
     arithmetic = IsNonDomesticLoad(v, v ? v->Path : nullptr);
   }
-  if (auto* m = dynamic_cast<TCounter*>(Counter); m && m->UnitArithmetic)
+  if (auto* m = ClassCast<TCounter>(Counter); m && m->UnitArithmetic)
     arithmetic = true;
-  if (auto* m = dynamic_cast<TCounter*>(CounterBelowLink); m && m->UnitArithmetic)
+  if (auto* m = ClassCast<TCounter>(CounterBelowLink); m && m->UnitArithmetic)
     arithmetic = true;
   TApplianceTally& a = Appliances;
   a.ApplianceCount = a.MainCount();
@@ -396,13 +397,13 @@ double TPipePath::GetApplianceFlow()
   if (arithmetic)
     return 1.6 * c + a.CombiFlow + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
   if (c >= 1 && a.CombiCount == 1) {
-    auto* combi = dynamic_cast<TCihaz*>(a.OneCombi);
+    auto* combi = ClassCast<TCihaz>(a.OneCombi);
     double q = combi && combi->Power == 20000 ? 3.5 : ((combi ? combi->GetGasFlow() : 0.0) + 1.6) * 0.831;
     q += 0.9 * (c - 1);
     return q + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
   }
   if (c >= 1 && a.WaterHeaterCount == 1) {
-    auto* heater = dynamic_cast<TCihaz*>(a.OneWaterHeater);
+    auto* heater = ClassCast<TCihaz>(a.OneWaterHeater);
     double q = heater && heater->Power == 16335 ? 3.4 : ((heater ? heater->GetGasFlow() : 0.0) + 1.6) * 0.701;
     q += 0.9 * (c - 1);
     return q + a.CombiFlow + a.StoveFlow + a.GeneralFlow;
@@ -531,9 +532,9 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
   std::vector<TPipePath*> order = SubtreeOf(R);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     TPipePath* s = *it;
-    auto* vane = dynamic_cast<TVane*>(s->EndFitting);
-    auto* meter = dynamic_cast<TCounter*>(s->EndDevice);
-    bool boiler = dynamic_cast<TKazan*>(s->EndDevice) != nullptr;
+    auto* vane = ClassCast<TVane>(s->EndFitting);
+    auto* meter = ClassCast<TCounter>(s->EndDevice);
+    bool boiler = ClassCast<TKazan>(s->EndDevice) != nullptr;
     bool counter = meter != nullptr;
     TPipePart* link = meter;
     bool arithmetic = meter && meter->UnitArithmetic;
@@ -648,12 +649,12 @@ bool TPipe::UpdateUnitConsumptions()
   std::unordered_map<const TPipeKnot*, TVane*> vaneAt;
   if (!indexed)
     for (auto& part : Parts)
-      if (auto* v = dynamic_cast<TVane*>(part.get()); v && v->Kind == 1)
+      if (auto* v = ClassCast<TVane>(part.get()); v && v->Kind == 1)
         vaneAt[v->GetKnot()] = v;
   for (auto& p : Paths) {
     TVane* v = nullptr;
     if (indexed) {
-      v = dynamic_cast<TVane*>(ConsumptionVaneAt(p->GetEndKnot()));
+      v = ClassCast<TVane>(ConsumptionVaneAt(p->GetEndKnot()));
     } else if (const auto it = vaneAt.find(p->GetEndKnot()); it != vaneAt.end()) {
       v = it->second;
     }

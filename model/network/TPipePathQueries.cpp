@@ -6,10 +6,11 @@
 
 #include "cad/foundation/VRStrings.h"
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 
 namespace {
-const TVane* AsVane(const TPipePart* P) { return dynamic_cast<const TVane*>(P); }
+const TVane* AsVane(const TPipePart* P) { return ClassCast<const TVane>(P); }
 
 /// The last valve of Kind on the segment's end knot (every part is scanned).
 TPipePart* LastVaneOfKind(const TPipePath& Path, int32_t Kind)
@@ -26,11 +27,11 @@ TPipePart* LastVaneOfKind(const TPipePath& Path, int32_t Kind)
 
 TPipePart* TPipePath::GetEndCihaz() const { return EndDevice && EndDevice->IsAppliance() ? EndDevice : nullptr; }
 
-bool TPipePath::EndsAtCounter() const { return dynamic_cast<const TCounter*>(EndDevice) != nullptr; }
+bool TPipePath::EndsAtCounter() const { return ClassCast<const TCounter>(EndDevice) != nullptr; }
 
-bool TPipePath::EndsAtRegulatorX() const { return dynamic_cast<const TRegulatorX*>(EndDevice) != nullptr; }
+bool TPipePath::EndsAtRegulatorX() const { return ClassCast<const TRegulatorX>(EndDevice) != nullptr; }
 
-bool TPipePath::EndsAtRegulator() const { return dynamic_cast<const TRegulator*>(EndFitting) != nullptr; }
+bool TPipePath::EndsAtRegulator() const { return ClassCast<const TRegulator>(EndFitting) != nullptr; }
 
 bool TPipePath::EndsAtMainVaneOrRegulator() const
 {
@@ -40,7 +41,7 @@ bool TPipePath::EndsAtMainVaneOrRegulator() const
 
 bool TPipePath::HasVane() const { return AsVane(EndFitting) != nullptr; }
 
-bool TPipePath::HasFiltre() const { return dynamic_cast<const TFiltre*>(EndFitting) != nullptr; }
+bool TPipePath::HasFiltre() const { return ClassCast<const TFiltre>(EndFitting) != nullptr; }
 
 bool TPipePath::EndsAtSafetyVane() const
 {
@@ -206,11 +207,11 @@ TPipePart* TPipe::CounterByOutKnot(const TPipeKnot* Knot) const
 void TPipe::ClearCounterTexts()
 {
   for (auto& p : Parts)
-    if (auto* m = dynamic_cast<TCounter*>(p.get())) {
+    if (auto* m = ClassCast<TCounter>(p.get())) {
       m->CustomerName.clear();
       m->SubscriberId.clear();
       m->SubscriberNo.clear();
-      if (auto* v = dynamic_cast<TVane*>(m->Path ? m->Path->ConsumptionVane : nullptr))
+      if (auto* v = ClassCast<TVane>(m->Path ? m->Path->ConsumptionVane : nullptr))
         v->SubscriberText.clear();
     }
 }
@@ -219,7 +220,7 @@ void TPipe::ReplaceCounterInstaller(const QString& NewFirst, const QString& NewS
                                     const QString& OldFirst)
 {
   for (auto& p : Parts)
-    if (auto* m = dynamic_cast<TCounter*>(p.get())) {
+    if (auto* m = ClassCast<TCounter>(p.get())) {
       const QString first = m->Installer.trimmed();
       if (first.isEmpty() || first == OldFirst || m->InstallerNo.trimmed() == OldSecond) {
         m->Installer = NewFirst;
@@ -237,6 +238,6 @@ void TPipe::ReplaceMeterFitter(const QString& NewName, const QString& NewNumber,
 void TPipe::SetMetersModification(bool Flag)
 {
   for (auto& p : Parts)
-    if (auto* m = dynamic_cast<TCounter*>(p.get()))
+    if (auto* m = ClassCast<TCounter>(p.get()))
       m->Modification = Flag;
 }

@@ -4,12 +4,13 @@
 #include <unordered_set>
 
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeRules.h"
 
 namespace {
 
-const TVane* VaneOf(const TPipePart* Part) { return dynamic_cast<const TVane*>(Part); }
+const TVane* VaneOf(const TPipePart* Part) { return ClassCast<const TVane>(Part); }
 
 bool IsUnitVaneKind(int32_t Kind) { return Kind == 1 || Kind == 4 || Kind == 5; }
 
@@ -70,7 +71,7 @@ TVane* GetEndUnitVane(const TPipePath& Path)
     return nullptr;
   const TPipeKnot* k = Path.GetEndKnot();
   for (const auto& part : Path.Owner->Parts)
-    if (auto* v = dynamic_cast<TVane*>(part.get()); v && IsUnitVaneKind(v->Kind) && v->GetKnot() == k)
+    if (auto* v = ClassCast<TVane>(part.get()); v && IsUnitVaneKind(v->Kind) && v->GetKnot() == k)
       found = v;
   return found;
 }
@@ -78,7 +79,7 @@ TVane* GetEndUnitVane(const TPipePath& Path)
 bool FollowsRegulator(const TPipePath& Path)
 {
   const TPipePath* feeding = Path.GetFeedingPath();
-  if (feeding && dynamic_cast<const TRegulator*>(feeding->EndFitting))
+  if (feeding && ClassCast<const TRegulator>(feeding->EndFitting))
     return true;
   return Path.Owner && Path.Owner->FindRegulatorXByOutKnot(Path.GetStartKnot()) != nullptr;
 }
@@ -148,7 +149,7 @@ bool HasInsulatingJointAfterBuried(const TPipePath& Path)
   std::vector<const TPipePath*> seen;
   for (const TPipePath* p = &Path; p && std::find(seen.begin(), seen.end(), p) == seen.end();) {
     seen.push_back(p);
-    if (dynamic_cast<const TIzoFlans*>(p->EndFitting))
+    if (ClassCast<const TIzoFlans>(p->EndFitting))
       return true;
     if (p->Downstream.size() > 1)
       return std::any_of(p->Downstream.begin(), p->Downstream.end(), [](const TPipePath* d) { return d->Buried; });
@@ -171,9 +172,9 @@ void GetIsolationSequence(const TPipePath& Path, QString& Text)
     };
     if (p->Buried)
       add(QLatin1Char('G'));
-    if (dynamic_cast<const TToprak*>(p->EndFitting))
+    if (ClassCast<const TToprak>(p->EndFitting))
       add(QLatin1Char('T'));
-    else if (dynamic_cast<const TIzoFlans*>(p->EndFitting))
+    else if (ClassCast<const TIzoFlans>(p->EndFitting))
       add(QLatin1Char('F'));
     if (p->Downstream.size() == 1) {
       p = p->Downstream.front();

@@ -13,6 +13,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
@@ -157,7 +158,7 @@ TNetRegion* UnitAt(TNet* Plan, const TDoublePoint& P)
   if (!Plan)
     return nullptr;
   std::vector<IPlanRegion*> units = Plan->PlanUnits();
-  return dynamic_cast<TNetRegion*>(Plan->GetRegionAt(P, &units));
+  return ClassCast<TNetRegion>(Plan->GetRegionAt(P, &units));
 }
 
 /// The top of the storey band of Plan (its own top without a storey).
@@ -247,7 +248,7 @@ void TPipe::MarkUnitEntries()
   MeterUnits.clear();
   TPlanWalls walls;
   for (auto& part : Parts) {
-    auto* meter = dynamic_cast<TCounter*>(part.get());
+    auto* meter = ClassCast<TCounter>(part.get());
     if (!meter || !meter->OutputKnot)
       continue;
     TPipePath* first = FindPathStartingAt(meter->OutputKnot);
