@@ -13,6 +13,8 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TCihaz.h"
@@ -111,6 +113,27 @@ private:
 };
 
 /// The subtree of R through its network's walk (R alone without a network).
+/// A walk's working list whose buffer is kept between the walks of a
+/// thread (a walk begun while another holds it makes its own): the load
+/// pass starts one small walk per flat.
+template <class T>
+class TKeptList {
+public:
+  TKeptList() : fList(std::move(Kept())) { fList.clear(); }
+  ~TKeptList() { Kept() = std::move(fList); }
+  TKeptList(const TKeptList&) = delete;
+  TKeptList& operator=(const TKeptList&) = delete;
+  std::vector<T>& List() { return fList; }
+
+private:
+  static std::vector<T>& Kept()
+  {
+    thread_local std::vector<T> kept;
+    return kept;
+  }
+  std::vector<T> fList;
+};
+
 std::vector<TPipePath*> PreOrder(TPipePath* R, const std::function<bool(TPipePath*)>& Descend)
 {
   if (!R->Owner)
@@ -253,7 +276,8 @@ int32_t TPipePath::AccumulateLoad()
       TPipePath* S;
       int32_t Own;
     };
-    std::vector<TOpen> open;
+    TKeptList<TOpen> kept;
+    std::vector<TOpen>& open = kept.List();
     PreOrder(this, [&open](TPipePath* S) {
       if (S->LoadUnits != -1)
         return false;
@@ -305,7 +329,8 @@ int32_t TPipePath::CollectAppliances()
     Appliances = TallyOf(EndDevice);
     return Appliances.ApplianceCount;
   }
-  std::vector<TPipePath*> open;
+  TKeptList<TPipePath*> kept;
+  std::vector<TPipePath*>& open = kept.List();
   PreOrder(this, [&open](TPipePath* S) {
     if (S->Appliances.ApplianceCount >= 0)
       return false;

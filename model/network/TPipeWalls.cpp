@@ -59,12 +59,14 @@ public:
     }
   }
 
-  /// The walls whose cells meet the box, in wall order.
-  std::vector<TNetPath*> Near(double X1, double Y1, double X2, double Y2) const
+  /// The walls whose cells meet the box, in wall order (valid until the
+  /// next call: the list's buffers are kept between calls).
+  const std::vector<TNetPath*>& Near(double X1, double Y1, double X2, double Y2) const
   {
-    std::vector<size_t> hits;
     if (Walls.empty())
-      return {};
+      return Walls;
+    std::vector<size_t>& hits = fHits;
+    hits.clear();
     const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
       const auto it = Cells.find(Key);
       if (it != Cells.end())
@@ -74,11 +76,10 @@ public:
       return Walls;
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    std::vector<TNetPath*> out;
-    out.reserve(hits.size());
+    fNear.clear();
     for (size_t i : hits)
-      out.push_back(Walls[i]);
-    return out;
+      fNear.push_back(Walls[i]);
+    return fNear;
   }
 
   std::vector<TNetPath*> Walls;
@@ -107,6 +108,8 @@ private:
 
   double Cell = 1;
   std::unordered_map<int64_t, std::vector<size_t>> Cells;
+  mutable std::vector<size_t> fHits;
+  mutable std::vector<TNetPath*> fNear;
 };
 
 /// The wall grids of the plans one pass step asks about, made on first use.
@@ -120,18 +123,20 @@ public:
     return *it->second;
   }
 
-  /// The walls whose axis the plan segment A-B meets, in wall order.
-  std::vector<TNetPath*> Crossed(const TNet* Plan, const TDoublePoint& A, const TDoublePoint& B)
+  /// The walls whose axis the plan segment A-B meets, in wall order (valid
+  /// until the next call: the list's buffer is kept between calls).
+  const std::vector<TNetPath*>& Crossed(const TNet* Plan, const TDoublePoint& A, const TDoublePoint& B)
   {
-    std::vector<TNetPath*> out;
+    fCrossed.clear();
     for (TNetPath* w : Of(Plan).Near(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)))
       if (!w->IsZeroLength() && w->IntersectsSegment(A, B))
-        out.push_back(w);
-    return out;
+        fCrossed.push_back(w);
+    return fCrossed;
   }
 
 private:
   std::unordered_map<const TNet*, std::unique_ptr<TWallGrid>> Grids;
+  std::vector<TNetPath*> fCrossed;
 };
 
 /// The plan positions of a segment's start and end knots.
