@@ -5,6 +5,7 @@
 
 #include "cad/control/TVRDrawBox.h"
 #include "cad/foundation/TPaintBoxExtStale.h"
+#include "platform/LargeImage.h"
 
 void TVRDrawBox::EnsureBackground()
 {
@@ -13,7 +14,7 @@ void TVRDrawBox::EnsureBackground()
     return;
   // The engine may still point at the old canvas: it is rebound before every use.
   fBackgroundCanvas.reset();
-  fBackground = QImage(size, QImage::Format_RGB32);
+  fBackground = NewLargeImage(size, QImage::Format_RGB32);
   fBackgroundCanvas = std::make_unique<TPainterCanvas>(&fBackground);
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -18,6 +17,7 @@
 #include "cad/figures/VRFigureClasses.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Clipboard.h"
+#include "platform/LargeImage.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -174,23 +174,6 @@ void TVRDrawing::DrawEngineChanged()
     l->Engine = GetDrawEngine();
 }
 
-namespace {
-
-/// Copies Picture into Copy, reusing Copy's pixels when it has the same
-/// size and format: a fresh image of the surface's size costs a new block of
-/// memory (and its first-touch faults) at every repaint.
-void KeepCleanCopy(QImage& Copy, const QImage& Picture)
-{
-  if (Copy.size() != Picture.size() || Copy.format() != Picture.format() ||
-      Copy.bytesPerLine() != Picture.bytesPerLine() || Picture.isNull()) {
-    Copy = Picture.copy();
-    return;
-  }
-  std::memcpy(Copy.bits(), Picture.constBits(), static_cast<size_t>(Picture.sizeInBytes()));
-}
-
-}  // namespace
-
 void TVRDrawing::RepaintSurface()
 {
   // Every command that edits the selection repaints afterwards: the
@@ -213,13 +196,16 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   }
   // The page without grips and guides: selection changes and the grip blink
   // start again from it instead of drawing every figure.
-  KeepCleanCopy(fClean, fBackground);
+  CopyIntoLargeImage(fClean, fBackground);
   UpdateGUIEventState();
   DrawFigureGuides();
   // Selection changes and the grip blink start from this picture; the areas
   // of its grips are redone by the next one.
   fGripRects.clear();
-  fGuided = DetailWindow() ? QImage() : fBackground.copy();
+  if (DetailWindow())
+    fGuided = QImage();
+  else
+    CopyIntoLargeImage(fGuided, fBackground);
   CollectGripRects(fGripRects);
   BlitBackground();
   (void)Sender;

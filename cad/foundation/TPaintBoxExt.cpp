@@ -9,6 +9,7 @@
 
 #include "cad/foundation/TPaintBoxExtStale.h"
 #include "cad/foundation/TVRPanel.h"
+#include "platform/LargeImage.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool TPaintBoxExt::EnsureScreen()
   if (fCanvas && fScreen.size() == size)
     return false;
   fCanvas.reset();
-  fScreen = QImage(size, QImage::Format_RGB32);
+  fScreen = NewLargeImage(size, QImage::Format_RGB32);
   fScreen.fill(Qt::white);
   fCanvas = std::make_unique<TPainterCanvas>(&fScreen);
   return true;

@@ -1,0 +1,84 @@
+#include "platform/LargeImage.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr size_t LargePage = size_t(2) << 20;
+
+struct TMapping {
+  void* Start = nullptr;
+  size_t Length = 0;
+};
+
+void Unmap(void* Info)
+{
+  auto* mapping = static_cast<TMapping*>(Info);
+  munmap(mapping->Start, mapping->Length);
+  delete mapping;
+}
+
+/// QImage's own line length: whole 32-bit words.
+qsizetype LineBytes(int Width, QImage::Format Format)
+{
+  const int bits = QImage::toPixelFormat(Format).bitsPerPixel();
+  return ((static_cast<qsizetype>(Width) * bits + 31) / 32) * 4;
+}
+
+}  // namespace
+
+QImage NewLargeImage(const QSize& Size, QImage::Format Format)
+{
+  if (Size.isEmpty() || Format == QImage::Format_Invalid)
+    return QImage(Size, Format);
+  const qsizetype line = LineBytes(Size.width(), Format);
+  const size_t bytes = static_cast<size_t>(line) * static_cast<size_t>(Size.height());
+  if (bytes < LargePage)
+    return QImage(Size, Format);
+  // Room to start on a large-page boundary; the unused head and tail go back.
+  const size_t length = (bytes + LargePage - 1) / LargePage * LargePage;
+  void* block = mmap(nullptr, length + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED)
+    return QImage(Size, Format);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t start = (first + LargePage - 1) / LargePage * LargePage;
+  if (start > first)
+    munmap(block, start - first);
+  if (const size_t tail = first + length + LargePage - (start + length); tail > 0)
+    munmap(reinterpret_cast<void*>(start + length), tail);
+  auto* data = reinterpret_cast<uchar*>(start);
+  // Without large pages (or with them switched off) the memory is plain pages.
+  madvise(data, length, MADV_HUGEPAGE);
+  auto* mapping = new TMapping{data, length};
+  QImage image(data, Size.width(), Size.height(), line, Format, Unmap, mapping);
+  if (image.isNull()) {
+    Unmap(mapping);
+    return QImage(Size, Format);
+  }
+  return image;
+}
+
+void CopyIntoLargeImage(QImage& Copy, const QImage& Picture)
+{
+  if (Picture.isNull()) {
+    Copy = QImage();
+    return;
+  }
+  if (Copy.size() != Picture.size() || Copy.format() != Picture.format() ||
+      Copy.bytesPerLine() != Picture.bytesPerLine()) {
+    Copy = NewLargeImage(Picture.size(), Picture.format());
+    if (Copy.bytesPerLine() != Picture.bytesPerLine()) {
+      Copy = Picture.copy();
+      return;
+    }
+  }
+  // bits() detaches a copy that shares its pixels with another image first.
+  std::memcpy(Copy.bits(), Picture.constBits(), static_cast<size_t>(Picture.sizeInBytes()));
+  Copy.setColorTable(Picture.colorTable());
+  Copy.setDotsPerMeterX(Picture.dotsPerMeterX());
+  Copy.setDotsPerMeterY(Picture.dotsPerMeterY());
+  Copy.setDevicePixelRatio(Picture.devicePixelRatio());
+}
