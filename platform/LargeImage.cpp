@@ -67,15 +67,16 @@ void CopyIntoLargeImage(QImage& Copy, const QImage& Picture)
     Copy = QImage();
     return;
   }
+  // A copy that shares its pixels with another image gets memory of its own
+  // here: bits() would detach it into plain memory.
   if (Copy.size() != Picture.size() || Copy.format() != Picture.format() ||
-      Copy.bytesPerLine() != Picture.bytesPerLine()) {
+      Copy.bytesPerLine() != Picture.bytesPerLine() || !Copy.isDetached()) {
     Copy = NewLargeImage(Picture.size(), Picture.format());
     if (Copy.bytesPerLine() != Picture.bytesPerLine()) {
       Copy = Picture.copy();
       return;
     }
   }
-  // bits() detaches a copy that shares its pixels with another image first.
   std::memcpy(Copy.bits(), Picture.constBits(), static_cast<size_t>(Picture.sizeInBytes()));
   Copy.setColorTable(Picture.colorTable());
   Copy.setDotsPerMeterX(Picture.dotsPerMeterX());

@@ -15,6 +15,6 @@
 QImage NewLargeImage(const QSize& Size, QImage::Format Format);
 
 /// Copy holds Picture's pixels afterwards. Its memory is kept when it already
-/// has Picture's size, format and line length; otherwise it gets a new large
-/// image. A null Picture makes Copy null.
+/// has Picture's size, format and line length and shares it with no other
+/// image; otherwise it gets a new large image. A null Picture makes Copy null.
 void CopyIntoLargeImage(QImage& Copy, const QImage& Picture);
