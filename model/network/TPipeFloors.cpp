@@ -97,21 +97,33 @@ void TPipe::GetFloorBandAt(const TDoublePoint& P, const IPlan* Plan, double& Bot
   Top += kot;
 }
 
-bool TPipe::IsZInBand(double Z, double Bottom, double Top, bool Ground)
+namespace {
+// The band tests, kept in this file so that the storey questions of the
+// recalculation (one per segment and plan) inline them.
+bool ZInBand(double Z, double Bottom, double Top, bool Ground) { return Ground ? Z <= Top : Bottom <= Z && Z <= Top; }
+
+bool ZBelowBand(double Z, double Bottom, bool Ground) { return !Ground && Z < Bottom; }
+
+bool ZAboveBand(double Z, double Top) { return Z > Top; }
+
+bool SpanMeets(double Z1, double Z2, double Bottom, double Top, bool Ground)
 {
-  return Ground ? Z <= Top : Bottom <= Z && Z <= Top;
+  if (ZInBand(Z1, Bottom, Top, Ground) || ZInBand(Z2, Bottom, Top, Ground))
+    return true;
+  return (ZBelowBand(Z1, Bottom, Ground) && ZAboveBand(Z2, Top)) ||
+         (ZBelowBand(Z2, Bottom, Ground) && ZAboveBand(Z1, Top));
 }
+} // namespace
 
-bool TPipe::IsZBelowBand(double Z, double Bottom, bool Ground) { return !Ground && Z < Bottom; }
+bool TPipe::IsZInBand(double Z, double Bottom, double Top, bool Ground) { return ZInBand(Z, Bottom, Top, Ground); }
 
-bool TPipe::IsZAboveBand(double Z, double Top) { return Z > Top; }
+bool TPipe::IsZBelowBand(double Z, double Bottom, bool Ground) { return ZBelowBand(Z, Bottom, Ground); }
+
+bool TPipe::IsZAboveBand(double Z, double Top) { return ZAboveBand(Z, Top); }
 
 bool TPipe::SpanMeetsBand(double Z1, double Z2, double Bottom, double Top, bool Ground)
 {
-  if (IsZInBand(Z1, Bottom, Top, Ground) || IsZInBand(Z2, Bottom, Top, Ground))
-    return true;
-  return (IsZBelowBand(Z1, Bottom, Ground) && IsZAboveBand(Z2, Top)) ||
-         (IsZBelowBand(Z2, Bottom, Ground) && IsZAboveBand(Z1, Top));
+  return SpanMeets(Z1, Z2, Bottom, Top, Ground);
 }
 
 bool TPipe::IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const
@@ -142,7 +154,7 @@ bool TPipe::PathMeetsPlanBand(const TPipePath* Path, const IPlan* Plan) const
       return false;
   }
   const bool ground = bottom == 0 && !HasBasements(Plan);
-  return SpanMeetsBand(Path->Knot1->Z, Path->Knot2->Z, bottom, top, ground);
+  return SpanMeets(Path->Knot1->Z, Path->Knot2->Z, bottom, top, ground);
 }
 
 bool TPipe::IsPartOnFloor(const TPipePart* Part, const IPlan* Plan) const

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
@@ -147,7 +148,7 @@ struct TPipe::TLookups {
     if (!Net.Project || !S || !S->Knot1 || !S->Knot2)
       return;
     for (IPlan* p : Plans)
-      if (auto* plan = dynamic_cast<TNet*>(p); plan && Net.PathMeetsPlanBand(S, plan))
+      if (auto* plan = ClassCast<TNet>(p); plan && Net.PathMeetsPlanBand(S, plan))
         Out.push_back(plan);
   }
 
