@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -162,6 +163,7 @@ struct TPainterCanvas::Impl {
   bool Unmapped = false;  // the world transform holds a value that is not finite
   std::vector<QPoint> Buffer;  // reused for point lists: no allocation per call
   std::vector<QPoint> Pixels;  // reused for the pixels of one-pixel lines
+  std::vector<QPointF> Polyline;  // reused for paths stroked as polylines
   QPen PointPen;               // draws single pixels in the pen's colour
   const int* Dash = nullptr;   // on/off pixel counts of a one-pixel styled pen
   int DashCount = 0;
@@ -202,6 +204,43 @@ struct TPainterCanvas::Impl {
     return Font;
   }
 
+  // The painter pens built last, with what they were built from: figures
+  // of a few colours in turn would otherwise build (and allocate) a pen for
+  // nearly every figure.
+  struct BuiltPen {
+    TCanvasPen Key;
+    TColor Color = 0;
+    QPen Pen, Point;
+  };
+  static constexpr size_t kBuiltPens = 8;
+  std::array<BuiltPen, kBuiltPens> BuiltPens;
+  size_t BuiltPenCount = 0;
+  size_t BuiltPenNext = 0;
+
+  bool TakeBuiltPen(const TCanvasPen& Key, TColor Color)
+  {
+    for (size_t i = 0; i < BuiltPenCount; ++i) {
+      const BuiltPen& b = BuiltPens[i];
+      if (b.Key == Key && b.Color == Color) {
+        Pen = b.Pen;
+        PointPen = b.Point;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void KeepBuiltPen(const TCanvasPen& Key, TColor Color)
+  {
+    BuiltPen& b = BuiltPens[BuiltPenNext];
+    b.Key = Key;
+    b.Color = Color;
+    b.Pen = Pen;
+    b.Point = PointPen;
+    BuiltPenNext = (BuiltPenNext + 1) % kBuiltPens;
+    BuiltPenCount = std::max(BuiltPenCount, BuiltPenNext == 0 ? kBuiltPens : BuiltPenNext);
+  }
+
   const QPoint* Points(const TPoint* P, size_t Count)
   {
     if (Buffer.size() < Count)
@@ -229,6 +268,31 @@ bool DashOn(const int* Dash, int Count, int Total, int64_t Step)
     pos -= Dash[k];
   }
   return false;
+}
+
+// The pen raster operation on one 32-bit pixel (alpha kept opaque).
+inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
+{
+  uint32_t r;
+  switch (Rop) {
+  case R2_BLACK: r = 0; break;
+  case R2_NOTMERGEPEN: r = ~(S | D); break;
+  case R2_MASKNOTPEN: r = ~S & D; break;
+  case R2_NOTCOPYPEN: r = ~S; break;
+  case R2_MASKPENNOT: r = S & ~D; break;
+  case R2_NOT: r = ~D; break;
+  case R2_XORPEN: r = S ^ D; break;
+  case R2_NOTMASKPEN: r = ~(S & D); break;
+  case R2_MASKPEN: r = S & D; break;
+  case R2_NOTXORPEN: r = ~(S ^ D); break;
+  case R2_NOP: r = D; break;
+  case R2_MERGENOTPEN: r = ~S | D; break;
+  case R2_MERGEPEN: r = S | D; break;
+  case R2_MERGEPENNOT: r = S | ~D; break;
+  case R2_WHITE: r = 0xFFFFFF; break;
+  default: r = S; break;
+  }
+  return r | 0xFF000000u;
 }
 
 }  // namespace
@@ -269,15 +333,71 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
     return;
   const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * n)) - 1);
   const int64_t last = std::min<int64_t>(n - 1, static_cast<int64_t>(std::ceil(t1 * n)) + 1);
+  // Step i lies (2 i d + n) / 2n pixels along an axis of delta d (rounded
+  // down): i and the deltas reach 2^32 on a line across the whole coordinate
+  // range, so the first step is found in 128 bits; from there the remainder
+  // grows by 2d per step and, d being at most n, passes 2n at most once.
+  struct TAxisWalk {
+    int64_t Q, R, Twice;
+  };
+  const int64_t twoN = 2 * n;
+  auto startAt = [&](int64_t D) {
+    const __int128 num = __int128{2 * first} * D + n;
+    return TAxisWalk{static_cast<int64_t>(num / twoN), static_cast<int64_t>(num % twoN), 2 * D};
+  };
+  auto advance = [twoN](TAxisWalk& W) {
+    W.R += W.Twice;
+    if (W.R >= twoN) {
+      W.R -= twoN;
+      ++W.Q;
+    }
+  };
+  TAxisWalk wx = startAt(adx), wy = startAt(ady);
+  const QRegion* clipRegion = fHasClip ? &fClip.ToQRegion() : nullptr;
+  if (d->Direct && d->Dash == nullptr && (clipRegion == nullptr || clipRegion->rectCount() <= 1)) {
+    // A solid line inside a rectangle: straight into the image's pixels.
+    QImage& img = *d->Image;
+    QRect inside(0, 0, img.width(), img.height());
+    if (clipRegion != nullptr)
+      inside &= clipRegion->boundingRect();
+    if (inside.isEmpty())
+      return;
+    // constBits: the painter already owns this buffer; no copy may be made of it.
+    uchar* bits = const_cast<uchar*>(img.constBits());
+    const qsizetype stride = img.bytesPerLine();
+    const int64_t left = inside.left(), right = inside.right(), top = inside.top(), bottom = inside.bottom();
+    const uint32_t pen = d->PenRgb;
+    const TRop2 rop = fRop2;
+    const int64_t ax = A.x(), ay = A.y();
+    auto put = [&](int64_t X, int64_t Y) {
+      uint32_t* px = reinterpret_cast<uint32_t*>(bits + Y * stride) + X;
+      *px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, *px);
+    };
+    if (adx == 0 || ady == 0) {
+      // Along an axis step i is i pixels from A: the steps inside are one run.
+      const bool across = adx == 0;
+      const int64_t fixed = across ? ax : ay, from = across ? ay : ax, step = across ? sy : sx;
+      if (fixed < (across ? left : top) || fixed > (across ? right : bottom))
+        return;
+      const int64_t lo = across ? top : left, hi = across ? bottom : right;
+      const int64_t i0 = std::max(first, step > 0 ? lo - from : from - hi);
+      const int64_t i1 = std::min(last, step > 0 ? hi - from : from - lo);
+      for (int64_t i = i0; i <= i1; ++i)
+        across ? put(fixed, from + step * i) : put(from + step * i, fixed);
+      return;
+    }
+    for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
+      const int64_t x = ax + sx * wx.Q, y = ay + sy * wy.Q;
+      if (x >= left && x <= right && y >= top && y <= bottom)
+        put(x, y);
+    }
+    return;
+  }
   d->Pixels.clear();
-  for (int64_t i = first; i <= last; ++i) {
+  for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
     if (d->Dash != nullptr && !DashOn(d->Dash, d->DashCount, d->DashTotal, d->DashPhase + i))
       continue;
-    // i and the deltas reach 2^32 on a line across the whole coordinate
-    // range: the products need 128 bits.
-    const int64_t mx = adx == n ? i : static_cast<int64_t>((__int128{2 * i} * adx + n) / (2 * n));
-    const int64_t my = ady == n ? i : static_cast<int64_t>((__int128{2 * i} * ady + n) / (2 * n));
-    d->Pixels.emplace_back(static_cast<int>(A.x() + sx * mx), static_cast<int>(A.y() + sy * my));
+    d->Pixels.emplace_back(static_cast<int>(A.x() + sx * wx.Q), static_cast<int>(A.y() + sy * wy.Q));
   }
   if (d->Dash != nullptr)
     d->DashPhase = (d->DashPhase + n) % d->DashTotal;
@@ -292,35 +412,6 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   d->Painter.drawPoints(d->Pixels.data(), static_cast<int>(d->Pixels.size()));
   d->Painter.setPen(d->Pen);
 }
-
-namespace {
-
-// The pen raster operation on one 32-bit pixel (alpha kept opaque).
-inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
-{
-  uint32_t r;
-  switch (Rop) {
-  case R2_BLACK: r = 0; break;
-  case R2_NOTMERGEPEN: r = ~(S | D); break;
-  case R2_MASKNOTPEN: r = ~S & D; break;
-  case R2_NOTCOPYPEN: r = ~S; break;
-  case R2_MASKPENNOT: r = S & ~D; break;
-  case R2_NOT: r = ~D; break;
-  case R2_XORPEN: r = S ^ D; break;
-  case R2_NOTMASKPEN: r = ~(S & D); break;
-  case R2_MASKPEN: r = S & D; break;
-  case R2_NOTXORPEN: r = ~(S ^ D); break;
-  case R2_NOP: r = D; break;
-  case R2_MERGENOTPEN: r = ~S | D; break;
-  case R2_MERGEPEN: r = S | D; break;
-  case R2_MERGEPENNOT: r = S | ~D; break;
-  case R2_WHITE: r = 0xFFFFFF; break;
-  default: r = S; break;
-  }
-  return r | 0xFF000000u;
-}
-
-}  // namespace
 
 // One-pixel lines on a 32-bit image are written straight into its pixels:
 // the painter would spend far longer per point, and a trace must cost no more
@@ -488,47 +579,50 @@ void TPainterCanvas::SyncPen()
     d->PenBuilt = true;
     d->PenKey = fPen;
     d->PenKeyColor = color;
-    d->PointPen = QPen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
-    const TCanvasPen& Pen = fPen;
-    if (Pen.Style == psClear) {
-      d->Pen = QPen(Qt::NoPen);
-    } else {
-      QPen p(ToQColor(color));
-      const int width = std::max(Pen.Width, 1);
-      const bool dashed = Pen.Style >= psDash && Pen.Style <= psDashDotDot;
-      if (!Pen.Geometric && width <= 1) {
-        // Exact one-pixel outlines of shapes and curves.
-        p.setWidth(0);
-        p.setCapStyle(Qt::FlatCap);
-        p.setJoinStyle(Qt::MiterJoin);
-        if (Pen.Style == psDash)
-          p.setDashPattern(kCosmeticDash);
-        else if (Pen.Style == psDot)
-          p.setDashPattern(kCosmeticDot);
-        else if (Pen.Style == psDashDot)
-          p.setDashPattern(kCosmeticDashDot);
-        else if (Pen.Style == psDashDotDot)
-          p.setDashPattern(kCosmeticDashDotDot);
+    if (!d->TakeBuiltPen(fPen, color)) {
+      d->PointPen = QPen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
+      const TCanvasPen& Pen = fPen;
+      if (Pen.Style == psClear) {
+        d->Pen = QPen(Qt::NoPen);
       } else {
-        p.setWidth(width);
-        if (Pen.Geometric) {
-          // Square caps would close the gaps between dashes, so dashes are flat.
-          p.setCapStyle(dashed ? Qt::FlatCap : Qt::SquareCap);
-          p.setJoinStyle(Qt::BevelJoin);
+        QPen p(ToQColor(color));
+        const int width = std::max(Pen.Width, 1);
+        const bool dashed = Pen.Style >= psDash && Pen.Style <= psDashDotDot;
+        if (!Pen.Geometric && width <= 1) {
+          // Exact one-pixel outlines of shapes and curves.
+          p.setWidth(0);
+          p.setCapStyle(Qt::FlatCap);
+          p.setJoinStyle(Qt::MiterJoin);
+          if (Pen.Style == psDash)
+            p.setDashPattern(kCosmeticDash);
+          else if (Pen.Style == psDot)
+            p.setDashPattern(kCosmeticDot);
+          else if (Pen.Style == psDashDot)
+            p.setDashPattern(kCosmeticDashDot);
+          else if (Pen.Style == psDashDotDot)
+            p.setDashPattern(kCosmeticDashDotDot);
         } else {
-          p.setCapStyle(Qt::RoundCap);
-          p.setJoinStyle(Qt::RoundJoin);
+          p.setWidth(width);
+          if (Pen.Geometric) {
+            // Square caps would close the gaps between dashes, so dashes are flat.
+            p.setCapStyle(dashed ? Qt::FlatCap : Qt::SquareCap);
+            p.setJoinStyle(Qt::BevelJoin);
+          } else {
+            p.setCapStyle(Qt::RoundCap);
+            p.setJoinStyle(Qt::RoundJoin);
+          }
+          if (Pen.Style == psDash)
+            p.setDashPattern(kGeometricDash);
+          else if (Pen.Style == psDot)
+            p.setDashPattern(kGeometricDot);
+          else if (Pen.Style == psDashDot)
+            p.setDashPattern(kGeometricDashDot);
+          else if (Pen.Style == psDashDotDot)
+            p.setDashPattern(kGeometricDashDotDot);
         }
-        if (Pen.Style == psDash)
-          p.setDashPattern(kGeometricDash);
-        else if (Pen.Style == psDot)
-          p.setDashPattern(kGeometricDot);
-        else if (Pen.Style == psDashDot)
-          p.setDashPattern(kGeometricDashDot);
-        else if (Pen.Style == psDashDotDot)
-          p.setDashPattern(kGeometricDashDotDot);
+        d->Pen = p;
       }
-      d->Pen = p;
+      d->KeepBuiltPen(fPen, color);
     }
   }
   d->Painter.setPen(d->Pen);
@@ -883,6 +977,30 @@ struct DevicePainting {
 };
 }  // namespace
 
+namespace {
+// The points of Path when it is one open run of straight pieces between
+// whole pixels, no piece of length 0 (Out emptied otherwise).
+void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
+{
+  Out.clear();
+  const int n = Path.elementCount();
+  if (n < 2)
+    return;
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = Path.elementAt(i);
+    const bool whole = std::isfinite(e.x) && std::isfinite(e.y) && e.x == std::round(e.x) && e.y == std::round(e.y);
+    if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement) || !whole ||
+        (i > 0 && QPointF(e.x, e.y) == Out.back())) {
+      Out.clear();
+      return;
+    }
+    Out.emplace_back(e.x, e.y);
+  }
+  if (Out.front() == Out.back())
+    Out.clear();
+}
+}  // namespace
+
 void TPainterCanvas::StrokePath()
 {
   if (fPathOpen)
@@ -893,6 +1011,16 @@ void TPainterCanvas::StrokePath()
     return;
   SyncPen();
   DevicePainting dp(d->Painter);
+  // A plain one-pixel pen strokes an open run of straight pieces between
+  // whole pixels in exactly the pixels of the same run drawn as a polyline,
+  // which the painter draws without turning the path into its own form.
+  if (d->Pen.style() == Qt::SolidLine && d->Pen.isCosmetic() && d->Pen.widthF() == 0) {
+    OpenPolylineOf(path, d->Polyline);
+    if (!d->Polyline.empty()) {
+      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
+      return;
+    }
+  }
   d->Painter.strokePath(path, d->Pen);
 }
 

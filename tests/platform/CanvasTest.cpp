@@ -6,8 +6,10 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <climits>
 #include <limits>
+#include <vector>
 
 #include "TestEnv.h"
 
@@ -761,4 +763,117 @@ TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
   EXPECT_EQ(p->pen().color(), QColor(255, 0, 0));
   EXPECT_EQ(p->pen().width(), 3);
   EXPECT_EQ(p->brush().color(), QColor(0, 0, 255));
+}
+
+// Step i of a line of n steps lies round(i * d / n) pixels along each axis
+// (halves away from the start). Worked out by hand for each case; the same
+// pixels are asked of a 32-bit image (written directly) and of a 24-bit one
+// (drawn through the painter), bare, inside a rectangle clip and inside an
+// ellipse clip.
+TEST(Canvas, OnePixelLinesSetTheSamePixelsOnEveryImageAndUnderEveryClip)
+{
+  struct Case {
+    TPoint a, b;
+    std::vector<TPoint> pixels;
+  } cases[] = {
+      {{0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+      {{0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},  // halves round away from the start
+      {{4, 2}, {0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {{3, 0}, {0, 6}, {{3, 0}, {2, 1}, {2, 2}, {1, 3}, {1, 4}, {0, 5}}},
+      {{0, 6}, {3, 0}, {{0, 6}, {1, 5}, {1, 4}, {2, 3}, {2, 2}, {3, 1}}},
+      {{1, 3}, {6, 3}, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+      {{2, 5}, {2, 1}, {{2, 5}, {2, 4}, {2, 3}, {2, 2}}},
+      {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+  };
+  const TRegion clips[] = {TRegion::Rect(2, 1, 5, 4), TRegion::Ellipse(0, 0, 6, 6)};
+  for (const Case& c : cases) {
+    for (int clip = -1; clip < 2; ++clip) {
+      for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        SCOPED_TRACE(testing::Message() << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y << " clip "
+                                        << clip << " format " << int(format));
+        QImage image(8, 8, format);
+        image.fill(Qt::white);
+        {
+          TPainterCanvas canvas(&image);
+          if (clip >= 0)
+            canvas.SelectClipRegion(&clips[clip]);
+          canvas.SetPen(Pen(clBlack));
+          canvas.MoveTo(c.a.X, c.a.Y);
+          canvas.LineTo(c.b.X, c.b.Y);
+        }
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x) {
+            const bool onLine = std::find(c.pixels.begin(), c.pixels.end(), TPoint{x, y}) != c.pixels.end();
+            const bool shown = clip < 0 || clips[clip].Contains(x, y);
+            EXPECT_EQ(image.pixel(x, y) != QColor(Qt::white).rgb(), onLine && shown) << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
+// Stroking a path of straight pieces sets exactly the pixels the painter's
+// own path stroke sets with the same one-pixel pen: open runs, closed ones,
+// runs with a piece of length 0, runs off whole pixels (under a scaling
+// transform), copied and mixed, bare and clipped, and a dashed pen.
+TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
+{
+  struct Case {
+    const char* name;
+    std::vector<TPoint> points;
+    TCanvasTransform transform;
+  } cases[] = {
+      {"line", {{3, 4}, {37, 19}}, {}},
+      {"steep line", {{30, 2}, {26, 45}}, {}},
+      {"open run", {{2, 40}, {12, 3}, {25, 30}, {39, 8}, {60, 44}}, {}},
+      {"closed run", {{5, 5}, {50, 9}, {30, 40}, {5, 5}}, {}},
+      {"piece of length 0", {{8, 8}, {20, 30}, {20, 30}, {44, 12}}, {}},
+      {"single point", {{9, 9}, {9, 9}}, {}},
+      {"off whole pixels", {{3, 3}, {17, 9}, {24, 20}}, TCanvasTransform{1.5, 0, 0, 1.25, 0.3, 0.6}},
+      {"leaving the surface", {{-20, 10}, {80, 30}, {30, 70}}, {}},
+  };
+  const TRegion round = TRegion::Ellipse(4, 4, 56, 44);
+  for (const Case& c : cases) {
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
+      const bool clipped = variant == 1, mixed = variant == 2, dashed = variant == 3;
+      Surface ours;
+      ours.Canvas->SetWorldTransform(c.transform);
+      if (clipped)
+        ours.Canvas->SelectClipRegion(&round);
+      if (mixed)
+        ours.Canvas->SetRop2(R2_XORPEN);
+      ours.Canvas->SetPen(Pen(0x3060C0, 1, dashed ? psDash : psSolid));
+      ours.Canvas->BeginPath();
+      ours.Canvas->MoveTo(c.points[0].X, c.points[0].Y);
+      for (size_t i = 1; i < c.points.size(); ++i)
+        ours.Canvas->LineTo(c.points[i].X, c.points[i].Y);
+      ours.Canvas->EndPath();
+      ours.Canvas->StrokePath();
+      ours.Canvas.reset();
+
+      // The same path, through the painter alone.
+      QImage theirs(64, 48, QImage::Format_RGB32);
+      theirs.fill(Qt::white);
+      QPainter p(&theirs);
+      if (clipped)
+        p.setClipRegion(round.ToQRegion());
+      if (mixed)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      QPen pen(QColor(0xC0, 0x60, 0x30), 0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      if (dashed)
+        pen.setDashPattern({18, 6});
+      const QTransform t(c.transform.eM11, c.transform.eM12, c.transform.eM21, c.transform.eM22, c.transform.eDx,
+                         c.transform.eDy);
+      QPainterPath path;
+      path.moveTo(t.map(QPointF(c.points[0].X, c.points[0].Y)));
+      for (size_t i = 1; i < c.points.size(); ++i)
+        path.lineTo(t.map(QPointF(c.points[i].X, c.points[i].Y)));
+      p.strokePath(path, pen);
+      p.end();
+      EXPECT_EQ(ours.Image, theirs);
+    }
+  }
 }
