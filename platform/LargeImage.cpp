@@ -83,3 +83,12 @@ void CopyIntoLargeImage(QImage& Copy, const QImage& Picture)
   Copy.setDotsPerMeterY(Picture.dotsPerMeterY());
   Copy.setDevicePixelRatio(Picture.devicePixelRatio());
 }
+
+bool SameImageBytes(const QImage& A, const QImage& B)
+{
+  if (A.size() != B.size() || A.format() != B.format() || A.bytesPerLine() != B.bytesPerLine())
+    return false;
+  if (A.constBits() == B.constBits())
+    return true;
+  return std::memcmp(A.constBits(), B.constBits(), static_cast<size_t>(A.sizeInBytes())) == 0;
+}

@@ -18,3 +18,7 @@ QImage NewLargeImage(const QSize& Size, QImage::Format Format);
 /// has Picture's size, format and line length and shares it with no other
 /// image; otherwise it gets a new large image. A null Picture makes Copy null.
 void CopyIntoLargeImage(QImage& Copy, const QImage& Picture);
+
+/// Whether A and B hold the same bytes (size, format, line length and every
+/// byte of their pixels): a cheap test before keeping one picture for two.
+bool SameImageBytes(const QImage& A, const QImage& B);

@@ -195,15 +195,21 @@ void TVRDrawing::PaintSurface(TObject* Sender)
     DrawScrollBars(*canvas, false, false, false);
   }
   // The page without grips and guides: selection changes and the grip blink
-  // start again from it instead of drawing every figure.
+  // start again from it instead of drawing every figure. A grip copy that
+  // shares it goes first, so the clean copy keeps its memory.
+  if (fGuided.constBits() == fClean.constBits())
+    fGuided = QImage();
   CopyIntoLargeImage(fClean, fBackground);
   UpdateGUIEventState();
   DrawFigureGuides();
   // Selection changes and the grip blink start from this picture; the areas
-  // of its grips are redone by the next one.
+  // of its grips are redone by the next one. With nothing drawn over the
+  // clean page (no grips, no guides) one picture serves both.
   fGripRects.clear();
   if (DetailWindow())
     fGuided = QImage();
+  else if (SameImageBytes(fBackground, fClean))
+    fGuided = fClean;
   else
     CopyIntoLargeImage(fGuided, fBackground);
   CollectGripRects(fGripRects);

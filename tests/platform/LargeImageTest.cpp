@@ -108,4 +108,33 @@ TEST(LargeImageTest, CopyIntoKeepsTheTargetsMemoryWhenItFits)
   EXPECT_TRUE(copy.isNull());
 }
 
+TEST(LargeImageTest, SameBytesNeedsTheSameShapeAndEveryByte)
+{
+  QImage picture = NewLargeImage(QSize(1400, 900), QImage::Format_RGB32);
+  DrawMarks(picture);
+  QImage oneByte = picture.copy();
+  oneByte.setPixel(1399, 899, oneByte.pixel(1399, 899) ^ 1u);
+  QImage firstByte = picture.copy();
+  firstByte.setPixel(0, 0, firstByte.pixel(0, 0) ^ 0x010000u);
+  const struct {
+    const char* Name;
+    QImage Other;
+    bool Same;
+  } cases[] = {
+      {"a copy", picture.copy(), true},
+      {"the same pixels shared", picture, true},
+      {"the last pixel changed", oneByte, false},
+      {"the first pixel changed", firstByte, false},
+      {"one line less", picture.copy(0, 0, 1400, 899), false},
+      {"another format, the same bytes", picture.convertToFormat(QImage::Format_ARGB32), false},
+      {"a null image", QImage(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SameImageBytes(picture, c.Other), c.Same);
+    EXPECT_EQ(SameImageBytes(c.Other, picture), c.Same);
+  }
+  EXPECT_TRUE(SameImageBytes(QImage(), QImage()));
+}
+
 }  // namespace
