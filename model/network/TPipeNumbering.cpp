@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "cad/foundation/VRIntersect.h"
@@ -34,13 +35,17 @@ struct TPipe::TWalkIndex {
     TPipePart* EndFitting = nullptr;
   };
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
-  std::unordered_map<const TPipeKnot*, TAt> PartsAt;
 
   const TPipe& Net;
 
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
-    PartsAt.reserve(Net.Parts.size());
+    // At most two knots per part: the table stays at most half full.
+    size_t room = 16;
+    while (room < 4 * Net.Parts.size())
+      room *= 2;
+    AtKeys.assign(room, nullptr);
+    AtParts.assign(room, TAt{});
     // Inside a recalculation the network's own knot index answers.
     if (!Net.Lookups().InScope())
       for (const auto& p : Net.Paths) {
@@ -63,7 +68,7 @@ struct TPipe::TWalkIndex {
       const bool endDevice = IsEndDevicePart(*p);
       const bool endFitting = IsEndFittingPart(*p);
       if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
-        TAt& at = PartsAt[k];
+        TAt& at = PartsAt(k);
         if (vane)
           keepFirst(at.Vane, p);
         if (counter)
@@ -78,14 +83,20 @@ struct TPipe::TWalkIndex {
           keepFirst(at.EndFitting, p);
       }
       if (regulatorX && p->OutKnot())
-        keepFirst(PartsAt[p->OutKnot()].RegulatorXOut, p);
+        keepFirst(PartsAt(p->OutKnot()).RegulatorXOut, p);
     }
   }
   const TAt& Parts(const TPipeKnot* K) const
   {
     static const TAt None;
-    const auto it = PartsAt.find(K);
-    return it == PartsAt.end() ? None : it->second;
+    if (!K)
+      return NoKnotParts;
+    for (size_t i = Home(K);; i = (i + 1) & (AtKeys.size() - 1)) {
+      if (AtKeys[i] == K)
+        return AtParts[i];
+      if (!AtKeys[i])
+        return None;
+    }
   }
   const std::vector<TPipePath*>& Paths(const TPipeKnot* K) const
   {
@@ -94,6 +105,29 @@ struct TPipe::TWalkIndex {
     static const std::vector<TPipePath*> None;
     const auto it = PathsAt.find(K);
     return it == PathsAt.end() ? None : it->second;
+  }
+
+private:
+  // The parts per knot in one open table (linear probing, no heap block per
+  // knot); the parts of no knot apart.
+  std::vector<const TPipeKnot*> AtKeys;
+  std::vector<TAt> AtParts;
+  TAt NoKnotParts;
+
+  size_t Home(const TPipeKnot* K) const
+  {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (AtKeys.size() - 1);
+  }
+  /// The entry of K, made empty on first use.
+  TAt& PartsAt(const TPipeKnot* K)
+  {
+    if (!K)
+      return NoKnotParts;
+    size_t i = Home(K);
+    while (AtKeys[i] && AtKeys[i] != K)
+      i = (i + 1) & (AtKeys.size() - 1);
+    AtKeys[i] = K;
+    return AtParts[i];
   }
 };
 
