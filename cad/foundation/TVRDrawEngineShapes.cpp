@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
@@ -10,6 +11,12 @@
 #include "cad/foundation/VRIntersect.h"
 
 namespace {
+
+// Markers drawn one after another (at the end of this file).
+namespace marker_run {
+bool Ready(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
+void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
+}  // namespace marker_run
 
 // Dashed lines: stroke and gap lengths in world units.
 constexpr double kDashLength = 2.0;
@@ -359,9 +366,12 @@ void TVRDrawEngine::DrawMarker(uint8_t Kind, TColor Color, double X, double Y, d
     DrawMarker(6, Color, X, Y, Z, Size / 2, XorMode);
     return;
   }
-  SetPen(1, psSolid, Color);
-  SetPenMode(XorMode ? pmXor : pmCopy);
-  SetBrush(Color, bsSolid);
+  if (!marker_run::Ready(*this, Color, XorMode)) {
+    SetPen(1, psSolid, Color);
+    SetPenMode(XorMode ? pmXor : pmCopy);
+    SetBrush(Color, bsSolid);
+    marker_run::Note(*this, Color, XorMode);
+  }
   const TPoint d = WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   const double x = d.X, y = d.Y, m = Size;
   auto line = [this](double X1, double Y1, double X2, double Y2) {
@@ -452,3 +462,92 @@ void TVRDrawEngine::AddRectToRegion(TRegion& Region, double X1, double Y1, doubl
 {
   Region.CombineWith(CreateDeviceRectRegion(X1, Y1, X2, Y2), rcOr);
 }
+
+// ---------------------------------------------------------------------------
+// Markers in a run
+// ---------------------------------------------------------------------------
+
+namespace {
+namespace marker_run {
+
+// What the pen, mode and brush setters of the last marker left, with what
+// they were given. Setting them again with the same colour and mode gives
+// the same state back, so a marker finding exactly that state on the same
+// plain painter canvas skips them: the grips of a selection, thousands of
+// one colour, are drawn one after another.
+struct TState {
+  const TCanvas* Canvas = nullptr;
+  bool Raster = false;
+  TColor Color = clNone;
+  bool XorMode = false;
+  TCanvasPen CanvasPen;
+  TColor BrushColor = clNone;
+  TRop2 Rop = R2_COPYPEN;
+  TCanvasPen Handle;
+  TColor PenColor = clNone;
+  int32_t PenWidth = 0;
+  uint8_t PenStyle = 0;
+  uint8_t PenMode = 0;
+  double PenWidthScale = 0;
+  bool PenStyleLocked = false;
+};
+
+thread_local TState gLast;
+
+TState Current(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
+{
+  const TCanvas* c = Engine.GetCanvas();
+  return TState{c,
+                c->SupportsRasterOps(),
+                Color,
+                XorMode,
+                c->GetPen(),
+                c->GetBrush().Color,
+                c->GetRop2(),
+                Engine.GetPenHandle(),
+                Engine.GetPenColor(),
+                Engine.GetPenWidth(),
+                Engine.GetPenStyle(),
+                Engine.GetPenMode(),
+                Engine.GetPenWidthScale(),
+                Engine.IsPenStyleLocked()};
+}
+
+bool Same(const TState& A, const TState& B)
+{
+  return A.Canvas == B.Canvas && A.Raster == B.Raster && A.Color == B.Color && A.XorMode == B.XorMode &&
+         A.CanvasPen == B.CanvasPen && A.BrushColor == B.BrushColor && A.Rop == B.Rop && A.Handle == B.Handle &&
+         A.PenColor == B.PenColor && A.PenWidth == B.PenWidth && A.PenStyle == B.PenStyle && A.PenMode == B.PenMode &&
+         A.PenWidthScale == B.PenWidthScale && A.PenStyleLocked == B.PenStyleLocked;
+}
+
+// Only a plain painter canvas: one that records or exports its calls keeps
+// every setting it is given.
+bool Plain(const TCanvas* Canvas) { return Canvas && typeid(*Canvas) == typeid(TPainterCanvas); }
+
+bool SolidBrush(const TCanvas& Canvas)
+{
+  const TCanvasBrush& b = Canvas.GetBrush();
+  return b.Style == bsSolid && b.Pattern.isNull();
+}
+
+bool Ready(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
+{
+  const TCanvas* c = Engine.GetCanvas();
+  if (!Plain(c) || gLast.Canvas != c || !SolidBrush(*c))
+    return false;
+  return Same(Current(Engine, Color, XorMode), gLast);
+}
+
+void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
+{
+  const TCanvas* c = Engine.GetCanvas();
+  if (!Plain(c) || !SolidBrush(*c)) {
+    gLast.Canvas = nullptr;
+    return;
+  }
+  gLast = Current(Engine, Color, XorMode);
+}
+
+}  // namespace marker_run
+}  // namespace

@@ -181,6 +181,81 @@ TEST(TVRDrawEngineShapes, XorMarkersDrawnTwiceLeaveNoTrace)
   }
 }
 
+TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
+{
+  // The recording canvas hears every setting each marker makes; a plain
+  // painter canvas may be left with the one before's. Run side by side
+  // through the same markers and the same changes between them, both
+  // pictures must be the same pixels.
+  enum Between { None, CanvasPen, CanvasMix, EngineBrush, WidthScale, LockDash, Unlock, EnginePen, EngineMode, Rebind };
+  struct Step {
+    uint8_t Kind;
+    TColor Color;
+    double X, Y, Size;
+    bool Xor;
+    Between Change;
+  };
+  const Step steps[] = {
+      // One colour in a run, overlapping, then another colour over it.
+      {0, clBlue, 20, 20, 4, false, None},       {0, clBlue, 26, 22, 4, false, None},
+      {0, clBlue, 30, 24, 3, false, None},       {1, clRed, 28, 24, 4, false, None},
+      {1, clRed, 40, 40, 4, false, None},        {0, clRed, 44, 40, 4, false, None},
+      {2, clGreen, 60, 60, 5, false, None},      {3, clGreen, 64, 60, 5, false, None},
+      {4, clGreen, 70, 60, 5, false, None},
+      // XOR and back to copy.
+      {0, clBlue, 80, 80, 4, true, None},        {0, clBlue, 82, 82, 4, true, None},
+      {0, clBlue, 84, 84, 4, false, None},
+      // Markers that leave the brush otherwise than they found it.
+      {5, clNavy, 100, 150, 4, false, None},     {0, clNavy, 104, 150, 4, false, None},
+      {6, clMaroon, 120, 150, 4, false, None},   {0, clMaroon, 122, 150, 4, false, None},
+      {8, clPurple, 140, 150, 6, false, None},   {8, clPurple, 150, 150, 6, false, None},
+      // Settings changed between markers of one colour.
+      {0, clBlue, 20, 100, 4, false, CanvasPen}, {0, clBlue, 26, 100, 4, false, CanvasMix},
+      {0, clBlue, 32, 100, 4, false, EngineBrush}, {0, clBlue, 38, 100, 4, false, WidthScale},
+      {2, clBlue, 44, 100, 4, false, None},      {2, clBlue, 50, 100, 5, false, LockDash},
+      {3, clBlue, 56, 100, 5, false, None},      {3, clBlue, 62, 100, 5, false, Unlock},
+      {0, clBlue, 68, 100, 4, false, EnginePen}, {0, clBlue, 74, 100, 4, false, EngineMode},
+      {0, clBlue, 80, 100, 4, false, Rebind},    {0, clBlue, 86, 100, 4, false, None},
+  };
+  auto run = [&](TVRDrawEngine& Engine, TCanvas& Canvas) {
+    for (const Step& s : steps) {
+      switch (s.Change) {
+      case CanvasPen: Canvas.SetPen(TCanvasPen{clRed, 3, psSolid, true}); break;
+      case CanvasMix: Canvas.SetRop2(R2_NOT); break;
+      case EngineBrush: Engine.SetBrush(clYellow, bsClear); break;
+      case WidthScale: Engine.SetPenWidthScale(3); break;
+      case LockDash: Engine.LockPenStyle(psDash); break;
+      case Unlock: Engine.UnlockPenStyle(); break;
+      case EnginePen: Engine.SetPen(3, psDot, clBlue); break;
+      case EngineMode: Engine.SetPenMode(pmNot); break;
+      case Rebind: Engine.SetCanvas(&Canvas); break;
+      case None: break;
+      }
+      Engine.DrawMarker(s.Kind, s.Color, s.X, s.Y, 0, s.Size, s.Xor);
+    }
+  };
+  Bench recorded;
+  run(recorded.Engine, recorded.Canvas);
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TPainterCanvas canvas(&image);
+    TVRDrawEngine engine;
+    engine.SetCanvas(&canvas);
+    run(engine, canvas);
+  }
+  const QImage& expected = recorded.Canvas.Image();
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(recorded.CountSet(), 500);
+  // Every marker set its pen on the recording canvas: one each, a second for
+  // each composite marker, and the three changes that set a pen themselves.
+  EXPECT_EQ(recorded.Canvas.Count("SetPen"), int(std::size(steps)) + 2 + 3);
+}
+
 TEST(TVRDrawEngineShapes, CircleRegionIsTheEllipseOfItsBox)
 {
   Bench b(10);
