@@ -70,6 +70,7 @@ std::unique_ptr<TScaleDrawing> Build(int64_t N)
   s->D = std::make_unique<TVectrune>();
   TVectrune& d = *s->D;
   d.resize(1920, 1080);
+  d.show();  // offscreen: lays the view out at its size
   d.SetAutoRepaint(false);
   d.SetWorkWidth(PageW);
   d.SetWorkHeight(PageH);
