@@ -215,7 +215,7 @@ void SettleSkipped(TFigure* Figure)
   }
 }
 
-bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap; }
+bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
 // Draws the guides of the figures in Near (a subsequence of Figures in
 // drawing order) and of every figure whose label or attached picture may

@@ -85,7 +85,7 @@ bool TVectrune::BuildPopupMenu()
         f->BuildContextMenu(fPopup, next);
       if (f->PopupKind == 2 || f->PopupKind == 3) {
         int32_t tag = kCaptionTagStart;
-        for (const QString& part : f->PopupCaptions.split(QLatin1Char(',')))
+        for (const QString& part : f->PopupCaptions().split(QLatin1Char(',')))
           AddTagged(fPopup, part.trimmed(), tag++);
       }
       if (next == kFigureTagStart) {

@@ -285,7 +285,7 @@ void TVectrune::BeginSurfaceDrag()
     FreeToolTrace();
     TFigure* single = SelectedCount() == 1 ? GetSelected(0) : nullptr;
     if (single != nullptr && dynamic_cast<TFigureGrp*>(single) == nullptr) {
-      single->DraggedHandle = nullptr;
+      single->SetDraggedHandle(nullptr);
       fToolTrace = single->CreateEditTrace();
     }
     if (fToolTrace != nullptr) {
@@ -324,7 +324,7 @@ void TVectrune::BeginGripDrag()
   if (owner == nullptr)
     return;
   FreeToolTrace();
-  owner->DraggedHandle = fActiveGrip;
+  owner->SetDraggedHandle(fActiveGrip);
   fToolTrace = owner->CreateEditTrace();
   if (fToolTrace != nullptr) {
     fToolTrace->VertZero = VerticalZero();

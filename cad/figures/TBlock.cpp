@@ -45,7 +45,7 @@ std::unique_ptr<TFigure> TBlock::Clone()
 {
   auto copy = std::make_unique<TBlock>(Layer, Drawing);
   CloneMembersInto(*copy);
-  copy->LabelText = LabelText;
+  copy->SetLabelText(LabelText());
   copy->StoredVertZero = StoredVertZero;
   copy->StoredHorzZero = StoredHorzZero;
   copy->BlockName = BlockName;

@@ -195,7 +195,7 @@ void TCircle::Scale(const TDoublePoint& Origin, double SX, double SY)
   // Figures attached to the circle are the user's own: they go with the
   // ellipse instead of being freed with the circle.
   TFigureOwnedList attached;
-  attached.swap(AttachedFigures);
+  AttachedFigures.swap(attached);
   for (auto& f : attached)
     ellipse->AttachOwned(std::move(f));
   drawing->InsertFigure(index, std::move(ellipse));

@@ -3,6 +3,7 @@
 #include "cad/figures/TFigure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "cad/control/TVRDrawing.h"
@@ -92,7 +93,6 @@ TFigure::TFigure(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDr
   HatchSpacing = 2.0;
   TextureScale = 2;
   Attached = 0;
-  Height3D = 0;
 }
 
 TFigure::~TFigure()
@@ -109,7 +109,7 @@ TFigure::~TFigure()
     if (line)
       line->ClearJoinTo(this);
   Joins.clear();
-  CustomData.reset();
+  SetCustomData(nullptr);
   SubFigures.clear();
   Fill.reset();
   // The attached figures are owned: they go with their owner.
@@ -124,8 +124,79 @@ QString TFigure::BaseUniqueName()
 {
   const QString cls = ClassName();
   Name = cls.mid(1) + QString::number(Identity);
-  ClassText = cls;
   return Name;
+}
+
+// ---------------------------------------------------------------------------
+// Extras: set only when a value is given or one is already there, so that
+// clearing an unset member makes nothing.
+// ---------------------------------------------------------------------------
+
+TFigureExtras& TFigure::Extras()
+{
+  if (!fExtras)
+    fExtras = std::make_unique<TFigureExtras>();
+  return *fExtras;
+}
+
+const QString& TFigure::EmptyText()
+{
+  static const QString empty;
+  return empty;
+}
+
+const TPointArr& TFigure::IntPoints() const
+{
+  static const TPointArr empty;
+  return fExtras ? fExtras->IntPoints : empty;
+}
+
+void TFigure::SetPopupCaptions(const QString& Value)
+{
+  if (fExtras || !Value.isEmpty())
+    Extras().PopupCaptions = Value;
+}
+
+void TFigure::SetCName(const QString& Value)
+{
+  if (fExtras || !Value.isEmpty())
+    Extras().CName = Value;
+}
+
+void TFigure::SetPictureFile(const QString& Value)
+{
+  if (fExtras || !Value.isEmpty())
+    Extras().PictureFile = Value;
+}
+
+void TFigure::SetLabelText(const QString& Value)
+{
+  if (fExtras || !Value.isEmpty())
+    Extras().LabelText = Value;
+}
+
+void TFigure::SetAttachedBitmap(std::unique_ptr<QImage> Value)
+{
+  if (fExtras || Value)
+    Extras().AttachedBitmap = std::move(Value);
+}
+
+void TFigure::SetCustomData(std::unique_ptr<TMemoryStream> Value)
+{
+  if (fExtras || Value)
+    Extras().CustomData = std::move(Value);
+}
+
+void TFigure::SetHeight3D(double Value)
+{
+  if (fExtras || Value != 0 || std::signbit(Value))
+    Extras().Height3D = Value;
+}
+
+void TFigure::SetDraggedHandle(TModPoint* Value)
+{
+  if (fExtras || Value)
+    Extras().DraggedHandle = Value;
 }
 
 QString TFigure::MakeUniqueName()

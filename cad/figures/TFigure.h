@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cad/figures/TFigureFactory.h"
@@ -53,6 +54,102 @@ inline TDoublePoint FigureDrawOffset{};
 /// Deepest nesting of figure records inside figure records (dimension lines,
 /// attached figures, group members) that a reader accepts.
 inline constexpr int32_t MaxFigureNesting = 32;
+
+/// A list that takes one pointer's room until something is put in it: most
+/// figures never have joins, dimension lines, attached figures or grips. An
+/// absent list reads as an empty one; Edit() gives the list itself (made
+/// when absent). Iterators are element pointers, invalidated as a vector's.
+template <typename T>
+class TSparseList {
+public:
+  using List = std::vector<T>;
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TSparseList() = default;
+  TSparseList(const TSparseList&) = delete;
+  TSparseList& operator=(const TSparseList&) = delete;
+
+  bool empty() const { return !fList || fList->empty(); }
+  size_t size() const { return fList ? fList->size() : 0; }
+  T* begin() { return fList ? fList->data() : nullptr; }
+  T* end() { return fList ? fList->data() + fList->size() : nullptr; }
+  const T* begin() const { return fList ? fList->data() : nullptr; }
+  const T* end() const { return fList ? fList->data() + fList->size() : nullptr; }
+  T& operator[](size_t I) { return (*fList)[I]; }
+  const T& operator[](size_t I) const { return (*fList)[I]; }
+  T& front() { return fList->front(); }
+  const T& front() const { return fList->front(); }
+  T& back() { return fList->back(); }
+  const T& back() const { return fList->back(); }
+  void push_back(const T& Value) { Edit().push_back(Value); }
+  void push_back(T&& Value) { Edit().push_back(std::move(Value)); }
+  template <typename... A>
+  T& emplace_back(A&&... Args)
+  {
+    return Edit().emplace_back(std::forward<A>(Args)...);
+  }
+  void reserve(size_t N) { Edit().reserve(N); }
+  void clear()
+  {
+    if (fList)
+      fList->clear();
+  }
+  T* erase(const T* Pos) { return erase(Pos, Pos + 1); }
+  T* erase(const T* First, const T* Last)
+  {
+    if (First == Last)
+      return const_cast<T*>(First);
+    List& l = *fList;
+    const auto at = l.erase(l.begin() + (First - l.data()), l.begin() + (Last - l.data()));
+    return l.data() + (at - l.begin());
+  }
+  /// Swaps contents with a plain list (making this one only when either holds something).
+  void swap(List& Other)
+  {
+    if (fList || !Other.empty())
+      Edit().swap(Other);
+  }
+  template <typename It>
+  void assign(It First, It Last)
+  {
+    if (First == Last)
+      clear();
+    else
+      Edit().assign(First, Last);
+  }
+  List& Edit()
+  {
+    if (!fList)
+      fList = std::make_unique<List>();
+    return *fList;
+  }
+  const List& View() const { return fList ? *fList : Empty(); }
+  operator const List&() const { return View(); }
+  friend bool operator==(const TSparseList& A, const List& B) { return A.View() == B; }
+
+private:
+  static const List& Empty()
+  {
+    static const List empty;
+    return empty;
+  }
+  std::unique_ptr<List> fList;
+};
+
+/// The members of a figure that few figures set (see TFigure's accessors).
+struct TFigureExtras {
+  QString PopupCaptions;
+  TPointArr IntPoints;
+  QString CName;
+  QString PictureFile;
+  QString LabelText;
+  std::unique_ptr<QImage> AttachedBitmap;
+  std::unique_ptr<TMemoryStream> CustomData;
+  double Height3D = 0;
+  TModPoint* DraggedHandle = nullptr;
+};
 
 /// The base of every drawable object.
 class TFigure {
@@ -332,38 +429,57 @@ public:
   TDoublePointArr BasePoints;
   TDoublePointArr Points;
   /// Grips of the selected figure (owned by the drawing's grip list).
-  std::vector<TModPoint*> Handles;
-  /// Comma-separated captions of items the host answers (see PopupKind).
-  QString PopupCaptions;
-  /// Integer points of the legacy polyline record.
-  TPointArr IntPoints;
+  TSparseList<TModPoint*> Handles;
   std::unique_ptr<TFigureFill> Fill;
-  QString CName;
   QString Name;
-  QString ClassText;
   double Angle = 0;
   TDoublePoint RotationCenter;
   double Radius = 0;
-  std::unique_ptr<QImage> AttachedBitmap;
   /// Lines and polylines whose start or end is joined to this figure.
-  TFigureList Joins;
-  TModPoint* DraggedHandle = nullptr;
+  TSparseList<TFigure*> Joins;
   /// Dimension lines (owned).
-  TFigureOwnedList SubFigures;
+  TSparseList<std::unique_ptr<TFigure>> SubFigures;
   /// Attached figures (owned).
-  TFigureOwnedList AttachedFigures;
-  double Height3D = 0;
+  TSparseList<std::unique_ptr<TFigure>> AttachedFigures;
   TLayer* Layer = nullptr;
   TVRDrawing* Drawing = nullptr;
   double ShapeAngle = 0;
   double HatchSpacing = 2.0;
-  QString PictureFile;
   /// Device region of a closed figure, built when it is drawn.
   std::optional<TRegion> Region;
-  std::unique_ptr<TMemoryStream> CustomData;
-  QString LabelText;
   /// The figure this one is attached to (not owned).
   TFigure* Owner = nullptr;
+
+  // Members few figures set (see TFigureExtras): an unset one reads as
+  // empty, zero or nullptr; the first value set makes the extras.
+
+  /// Comma-separated captions of items the host answers (see PopupKind).
+  const QString& PopupCaptions() const { return fExtras ? fExtras->PopupCaptions : EmptyText(); }
+  void SetPopupCaptions(const QString& Value);
+  /// Integer points of the legacy polyline record.
+  const TPointArr& IntPoints() const;
+  TPointArr& EditIntPoints() { return Extras().IntPoints; }
+  /// The host figure name of a host-drawn figure.
+  const QString& CName() const { return fExtras ? fExtras->CName : EmptyText(); }
+  void SetCName(const QString& Value);
+  /// The picture file of a picture fill.
+  const QString& PictureFile() const { return fExtras ? fExtras->PictureFile : EmptyText(); }
+  void SetPictureFile(const QString& Value);
+  const QString& LabelText() const { return fExtras ? fExtras->LabelText : EmptyText(); }
+  void SetLabelText(const QString& Value);
+  /// The picture drawn beside the figure (owned); nullptr without one.
+  QImage* AttachedBitmap() const { return fExtras ? fExtras->AttachedBitmap.get() : nullptr; }
+  void SetAttachedBitmap(std::unique_ptr<QImage> Value);
+  /// The host's own bytes kept with the figure (owned); nullptr without them.
+  TMemoryStream* CustomData() const { return fExtras ? fExtras->CustomData.get() : nullptr; }
+  void SetCustomData(std::unique_ptr<TMemoryStream> Value);
+  double Height3D() const { return fExtras ? fExtras->Height3D : 0; }
+  void SetHeight3D(double Value);
+  /// The grip being dragged; nullptr when none is.
+  TModPoint* DraggedHandle() const { return fExtras ? fExtras->DraggedHandle : nullptr; }
+  void SetDraggedHandle(TModPoint* Value);
+  /// The class name (kept for the host's class test).
+  QString ClassText() const { return ClassName(); }
 
   // Four-byte and one-byte fields follow the larger ones, so that no
   // padding lies between them.
@@ -436,10 +552,15 @@ protected:
 private:
   void LoadFromStreamAt(TStream& Stream, int32_t Depth);
   void ReadFigureList(TStream& Stream, TLayer* ALayer, TVRDrawing* ADrawing, int32_t Depth,
-                      TFigureOwnedList& Into);
+                      TSparseList<std::unique_ptr<TFigure>>& Into);
   QString BaseUniqueName();
 
+  /// The extras, made on the first value set.
+  TFigureExtras& Extras();
+  static const QString& EmptyText();
+
   const TFigureClass* fClass;
+  std::unique_ptr<TFigureExtras> fExtras;
   /// The drawing told of the selected mark (see TVRDrawing::NoteMarked).
   TVRDrawing* fMarkedIn = nullptr;
   int32_t fLoadDepth = 0;

@@ -588,7 +588,7 @@ void TFigureGrp::ReplaceMemberForScale(size_t Index, double SX, double SY)
   ellipse->SetCombined(circle->Combined != 0);
   // Figures attached to the circle are the user's own: they go with the ellipse.
   TFigureOwnedList attached;
-  attached.swap(circle->AttachedFigures);
+  circle->AttachedFigures.swap(attached);
   for (auto& f : attached)
     ellipse->AttachOwned(std::move(f));
   std::unique_ptr<TFigure> old = std::move(Members[Index]);

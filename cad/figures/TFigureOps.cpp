@@ -59,7 +59,7 @@ void TFigure::DetachAll()
   // Attached figures are owned by this figure: nothing else holds them once
   // the list lets them go, so they are freed here.
   TFigureOwnedList old;
-  old.swap(AttachedFigures);
+  AttachedFigures.swap(old);
   for (auto& f : old) {
     f->Attached = 0;
     f->Owner = nullptr;
@@ -84,7 +84,7 @@ void TFigure::ClearDimensionLines()
   // Taken out of the list first: whatever the drawing still holds of them
   // (grips, the selection, undo steps) is dropped before they are freed once.
   TFigureOwnedList old;
-  old.swap(SubFigures);
+  SubFigures.swap(old);
   for (auto& f : old) {
     f->Deselect();
     if (Drawing)
@@ -118,7 +118,7 @@ void TFigure::SetDefaults()
 {
   Loading = 0;
   ObjectId = NewObjectId();
-  AttachedBitmap.reset();
+  SetAttachedBitmap(nullptr);
   UndoRefCount = 0;
   UserValue2 = 0;
   Visible = 1;
@@ -454,7 +454,7 @@ void TFigure::DrawFill(TVRDrawEngine& Engine, bool Grayed)
     Fill = std::make_unique<TFigureFill>(this, sub, kind, HatchSpacing);
   Fill->SetKind(kind, sub);
   if (kind == fkPattern && sub == kPicturePattern)
-    Fill->SetPictureFile(PictureFile);
+    Fill->SetPictureFile(PictureFile());
   Fill->SetForeColor(PatternColor);
   Fill->SetHatchSpacing(HatchSpacing);
   Fill->SetTextureScale(TextureScale);
@@ -540,15 +540,15 @@ void TFigure::DrawExtras(TVRDrawEngine& Engine)
 {
   for (auto& f : AttachedFigures)
     f->DrawExtras(Engine);
-  if (AttachedBitmap && !AttachedBitmap->isNull()) {
+  if (const QImage* bitmap = AttachedBitmap(); bitmap && !bitmap->isNull()) {
     TDoubleRect r;
     GetBoundsRect(r);
     const TPoint a = Engine.WorldToDevicePointXY(r.Left, r.Top);
     const TPoint b = Engine.WorldToDevicePointXY(r.Right, r.Bottom);
     if (TCanvas* canvas = Engine.GetCanvas())
-      canvas->BitBlt(std::min(a.X, b.X), std::min(a.Y, b.Y), *AttachedBitmap, rop3SrcCopy);
+      canvas->BitBlt(std::min(a.X, b.X), std::min(a.Y, b.Y), *bitmap, rop3SrcCopy);
   }
-  QString text = LabelText;
+  QString text = LabelText();
   if (Drawing && Drawing->OnLabelText)
     Drawing->OnLabelText(Drawing, this, text);
   if (!text.isEmpty() && ShowLabel) {
@@ -618,7 +618,7 @@ void TFigure::Deselect()
       if (Drawing)
         Drawing->RemoveModPoint(g);
     Handles.clear();
-    DraggedHandle = nullptr;
+    SetDraggedHandle(nullptr);
   }
   for (auto& f : AttachedFigures)
     f->Deselect();
@@ -631,7 +631,7 @@ void TFigure::RebuildHandles()
       if (Drawing)
         Drawing->RemoveModPoint(g);
     Handles.clear();
-    DraggedHandle = nullptr;
+    SetDraggedHandle(nullptr);
     if (Drawing) {
       // Built in a list kept for the purpose and copied once, so that a
       // figure's list is allocated once at its size rather than grown grip
@@ -760,7 +760,7 @@ void TFigure::SetPictureFill(const QString& FileName, int32_t AScale)
   BrushStyle = 23;
   TextureIndex = 25;
   TextureScale = AScale;
-  PictureFile = FileName;
+  SetPictureFile(FileName);
 }
 
 // ---------------------------------------------------------------------------

@@ -117,29 +117,29 @@ void SaveFigureBaseItems(TFigure& F, TRecordItems& Items, TStream& Stream)
     Items.RawDouble(p.Y);
   }
 
-  if (F.CustomData) {
+  if (TMemoryStream* custom = F.CustomData()) {
     // The host's stream keeps its position.
-    const int64_t pos = F.CustomData->Position();
-    const QByteArray& bytes = F.CustomData->Bytes();
+    const int64_t pos = custom->Position();
+    const QByteArray& bytes = custom->Bytes();
     if (static_cast<uint64_t>(bytes.size()) > 0xFFFFFFFFull)
       throw EStreamError(QStringLiteral("Kayıt öğesi 4 GB sınırını aşıyor."));
     Items.Blob(153, bytes.constData(), static_cast<uint32_t>(bytes.size()));
-    F.CustomData->SetPosition(pos);
+    custom->SetPosition(pos);
   }
-  if (F.AttachedBitmap && !F.AttachedBitmap->isNull()) {
+  if (const QImage* bitmap = F.AttachedBitmap(); bitmap && !bitmap->isNull()) {
     QByteArray bmp;
     QBuffer buf(&bmp);
     buf.open(QIODevice::WriteOnly);
-    F.AttachedBitmap->save(&buf, "BMP");
+    bitmap->save(&buf, "BMP");
     Items.Flush();
     WriteTaggedBlob(154, Stream, bmp);
   }
   // Both lists are written for every figure, empty ones with count 0.
   WriteFigureList(155, Items, Stream, F.SubFigures);
   WriteFigureList(156, Items, Stream, F.AttachedFigures);
-  Items.String(181, F.LabelText);
-  Items.String(182, F.CName);
-  Items.String(183, F.PictureFile);
+  Items.String(181, F.LabelText());
+  Items.String(182, F.CName());
+  Items.String(183, F.PictureFile());
   // The string item 180 "BaseEnd", as its bytes.
   static constexpr char baseEnd[] = "\xB4" "BaseEnd";
   Items.Raw(baseEnd, sizeof baseEnd);
@@ -267,13 +267,14 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
         if (ClassType().InheritsFrom(QStringLiteral("TPolyline"))) {
           const int64_t pairs = std::min<int64_t>(std::max(intPointCount, 0), blob.size() / 8);
           TMemoryStream s(blob);
-          IntPoints.clear();
-          IntPoints.reserve(static_cast<size_t>(pairs));
+          TPointArr& intPoints = EditIntPoints();
+          intPoints.clear();
+          intPoints.reserve(static_cast<size_t>(pairs));
           for (int64_t i = 0; i < pairs; ++i) {
             TPoint p;
             p.X = s.ReadInt32();
             p.Y = s.ReadInt32();
-            IntPoints.push_back(p);
+            intPoints.push_back(p);
           }
         }
         break;
@@ -289,13 +290,13 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
         }
         break;
       }
-      case 153: CustomData = std::make_unique<TMemoryStream>(blob); break;
+      case 153: SetCustomData(std::make_unique<TMemoryStream>(blob)); break;
       case 154: {
         QImage img;
         if (img.loadFromData(blob, "BMP"))
-          AttachedBitmap = std::make_unique<QImage>(std::move(img));
+          SetAttachedBitmap(std::make_unique<QImage>(std::move(img)));
         else
-          AttachedBitmap.reset();
+          SetAttachedBitmap(nullptr);
         break;
       }
       case 155: {
@@ -324,9 +325,9 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
         break;
       }
       switch (item.Tag) {
-      case 181: LabelText = item.Text; break;
-      case 182: CName = item.Text; break;
-      case 183: PictureFile = item.Text; break;
+      case 181: SetLabelText(item.Text); break;
+      case 182: SetCName(item.Text); break;
+      case 183: SetPictureFile(item.Text); break;
       default: break;
       }
       break;
@@ -353,7 +354,7 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
 }
 
 void TFigure::ReadFigureList(TStream& Stream, TLayer* ALayer, TVRDrawing* ADrawing, int32_t Depth,
-                             TFigureOwnedList& Into)
+                             TSparseList<std::unique_ptr<TFigure>>& Into)
 {
   if (Depth + 1 > MaxFigureNesting)
     Refuse(QStringLiteral("iç içe şekil kayıtları %1 düzeyi aşıyor.").arg(MaxFigureNesting));

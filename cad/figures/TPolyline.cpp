@@ -1180,8 +1180,8 @@ void TPolyline::ReadLegacySegments(const void* Data, int32_t Size)
   std::vector<TDoublePoint> in(static_cast<size_t>(n) + 1), out(static_cast<size_t>(n) + 1);
   size_t next = 0;
   const auto take = [&](TDoublePoint& P) {
-    if (next < IntPoints.size()) {
-      P = DoublePoint(IntPoints[next].X / 10.0, IntPoints[next].Y / 10.0);
+    if (next < IntPoints().size()) {
+      P = DoublePoint(IntPoints()[next].X / 10.0, IntPoints()[next].Y / 10.0);
       ++next;
     } else {
       P = TDoublePoint{};

@@ -425,7 +425,7 @@ bool TFreeHand::ToolMouseUp(int32_t ClickCount, double, double)
 {
   if (ClickCount <= 1)
     return false;
-  LabelText.clear();
+  SetLabelText(QString());
   return true;
 }
 
@@ -434,8 +434,8 @@ void TFreeHand::ToolMouseMove(int32_t, double X, double Y)
   TDoublePoint p = DoublePoint(X, Y);
   const TDoublePoint first = GetPoint(1);
   if (std::fabs(p.X - first.X) > 5 || std::fabs(p.Y - first.Y) > 5)
-    LabelText = QStringLiteral("X");
-  if (LabelText == QStringLiteral("X") && PointCount > 2 && std::fabs(p.X - first.X) <= 3 &&
+    SetLabelText(QStringLiteral("X"));
+  if (LabelText() == QStringLiteral("X") && PointCount > 2 && std::fabs(p.X - first.X) <= 3 &&
       std::fabs(p.Y - first.Y) <= 3)
     p = first;
   const TDoublePoint last = GetPoint(PointCount);

@@ -486,7 +486,7 @@ std::unique_ptr<TFigure> TRectangle::CreateOffsetCopy(double Distance)
 
 void TRectangle::CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List)
 {
-  Height3D = kBoxHeight;
+  SetHeight3D(kBoxHeight);
   SetPointZ(1, kBoxHeight);
   SetPointZ(2, kBoxHeight);
   AddBoxFaces(GetPoint(1), GetPoint(2), GetPoint(3), GetPoint(4), kBoxHeight, List, Grey(180), Grey(10), Grey(70),

@@ -24,7 +24,7 @@ std::unique_ptr<TFigure> RecastFigure(std::unique_ptr<TFigure> Source, const TFi
   f->Layer = Source->Layer;
   f->BasePoints = Source->BasePoints;
   f->RotationCenter = Source->RotationCenter;
-  f->CName = CName;
+  f->SetCName(CName);
   f->MakeUniqueName();
   return f;
 }
@@ -34,7 +34,7 @@ void TUserFigure<Base>::Draw(TVRDrawEngine& Engine, bool Grayed)
 {
   if (this->Drawing) {
     Engine.SetPenMode(pmCopy);
-    if (this->Drawing->DoUserDraw(this->CName, Engine.GetCanvas(), this->Identity, Grayed))
+    if (this->Drawing->DoUserDraw(this->CName(), Engine.GetCanvas(), this->Identity, Grayed))
       return;
   }
   Base::Draw(Engine, Grayed);
@@ -44,7 +44,7 @@ template <class Base>
 bool TUserFigure<Base>::HitTest(double X, double Y)
 {
   bool test = false;
-  if (this->Drawing && this->Drawing->DoUserHitTest(this->CName, this->Identity, X, Y, test))
+  if (this->Drawing && this->Drawing->DoUserHitTest(this->CName(), this->Identity, X, Y, test))
     return test;
   return Base::HitTest(X, Y);
 }
@@ -52,7 +52,7 @@ bool TUserFigure<Base>::HitTest(double X, double Y)
 template <class Base>
 std::unique_ptr<TFigure> TUserFigure<Base>::Clone()
 {
-  return RecastFigure(Base::Clone(), this->ClassType(), this->CName);
+  return RecastFigure(Base::Clone(), this->ClassType(), this->CName());
 }
 
 template <class T, class BaseClass>

@@ -245,7 +245,7 @@ std::unique_ptr<TPipe> TPipe::CreateKnotTrace(TPipeKnot* Knot)
 
 std::unique_ptr<TFigure> TPipe::CreateEditTrace()
 {
-  if (TModPoint* h = DraggedHandle) {
+  if (TModPoint* h = DraggedHandle()) {
     if (h->Kind == kKnotHandle && h->Index >= 0 && h->Index < static_cast<int32_t>(Knots.size()))
       return CreateKnotTrace(Knots[static_cast<size_t>(h->Index)].get());
     return nullptr;

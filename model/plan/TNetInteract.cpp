@@ -358,7 +358,7 @@ void TNet::ResetTraceWalls()
 
 std::unique_ptr<TFigure> TNet::CreateEditTrace()
 {
-  TModPoint* grip = DraggedHandle;
+  TModPoint* grip = DraggedHandle();
   if (!grip || (grip->Kind == kLabelGrip && grip->Index != kLabelGripIndex))
     return CreateItemTrace();
   std::unique_ptr<TFigure> trace;

@@ -243,12 +243,12 @@ TEST_F(TVRDrawingPaintImageTest, LabelsAndPicturesFarFromTheGripsLookAsAFreshPai
   D->SetRecordUndo(false);
   D->AddLine(0, 1, 80, 4, 82, 5, psSolid, clBlack, rsNone, false);
   TFigure* labelled = D->GetFigure(D->FigureCount() - 1);
-  labelled->LabelText = QString(60, QLatin1Char('W'));
+  labelled->SetLabelText(QString(60, QLatin1Char('W')));
   labelled->ShowLabel = 1;
   D->AddLine(0, 1, 2, 112, 3, 113, psSolid, clBlack, rsNone, false);
   TFigure* pictured = D->GetFigure(D->FigureCount() - 1);
-  pictured->AttachedBitmap = std::make_unique<QImage>(310, 12, QImage::Format_RGB32);
-  pictured->AttachedBitmap->fill(0x3070F0);
+  pictured->SetAttachedBitmap(std::make_unique<QImage>(310, 12, QImage::Format_RGB32));
+  pictured->AttachedBitmap()->fill(0x3070F0);
   D->PaintNow();
   auto looksFresh = [&] {
     const QImage shown = D->BackgroundImage().copy();
@@ -316,7 +316,7 @@ TEST_F(TVRDrawingPaintImageTest, SelectionsOfThousandsOfGripsLookAsAFreshPaint)
       D->AddLine(0, 1, 1 + 2 * x, 1 + 2 * y, 2 + 2 * x, 1.5 + 2 * y, psSolid, clBlack, rsNone, false);
   D->AddLine(0, 1, 150, 2, 151, 3, psSolid, clBlack, rsNone, false);
   TFigure* labelled = D->GetFigure(D->FigureCount() - 1);
-  labelled->LabelText = QString(60, QLatin1Char('W'));
+  labelled->SetLabelText(QString(60, QLatin1Char('W')));
   labelled->ShowLabel = 1;
   struct TStep {
     const char* Name;

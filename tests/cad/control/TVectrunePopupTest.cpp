@@ -242,7 +242,7 @@ TEST_F(TPopupTest, FigureItemsRunWithAModifyUndoCaptionItemsGoToTheHost)
   TSelfFigure* f = AddSelf();
   f->OwnItems = 3;
   f->PopupKind = 2;
-  f->PopupCaptions = QStringLiteral("A, B");
+  f->SetPopupCaptions(QStringLiteral("A, B"));
   D->SelectFigure(f);
   std::vector<std::pair<TFigure*, int32_t>> host;
   D->OnFigurePopMenuClicked = [&](TObject*, TFigure* F, int32_t I) { host.emplace_back(F, I); };

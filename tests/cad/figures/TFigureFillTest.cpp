@@ -119,7 +119,7 @@ TEST(TFigureFill, EveryKindIsPaintedInsideTheOutlineOnly)
       std::unique_ptr<TFigure> f = polyline ? std::unique_ptr<TFigure>(LShape()) : std::unique_ptr<TFigure>(TurnedRect());
       f->BrushStyle = c.Style;
       f->HatchKind = f->GradientKind = f->TextureIndex = c.Sub;
-      f->PictureFile = QStringLiteral("/nonexistent/picture.png");
+      f->SetPictureFile(QStringLiteral("/nonexistent/picture.png"));
       f->HatchSpacing = 6;
       f->PatternColor = clBlue;
       // Hatches on a clear back, so the members themselves must show.
@@ -478,7 +478,7 @@ TEST(TFigureFill, FillSettingsSurviveTheRecordAndTakeTheDrawingsPatternColour)
     ASSERT_TRUE(back);
     EXPECT_EQ(RecordOf(*back), saved);
     EXPECT_EQ(back->BrushStyle, r.BrushStyle);
-    EXPECT_EQ(back->PictureFile, r.PictureFile);
+    EXPECT_EQ(back->PictureFile(), r.PictureFile());
     EXPECT_EQ(back->PatternColor, TColor(0x123456));
   }
 }

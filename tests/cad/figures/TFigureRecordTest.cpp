@@ -118,10 +118,10 @@ TEST_F(TFigureRecordTest, RecordReadsBackThroughTheFactory)
   line->SetPointZ(1, 7.0);
   line->Angle = 0.25;
   line->Radius = 3;
-  line->LabelText = QStringLiteral("Şekil ğ");
+  line->SetLabelText(QStringLiteral("Şekil ğ"));
   line->KeepRatio = 1;
   line->UserValue1 = -5;
-  line->CustomData = std::make_unique<TMemoryStream>(QByteArray("host", 4));
+  line->SetCustomData(std::make_unique<TMemoryStream>(QByteArray("host", 4)));
   const QByteArray bytes = WriteRecord(*line);
 
   auto copy = ReadRecord(bytes);
@@ -133,13 +133,13 @@ TEST_F(TFigureRecordTest, RecordReadsBackThroughTheFactory)
   EXPECT_EQ(copy->GetPoint(2), DoublePoint(3, 4));
   EXPECT_EQ(copy->Angle, 0.25);
   EXPECT_EQ(copy->Radius, 3);
-  EXPECT_EQ(copy->LabelText, line->LabelText);
+  EXPECT_EQ(copy->LabelText(), line->LabelText());
   EXPECT_EQ(copy->KeepRatio, 1);
   EXPECT_EQ(copy->UserValue1, -5);
   EXPECT_EQ(copy->ObjectId, 1234);
-  ASSERT_NE(copy->CustomData, nullptr);
-  EXPECT_EQ(copy->CustomData->Bytes(), QByteArray("host", 4));
-  EXPECT_EQ(copy->CustomData->Position(), 0);
+  ASSERT_NE(copy->CustomData(), nullptr);
+  EXPECT_EQ(copy->CustomData()->Bytes(), QByteArray("host", 4));
+  EXPECT_EQ(copy->CustomData()->Position(), 0);
   EXPECT_EQ(copy->Loading, 0);
   EXPECT_EQ(copy->Loaded, 1);
   EXPECT_EQ(static_cast<TTestLine*>(copy.get())->PointsAdded, 2) << "the factory's points grow through PointAdded";
@@ -159,7 +159,7 @@ TEST_F(TFigureRecordTest, EveryRegisteredClassRoundTripsByteForByte)
     f->SetPoint(2, DoublePoint(-3.5, 1e6));
     f->PointCount = 2;
     f->PenColor = clLayerColor;
-    f->CName = QStringLiteral("Host");
+    f->SetCName(QStringLiteral("Host"));
     const QByteArray bytes = WriteRecord(*f);
     auto copy = ReadRecord(bytes);
     ASSERT_NE(copy, nullptr);
@@ -212,7 +212,7 @@ TEST_F(TFigureRecordTest, UnknownItemsOfEveryRangeAreSteppedOver)
   EXPECT_EQ(b->PointCount, 4);
   EXPECT_EQ(b->BrushColor, 42);
   EXPECT_EQ(b->Note, QStringLiteral("note")) << "class strings reach SetTag as NUL-terminated text";
-  EXPECT_EQ(b->LabelText, QString()) << "181 after BaseEnd is not the label";
+  EXPECT_EQ(b->LabelText(), QString()) << "181 after BaseEnd is not the label";
 }
 
 TEST_F(TFigureRecordTest, LegacyItems)
@@ -231,7 +231,7 @@ TEST_F(TFigureRecordTest, LegacyItems)
   EXPECT_EQ(f->PointCount, 2);
   EXPECT_EQ(f->GetPoint(1), DoublePoint(1.5, -2));
   EXPECT_EQ(f->GetPoint(2), DoublePoint(0, 0.5));
-  EXPECT_TRUE(f->IntPoints.empty()) << "151 belongs to polylines only";
+  EXPECT_TRUE(f->IntPoints().empty()) << "151 belongs to polylines only";
 }
 
 TEST_F(TFigureRecordTest, UnknownClassGivesNothing)
@@ -392,7 +392,7 @@ TEST_F(TFigureRecordTest, EveryCutAndCorruptionOfARecordFailsCleanlyOrReads)
   auto owner = MakeLine();
   owner->SubFigures.push_back(std::make_unique<TTestLine>(nullptr, nullptr, DoublePoint(0, -6), DoublePoint(2, -6)));
   owner->AttachOwned(std::make_unique<TTestLine>(nullptr, nullptr, DoublePoint(5, 5), DoublePoint(6, 6)));
-  owner->CustomData = std::make_unique<TMemoryStream>(QByteArray("data", 4));
+  owner->SetCustomData(std::make_unique<TMemoryStream>(QByteArray("data", 4)));
   const QByteArray bytes = WriteRecord(*owner);
   auto readOrRefuse = [](const QByteArray& b) {
     try {

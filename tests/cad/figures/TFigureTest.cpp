@@ -30,7 +30,7 @@ TEST(TFigureTest, NewFiguresGetUniqueNamesFromTheirClass)
   auto a = Line(0, 0, 1, 1);
   auto b = Line(0, 0, 1, 1);
   EXPECT_EQ(a->Name, QStringLiteral("TestLine%1").arg(a->Identity));
-  EXPECT_EQ(a->ClassText, QStringLiteral("TTestLine"));
+  EXPECT_EQ(a->ClassText(), QStringLiteral("TTestLine"));
   EXPECT_NE(a->Name, b->Name);
   EXPECT_NE(a->Identity, b->Identity);
   TFigure base(TFigure::StaticClass(), nullptr, 1, nullptr);
@@ -206,7 +206,7 @@ TEST(TFigureTest, StyleValues)
   EXPECT_EQ(f.HatchSpacing, 1.5);
   f.SetPictureFill(QStringLiteral("a.bmp"), 3);
   EXPECT_EQ(f.TextureIndex, 25);
-  EXPECT_EQ(f.PictureFile, QStringLiteral("a.bmp"));
+  EXPECT_EQ(f.PictureFile(), QStringLiteral("a.bmp"));
 }
 
 TEST(TFigureTest, HitTestOfALineWithoutDrawing)
@@ -276,4 +276,97 @@ TEST(TFigureTest, AttachedFiguresAreOwnedAndDetachedBackWithoutADrawing)
   owner->AttachOwned(Line(1, 1, 2, 2));
   owner->DetachAll();
   EXPECT_TRUE(owner->AttachedFigures.empty());
+}
+
+TEST(TFigureTest, RarelySetMembersReadEmptyUntilSetAndGiveBackWhatWasSet)
+{
+  auto fresh = Line(0, 0, 1, 1);
+  EXPECT_TRUE(fresh->PopupCaptions().isEmpty());
+  EXPECT_TRUE(fresh->IntPoints().empty());
+  EXPECT_TRUE(fresh->CName().isEmpty());
+  EXPECT_TRUE(fresh->PictureFile().isEmpty());
+  EXPECT_TRUE(fresh->LabelText().isEmpty());
+  EXPECT_EQ(fresh->AttachedBitmap(), nullptr);
+  EXPECT_EQ(fresh->CustomData(), nullptr);
+  EXPECT_EQ(fresh->Height3D(), 0.0);
+  EXPECT_EQ(fresh->DraggedHandle(), nullptr);
+
+  // Each member alone, set and read back, then cleared: the others stay unset.
+  struct Case {
+    const char* Name;
+    void (*Set)(TFigure&);
+    bool (*IsSet)(const TFigure&);
+    void (*Clear)(TFigure&);
+  };
+  // A grip address that is only compared, never followed.
+  static TModPoint* const grip = reinterpret_cast<TModPoint*>(uintptr_t{0x1000});
+  const Case cases[] = {
+      {"captions", [](TFigure& f) { f.SetPopupCaptions(QStringLiteral("A, B")); },
+       [](const TFigure& f) { return f.PopupCaptions() == QStringLiteral("A, B"); },
+       [](TFigure& f) { f.SetPopupCaptions(QString()); }},
+      {"int points", [](TFigure& f) { f.EditIntPoints().push_back(TPoint{3, -4}); },
+       [](const TFigure& f) { return f.IntPoints().size() == 1 && f.IntPoints()[0].Y == -4; },
+       [](TFigure& f) { f.EditIntPoints().clear(); }},
+      {"host name", [](TFigure& f) { f.SetCName(QStringLiteral("Vana")); },
+       [](const TFigure& f) { return f.CName() == QStringLiteral("Vana"); }, [](TFigure& f) { f.SetCName(QString()); }},
+      {"picture", [](TFigure& f) { f.SetPictureFile(QStringLiteral("a.bmp")); },
+       [](const TFigure& f) { return f.PictureFile() == QStringLiteral("a.bmp"); },
+       [](TFigure& f) { f.SetPictureFile(QString()); }},
+      {"label", [](TFigure& f) { f.SetLabelText(QStringLiteral("Şekil")); },
+       [](const TFigure& f) { return f.LabelText() == QStringLiteral("Şekil"); },
+       [](TFigure& f) { f.SetLabelText(QString()); }},
+      {"bitmap", [](TFigure& f) { f.SetAttachedBitmap(std::make_unique<QImage>(2, 3, QImage::Format_RGB32)); },
+       [](const TFigure& f) { return f.AttachedBitmap() && f.AttachedBitmap()->height() == 3; },
+       [](TFigure& f) { f.SetAttachedBitmap(nullptr); }},
+      {"custom data", [](TFigure& f) { f.SetCustomData(std::make_unique<TMemoryStream>(QByteArray("ab", 2))); },
+       [](const TFigure& f) { return f.CustomData() && f.CustomData()->Bytes() == QByteArray("ab", 2); },
+       [](TFigure& f) { f.SetCustomData(nullptr); }},
+      {"height", [](TFigure& f) { f.SetHeight3D(-0.0); },
+       [](const TFigure& f) { return f.Height3D() == 0 && std::signbit(f.Height3D()); },
+       [](TFigure& f) { f.SetHeight3D(0); }},
+      {"dragged grip", [](TFigure& f) { f.SetDraggedHandle(grip); },
+       [](const TFigure& f) { return f.DraggedHandle() == grip; }, [](TFigure& f) { f.SetDraggedHandle(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto f = Line(0, 0, 1, 1);
+    c.Set(*f);
+    EXPECT_TRUE(c.IsSet(*f));
+    for (const Case& other : cases)
+      if (&other != &c)
+        EXPECT_FALSE(other.IsSet(*f)) << other.Name;
+    c.Clear(*f);
+    EXPECT_FALSE(c.IsSet(*f));
+  }
+}
+
+TEST(TFigureTest, SparseListReadsAsAnEmptyListUntilFilled)
+{
+  TSparseList<int> list;
+  const std::vector<int>& none = list;
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(list.begin(), list.end());
+  // Operations that leave an unmade list empty are safe on it.
+  list.erase(list.begin(), list.end());
+  list.clear();
+  list.assign(none.begin(), none.end());
+  std::vector<int> plain;
+  list.swap(plain);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.size(), 0u);
+
+  plain = {4, 5, 6, 7};
+  list.swap(plain);
+  EXPECT_TRUE(plain.empty());
+  EXPECT_EQ(list, (std::vector<int>{4, 5, 6, 7}));
+  int* next = list.erase(list.begin() + 1);
+  EXPECT_EQ(*next, 6);
+  list.erase(list.begin() + 1, list.end() - 1);
+  list.push_back(8);
+  EXPECT_EQ(list, (std::vector<int>{4, 7, 8}));
+  EXPECT_EQ(list.front() + list.back() + list[1], 19);
+  list.Edit().insert(list.Edit().begin(), 1);
+  EXPECT_EQ(std::vector<int>(list), (std::vector<int>{1, 4, 7, 8}));
+  list.clear();
+  EXPECT_TRUE(list.empty());
 }

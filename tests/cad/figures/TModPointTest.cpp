@@ -90,7 +90,7 @@ TEST_F(ModPointTest, DrawnGripsGrayWhenGrayedAndDetailOnlyOnlyInTheDetail)
 {
   TTestBox* box = AddBox();
   box->SetSelected(1);
-  BuildShapeEditHandles(*box, box->Handles);
+  BuildShapeEditHandles(*box, box->Handles.Edit());
   ASSERT_EQ(box->Handles.size(), 8u);
   // Move two grips into the image's middle: one plain, one for the detail window.
   box->Handles[0]->X = 10;

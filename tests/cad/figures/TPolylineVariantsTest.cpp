@@ -229,11 +229,11 @@ TEST_F(PolylineVariantsTest, FreeHandSamplesAndClosesOnItsStart)
   ASSERT_NE(trace, nullptr);
   EXPECT_EQ(trace->PointCount, 1);
   tool.MoveTo(2, 0); // not yet away from the start
-  EXPECT_TRUE(trace->LabelText.isEmpty());
+  EXPECT_TRUE(trace->LabelText().isEmpty());
   tool.MoveTo(2, 0); // the same point again: no sample
   EXPECT_EQ(trace->PointCount, 2);
   tool.MoveTo(20, 0);
-  EXPECT_EQ(trace->LabelText, QStringLiteral("X"));
+  EXPECT_EQ(trace->LabelText(), QStringLiteral("X"));
   tool.MoveTo(20, 20);
   tool.MoveTo(1, 2); // back within 3 units: exactly the start
   ASSERT_EQ(trace->PointCount, 5);

@@ -508,7 +508,7 @@ TEST_F(RectangleTest, FacesOfTheBox)
   TFaceList faces;
   r.CollectFaces(faces);
   ASSERT_EQ(faces.size(), 6u);
-  EXPECT_EQ(r.Height3D, 20.0);
+  EXPECT_EQ(r.Height3D(), 20.0);
   EXPECT_EQ(r.GetPoint(1).Z, 20.0);
   EXPECT_EQ(r.GetPoint(2).Z, 20.0);
   EXPECT_EQ(r.GetPoint(3).Z, 0.0);

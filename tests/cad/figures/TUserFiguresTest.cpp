@@ -183,7 +183,7 @@ TEST_F(UserFiguresTest, ToolsMakeFiguresWithTheHostName)
   TFigure* line = tool.Click(40, 30);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->ClassName(), QStringLiteral("TUserLine"));
-  EXPECT_EQ(line->CName, QStringLiteral("Boru"));
+  EXPECT_EQ(line->CName(), QStringLiteral("Boru"));
   EXPECT_EQ(line->Mode, 1);
   EXPECT_EQ(line->Layer, Drawing.GetLayer(0));
   ExpectPoint(line->GetPoint(2), 40, 30);
@@ -197,7 +197,7 @@ TEST_F(UserFiguresTest, ToolsMakeFiguresWithTheHostName)
   tool.Click(40, 40);
   auto* pl = dynamic_cast<TUserPolyline*>(tool.Click(80, 40, ssRight));
   ASSERT_NE(pl, nullptr);
-  EXPECT_EQ(pl->CName, QStringLiteral("Hat"));
+  EXPECT_EQ(pl->CName(), QStringLiteral("Hat"));
   EXPECT_EQ(pl->PointCount, 3);
 
   Drawing.SetTool(4, QStringLiteral("TUserCircle>Sayac"), nullptr);
@@ -208,7 +208,7 @@ TEST_F(UserFiguresTest, ToolsMakeFiguresWithTheHostName)
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->ClassName(), QStringLiteral("TUserCircle"));
   EXPECT_EQ(circle->Radius, 10);
-  EXPECT_EQ(circle->CName, QStringLiteral("Sayac"));
+  EXPECT_EQ(circle->CName(), QStringLiteral("Sayac"));
 }
 
 TEST_F(UserFiguresTest, ClonesAndRecordsKeepClassAndName)
@@ -220,7 +220,7 @@ TEST_F(UserFiguresTest, ClonesAndRecordsKeepClassAndName)
     std::unique_ptr<TFigure> copy = host->Clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ClassName(), host->ClassName());
-    EXPECT_EQ(copy->CName, host->CName);
+    EXPECT_EQ(copy->CName(), host->CName());
     EXPECT_EQ(copy->Layer, host->Layer);
     EXPECT_EQ(copy->Drawing, host->Drawing);
     EXPECT_NE(copy->Name, host->Name);
@@ -232,7 +232,7 @@ TEST_F(UserFiguresTest, ClonesAndRecordsKeepClassAndName)
     auto back = ReadRecord(RecordOf(*host), &Drawing);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->ClassName(), host->ClassName());
-    EXPECT_EQ(back->CName, QStringLiteral("Regülatör"));
+    EXPECT_EQ(back->CName(), QStringLiteral("Regülatör"));
     EXPECT_EQ(RecordOf(*back).toHex(), RecordOf(*host).toHex());
   }
 }

@@ -54,7 +54,7 @@ public:
   void SetStartJoin(TFigure* Target)
   {
     if (StartJoin)
-      std::erase(StartJoin->Joins, this);
+      std::erase(StartJoin->Joins.Edit(), this);
     StartJoin = Target;
     if (Target)
       Target->Joins.push_back(this);

@@ -359,9 +359,9 @@ TEST_F(PlanOnDrawing, NodeGripDragMovesTheNodeThroughTheDrawing)
   // The trace holds the node's walls in dashed green, drawn in XOR.
   TModPoint* top = GripAt(3, 61, 100);
   ASSERT_NE(top, nullptr);
-  Plan->DraggedHandle = top;
+  Plan->SetDraggedHandle(top);
   std::unique_ptr<TFigure> trace = Plan->CreateEditTrace();
-  Plan->DraggedHandle = nullptr;
+  Plan->SetDraggedHandle(nullptr);
   auto* plan = dynamic_cast<TNet*>(trace.get());
   ASSERT_NE(plan, nullptr);
   EXPECT_EQ(plan->Paths.size(), 3u);
