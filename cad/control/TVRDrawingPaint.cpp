@@ -27,6 +27,7 @@
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
+#include "platform/LargeImage.h"
 
 // ---------------------------------------------------------------------------
 // Closed figures outlined without a fill to draw (cad/control/PaintedOutlines.h)
@@ -596,7 +597,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // which is what those areas held anyway, and the rest of the page stays.
   auto keep = [&] {
     fGripRects.clear();
-    fGuided = fBackground.copy();
+    CopyIntoLargeImage(fGuided, fBackground);
     CollectGripRects(fGripRects);
     size_t none = 0;
     if (fGripRects.size() > MaxGripRects)
