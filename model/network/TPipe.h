@@ -854,6 +854,14 @@ public:
   std::vector<TPipePath*> SubtreeOf(TPipePath* R, const std::function<bool(TPipePath*)>& Descend = {});
   /// Map scale: drawing units x MapScale = millimetres.
   double MapScale = 3456;
+  // Walks of the load pass and the line values (defined in TPipeLookups.h).
+  /// SubtreeOf's walk without its list: Descend(S) on each segment as the
+  /// walk reaches it, false keeping the walk out of S's continuations.
+  template <class F>
+  void WalkSubtree(TPipePath* R, F&& Descend);
+  /// Visit(S) on the segments of SubtreeOf(R) in reverse order.
+  template <class F>
+  void WalkSubtreeUp(TPipePath* R, F&& Visit);
 
   // --- What the pass asks of the storey plans (TPipeWalls.cpp) ----------------------
   /// The project's storey plans whose band the segment meets, lowest first

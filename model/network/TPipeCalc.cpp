@@ -50,28 +50,10 @@ void TPipe::TLookups::SubtreeInto(TPipe& Net, TPipePath* R, std::vector<TPipePat
                                   const std::function<bool(TPipePath*)>* Descend)
 {
   Order.clear();
-  if (!R)
-    return;
-  const uint32_t stamp = NewWalkStamp(Net);
-  // The stack's buffer is kept between walks (a walk started by Descend
-  // finds it taken and makes its own).
-  std::vector<TPipePath*> stack = std::move(Of(Net).WalkStack);
-  stack.clear();
-  stack.push_back(R);
-  while (!stack.empty()) {
-    TPipePath* s = stack.back();
-    stack.pop_back();
-    if (s->WalkStamp == stamp)
-      continue;
-    s->WalkStamp = stamp;
-    Order.push_back(s);
-    if (Descend && !(*Descend)(s))
-      continue;
-    for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
-      if ((*it)->WalkStamp != stamp)
-        stack.push_back(*it);
-  }
-  Of(Net).WalkStack = std::move(stack);
+  StackWalk(Net, R, [&Order, Descend](TPipePath* S) {
+    Order.push_back(S);
+    return !Descend || (*Descend)(S);
+  });
 }
 
 void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Order, std::vector<int32_t>& Feeder)

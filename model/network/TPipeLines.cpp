@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "cad/foundation/VRTypes.h"
 #include "cad/foundation/VRUtils.h"
@@ -262,10 +263,25 @@ void TPipePath::FillCumulativeLosses()
   if (!Owner)
     return;
   // A line whose loss comes out 0 is worked out once, not once per segment.
-  std::unordered_set<int32_t> done;
-  for (TPipePath* s : Owner->SubtreeOf(this))
-    if (s->CumulativeLoss == 0 && done.insert(s->LineNo).second)
-      Owner->GetLineTotalLoss(s->LineNo);
+  // The pass numbers lines from 1 up to MaxLineNo: a flag each; others in a set.
+  const auto flags = static_cast<int32_t>(std::min<size_t>(
+      static_cast<size_t>(std::max(Owner->MaxLineNo, 0)) + 1, 2 * Owner->Paths.size() + 1));
+  std::vector<bool> flagged(static_cast<size_t>(flags));
+  std::unordered_set<int32_t> others;
+  for (TPipePath* s : Owner->SubtreeOf(this)) {
+    if (s->CumulativeLoss != 0)
+      continue;
+    const int32_t line = s->LineNo;
+    bool first = false;
+    if (line >= 0 && line < flags) {
+      first = !flagged[static_cast<size_t>(line)];
+      flagged[static_cast<size_t>(line)] = true;
+    } else {
+      first = others.insert(line).second;
+    }
+    if (first)
+      Owner->GetLineTotalLoss(line);
+  }
 }
 
 double TPipePath::GetWayLosses(double& WayTotal, double* UpToEnd)

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cmath>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
 #include "project/HesapTables.h"
 #include "project/IPlan.h"
@@ -112,7 +112,6 @@ private:
   std::vector<const TPipePath*> fMore;
 };
 
-/// The subtree of R through its network's walk (R alone without a network).
 /// A walk's working list whose buffer is kept between the walks of a
 /// thread (a walk begun while another holds it makes its own): the load
 /// pass starts one small walk per flat.
@@ -133,13 +132,6 @@ private:
   }
   std::vector<T> fList;
 };
-
-std::vector<TPipePath*> PreOrder(TPipePath* R, const std::function<bool(TPipePath*)>& Descend)
-{
-  if (!R->Owner)
-    return {R};
-  return R->Owner->SubtreeOf(R, Descend);
-}
 
 } // namespace
 
@@ -278,7 +270,7 @@ int32_t TPipePath::AccumulateLoad()
     };
     TKeptList<TOpen> kept;
     std::vector<TOpen>& open = kept.List();
-    PreOrder(this, [&open](TPipePath* S) {
+    auto descend = [&open](TPipePath* S) {
       if (S->LoadUnits != -1)
         return false;
       S->LoadUnits = 0;
@@ -293,7 +285,9 @@ int32_t TPipePath::AccumulateLoad()
       S->LoadUnits = -1;
       open.push_back({S, own});
       return true;
-    });
+    };
+    if (Owner)
+      Owner->WalkSubtree(this, descend);
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
       TPipePath* s = it->S;
       int32_t units = it->Own;
@@ -331,7 +325,7 @@ int32_t TPipePath::CollectAppliances()
   }
   TKeptList<TPipePath*> kept;
   std::vector<TPipePath*>& open = kept.List();
-  PreOrder(this, [&open](TPipePath* S) {
+  auto descend = [&open](TPipePath* S) {
     if (S->Appliances.ApplianceCount >= 0)
       return false;
     if (S->LoadUnits != 0) {
@@ -344,7 +338,9 @@ int32_t TPipePath::CollectAppliances()
     }
     open.push_back(S);
     return true;
-  });
+  };
+  if (Owner)
+    Owner->WalkSubtree(this, descend);
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
     TPipePath* s = *it;
     TApplianceTally t;
@@ -454,12 +450,18 @@ double TPipePath::GetFlowWithoutSideBuildings()
 double TPipePath::GetMinLeafFlow()
 {
   double least = -1;
-  for (TPipePath* s : PreOrder(this, {}))
-    if (s->Downstream.empty()) {
-      const double f = s->GetFlow();
+  auto consider = [&least](TPipePath* S) {
+    if (S->Downstream.empty()) {
+      const double f = S->GetFlow();
       if (least < 0 || f < least)
         least = f;
     }
+    return true;
+  };
+  if (Owner)
+    Owner->WalkSubtree(this, consider);
+  else
+    consider(this);
   return least < 0 ? GetFlow() : least;
 }
 
@@ -519,9 +521,7 @@ void TPipePath::CopyLoadDown()
 
 void TPipePath::CollectUnitValves()
 {
-  std::vector<TPipePath*> order = PreOrder(this, {});
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    TPipePath* s = *it;
+  auto tally = [this](TPipePath* s) {
     TUnitValveTally t;
     if (TVane* v = AsVane(s->EndFitting); v && IsUnitValveKind(v->Kind)) {
       ++t.ValveCount;
@@ -545,7 +545,11 @@ void TPipePath::CollectUnitValves()
       if (d != s)
         t.Add(d->UnitValves);
     s->UnitValves = t;
-  }
+  };
+  if (Owner)
+    Owner->WalkSubtreeUp(this, tally);
+  else
+    tally(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -554,9 +558,7 @@ void TPipePath::CollectUnitValves()
 
 void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 {
-  std::vector<TPipePath*> order = SubtreeOf(R);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    TPipePath* s = *it;
+  WalkSubtreeUp(R, [this, WithRisers](TPipePath* s) {
     auto* vane = ClassCast<TVane>(s->EndFitting);
     auto* meter = ClassCast<TCounter>(s->EndDevice);
     bool boiler = ClassCast<TKazan>(s->EndDevice) != nullptr;
@@ -599,15 +601,68 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     if (WithRisers)
       s->RiserBelow = riser;
     s->LeadsToAppliance = appliance || (childAppliance && s->Downstream.size() <= 1 && !meter);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
 // The load pass
 // ---------------------------------------------------------------------------
 
+void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
+{
+  TreeBuilt = false;
+  TreeOrder.clear();
+  const size_t n = Net.Paths.size();
+  if (n == 0 || n > 0x10000000u)
+    return;
+  // Each segment's list index in its walk stamp, to count its feeders.
+  const uint32_t listed = NewWalkStamps(Net, n);
+  for (size_t i = 0; i < n; ++i)
+    Net.Paths[i]->WalkStamp = listed + static_cast<uint32_t>(i);
+  TreeFed.assign(n, 0);
+  for (const auto& p : Net.Paths)
+    for (const TPipePath* d : p->Downstream) {
+      const uint32_t k = d->WalkStamp - listed;
+      if (d == p.get() || k >= n || Net.Paths[k].get() != d || TreeFed[k]++ != 0)
+        return;
+    }
+  // Pre-order from the segments nothing feeds; with one feeder each, a
+  // segment left out lies on a loop.
+  std::vector<TPipePath*> stack = std::move(WalkStack);
+  stack.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (TreeFed[i] != 0)
+      continue;
+    stack.push_back(Net.Paths[i].get());
+    while (!stack.empty()) {
+      TPipePath* s = stack.back();
+      stack.pop_back();
+      TreeOrder.push_back(s);
+      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
+        stack.push_back(*it);
+    }
+  }
+  WalkStack = std::move(stack);
+  if (TreeOrder.size() != n)
+    return;
+  TreeBase = NewWalkStamps(Net, n);
+  for (size_t i = 0; i < n; ++i)
+    TreeOrder[i]->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+  // A subtree ends where the subtree of its last continuation ends.
+  TreeEnd.resize(n);
+  for (size_t i = n; i-- > 0;) {
+    const TPipePath* s = TreeOrder[i];
+    TreeEnd[i] = s->Downstream.empty() ? static_cast<int32_t>(i + 1)
+                                       : TreeEnd[s->Downstream.back()->WalkStamp - TreeBase];
+  }
+  TreeBuilt = true;
+}
+
 void TPipe::ComputeLoads()
 {
+  // Downstream stays as it is for the whole load pass.
+  TLookups& lookups = Lookups();
+  lookups.BuildTreeOrder(*this);
   const bool ownIndex = BeginPartIndex();
   for (auto& p : Paths) {
     p->LoadUnits = -1;
@@ -659,6 +714,7 @@ void TPipe::ComputeLoads()
     root->CollectUnitValves();
   if (ownIndex)
     EndPartIndex();
+  lookups.DropTreeOrder();
 }
 
 bool TPipe::UpdateUnitConsumptions()

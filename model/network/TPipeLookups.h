@@ -233,6 +233,95 @@ struct TPipe::TLookups {
     }
   }
 
+  // The tree order of the load pass and the line values (TPipeLoads.cpp).
+
+  /// Every segment in pre-order down Downstream (the tops in list order,
+  /// continuations in Downstream order) and, for each, the position after
+  /// its subtree; a segment's position is its walk stamp less TreeBase.
+  /// Built by BuildTreeOrder, dropped by DropTreeOrder; left empty when
+  /// Downstream is no tree (a segment fed twice or by itself, a loop).
+  bool TreeBuilt = false;
+  uint32_t TreeBase = 0;
+  std::vector<TPipePath*> TreeOrder;
+  std::vector<int32_t> TreeEnd;
+  std::vector<uint8_t> TreeFed;
+  /// The order buffer of the walks made without the tree order.
+  std::vector<TPipePath*> UpOrder;
+
+  /// Builds the tree order from the segments' Downstream (TPipeLoads.cpp).
+  void BuildTreeOrder(TPipe& Net);
+  void DropTreeOrder() { TreeBuilt = false; }
+  /// S's position in the tree order, -1 when it has none.
+  int32_t TreePosition(const TPipePath* S) const
+  {
+    if (!TreeBuilt || !S)
+      return -1;
+    const uint32_t k = S->WalkStamp - TreeBase;
+    return k < TreeOrder.size() && TreeOrder[k] == S ? static_cast<int32_t>(k) : -1;
+  }
+
+  /// SubtreeOf's walk with Descend(S) called on each segment as the walk
+  /// reaches it (false keeps the walk out of S's continuations); a slice of
+  /// the tree order while there is one, else the stack walk.
+  template <class F>
+  static void WalkSubtree(TPipe& Net, TPipePath* R, F&& Descend)
+  {
+    const TLookups& l = Of(Net);
+    if (const int32_t at = l.TreePosition(R); at >= 0) {
+      for (int32_t i = at, end = l.TreeEnd[static_cast<size_t>(at)]; i < end;)
+        i = Descend(l.TreeOrder[static_cast<size_t>(i)]) ? i + 1 : l.TreeEnd[static_cast<size_t>(i)];
+      return;
+    }
+    StackWalk(Net, R, Descend);
+  }
+
+  /// The segments at and below R in the reverse of SubtreeOf's order (each
+  /// after everything below it in a tree). Visit may start other walks.
+  template <class F>
+  static void WalkSubtreeUp(TPipe& Net, TPipePath* R, F&& Visit)
+  {
+    if (const int32_t at = Of(Net).TreePosition(R); at >= 0) {
+      for (size_t i = static_cast<size_t>(Of(Net).TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
+        Visit(Of(Net).TreeOrder[i]);
+      return;
+    }
+    // A walk started by Visit finds the buffer taken and makes its own.
+    std::vector<TPipePath*> order = std::move(Of(Net).UpOrder);
+    SubtreeInto(Net, R, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      Visit(*it);
+    Of(Net).UpOrder = std::move(order);
+  }
+
+  /// The explicit-stack walk of SubtreeOf: R first, each segment once (by
+  /// a walk stamp), depth first in Downstream order, Descend(S) called as
+  /// S is reached.
+  template <class F>
+  static void StackWalk(TPipe& Net, TPipePath* R, F&& Descend)
+  {
+    if (!R)
+      return;
+    const uint32_t stamp = NewWalkStamp(Net);
+    // The stack's buffer is kept between walks (a walk started by Descend
+    // finds it taken and makes its own).
+    std::vector<TPipePath*> stack = std::move(Of(Net).WalkStack);
+    stack.clear();
+    stack.push_back(R);
+    while (!stack.empty()) {
+      TPipePath* s = stack.back();
+      stack.pop_back();
+      if (s->WalkStamp == stamp)
+        continue;
+      s->WalkStamp = stamp;
+      if (!Descend(s))
+        continue;
+      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
+        if ((*it)->WalkStamp != stamp)
+          stack.push_back(*it);
+    }
+    Of(Net).WalkStack = std::move(stack);
+  }
+
   /// Keeps the knot index for its lifetime (nested scopes share one).
   class TScope {
   public:
@@ -249,3 +338,15 @@ struct TPipe::TLookups {
     TLookups& fLookups;
   };
 };
+
+template <class F>
+void TPipe::WalkSubtree(TPipePath* R, F&& Descend)
+{
+  TLookups::WalkSubtree(*this, R, Descend);
+}
+
+template <class F>
+void TPipe::WalkSubtreeUp(TPipePath* R, F&& Visit)
+{
+  TLookups::WalkSubtreeUp(*this, R, Visit);
+}

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
@@ -389,6 +393,42 @@ TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
   Net->Recalculate(true, true);
   EXPECT_EQ(Net->PassCount, 2);
   EXPECT_EQ(s1->LoadUnits, 1);
+}
+
+TEST_F(CalcTest, LoadPassSumsAnyListOrderAndEndsOnShapesThatAreNoTree)
+{
+  // Five segments whose continuations are set by hand; the listed ones end
+  // at a flat valve (one unit). A feeder listed after what it feeds, a
+  // segment fed twice (counted by each feeder), a loop and a segment
+  // feeding itself.
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, int>> Feeds;
+    std::vector<int> Flats;
+    std::array<int32_t, 5> Units;
+  };
+  const TCase cases[] = {
+      {"tree listed from the leaves", {{4, 3}, {3, 1}, {3, 2}, {2, 0}}, {0, 1}, {1, 1, 1, 2, 2}},
+      {"segment fed twice", {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, {3}, {2, 1, 1, 1, 0}},
+      {"loop", {{0, 1}, {1, 2}, {2, 1}, {2, 3}}, {3}, {1, 1, 1, 1, 0}},
+      {"segment feeding itself", {{0, 0}, {0, 1}}, {1}, {1, 1, 0, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    std::vector<TPipePath*> s;
+    for (int i = 0; i < 5; ++i)
+      s.push_back(To(i == 0 ? Root : s.back()->Knot2, 10.0 * (i + 1), 0));
+    for (TPipePath* p : s)
+      p->LineNo = 1;
+    for (const auto& [from, to] : c.Feeds)
+      s[static_cast<size_t>(from)]->Downstream.push_back(s[static_cast<size_t>(to)]);
+    for (int i : c.Flats)
+      s[static_cast<size_t>(i)]->EndFitting = Vane(s[static_cast<size_t>(i)], 1);
+    Net->ComputeLoads();
+    for (size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(s[i]->LoadUnits, c.Units[i]) << "segment " << i;
+  }
 }
 
 // ---------------------------------------------------------------------------
