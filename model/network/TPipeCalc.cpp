@@ -234,10 +234,12 @@ bool TPipe::Calculate(bool Analyse)
   // the building's main valve) is still made here.
   const bool redone = Lookups().FirstOfTwoPasses && reportsVane;
 
-  // 9. Above the in-unit limit (walk 3).
+  // 9. Above the in-unit limit (walk 3). The tree below the root segment
+  // no longer changes in this pass: its walks share one order.
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
-  if (addition && !renumber && root) {
+  if (root)
     TLookups::SubtreeInto(*this, root, order);
+  if (addition && !renumber && root) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       TPipePath* s = *it;
       if (auto* v = AsVane(s->GetConsumptionVane()))
@@ -255,7 +257,6 @@ bool TPipe::Calculate(bool Analyse)
   ComputeLoads();
   if (root) {
     root->ParentLine = 0;
-    TLookups::SubtreeInto(*this, root, order);
     for (TPipePath* s : order)
       for (TPipePath* d : s->Downstream)
         if (d != root)
@@ -267,7 +268,6 @@ bool TPipe::Calculate(bool Analyse)
   // vertical runs (8), buried transitions (9), branches (10).
   if (root) {
     MarkBuildingEntry(root);
-    TLookups::SubtreeInto(*this, root, order);
     TLookups::FirstFeeders(*this, order, feeder);
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
     // Counted as a riser: by position in the order.
@@ -400,18 +400,21 @@ bool TPipe::Calculate(bool Analyse)
     }
 
   // 22. Live-line subtrees.
+  std::vector<TPipePath*> below;
   if (liveLine && !redone)
     for (TPipeKnot* k : LiveLineStarts) {
       std::vector<TPipePath*> at;
       CollectPathsAtKnot(k, at);
-      for (TPipePath* s : at)
-        for (TPipePath* b : SubtreeOf(s))
+      for (TPipePath* s : at) {
+        TLookups::SubtreeInto(*this, s, below);
+        for (TPipePath* b : below)
           b->AdditionStart = true;
+      }
     }
 
   // 23. The building's main valve (walk 17) and line families (walk 18).
-  auto markFamilies = [this](TPipePath* R) {
-    for (TPipePath* s : SubtreeOf(R)) {
+  auto markFamilies = [](TPipePath* R, const std::vector<TPipePath*>& Order) {
+    for (TPipePath* s : Order) {
       uint8_t f = s->LineFamily;
       if (s->Downstream.size() == 1) {
         if (f == 1 && s->EndsAtCounter())
@@ -439,7 +442,7 @@ bool TPipe::Calculate(bool Analyse)
       deepest->IsBuildingMainVane = true;
     if (!redone) {
       root->LineFamily = 1;
-      markFamilies(root);
+      markFamilies(root, order);
     }
   }
 
@@ -455,7 +458,8 @@ bool TPipe::Calculate(bool Analyse)
       CollectPathsAtKnot(k, at);
       for (TPipePath* s : at) {
         s->LineFamily = 2;
-        markFamilies(s);
+        TLookups::SubtreeInto(*this, s, below);
+        markFamilies(s, below);
       }
     }
   if (ownIndex)

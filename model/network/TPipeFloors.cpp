@@ -5,6 +5,7 @@
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TClassCast.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 #include "model/plan/TNetPath.h"
@@ -131,30 +132,94 @@ bool TPipe::IsPathOnFloor(const TPipePath* Path, const IPlan* Plan) const
   return FilterOff() || PathMeetsPlanBand(Path, Plan);
 }
 
+namespace {
+/// The band of Plan before a unit's own elevation moves it (the network's
+/// band without a plan).
+void PlanBand(const TPipe& Net, const IPlan* Plan, double& Bottom, double& Top)
+{
+  Bottom = Net.FloorBottom;
+  Top = Net.FloorTop;
+  if (Plan && !StoreyBand(Plan, Bottom, Top)) {
+    Bottom = Plan->BottomElevation();
+    Top = Plan->TopElevation();
+  }
+}
+
+/// The bottom of the storey the service box stands on, 0 without one.
+double ServiceBoxBottom(const TPipe& Net)
+{
+  if (const TPipePart* box = Net.ServiceBoxPart; box && box->GetKnot() && Net.Project)
+    if (const IPlan* at = Net.Project->NetAtElevation(false, box->GetKnot()->Z))
+      return at->BottomElevation();
+  return 0;
+}
+
+/// The segment meets the band Bottom-Top (shifted already); a buried
+/// segment shown on the service box's storey compares that storey's bottom
+/// (BoxBottom(), asked only then).
+template <class F>
+bool PathMeetsBand(const TPipePath* Path, double Bottom, double Top, bool Basements, F&& BoxBottom)
+{
+  if (Path->Buried && Path->ShowOnServiceBoxFloor) {
+    const double c = BoxBottom();
+    if (Bottom == c)
+      return true;
+    if (Bottom < c)
+      return false;
+  }
+  const bool ground = Bottom == 0 && !Basements;
+  return SpanMeets(Path->Knot1->Z, Path->Knot2->Z, Bottom, Top, ground);
+}
+} // namespace
+
 bool TPipe::PathMeetsPlanBand(const TPipePath* Path, const IPlan* Plan) const
 {
   if (!Path)
     return false;
-  double bottom = FloorBottom, top = FloorTop;
-  if (Plan && !StoreyBand(Plan, bottom, top)) {
-    bottom = Plan->BottomElevation();
-    top = Plan->TopElevation();
-  }
+  double bottom = 0, top = 0;
+  PlanBand(*this, Plan, bottom, top);
   const double kot = KotShift(*this, Plan, nullptr, Path);
-  bottom += kot;
-  top += kot;
-  if (Path->Buried && Path->ShowOnServiceBoxFloor) {
-    double c = 0;
-    if (const TPipePart* box = ServiceBoxPart; box && box->GetKnot() && Project)
-      if (const IPlan* at = Project->NetAtElevation(false, box->GetKnot()->Z))
-        c = at->BottomElevation();
-    if (bottom == c)
-      return true;
-    if (bottom < c)
-      return false;
+  return PathMeetsBand(Path, bottom + kot, top + kot, HasBasements(Plan), [this] { return ServiceBoxBottom(*this); });
+}
+
+void TPipe::TLookups::ListPlans(const TPipe& Net)
+{
+  PlansListed = true;
+  PlanStart.assign(1, 0);
+  SegmentPlans.clear();
+  // Each plan's band once; a plan where some unit has its own elevation
+  // moves its band per segment.
+  struct TBand {
+    TNet* Plan;
+    double Bottom, Top;
+    bool Basements, Kot;
+  };
+  std::vector<TBand> bands;
+  if (Net.Project)
+    for (IPlan* p : Net.Project->ProjectPlans())
+      if (TNet* plan = ClassCast<TNet>(p)) {
+        TBand b{plan, 0, 0, HasBasements(plan), plan->HasUnitKot()};
+        PlanBand(Net, plan, b.Bottom, b.Top);
+        bands.push_back(b);
+      }
+  bool boxKnown = false;
+  double box = 0;
+  auto boxBottom = [&] {
+    if (!boxKnown) {
+      box = ServiceBoxBottom(Net);
+      boxKnown = true;
+    }
+    return box;
+  };
+  for (const auto& s : Net.Paths) {
+    if (s->Knot1 && s->Knot2)
+      for (const TBand& b : bands) {
+        const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s.get(), b.Plan)) : 0;
+        if (PathMeetsBand(s.get(), b.Bottom + kot, b.Top + kot, b.Basements, boxBottom))
+          SegmentPlans.push_back(b.Plan);
+      }
+    PlanStart.push_back(static_cast<uint32_t>(SegmentPlans.size()));
   }
-  const bool ground = bottom == 0 && !HasBasements(Plan);
-  return SpanMeets(Path->Knot1->Z, Path->Knot2->Z, bottom, top, ground);
 }
 
 bool TPipe::IsPartOnFloor(const TPipePart* Part, const IPlan* Plan) const

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -84,9 +85,11 @@ struct TPipe::TLookups {
   /// The stack buffer of SubtreeOf, kept between walks.
   std::vector<TPipePath*> WalkStack;
 
+  /// The storey plans of every segment by list position, made at the first
+  /// question of a scope: segment i's are SegmentPlans[PlanStart[i], PlanStart[i + 1]).
   bool PlansListed = false;
-  std::vector<IPlan*> ProjectPlans;
-  std::unordered_map<const TPipePath*, std::vector<TNet*>> PlansByPath;
+  std::vector<uint32_t> PlanStart;
+  std::vector<TNet*> SegmentPlans;
   std::vector<TNet*> PlansScratch;
 
   bool InScope() const { return ScopeDepth > 0; }
@@ -114,42 +117,37 @@ struct TPipe::TLookups {
   /// The plans whose storey band S meets, in the project's order. Inside a
   /// scope the answer is kept until the knot index goes; outside it holds
   /// until the next call.
-  const std::vector<TNet*>& PlansOf(const TPipe& Net, const TPipePath* S)
+  std::span<TNet* const> PlansOf(const TPipe& Net, const TPipePath* S)
   {
-    if (ScopeDepth > 0) {
-      if (const auto it = PlansByPath.find(S); it != PlansByPath.end())
-        return it->second;
-      if (!PlansListed) {
-        ProjectPlans = Net.Project ? Net.Project->ProjectPlans() : std::vector<IPlan*>{};
-        PlansListed = true;
-      }
-      std::vector<TNet*>& out = PlansByPath[S];
-      FillPlans(Net, ProjectPlans, S, out);
-      return out;
-    }
+    if (ScopeDepth > 0 && S)
+      if (const int32_t i = PathHints.IndexIn(Net.Paths, S); i >= 0)
+        return PlansAt(Net, static_cast<size_t>(i));
     PlansScratch.clear();
     if (Net.Project && S && S->Knot1 && S->Knot2)
-      FillPlans(Net, Net.Project->ProjectPlans(), S, PlansScratch);
+      for (IPlan* p : Net.Project->ProjectPlans())
+        if (auto* plan = ClassCast<TNet>(p); plan && Net.PathMeetsPlanBand(S, plan))
+          PlansScratch.push_back(plan);
     return PlansScratch;
   }
+
+  /// PlansOf the segment at Index of the list.
+  std::span<TNet* const> PlansAt(const TPipe& Net, size_t Index)
+  {
+    if (ScopeDepth <= 0)
+      return PlansOf(Net, Net.Paths[Index].get());
+    if (!PlansListed)
+      ListPlans(Net);
+    return {SegmentPlans.data() + PlanStart[Index], SegmentPlans.data() + PlanStart[Index + 1]};
+  }
+  /// Fills the storey plans of every segment, each plan's band worked out
+  /// once (TPipeFloors.cpp).
+  void ListPlans(const TPipe& Net);
 
   void DropKnotIndex()
   {
     KnotIndexBuilt = false;
     PathsAt.clear();
     PlansListed = false;
-    ProjectPlans.clear();
-    PlansByPath.clear();
-  }
-
-  static void FillPlans(const TPipe& Net, const std::vector<IPlan*>& Plans, const TPipePath* S,
-                        std::vector<TNet*>& Out)
-  {
-    if (!Net.Project || !S || !S->Knot1 || !S->Knot2)
-      return;
-    for (IPlan* p : Plans)
-      if (auto* plan = ClassCast<TNet>(p); plan && Net.PathMeetsPlanBand(S, plan))
-        Out.push_back(plan);
   }
 
   // Buffers of the numbering, the ways and the pass's walks, kept between runs.
@@ -167,6 +165,24 @@ struct TPipe::TLookups {
   /// The numbering walk's buffers, kept between walks.
   std::vector<TNumberBranch> NumberOpen;
   std::vector<TPipePath*> NumberPending;
+
+  /// The parts at one knot the numbering asks for, each the first in list
+  /// order; RegulatorXOut is keyed by its output knot.
+  struct TKnotParts {
+    TPipePart* Vane = nullptr;
+    TPipePart* Counter = nullptr;
+    TPipePart* Regulator = nullptr;
+    TPipePart* RegulatorX = nullptr;
+    TPipePart* RegulatorXOut = nullptr;
+    TPipePart* EndDevice = nullptr;
+    TPipePart* EndFitting = nullptr;
+  };
+  /// The numbering's open table of the parts at each knot (keys, entries,
+  /// the slots taken), kept between numberings: each one empties only the
+  /// slots it took.
+  std::vector<const TPipeKnot*> KnotPartKeys;
+  std::vector<TKnotParts> KnotParts;
+  std::vector<size_t> KnotPartSlotsTaken;
 
   /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
   /// L - LineBase of the first LineCount slots (an entry without First is

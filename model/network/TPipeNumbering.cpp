@@ -23,29 +23,28 @@
 // ---------------------------------------------------------------------------
 
 struct TPipe::TWalkIndex {
-  /// The parts at one knot the walk asks for, each the first in list order
-  /// (as the list scans they replace); RegulatorXOut is keyed by its output knot.
-  struct TAt {
-    TPipePart* Vane = nullptr;
-    TPipePart* Counter = nullptr;
-    TPipePart* Regulator = nullptr;
-    TPipePart* RegulatorX = nullptr;
-    TPipePart* RegulatorXOut = nullptr;
-    TPipePart* EndDevice = nullptr;
-    TPipePart* EndFitting = nullptr;
-  };
+  using TAt = TLookups::TKnotParts;
   std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
 
   const TPipe& Net;
 
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
-    // At most two knots per part: the table stays at most half full.
+    // The table kept by the network (an index made while another lives
+    // finds it taken and makes its own). At most two knots per part: the
+    // table stays at most half full.
+    TLookups& lookups = Net.Lookups();
+    AtKeys = std::move(lookups.KnotPartKeys);
+    AtParts = std::move(lookups.KnotParts);
+    Taken = std::move(lookups.KnotPartSlotsTaken);
     size_t room = 16;
     while (room < 4 * Net.Parts.size())
       room *= 2;
-    AtKeys.assign(room, nullptr);
-    AtParts.assign(room, TAt{});
+    if (AtKeys.size() < room) {
+      AtKeys.assign(room, nullptr);
+      AtParts.assign(room, TAt{});
+    }
+    Taken.clear();
     // Inside a recalculation the network's own knot index answers.
     if (!Net.Lookups().InScope())
       for (const auto& p : Net.Paths) {
@@ -86,6 +85,21 @@ struct TPipe::TWalkIndex {
         keepFirst(PartsAt(p->OutKnot()).RegulatorXOut, p);
     }
   }
+  ~TWalkIndex()
+  {
+    for (size_t i : Taken) {
+      AtKeys[i] = nullptr;
+      AtParts[i] = TAt{};
+    }
+    Taken.clear();
+    TLookups& lookups = Net.Lookups();
+    lookups.KnotPartKeys = std::move(AtKeys);
+    lookups.KnotParts = std::move(AtParts);
+    lookups.KnotPartSlotsTaken = std::move(Taken);
+  }
+  TWalkIndex(const TWalkIndex&) = delete;
+  TWalkIndex& operator=(const TWalkIndex&) = delete;
+
   const TAt& Parts(const TPipeKnot* K) const
   {
     static const TAt None;
@@ -112,6 +126,7 @@ private:
   // knot); the parts of no knot apart.
   std::vector<const TPipeKnot*> AtKeys;
   std::vector<TAt> AtParts;
+  std::vector<size_t> Taken;
   TAt NoKnotParts;
 
   size_t Home(const TPipeKnot* K) const
@@ -126,7 +141,10 @@ private:
     size_t i = Home(K);
     while (AtKeys[i] && AtKeys[i] != K)
       i = (i + 1) & (AtKeys.size() - 1);
-    AtKeys[i] = K;
+    if (!AtKeys[i]) {
+      AtKeys[i] = K;
+      Taken.push_back(i);
+    }
     return AtParts[i];
   }
 };

@@ -145,7 +145,7 @@ TDoublePoint EndOf(const TPipePath* S) { return DoublePoint(S->GetEndKnot()->X, 
 
 /// The entry wall among the crossed walls of the segment's plans (in storey
 /// and wall order): the first outside wall, else the last wall crossed.
-TNetPath* EntryWall(const std::vector<TNet*>& Plans, TPlanWalls& Walls, const TPipePath* S)
+TNetPath* EntryWall(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath* S)
 {
   TNetPath* last = nullptr;
   for (TNet* plan : Plans)
@@ -203,7 +203,11 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
 
 } // namespace
 
-std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const { return Lookups().PlansOf(*this, S); }
+std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const
+{
+  const std::span<TNet* const> plans = Lookups().PlansOf(*this, S);
+  return {plans.begin(), plans.end()};
+}
 
 void TPipe::MarkBuildingEntry(TPipePath* R)
 {
@@ -252,6 +256,7 @@ void TPipe::MarkUnitEntries()
 {
   MeterUnits.clear();
   TPlanWalls walls;
+  std::vector<std::pair<TPipePath*, double>> stack;
   for (auto& part : Parts) {
     auto* meter = ClassCast<TCounter>(part.get());
     if (!meter || !meter->OutputKnot)
@@ -259,23 +264,26 @@ void TPipe::MarkUnitEntries()
     TPipePath* first = FindPathStartingAt(meter->OutputKnot);
     if (!first)
       continue;
-    // Depth first from the meter's first segment with the length so far.
-    std::vector<std::pair<TPipePath*, double>> stack{{first, 0.0}};
-    std::unordered_set<const TPipePath*> seen;
+    // Depth first from the meter's first segment with the length so far;
+    // segments carrying the walk's stamp are seen.
+    const uint32_t seen = TLookups::NewWalkStamp(*this);
+    stack.assign(1, {first, 0.0});
     while (!stack.empty()) {
       auto [s, before] = stack.back();
       stack.pop_back();
-      if (!seen.insert(s).second)
+      if (s->WalkStamp == seen)
         continue;
+      s->WalkStamp = seen;
       s->UnitEntryVisited = true;
       const TDoublePoint a = StartOf(s);
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      TNetPath* w = EntryWall(Lookups().PlansOf(*this, s), walls, s);
+      const std::span<TNet* const> plans = Lookups().PlansOf(*this, s);
+      TNetPath* w = EntryWall(plans, walls, s);
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
-        for (TNet* plan : Lookups().PlansOf(*this, s)) {
+        for (TNet* plan : plans) {
           unit = UnitAt(plan, b);
           if (unit && (unit->UnitKind == ukFlat || unit->UnitKind == ukShop))
             break;
@@ -306,7 +314,7 @@ void TPipe::MarkUnitEntries()
         break;
       }
       for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
-        if (!seen.count(*it))
+        if ((*it)->WalkStamp != seen)
           stack.emplace_back(*it, before + s->GetLength());
     }
   }
@@ -321,13 +329,14 @@ IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
 void TPipe::CollectWallCrossings()
 {
   TPlanWalls walls;
-  for (auto& p : Paths) {
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    TPipePath* p = Paths[i].get();
     p->WallCrossings.clear();
     if (!p->Knot1 || !p->Knot2)
       continue;
-    const TDoublePoint a = StartOf(p.get());
-    const TDoublePoint b = EndOf(p.get());
-    for (TNet* plan : Lookups().PlansOf(*this, p.get()))
+    const TDoublePoint a = StartOf(p);
+    const TDoublePoint b = EndOf(p);
+    for (TNet* plan : Lookups().PlansAt(*this, i))
       for (TNetPath* w : walls.Crossed(plan, a, b)) {
         TDoublePoint x = a;
         if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
@@ -338,7 +347,7 @@ void TPipe::CollectWallCrossings()
 
 namespace {
 /// RunsAlongWalls over the grids of one pass step.
-bool AlongWalls(const std::vector<TNet*>& Plans, TPlanWalls& Walls, const TPipePath* S)
+bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath* S)
 {
   const TDoublePoint a = StartOf(S);
   const TDoublePoint b = EndOf(S);
@@ -373,12 +382,13 @@ bool TPipe::RunsAlongWalls(const TPipePath* S) const
 void TPipe::MarkExposedPaths()
 {
   TPlanWalls walls;
-  for (auto& p : Paths) {
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    TPipePath* p = Paths[i].get();
     p->Exposed = false;
     if (!p->Knot1 || !p->Knot2)
       continue;
     if (p->Buried && !p->InsideBuilding)
       continue;
-    p->Exposed = !AlongWalls(Lookups().PlansOf(*this, p.get()), walls, p.get());
+    p->Exposed = !AlongWalls(Lookups().PlansAt(*this, i), walls, p);
   }
 }

@@ -140,6 +140,34 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
   ExpectAnchor(s->WallCrossings[1], 100, 70);
 }
 
+TEST_F(PlanWalkTest, TheWallsARecalculationAsksAreThoseOfThePlansTheSegmentShowsOn)
+{
+  // A segment through the bottom wall, its middle inside the flat: it
+  // crosses that wall exactly when the plan (band 0-100) is one of its plans.
+  struct Case {
+    const char* Name;
+    double Z;
+    double Kot;
+    bool Buried, OnBoxStorey;
+    bool OnPlan;
+  };
+  for (const Case& c : {Case{"in the band", 50, 0, false, false, true},
+                        Case{"above the band", 120, 0, false, false, false},
+                        Case{"above, in a flat raised 30", 120, 30, false, false, true},
+                        Case{"buried above", 120, 0, true, false, false},
+                        Case{"buried, shown on the service box's storey", 120, 0, true, true, true}}) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Unit->Kot = c.Kot;
+    TPipePath* s = To(Knot(100, -30, c.Z), 100, 60, c.Z);
+    s->Buried = c.Buried;
+    s->ShowOnServiceBoxFloor = c.OnBoxStorey;
+    Net->Recalculate(true, false);
+    EXPECT_EQ(s->WallCrossings.size(), c.OnPlan ? 1u : 0u);
+    EXPECT_EQ(Net->PlansOfPath(s).size(), c.OnPlan ? 1u : 0u);
+  }
+}
+
 TEST_F(PlanWalkTest, ASegmentIsExposedUnlessItRunsAlongWallsOrLiesBuriedOutside)
 {
   // Offsets from the bottom wall's inner face.
