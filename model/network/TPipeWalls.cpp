@@ -247,9 +247,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     return false;
   });
   for (TPipePath* e : entries)
-    for (TPipePath* s : SubtreeOf(e))
-      if (s != e)
-        s->InsideBuilding = true;
+    TLookups::ForEachBelow(*this, e, [](TPipePath* s) { s->InsideBuilding = true; });
 }
 
 void TPipe::MarkUnitEntries()
@@ -292,7 +290,8 @@ void TPipe::MarkUnitEntries()
         if (unit)
           part = PointDistance(x, a, true) * MapScale;
       }
-      if (!unit) {
+      // Between storeys (a level segment stays on one).
+      if (!unit && s->GetStartKnot()->Z != s->GetEndKnot()->Z) {
         TNet* low = PlanAtElevation(s->GetStartKnot()->Z, false);
         TNet* high = PlanAtElevation(s->GetEndKnot()->Z, false);
         if (low && high && low != high) {
