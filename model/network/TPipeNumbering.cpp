@@ -9,6 +9,7 @@
 #include <QChar>
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "cad/foundation/VRIntersect.h"
@@ -56,16 +57,32 @@ struct TPipe::TWalkIndex {
       if (!Slot)
         Slot = P;
     };
+    // What a part is by its class (its name and whether it is an
+    // appliance), asked once per class.
+    struct TRoles {
+      const std::type_info* Class;
+      bool Counter, Regulator, RegulatorX, EndDevice, EndFitting;
+    };
+    std::vector<TRoles> classes;
+    auto rolesOf = [&classes](const TPipePart& P) -> const TRoles& {
+      const std::type_info* c = &typeid(P);
+      for (const TRoles& r : classes)
+        if (r.Class == c)
+          return r;
+      const QString n = P.ClassName();
+      return classes.emplace_back(TRoles{c, n == QLatin1String("TCounter"), n == QLatin1String("TRegulator"),
+                                         n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P)});
+    };
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
       const TPipeKnot* k = p->GetKnot();
-      const QString n = p->ClassName();
+      const TRoles& roles = rolesOf(*p);
       const bool vane = p->VaneKind() >= 0;
-      const bool counter = n == QLatin1String("TCounter");
-      const bool regulator = n == QLatin1String("TRegulator");
-      const bool regulatorX = n == QLatin1String("TRegulatorX");
-      const bool endDevice = IsEndDevicePart(*p);
-      const bool endFitting = IsEndFittingPart(*p);
+      const bool counter = roles.Counter;
+      const bool regulator = roles.Regulator;
+      const bool regulatorX = roles.RegulatorX;
+      const bool endDevice = roles.EndDevice;
+      const bool endFitting = roles.EndFitting;
       if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
         TAt& at = PartsAt(k);
         if (vane)
