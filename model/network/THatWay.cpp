@@ -47,6 +47,9 @@ void THatWay::Classify(int32_t& FirstInUnit)
 
 void THatWay::SplitInto(int32_t FirstInUnit, THatWay& Riser, THatWay& Unit) const
 {
+  const size_t riser = std::min(Lines.size(), static_cast<size_t>(std::max(FirstInUnit, 0)));
+  Riser.Lines.reserve(Riser.Lines.size() + riser);
+  Unit.Lines.reserve(Unit.Lines.size() + Lines.size() - riser);
   for (size_t i = 0; i < Lines.size(); ++i)
     (static_cast<int32_t>(i) < FirstInUnit ? Riser : Unit).AddLine(Lines[i]);
   Unit.ParentWay = &Riser;
