@@ -135,7 +135,7 @@ struct TPipe::TLookups {
   {
     if (ScopeDepth <= 0)
       return PlansOf(Net, Net.Paths[Index].get());
-    if (!PlansListed)
+    if (!PlansListed || PlanStart.size() != Net.Paths.size() + 1)
       ListPlans(Net);
     return {SegmentPlans.data() + PlanStart[Index], SegmentPlans.data() + PlanStart[Index + 1]};
   }
