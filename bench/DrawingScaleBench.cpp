@@ -138,9 +138,11 @@ std::unique_ptr<TScaleDrawing> Build(int64_t N)
   return s;
 }
 
+/// The drawing of the size asked last; its widgets go before the application.
+std::map<int64_t, std::unique_ptr<TScaleDrawing>> cache;
+
 TScaleDrawing& Drawing(int64_t N)
 {
-  static std::map<int64_t, std::unique_ptr<TScaleDrawing>> cache;
   auto& slot = cache[N];
   if (!slot) {
     cache.clear();  // one drawing at a time keeps the memory in bounds
@@ -530,4 +532,7 @@ void RegisterRows()
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv, RegisterRows); }
+int main(int argc, char** argv)
+{
+  return RunBenchmarks<QApplication>(argc, argv, RegisterRows, [] { cache.clear(); });
+}
