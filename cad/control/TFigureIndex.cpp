@@ -79,23 +79,63 @@ bool TFigureIndex::PaddedBounds(TFigure* Figure, TDoubleRect& Box)
   return true;
 }
 
+bool TFigureIndex::SlotOf(const TFigure* Figure, uint32_t& Slot) const
+{
+  const uint32_t item = fSlots.find(Figure);
+  if (item == 0)
+    return false;
+  Slot = item - 1;
+  return true;
+}
+
+uint32_t TFigureIndex::NewEntry(TFigure* Figure)
+{
+  uint32_t slot = 0;
+  if (!fFreeSlots.empty()) {
+    slot = fFreeSlots.back();
+    fFreeSlots.pop_back();
+  } else {
+    if (fSlotsMade == fBlocks.size() * BlockSize)
+      fBlocks.push_back(std::make_unique<TEntry[]>(BlockSize));
+    slot = fSlotsMade++;
+  }
+  TEntry& e = Entry(slot);
+  e = TEntry{};
+  e.Figure = Figure;
+  fSlots.insert(slot + 1);
+  return slot;
+}
+
+void TFigureIndex::FreeEntry(uint32_t Slot)
+{
+  TEntry& e = Entry(Slot);
+  fSlots.erase(e.Figure);
+  e = TEntry{};
+  fFreeSlots.push_back(Slot);
+}
+
 void TFigureIndex::Added(TFigure* Figure, bool AtEnd)
 {
   ++fListChanges;
   if (fStale)
     return;
+  // The order numbers are kept in 32 bits: a run of additions that no
+  // query renumbered comes to a refiling long before they run out.
+  if (fLastOrder >= std::numeric_limits<int32_t>::max() - 1) {
+    fStale = true;
+    return;
+  }
   Removed(Figure);
   fFarKnown = false;  // the new figure may have a label
-  TEntry& e = fEntries[Figure];
-  e = TEntry{};
-  e.Figure = Figure;
-  e.Order = ++fLastOrder;
+  const uint32_t slot = NewEntry(Figure);
+  TEntry& e = Entry(slot);
+  e.Order = static_cast<int32_t>(++fLastOrder);
   // Numbers given up by removed figures are taken back now and then (the
   // queries keep a mark per number).
-  if (!AtEnd || fLastOrder > int64_t(2 * fEntries.size()) + 1024)
+  if (!AtEnd || fLastOrder > int64_t(2 * fSlots.size()) + 1024)
     fOrderStale = true;
   e.Dirty = true;
-  fDirty.push_back(Figure);
+  fDirty.push_back(slot);
 }
 
 void TFigureIndex::Removed(const TFigure* Figure)
@@ -103,33 +143,33 @@ void TFigureIndex::Removed(const TFigure* Figure)
   ++fListChanges;
   if (fStale)
     return;
-  auto it = fEntries.find(Figure);
-  if (it == fEntries.end())
+  uint32_t slot = 0;
+  if (!SlotOf(Figure, slot))
     return;
-  if (it->second.FarMark == fFarMark)
+  if (Entry(slot).Far)
     fFarKnown = false;  // fFar would hold a freed entry
-  Unfile(it->second);
-  fEntries.erase(it);
+  Unfile(slot);
+  FreeEntry(slot);
 }
 
 void TFigureIndex::Changed(const TFigure* Figure)
 {
   if (fStale || fMeasuring)
     return;
-  auto it = fEntries.find(Figure);
-  if (it == fEntries.end()) {
+  uint32_t slot = 0;
+  if (!SlotOf(Figure, slot)) {
     // A member, attached figure or dimension line of a filed figure: its
     // owner is measured again.
     auto owner = fOwnerOf.find(Figure);
     if (owner == fOwnerOf.end())
       return;  // not the list's (a new figure, or one only undo holds)
-    it = fEntries.find(owner->second);
-    if (it == fEntries.end())
+    if (!SlotOf(owner->second, slot))
       return;
   }
-  if (!it->second.Dirty) {
-    it->second.Dirty = true;
-    fDirty.push_back(it->first);
+  TEntry& e = Entry(slot);
+  if (!e.Dirty) {
+    e.Dirty = true;
+    fDirty.push_back(slot);
   }
 }
 
@@ -177,8 +217,9 @@ void TFigureIndex::CellRange(const TDoubleRect& Box, int32_t& X0, int32_t& Y0, i
   Y1 = row(std::max(Box.Top, Box.Bottom));
 }
 
-void TFigureIndex::File(TEntry& E)
+void TFigureIndex::File(uint32_t Slot)
 {
+  TEntry& E = Entry(Slot);
   E.Filed = true;
   if (E.Loose) {
     fLoose.push_back(&E);
@@ -192,14 +233,15 @@ void TFigureIndex::File(TEntry& E)
     return;
   }
   const TCellItem item{FloatBelow(E.Box.Left), FloatBelow(E.Box.Top), FloatAbove(E.Box.Right),
-                       FloatAbove(E.Box.Bottom), E.Figure, E.Order};
+                       FloatAbove(E.Box.Bottom), Slot, E.Order};
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
       fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(item);
 }
 
-void TFigureIndex::Unfile(TEntry& E)
+void TFigureIndex::Unfile(uint32_t Slot)
 {
+  TEntry& E = Entry(Slot);
   if (!E.Filed)
     return;
   E.Filed = false;
@@ -223,7 +265,7 @@ void TFigureIndex::Unfile(TEntry& E)
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x) {
       auto& cell = fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)];
-      auto it = std::find_if(cell.begin(), cell.end(), [&](const TCellItem& I) { return I.Figure == E.Figure; });
+      auto it = std::find_if(cell.begin(), cell.end(), [&](const TCellItem& I) { return I.Slot == Slot; });
       if (it != cell.end()) {
         *it = cell.back();
         cell.pop_back();
@@ -233,7 +275,11 @@ void TFigureIndex::Unfile(TEntry& E)
 
 void TFigureIndex::Rebuild()
 {
-  fEntries.clear();
+  fSlots.clear();
+  fFreeSlots.clear();
+  fSlotsMade = 0;
+  // Blocks beyond those the list needs go.
+  fBlocks.resize(std::min(fBlocks.size(), (fList.size() + BlockSize - 1) / BlockSize));
   fOwnerOf.clear();
   fDirty.clear();
   fBig.clear();
@@ -242,17 +288,16 @@ void TFigureIndex::Rebuild()
   fFarKnown = false;
   fHaveExtent = false;
   fWidestPen = 0;
-  fEntries.reserve(fList.size());
-  std::vector<TEntry*> order;
+  fSlots.reserve(fList.size());
+  std::vector<uint32_t> order;
   order.reserve(fList.size());
   int64_t n = 0;
   for (const auto& f : fList) {
-    TEntry& e = fEntries[f.get()];
-    e = TEntry{};
-    e.Figure = f.get();
-    e.Order = ++n;
+    const uint32_t slot = NewEntry(f.get());
+    TEntry& e = Entry(slot);
+    e.Order = static_cast<int32_t>(++n);
     Measure(e);
-    order.push_back(&e);
+    order.push_back(slot);
   }
   fLastOrder = n;
   fFiledAtRebuild = static_cast<size_t>(n);
@@ -263,9 +308,9 @@ void TFigureIndex::Rebuild()
   if (fHaveExtent) {
     std::vector<double> sizes;
     sizes.reserve(order.size());
-    for (const TEntry* e : order)
-      if (!e->Loose)
-        sizes.push_back(std::max(e->Box.Right - e->Box.Left, e->Box.Bottom - e->Box.Top));
+    for (const uint32_t slot : order)
+      if (const TEntry& e = Entry(slot); !e.Loose)
+        sizes.push_back(std::max(e.Box.Right - e.Box.Left, e.Box.Bottom - e.Box.Top));
     const double extent = std::max(fExtent.Right - fExtent.Left, fExtent.Bottom - fExtent.Top);
     if (!sizes.empty() && extent > 0) {
       auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
@@ -285,8 +330,8 @@ void TFigureIndex::Rebuild()
     fCellW = fCellH = 1;
   }
   fCells.assign(static_cast<size_t>(fColumns) * static_cast<size_t>(fRows), {});
-  for (TEntry* e : order)
-    File(*e);
+  for (const uint32_t slot : order)
+    File(slot);
   fStale = false;
   fOrderStale = false;
 }
@@ -297,10 +342,10 @@ bool TFigureIndex::OrderOf(const TFigure* Figure, int64_t& Order)
     return false;
   if (fOrderStale)
     Renumber();
-  auto it = fEntries.find(Figure);
-  if (it == fEntries.end())
+  uint32_t slot = 0;
+  if (!SlotOf(Figure, slot))
     return false;
-  Order = it->second.Order;
+  Order = Entry(slot).Order;
   return true;
 }
 
@@ -318,19 +363,16 @@ void TFigureIndex::Renumber()
 {
   int64_t n = 0;
   for (const auto& f : fList) {
-    auto it = fEntries.find(f.get());
-    if (it != fEntries.end())
-      it->second.Order = ++n;
+    uint32_t slot = 0;
+    if (SlotOf(f.get(), slot))
+      Entry(slot).Order = static_cast<int32_t>(++n);
   }
   fLastOrder = n;
   fOrderStale = false;
   // The cells carry the order of their entries.
   for (auto& cell : fCells)
-    for (TCellItem& i : cell) {
-      auto it = fEntries.find(i.Figure);
-      if (it != fEntries.end())
-        i.Order = it->second.Order;
-    }
+    for (TCellItem& i : cell)
+      i.Order = Entry(i.Slot).Order;
 }
 
 void TFigureIndex::Sync()
@@ -340,19 +382,18 @@ void TFigureIndex::Sync()
     return;
   }
   // A drawing that grew far beyond the grid it was filed in is filed anew.
-  if (fEntries.size() > 8 * std::max<size_t>(64, fFiledAtRebuild)) {
+  if (fSlots.size() > 8 * std::max<size_t>(64, fFiledAtRebuild)) {
     Rebuild();
     return;
   }
-  for (const TFigure* f : fDirty) {
-    auto it = fEntries.find(f);
-    if (it == fEntries.end() || !it->second.Dirty)
+  for (const uint32_t slot : fDirty) {
+    TEntry& e = Entry(slot);
+    if (!e.Figure || !e.Dirty)
       continue;
-    TEntry& e = it->second;
-    Unfile(e);
+    Unfile(slot);
     e.Dirty = false;
     Measure(e);
-    File(e);
+    File(slot);
   }
   fDirty.clear();
   if (fOrderStale)
@@ -440,16 +481,16 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     fSeenMark = 1;
   }
   std::vector<std::pair<int64_t, TFigure*>> hits;
-  auto answer = [&](int64_t Order, TFigure* Figure) {
-    uint32_t& seen = fSeen[static_cast<size_t>(Order)];
+  auto answer = [&](const TEntry& E) {
+    uint32_t& seen = fSeen[static_cast<size_t>(E.Order)];
     if (seen != fSeenMark) {
       seen = fSeenMark;
-      hits.emplace_back(Order, Figure);
+      hits.emplace_back(E.Order, E.Figure);
     }
   };
-  auto take = [&](const TEntry* E, const TDoubleRect& Q) {
-    if (E->Loose || DoubleRectsIntersect(E->Box, Q))
-      answer(E->Order, E->Figure);
+  auto take = [&](const TEntry& E, const TDoubleRect& Q) {
+    if (E.Loose || DoubleRectsIntersect(E.Box, Q))
+      answer(E);
   };
   for (const TDoubleRect& q : Boxes) {
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
@@ -467,27 +508,30 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
           for (const TCellItem& i :
                fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]) {
             if (!plain) {
-              take(&fEntries.at(i.Figure), q);
+              take(Entry(i.Slot), q);
               continue;
             }
             // The float box holds the entry's: a miss of it is a miss.
             if (!(double(i.Left) <= q.Right && q.Left <= double(i.Right) && double(i.Top) <= q.Bottom &&
                   q.Top <= double(i.Bottom)))
               continue;
-            if (i.Right > sureLeft && i.Left < sureRight && i.Bottom > sureTop && i.Top < sureBottom)
-              answer(i.Order, i.Figure);
-            else
-              take(&fEntries.at(i.Figure), q);
+            if (i.Right > sureLeft && i.Left < sureRight && i.Bottom > sureTop && i.Top < sureBottom) {
+              // The mark first: the entry is read only for a figure not answered yet.
+              if (fSeen[static_cast<size_t>(i.Order)] != fSeenMark)
+                answer(Entry(i.Slot));
+            } else {
+              take(Entry(i.Slot), q);
+            }
           }
     }
-    for (TEntry* e : fBig)
-      take(e, q);
+    for (const TEntry* e : fBig)
+      take(*e, q);
   }
-  for (TEntry* e : fLoose)
-    take(e, TDoubleRect{});
+  for (const TEntry* e : fLoose)
+    take(*e, TDoubleRect{});
   if (WithFar && fFarKnown)
-    for (TEntry* e : fFar)
-      answer(e->Order, e->Figure);
+    for (const TEntry* e : fFar)
+      answer(*e);
   std::sort(hits.begin(), hits.end(),
             [](const std::pair<int64_t, TFigure*>& a, const std::pair<int64_t, TFigure*>& b) { return a.first < b.first; });
   Out.reserve(hits.size());
@@ -498,21 +542,21 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
 
 void TFigureIndex::NoteFarReaching(const std::vector<TFigure*>& Figures)
 {
+  // The entries of the last note (freed ones too: their slots stay in
+  // their blocks until a refiling, which empties the note) forget it.
+  for (TEntry* e : fFar)
+    e->Far = false;
   fFar.clear();
   fFarKnown = false;
   if (fStale)
     return;
-  if (++fFarMark == 0) {
-    for (auto& [f, e] : fEntries)
-      e.FarMark = 0;
-    fFarMark = 1;
-  }
   for (const TFigure* f : Figures) {
-    auto it = fEntries.find(f);
-    if (it == fEntries.end())
+    uint32_t slot = 0;
+    if (!SlotOf(f, slot))
       return;  // not the list's: nothing is known
-    it->second.FarMark = fFarMark;
-    fFar.push_back(&it->second);
+    TEntry& e = Entry(slot);
+    e.Far = true;
+    fFar.push_back(&e);
   }
   fFarKnown = true;
 }

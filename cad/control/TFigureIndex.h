@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad/control/TOpenTable.h"
 #include "cad/foundation/VRTypes.h"
 
 class TFigure;
@@ -90,50 +91,72 @@ public:
   static bool PaddedBounds(TFigure* Figure, TDoubleRect& Box);
 
 private:
+  /// What the index knows of one figure of the list. Entries live in blocks
+  /// of fixed size, reached by their slot number, so that their addresses
+  /// hold while the index lives; a slot freed by a removal is taken again.
   struct TEntry {
-    TFigure* Figure = nullptr;
+    TFigure* Figure = nullptr;  // nullptr: a free slot
     TDoubleRect Box{};
-    int64_t Order = 0;
-    uint32_t FarMark = 0;  // equal to fFarMark: noted as reaching far
-    bool Loose = false;  // answered by every query
-    bool Big = false;    // in the big list instead of the grid
-    bool Dirty = false;
-    bool Filed = false;
+    int32_t Order = 0;
+    bool Loose : 1 = false;  // answered by every query
+    bool Big : 1 = false;    // in the big list instead of the grid
+    bool Dirty : 1 = false;
+    bool Filed : 1 = false;
+    bool Far : 1 = false;  // in fFar
   };
+  static constexpr uint32_t BlockBits = 8;
+  static constexpr uint32_t BlockSize = 1u << BlockBits;
 
   /// An entry as a cell holds it: its box rounded outwards to floats, its
-  /// figure and its place in the drawing order, so that a query answers from
+  /// slot and its place in the drawing order, so that a query answers from
   /// the cells alone (the entries lie scattered in memory) and reads an
-  /// entry only where the float box cannot tell a hit from a miss.
+  /// entry only where the float box cannot tell a hit from a miss, or to
+  /// name the figure of an answer.
   struct TCellItem {
     float Left, Top, Right, Bottom;
-    TFigure* Figure;
-    int64_t Order;
+    uint32_t Slot;
+    int32_t Order;
   };
 
+  /// The figure of a slot number plus one (the items of fSlots).
+  struct TSlotKey {
+    const TFigureIndex* Index;
+    const void* operator()(uint32_t Item) const { return Index->Entry(Item - 1).Figure; }
+  };
+
+  TEntry& Entry(uint32_t Slot) { return fBlocks[Slot >> BlockBits][Slot & (BlockSize - 1)]; }
+  const TEntry& Entry(uint32_t Slot) const { return fBlocks[Slot >> BlockBits][Slot & (BlockSize - 1)]; }
+  /// The slot of a figure of the list; false when it has none.
+  bool SlotOf(const TFigure* Figure, uint32_t& Slot) const;
+  /// A fresh entry for Figure, filed under it in fSlots.
+  uint32_t NewEntry(TFigure* Figure);
+  void FreeEntry(uint32_t Slot);
   bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out);
   void Sync();
   void Rebuild();
   void Renumber();
-  void File(TEntry& E);
-  void Unfile(TEntry& E);
+  void File(uint32_t Slot);
+  void Unfile(uint32_t Slot);
   void Measure(TEntry& E);
   void CellRange(const TDoubleRect& Box, int32_t& X0, int32_t& Y0, int32_t& X1, int32_t& Y1) const;
   void NoteOwned(TFigure* Figure);
 
   const TFigureVector& fList;
-  std::unordered_map<const TFigure*, TEntry> fEntries;
+  std::vector<std::unique_ptr<TEntry[]>> fBlocks;
+  uint32_t fSlotsMade = 0;  // slots handed out (taken or freed) so far
+  std::vector<uint32_t> fFreeSlots;
+  /// The slot (plus one) of each filed figure, found by the figure.
+  TOpenTable<uint32_t, TSlotKey> fSlots{TSlotKey{this}};
   /// Figures owned by figures of the list (members, attached figures,
   /// dimension lines) and the list figure they belong to.
   std::unordered_map<const TFigure*, const TFigure*> fOwnerOf;
-  /// Figures to measure again (looked up at the next query: an entry may be gone by then).
-  std::vector<const TFigure*> fDirty;
+  /// Slots to measure again (an entry may be gone, or its slot taken again, by then).
+  std::vector<uint32_t> fDirty;
   std::vector<std::vector<TCellItem>> fCells;
   std::vector<TEntry*> fBig;
   std::vector<TEntry*> fLoose;
   /// The figures noted as reaching far (valid while fFarKnown).
   std::vector<TEntry*> fFar;
-  uint32_t fFarMark = 0;
   bool fFarKnown = false;
   int32_t fColumns = 0, fRows = 0;
   double fLeft = 0, fTop = 0, fCellW = 1, fCellH = 1;

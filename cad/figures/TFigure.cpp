@@ -124,6 +124,9 @@ QString TFigure::BaseUniqueName()
 {
   const QString cls = ClassName();
   Name = cls.mid(1) + QString::number(Identity);
+  // Every figure keeps its name: without the room for more that appending
+  // leaves.
+  Name.squeeze();
   return Name;
 }
 
