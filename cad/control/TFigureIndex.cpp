@@ -184,19 +184,24 @@ void TFigureIndex::NoteOwned(TFigure* Figure)
 void TFigureIndex::Measure(TEntry& E)
 {
   fMeasuring = true;
-  E.Loose = !PaddedBounds(E.Figure, E.Box);
+  TDoubleRect box{};
+  E.Loose = !PaddedBounds(E.Figure, box);
   fMeasuring = false;
+  E.Left = FloatBelow(box.Left);
+  E.Top = FloatBelow(box.Top);
+  E.Right = FloatAbove(box.Right);
+  E.Bottom = FloatAbove(box.Bottom);
   fWidestPen = std::max(fWidestPen, E.Figure->PenWidth);
   NoteOwned(E.Figure);
   if (!E.Loose) {
     if (!fHaveExtent) {
-      fExtent = E.Box;
+      fExtent = box;
       fHaveExtent = true;
     } else {
-      fExtent.Left = std::min(fExtent.Left, E.Box.Left);
-      fExtent.Top = std::min(fExtent.Top, E.Box.Top);
-      fExtent.Right = std::max(fExtent.Right, E.Box.Right);
-      fExtent.Bottom = std::max(fExtent.Bottom, E.Box.Bottom);
+      fExtent.Left = std::min(fExtent.Left, box.Left);
+      fExtent.Top = std::min(fExtent.Top, box.Top);
+      fExtent.Right = std::max(fExtent.Right, box.Right);
+      fExtent.Bottom = std::max(fExtent.Bottom, box.Bottom);
     }
   }
 }
@@ -226,14 +231,13 @@ void TFigureIndex::File(uint32_t Slot)
     return;
   }
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  CellRange(E.Box, x0, y0, x1, y1);
+  CellRange(FloatBox(E), x0, y0, x1, y1);
   E.Big = int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > MaxCellsPerFigure;
   if (E.Big) {
     fBig.push_back(&E);
     return;
   }
-  const TCellItem item{FloatBelow(E.Box.Left), FloatBelow(E.Box.Top), FloatAbove(E.Box.Right),
-                       FloatAbove(E.Box.Bottom), Slot, E.Order};
+  const TCellItem item{E.Left, E.Top, E.Right, E.Bottom, Slot, E.Order};
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
       fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(item);
@@ -261,7 +265,7 @@ void TFigureIndex::Unfile(uint32_t Slot)
     return;
   }
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  CellRange(E.Box, x0, y0, x1, y1);
+  CellRange(FloatBox(E), x0, y0, x1, y1);
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x) {
       auto& cell = fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)];
@@ -310,7 +314,7 @@ void TFigureIndex::Rebuild()
     sizes.reserve(order.size());
     for (const uint32_t slot : order)
       if (const TEntry& e = Entry(slot); !e.Loose)
-        sizes.push_back(std::max(e.Box.Right - e.Box.Left, e.Box.Bottom - e.Box.Top));
+        sizes.push_back(std::max(double(e.Right) - double(e.Left), double(e.Bottom) - double(e.Top)));
     const double extent = std::max(fExtent.Right - fExtent.Left, fExtent.Bottom - fExtent.Top);
     if (!sizes.empty() && extent > 0) {
       auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
@@ -488,44 +492,55 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
       hits.emplace_back(E.Order, E.Figure);
     }
   };
+  // The entry's exact padded bounds, asked again where its float box cannot tell.
   auto take = [&](const TEntry& E, const TDoubleRect& Q) {
-    if (E.Loose || DoubleRectsIntersect(E.Box, Q))
-      answer(E);
+    if (!E.Loose) {
+      TDoubleRect box{};
+      fMeasuring = true;
+      const bool bounded = PaddedBounds(E.Figure, box);
+      fMeasuring = false;
+      if (bounded && !DoubleRectsIntersect(box, Q))
+        return;
+    }
+    answer(E);
   };
   for (const TDoubleRect& q : Boxes) {
+    // A box in order and with numbers only: the float boxes may answer for the entries.
+    const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
+    // A float box reaching beyond these floats holds an entry's box
+    // reaching beyond the query's edge (the float box is the smallest
+    // around the entry's): a sure hit.
+    const float sureLeft = FloatAbove(q.Left), sureTop = FloatAbove(q.Top);
+    const float sureRight = FloatBelow(q.Right), sureBottom = FloatBelow(q.Bottom);
+    // B: a float box with its order number (a cell's item or an entry).
+    auto consider = [&](const auto& B, auto&& EntryOf) {
+      if (!plain) {
+        take(EntryOf(), q);
+        return;
+      }
+      // The float box holds the entry's: a miss of it is a miss.
+      if (!(double(B.Left) <= q.Right && q.Left <= double(B.Right) && double(B.Top) <= q.Bottom &&
+            q.Top <= double(B.Bottom)))
+        return;
+      // A figure answered already is not looked at again.
+      if (fSeen[static_cast<size_t>(B.Order)] == fSeenMark)
+        return;
+      if (B.Right > sureLeft && B.Left < sureRight && B.Bottom > sureTop && B.Top < sureBottom)
+        answer(EntryOf());
+      else
+        take(EntryOf(), q);
+    };
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
       int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       CellRange(q, x0, y0, x1, y1);
-      // A box in order and with numbers only: the float boxes may answer for the entries.
-      const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
-      // A float box reaching beyond these floats holds an entry's box
-      // reaching beyond the query's edge (the float box is the smallest
-      // around the entry's): a sure hit without reading the entry.
-      const float sureLeft = FloatAbove(q.Left), sureTop = FloatAbove(q.Top);
-      const float sureRight = FloatBelow(q.Right), sureBottom = FloatBelow(q.Bottom);
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
           for (const TCellItem& i :
-               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]) {
-            if (!plain) {
-              take(Entry(i.Slot), q);
-              continue;
-            }
-            // The float box holds the entry's: a miss of it is a miss.
-            if (!(double(i.Left) <= q.Right && q.Left <= double(i.Right) && double(i.Top) <= q.Bottom &&
-                  q.Top <= double(i.Bottom)))
-              continue;
-            if (i.Right > sureLeft && i.Left < sureRight && i.Bottom > sureTop && i.Top < sureBottom) {
-              // The mark first: the entry is read only for a figure not answered yet.
-              if (fSeen[static_cast<size_t>(i.Order)] != fSeenMark)
-                answer(Entry(i.Slot));
-            } else {
-              take(Entry(i.Slot), q);
-            }
-          }
+               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+            consider(i, [&]() -> const TEntry& { return Entry(i.Slot); });
     }
     for (const TEntry* e : fBig)
-      take(*e, q);
+      consider(*e, [&]() -> const TEntry& { return *e; });
   }
   for (const TEntry* e : fLoose)
     take(*e, TDoubleRect{});

@@ -96,7 +96,9 @@ private:
   /// hold while the index lives; a slot freed by a removal is taken again.
   struct TEntry {
     TFigure* Figure = nullptr;  // nullptr: a free slot
-    TDoubleRect Box{};
+    /// The padded bounds rounded outwards to floats; the exact ones are
+    /// asked of the figure again where these cannot tell a hit from a miss.
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;
     int32_t Order = 0;
     bool Loose : 1 = false;  // answered by every query
     bool Big : 1 = false;    // in the big list instead of the grid
@@ -107,11 +109,11 @@ private:
   static constexpr uint32_t BlockBits = 8;
   static constexpr uint32_t BlockSize = 1u << BlockBits;
 
-  /// An entry as a cell holds it: its box rounded outwards to floats, its
-  /// slot and its place in the drawing order, so that a query answers from
-  /// the cells alone (the entries lie scattered in memory) and reads an
-  /// entry only where the float box cannot tell a hit from a miss, or to
-  /// name the figure of an answer.
+  /// An entry as a cell holds it: its float box, its slot and its place in
+  /// the drawing order, so that a query answers from the cells alone (the
+  /// entries lie scattered in memory) and reads an entry only to name the
+  /// figure of an answer, or where the float box cannot tell a hit from a
+  /// miss.
   struct TCellItem {
     float Left, Top, Right, Bottom;
     uint32_t Slot;
@@ -124,6 +126,7 @@ private:
     const void* operator()(uint32_t Item) const { return Index->Entry(Item - 1).Figure; }
   };
 
+  static TDoubleRect FloatBox(const TEntry& E) { return TDoubleRect{E.Left, E.Top, E.Right, E.Bottom}; }
   TEntry& Entry(uint32_t Slot) { return fBlocks[Slot >> BlockBits][Slot & (BlockSize - 1)]; }
   const TEntry& Entry(uint32_t Slot) const { return fBlocks[Slot >> BlockBits][Slot & (BlockSize - 1)]; }
   /// The slot of a figure of the list; false when it has none.
