@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -1169,6 +1170,112 @@ void TPainterCanvas::ResetWorldTransform()
 
 // --- fonts and text -------------------------------------------------------------------------------------
 
+namespace {
+
+// What laying a text out in a font gives: its glyph outlines, as
+// QPainterPath::addText places them at (0, the font's ascent), and its
+// advance. Shaping a text and loading its glyph outlines (hinting included)
+// costs far more than mapping the result, and the view asks for the same
+// texts in the same fonts again after every zoom and pan: both are kept per
+// text and what the QFont is built from (FontToQFont: face, height, width,
+// style and spacing), and the caller maps the outlines as it mapped fresh
+// ones. The table is emptied when it holds more than kMaxElements path
+// elements (an entry counts one more); a larger outline is not kept.
+class TLaidOutTexts {
+ public:
+  QPainterPath Outline(const TFont& From, int32_t Extra, const QFont& Font, int Ascent, const QString& Text)
+  {
+    if (const TEntry* e = Find(From, Extra, Text); e && e->HasOutline)
+      return e->Outline;
+    QPainterPath glyphs;
+    glyphs.addText(0, Ascent, Font, Text);
+    const size_t elements = static_cast<size_t>(glyphs.elementCount());
+    if (!Room(elements))
+      return glyphs;
+    TEntry& e = Make(From, Extra, Text);
+    e.Outline = glyphs;
+    e.HasOutline = true;
+    fElements += elements;
+    return glyphs;
+  }
+
+  int Advance(const TFont& From, int32_t Extra, const QFontMetrics& Metrics, const QString& Text)
+  {
+    if (const TEntry* e = Find(From, Extra, Text); e && e->HasAdvance)
+      return e->Advance;
+    const int advance = Metrics.horizontalAdvance(Text);
+    if (Room(0)) {
+      TEntry& e = Make(From, Extra, Text);
+      e.Advance = advance;
+      e.HasAdvance = true;
+    }
+    return advance;
+  }
+
+ private:
+  static constexpr size_t kMaxElements = size_t(1) << 20;
+  struct TKey {
+    QString Name, Text;
+    int32_t Height, Width, Extra;
+    TFontStyles Style;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& K) const noexcept
+    {
+      return qHashMulti(0, K.Name, K.Text, K.Height, K.Width, K.Extra, K.Style);
+    }
+  };
+  struct TEntry {
+    QPainterPath Outline;
+    int Advance = 0;
+    bool HasOutline = false, HasAdvance = false;
+  };
+
+  static TKey KeyOf(const TFont& From, int32_t Extra, const QString& Text)
+  {
+    return TKey{From.Name, Text, From.Height, From.Width, Extra, From.Style};
+  }
+
+  const TEntry* Find(const TFont& From, int32_t Extra, const QString& Text) const
+  {
+    const auto it = fTexts.find(KeyOf(From, Extra, Text));
+    return it != fTexts.end() ? &it->second : nullptr;
+  }
+
+  TEntry& Make(const TFont& From, int32_t Extra, const QString& Text)
+  {
+    const auto [it, made] = fTexts.try_emplace(KeyOf(From, Extra, Text));
+    if (made)
+      ++fElements;
+    return it->second;
+  }
+
+  // Whether Elements more fit, emptying the table when they do not fit beside what it holds.
+  bool Room(size_t Elements)
+  {
+    if (Elements + 1 > kMaxElements)
+      return false;
+    if (fElements + Elements + 1 > kMaxElements) {
+      fTexts.clear();
+      fElements = 0;
+    }
+    return true;
+  }
+
+  std::unordered_map<TKey, TEntry, THash> fTexts;
+  size_t fElements = 0;
+};
+
+// One table per thread, as text is laid out on the thread that paints.
+TLaidOutTexts& LaidOutTexts()
+{
+  thread_local TLaidOutTexts texts;
+  return texts;
+}
+
+}  // namespace
+
 void TPainterCanvas::SetFont(const TFont& Font)
 {
   if (d->FontReady && Font == fFont)
@@ -1205,8 +1312,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   if (fFont.Escapement != 0)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
-    QPainterPath glyphs;
-    glyphs.addText(0, fm.ascent(), font, Text);
+    const QPainterPath glyphs = LaidOutTexts().Outline(fFont, fCharExtra, font, fm.ascent(), Text);
     fPath.addPath((local * ToQTransform(fTransform)).map(glyphs));
     return;
   }
@@ -1228,7 +1334,7 @@ TSize TPainterCanvas::TextExtent(const QString& Text)
 {
   const QFont& font = d->ReadyFont(fFont, fCharExtra);
   const QFontMetrics fm(font);
-  return TSize{fm.horizontalAdvance(Text), fm.height()};
+  return TSize{LaidOutTexts().Advance(fFont, fCharExtra, fm, Text), fm.height()};
 }
 
 TTextMetric TPainterCanvas::GetTextMetrics()

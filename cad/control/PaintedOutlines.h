@@ -7,6 +7,7 @@
 // into a region there and then; the region is made from that same path when
 // something first asks for it (TVRDrawing::SettleRegion), so it is the one
 // the drawing would have made, whatever is written into the figure after.
+// A text drawn by the walk owes its glyph region the same way.
 // (Implemented beside the figure walk, in TVRDrawingPaint.cpp.)
 #pragma once
 
@@ -49,6 +50,10 @@ void Forget(const TFigure& Figure);
 /// A path was kept for the figure: its region is made from it (unless it
 /// has one) and the path is dropped. False when none was kept.
 bool SettleFromPath(TFigure& Figure);
+
+/// A path is kept for the figure's owed region: the walk drew it (a
+/// figure it skipped owes its region from its outline as it is when asked).
+bool PathKept(const TFigure& Figure);
 
 /// Drops the paths kept for the drawing's figures (their regions are freed
 /// for a view change).

@@ -129,6 +129,8 @@ bool SettleFromPath(TFigure& Figure)
   return true;
 }
 
+bool PathKept(const TFigure& Figure) { return State().Kept.contains(&Figure); }
+
 void DropPaths(const TVRDrawing& Drawing)
 {
   TState& s = State();

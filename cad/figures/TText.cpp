@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
@@ -349,9 +350,16 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
   BuildOutlinePath(Engine);
   if (!Region && Mode == 1) {
-    // The region is the glyph shapes.
+    // The region is the glyph shapes. Drawn by the view's figure walk it is
+    // owed as their path, and made when something asks for it.
     PreparePath(Engine);
-    Region = Engine.PathToRegion();
+    if (painted_outlines::MayOweRegion(*this)) {
+      painted_outlines::KeepPath(*this, Engine);
+      if (TCanvas* canvas = Engine.GetCanvas())
+        canvas->AbortPath();
+    } else {
+      Region = Engine.PathToRegion();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TVRDrawingTestSupport.h"
+#include "cad/control/PaintedOutlines.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TText.h"
@@ -282,7 +283,10 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
       t->SaveToStream(m);
       kept[far] = m.Bytes();
       if (far) {
-        EXPECT_EQ(t->RegionOwed != 0, c.Skipped);
+        // Drawn or skipped, its region is owed: a drawn one as the path of
+        // the glyphs it drew, a skipped one from its outline when asked.
+        EXPECT_TRUE(t->RegionOwed);
+        EXPECT_EQ(!painted_outlines::PathKept(*t), c.Skipped);
         // A skipped text makes its region when it is asked for.
         d.SettleRegion(t);
         EXPECT_TRUE(t->Region.has_value());
@@ -295,6 +299,41 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
   }
 }
 
+
+TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
+{
+  // Once asked for, the owed region is the one the same drawing outside the
+  // view's walk makes at once, also when the text is rewritten after the
+  // paint without its region being freed, and again after a pan.
+  for (const double angle : {0.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    TVectrune d;
+    d.resize(400, 300);
+    d.SetAutoRepaint(false);
+    d.SetWorkWidth(400);
+    d.SetWorkHeight(300);
+    d.AddText(0, QStringLiteral("Vana 12"), 40, 40, angle, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    auto* t = static_cast<TText*>(d.GetFigure(0));
+    d.ZoomToRect(TDoubleRect{0, 0, 100, 100});
+    d.SetAutoRepaint(false);
+    for (const int pan : {0, 7}) {
+      SCOPED_TRACE(pan);
+      d.SetHorzScrollPos(d.HorzScrollPosition() + pan, true);
+      d.PaintNow();
+      EXPECT_TRUE(t->RegionOwed && !t->Region);
+      t->Text = QStringLiteral("Vana 12345");
+      d.SettleRegion(t);
+      ASSERT_TRUE(t->Region.has_value());
+      EXPECT_FALSE(t->Region->IsEmpty());
+      const TRegion owed = *t->Region;
+      t->Text = QStringLiteral("Vana 12");
+      t->FreeRegion();
+      t->Draw(*d.GetDrawEngine(), false);
+      ASSERT_TRUE(t->Region.has_value());
+      EXPECT_TRUE(owed == *t->Region);
+    }
+  }
+}
 
 TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWasDrawnFrom)
 {
