@@ -51,8 +51,9 @@ void Forget(const TFigure& Figure);
 /// has one) and the path is dropped. False when none was kept.
 bool SettleFromPath(TFigure& Figure);
 
-/// A path is kept for the figure's owed region: the walk drew it (a
-/// figure it skipped owes its region from its outline as it is when asked).
+/// A path is kept for the figure: while its region is owed, the walk drew
+/// it (a figure the walk skipped owes its region from its outline as it is
+/// when asked).
 bool PathKept(const TFigure& Figure);
 
 /// Drops the paths kept for the drawing's figures (their regions are freed
