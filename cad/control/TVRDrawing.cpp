@@ -239,8 +239,12 @@ void TVRDrawing::FreeFigureRegions()
 
 void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
 {
-  for (auto& f : fFigures)
+  for (auto& f : fFigures) {
+    // A region owed as a kept path is made from it before it moves with the rest.
+    if (f->RegionOwed)
+      painted_outlines::SettleFromPath(*f);
     f->OffsetRegion(DX, DY);
+  }
 }
 
 void TVRDrawing::SelectionChanged()

@@ -332,6 +332,15 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
       ASSERT_TRUE(t->Region.has_value());
       EXPECT_TRUE(owed == *t->Region);
     }
+    // Regions moved with a hand pan: an owed one moves as the made one does.
+    d.AddText(0, QStringLiteral("Vana 12"), 40, 40, angle, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    auto* twin = static_cast<TText*>(d.GetFigure(1));
+    d.PaintNow();
+    EXPECT_TRUE(twin->RegionOwed && !twin->Region);
+    d.OffsetFigureRegions(5, -3);
+    d.SettleRegion(twin);
+    ASSERT_TRUE(t->Region && twin->Region);
+    EXPECT_TRUE(*t->Region == *twin->Region);
   }
 }
 
