@@ -242,6 +242,72 @@ struct TPainterCanvas::Impl {
     BuiltPenCount = std::max(BuiltPenCount, BuiltPenNext == 0 ? kBuiltPens : BuiltPenNext);
   }
 
+  // Small ellipses as the painter draws them at their size, kept per size
+  // and per pen and brush presence: 1 where the fill sets a pixel, 2 where
+  // the outline does (the outline is drawn over the fill). Drawing one with
+  // a whole-pixel box and no transform sets the same pixels wherever it
+  // lies, so a grip marker is copied from its mask instead.
+  struct EllipseStamp {
+    int W = 0, H = 0;
+    bool Outline = false, Fill = false;
+    QRect Used;                 // the pixels the mask sets, from the box's corner
+    bool Whole = true;          // the mask holds every pixel the painter sets
+    std::vector<uint8_t> Mask;  // W + 2 kStampPad wide, from (-kStampPad, -kStampPad)
+  };
+  static constexpr int kStampPad = 4;
+  static constexpr int kStampLimit = 64;  // larger ellipses are drawn by the painter
+  static constexpr size_t kStamps = 16;
+  std::vector<EllipseStamp> Stamps;
+  size_t StampNext = 0;
+
+  const EllipseStamp& Stamp(int W, int H, bool Outline, bool Fill)
+  {
+    for (const EllipseStamp& s : Stamps)
+      if (s.W == W && s.H == H && s.Outline == Outline && s.Fill == Fill)
+        return s;
+    EllipseStamp s;
+    s.W = W;
+    s.H = H;
+    s.Outline = Outline;
+    s.Fill = Fill;
+    const int mw = W + 2 * kStampPad, mh = H + 2 * kStampPad;
+    constexpr QRgb fillMark = 0xFF0000FFu, outlineMark = 0xFF00FF00u;
+    QImage m(mw, mh, QImage::Format_RGB32);
+    m.fill(0);
+    {
+      QPainter p(&m);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      QPen pen(QColor::fromRgb(outlineMark), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      p.setPen(Outline ? pen : QPen(Qt::NoPen));
+      p.setBrush(Fill ? QBrush(QColor::fromRgb(fillMark)) : QBrush(Qt::NoBrush));
+      if (Outline)
+        p.drawEllipse(QRect(kStampPad, kStampPad, W - 1, H - 1));
+      else
+        p.drawEllipse(QRect(kStampPad, kStampPad, W, H));
+    }
+    s.Mask.assign(size_t(mw) * size_t(mh), 0);
+    for (int y = 0; y < mh; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+      for (int x = 0; x < mw; ++x) {
+        const uint8_t v = line[x] == outlineMark ? 2 : line[x] == fillMark ? 1 : 0;
+        s.Mask[size_t(y) * size_t(mw) + size_t(x)] = v;
+        if (v != 0)
+          s.Used |= QRect(x - kStampPad, y - kStampPad, 1, 1);
+        // A pixel on the mask's edge may have been cut off: the painter draws that one.
+        if (v != 0 && (x == 0 || y == 0 || x == mw - 1 || y == mh - 1))
+          s.Whole = false;
+      }
+    }
+    if (Stamps.size() < kStamps) {
+      Stamps.push_back(std::move(s));
+      return Stamps.back();
+    }
+    EllipseStamp& slot = Stamps[StampNext];
+    StampNext = (StampNext + 1) % kStamps;
+    slot = std::move(s);
+    return slot;
+  }
+
   const QPoint* Points(const TPoint* P, size_t Count)
   {
     if (Buffer.size() < Count)
@@ -439,6 +505,36 @@ void TPainterCanvas::PutPixels()
     *px = Mix(rop, pen, *px);
   }
 }
+
+namespace {
+// The part of a 32-bit image that may be written straight into: the image
+// cut by a clip of at most one rectangle. False under any other clip.
+bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
+{
+  Area = QRect(0, 0, Image.width(), Image.height());
+  if (!HasClip)
+    return true;
+  const QRegion& clip = Clip.ToQRegion();
+  if (clip.rectCount() > 1)
+    return false;
+  Area &= clip.boundingRect();
+  return true;
+}
+
+// Fills Box, cut by Area, with an opaque colour: what the painter's fill of
+// it in its default mix leaves on a 32-bit image.
+void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
+{
+  const QRect r = Box & Area;
+  if (r.isEmpty())
+    return;
+  // constBits: the painter already owns this buffer; no copy may be made of it.
+  uchar* bits = const_cast<uchar*>(Image.constBits());
+  const qsizetype stride = Image.bytesPerLine();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width(), uint32_t(Color));
+}
+}  // namespace
 
 QRect TPainterCanvas::VisibleBox() const
 {
@@ -829,7 +925,12 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
       d->Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
       d->Painter.worldTransform().type() == QTransform::TxNone && !d->Painter.viewTransformEnabled() &&
       !d->Painter.testRenderHint(QPainter::Antialiasing)) {
-    d->Painter.fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), d->Brush.color());
+    const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
+    QRect area;
+    if (d->Direct && DirectArea(*d->Image, fHasClip, fClip, area))
+      FillDirect(*d->Image, box, area, d->Brush.color().rgb());
+    else
+      d->Painter.fillRect(box, d->Brush.color());
     return;
   }
   // The outline runs on the pixels inside the box: right and bottom edges excluded.
@@ -879,6 +980,54 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
       return;
     }
   }
+  // A small ellipse (a grip marker) with a one-pixel solid outline or none
+  // and a solid fill or none, in opaque colours, on a 32-bit image with no
+  // transform: its mask is copied into the pixels when every pixel it sets
+  // lies inside the image and a rectangle clip. False when the painter must
+  // draw it.
+  auto stamp = [&]() -> bool {
+    const int64_t w = int64_t(X2) - X1, h = int64_t(Y2) - Y1;
+    if (w > Impl::kStampLimit || h > Impl::kStampLimit)
+      return false;
+    const QPen& pen = d->Pen;
+    const QBrush& brush = d->Brush;
+    const bool outline = pen.style() != Qt::NoPen, fill = brush.style() != Qt::NoBrush;
+    if (outline && (pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.color().alpha() != 255 ||
+                    pen.brush().style() != Qt::SolidPattern))
+      return false;
+    if (fill && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
+      return false;
+    if (d->Painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        d->Painter.worldTransform().type() != QTransform::TxNone || d->Painter.viewTransformEnabled() ||
+        d->Painter.testRenderHint(QPainter::Antialiasing))
+      return false;
+    QRect area;
+    if (!DirectArea(*d->Image, fHasClip, fClip, area))
+      return false;
+    const Impl::EllipseStamp& s = d->Stamp(int(w), int(h), outline, fill);
+    if (!s.Whole)
+      return false;
+    if (s.Used.isEmpty())
+      return true;
+    if (!area.contains(s.Used.translated(X1, Y1)))
+      return false;
+    const uint32_t colours[3] = {0, brush.color().rgb(), pen.color().rgb()};
+    QImage& img = *d->Image;
+    // constBits: the painter already owns this buffer; no copy may be made of it.
+    uchar* bits = const_cast<uchar*>(img.constBits());
+    const qsizetype stride = img.bytesPerLine();
+    const int mw = s.W + 2 * Impl::kStampPad;
+    for (int y = s.Used.top(); y <= s.Used.bottom(); ++y) {
+      const uint8_t* m = s.Mask.data() + size_t(y + Impl::kStampPad) * size_t(mw) + Impl::kStampPad;
+      uint32_t* px = reinterpret_cast<uint32_t*>(bits + (Y1 + y) * stride) + X1;
+      for (int x = s.Used.left(); x <= s.Used.right(); ++x)
+        if (m[x] != 0)
+          px[x] = colours[m[x]];
+    }
+    return true;
+  };
+  if (d->Direct && stamp())
+    return;
   if (d->Pen.style() == Qt::NoPen)
     d->Painter.drawEllipse(QRect(X1, Y1, X2 - X1, Y2 - Y1));
   else

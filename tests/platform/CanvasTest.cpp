@@ -877,3 +877,62 @@ TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
     }
   }
 }
+
+// Small ellipses (grip markers) set exactly the pixels the painter's own
+// ellipse sets: every size up to past the largest copied from a mask, with
+// an outline, a fill or both in one or two colours, placed inside, over the
+// surface's edges and across the clip, in turn on one canvas (so masks are
+// made, kept and replaced), bare, under a rectangle or a round clip, mixed.
+TEST(Canvas, SmallEllipsesKeepThePaintersPixels)
+{
+  struct Style {
+    TPenStyle Pen;
+    TBrushStyle Brush;
+    TColor Fill;
+  };
+  const Style styles[] = {{psSolid, bsSolid, 0x3060C0}, {psSolid, bsSolid, 0x20A040}, {psClear, bsSolid, 0x20A040},
+                          {psSolid, bsClear, 0}};
+  const TRegion rect = TRegion::Rect(20, 15, 140, 100), round = TRegion::Ellipse(10, 5, 150, 110);
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(testing::Message() << "variant " << variant);
+    const TRegion* clip = variant == 1 ? &rect : variant == 2 ? &round : nullptr;
+    const bool mixed = variant == 3;
+    Surface ours(160, 120);
+    QImage theirs(160, 120, QImage::Format_RGB32);
+    theirs.fill(Qt::white);
+    QPainter p(&theirs);
+    if (clip != nullptr) {
+      ours.Canvas->SelectClipRegion(clip);
+      p.setClipRegion(clip->ToQRegion());
+    }
+    if (mixed) {
+      ours.Canvas->SetRop2(R2_XORPEN);
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    }
+    int k = 0;
+    for (int w = 1; w <= 70; w += (w < 24 ? 1 : 23)) {
+      for (const Style& st : styles) {
+        const int h = w + k % 3;
+        // Inside, then over the left, top, right and bottom edges (of the surface and of the clips).
+        const int x = k % 5 == 1 ? -w / 2 : k % 5 == 3 ? 160 - w / 2 : 25 + (k * 37) % 110 - w / 2;
+        const int y = k % 5 == 2 ? -h / 2 : k % 5 == 4 ? 120 - h / 2 : 20 + (k * 53) % 90 - h / 2;
+        ++k;
+        ours.Canvas->SetPen(Pen(0x3060C0, 1, st.Pen));
+        ours.Canvas->SetBrush(TCanvasBrush{st.Fill, st.Brush, {}});
+        ours.Canvas->Ellipse(x, y, x + w, y + h);
+        QPen pen(ToQColor(0x3060C0), 0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(st.Pen == psClear ? QPen(Qt::NoPen) : pen);
+        p.setBrush(st.Brush == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(st.Fill)));
+        if (st.Pen == psClear)
+          p.drawEllipse(QRect(x, y, w, h));
+        else
+          p.drawEllipse(QRect(x, y, w - 1, h - 1));
+      }
+    }
+    p.end();
+    ours.Canvas.reset();
+    EXPECT_EQ(ours.Image, theirs);
+  }
+}
