@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cad/control/FigureCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
 #include "cad/foundation/TUndoAction.h"
@@ -46,8 +47,9 @@ TArcStyle TVRDrawing::GetCommonArcStyle() const
 {
   bool found = false;
   uint8_t common = asOpen;
+  TFigureCast<TArc> asArc;
   for (TFigure* f : fSelection) {
-    auto* arc = dynamic_cast<TArc*>(f);
+    auto* arc = asArc(f);
     if (!arc)
       continue;
     if (!found) {

@@ -1,6 +1,7 @@
 // Polyline commands of the drawing and the insertion of polylines and
 // polygons.
 
+#include "cad/control/FigureCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TPolyline.h"
 
@@ -43,8 +44,9 @@ bool TVRDrawing::GetCommonPolylineClosed() const
 {
   bool any = false;
   bool common = false;
+  TFigureCast<TPolyline> asPolyline;
   for (TFigure* f : fSelection) {
-    auto* pl = dynamic_cast<TPolyline*>(f);
+    auto* pl = asPolyline(f);
     if (!pl)
       continue;
     const bool closed = pl->Closed != 0;

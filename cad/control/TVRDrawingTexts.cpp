@@ -7,7 +7,10 @@
 // their class is registered without this file knowing it.
 
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "cad/control/FigureCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/VRGeometry.h"
@@ -64,20 +67,39 @@ std::optional<TTextAttributes> TextPanelAttributes(TFigure* Figure)
 }
 
 /// Height and font of a text or note panel; nothing for any other figure.
-std::optional<TTextAttributes> TextAttributesOf(TFigure* Figure)
-{
-  if (auto* text = dynamic_cast<TText*>(Figure)) {
-    TTextAttributes a{text->TextHeight, text->Font};
-    // The font's colour follows the pen only when the text is drawn; the pen
-    // colour is the text's colour.
-    if (text->PenColor != clLayerColor)
-      a.Font.Color = text->PenColor;
-    return a;
+/// A scan over the selection keeps one: each figure type and class is told
+/// apart once.
+class TTextAttributesOf {
+public:
+  std::optional<TTextAttributes> operator()(TFigure* Figure)
+  {
+    if (auto* text = fText(Figure)) {
+      TTextAttributes a{text->TextHeight, text->Font};
+      // The font's colour follows the pen only when the text is drawn; the pen
+      // colour is the text's colour.
+      if (text->PenColor != clLayerColor)
+        a.Font.Color = text->PenColor;
+      return a;
+    }
+    if (IsPanel(Figure->ClassType()))
+      return TextPanelAttributes(Figure);
+    return std::nullopt;
   }
-  if (Figure->ClassType().InheritsFrom(QStringLiteral("TTextPanel")))
-    return TextPanelAttributes(Figure);
-  return std::nullopt;
-}
+
+private:
+  bool IsPanel(const TFigureClass& Class)
+  {
+    for (const auto& [seen, is] : fClasses)
+      if (seen == &Class)
+        return is;
+    const bool is = Class.InheritsFrom(QStringLiteral("TTextPanel"));
+    fClasses.emplace_back(&Class, is);
+    return is;
+  }
+
+  TFigureCast<TText> fText;
+  std::vector<std::pair<const TFigureClass*, bool>> fClasses;
+};
 
 } // namespace
 
@@ -103,8 +125,9 @@ int32_t TVRDrawing::AddText(int32_t LayerIndex, const QString& Text, double X, d
 double TVRDrawing::GetCommonTextHeight() const
 {
   std::optional<double> common;
+  TTextAttributesOf attributesOf;
   for (TFigure* f : fSelection) {
-    const std::optional<TTextAttributes> a = TextAttributesOf(f);
+    const std::optional<TTextAttributes> a = attributesOf(f);
     if (!a)
       continue;
     if (!common)
@@ -119,8 +142,9 @@ TFont TVRDrawing::GetCommonFont() const
 {
   std::optional<TTextAttributes> only;
   int32_t count = 0;
+  TTextAttributesOf attributesOf;
   for (TFigure* f : fSelection) {
-    std::optional<TTextAttributes> a = TextAttributesOf(f);
+    std::optional<TTextAttributes> a = attributesOf(f);
     if (!a)
       continue;
     // Two texts give the drawing's font even when they share one.
