@@ -511,6 +511,9 @@ namespace {
 // cut by a clip of at most one rectangle. False under any other clip.
 bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
 {
+  // An image of another pixel ratio is painted through the painter's scaling.
+  if (Image.devicePixelRatio() != 1.0)
+    return false;
   Area = QRect(0, 0, Image.width(), Image.height());
   if (!HasClip)
     return true;
