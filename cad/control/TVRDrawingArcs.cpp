@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cad/control/FigureCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
 #include "cad/foundation/TUndoAction.h"
@@ -47,9 +47,8 @@ TArcStyle TVRDrawing::GetCommonArcStyle() const
 {
   bool found = false;
   uint8_t common = asOpen;
-  TFigureCast<TArc> asArc;
   for (TFigure* f : fSelection) {
-    auto* arc = asArc(f);
+    auto* arc = ClassCast<TArc>(f);
     if (!arc)
       continue;
     if (!found) {

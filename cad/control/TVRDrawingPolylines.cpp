@@ -1,7 +1,7 @@
 // Polyline commands of the drawing and the insertion of polylines and
 // polygons.
 
-#include "cad/control/FigureCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TPolyline.h"
 
@@ -44,9 +44,8 @@ bool TVRDrawing::GetCommonPolylineClosed() const
 {
   bool any = false;
   bool common = false;
-  TFigureCast<TPolyline> asPolyline;
   for (TFigure* f : fSelection) {
-    auto* pl = asPolyline(f);
+    auto* pl = ClassCast<TPolyline>(f);
     if (!pl)
       continue;
     const bool closed = pl->Closed != 0;

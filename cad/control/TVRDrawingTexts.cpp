@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cad/control/FigureCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/VRGeometry.h"
@@ -73,7 +73,7 @@ class TTextAttributesOf {
 public:
   std::optional<TTextAttributes> operator()(TFigure* Figure)
   {
-    if (auto* text = fText(Figure)) {
+    if (auto* text = ClassCast<TText>(Figure)) {
       TTextAttributes a{text->TextHeight, text->Font};
       // The font's colour follows the pen only when the text is drawn; the pen
       // colour is the text's colour.
@@ -97,7 +97,6 @@ private:
     return is;
   }
 
-  TFigureCast<TText> fText;
   std::vector<std::pair<const TFigureClass*, bool>> fClasses;
 };
 

@@ -12,7 +12,7 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"

@@ -8,7 +8,7 @@
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "project/HesapFormulas.h"
 #include "project/HesapTables.h"

@@ -13,7 +13,7 @@
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"

@@ -18,7 +18,7 @@
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"

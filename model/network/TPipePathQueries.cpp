@@ -6,7 +6,7 @@
 
 #include "cad/foundation/VRStrings.h"
 #include "model/devices/TPipeFittings.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "model/devices/TPipeFittings.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeRules.h"
 

@@ -9,7 +9,7 @@
 
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
-#include "model/network/TClassCast.h"
+#include "cad/foundation/TClassCast.h"
 #include "tests/model/network/NetworkFakes.h"
 
 namespace {

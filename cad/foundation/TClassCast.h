@@ -1,9 +1,11 @@
 // dynamic_cast answered once per class.
 //
 // The recalculation asks the same few questions ("is this end part a valve,
-// a meter, a combi?") tens of thousands of times, and a dynamic_cast over
-// the appliance classes (two bases) walks their type tree each time. The
-// answer depends only on the class of the object, so it is kept per class.
+// a meter, a combi?") tens of thousands of times, and the scans for the
+// selection's common values ask every selected figure whether it is a text,
+// an arc or a polyline; a dynamic_cast walks the class tree each time (the
+// whole tree when it fails). The answer depends only on the class of the
+// object, so it is kept per class.
 
 #pragma once
 
@@ -17,7 +19,8 @@
 /// pays the real cast; the shift it made (or its failure) is kept in a small
 /// per-thread table keyed by the class and reused for later objects of that
 /// class. This holds for every class in which From is a single base (never
-/// two From subobjects in one object), as for the network's parts and plans.
+/// two From subobjects in one object), as for the network's parts and plans
+/// and the figures.
 /// A class beyond the table's room is cast the plain way.
 template <class To, class From>
 To* ClassCast(From* P)
