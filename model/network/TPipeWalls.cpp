@@ -54,8 +54,11 @@ public:
       const double m = w->GetThickness() / 2;
       const TDoublePoint a = w->StartPoint();
       const TDoublePoint b = w->EndPoint();
-      ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
-               [&](int64_t Key) { Cells[Key].push_back(i); });
+      // A wall over more cells than the grid is worth is listed apart and
+      // answered to every query.
+      if (!ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
+                    [&](int64_t Key) { Cells[Key].push_back(i); }))
+        Large.push_back(i);
     }
   }
 
@@ -74,6 +77,7 @@ public:
     });
     if (whole)
       return Walls;
+    hits.insert(hits.end(), Large.begin(), Large.end());
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     fNear.clear();
@@ -108,6 +112,8 @@ private:
 
   double Cell = 1;
   std::unordered_map<int64_t, std::vector<size_t>> Cells;
+  /// The walls in no cell (see the constructor), in wall order.
+  std::vector<size_t> Large;
   mutable std::vector<size_t> fHits;
   mutable std::vector<TNetPath*> fNear;
 };

@@ -140,6 +140,20 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
   ExpectAnchor(s->WallCrossings[1], 100, 70);
 }
 
+TEST_F(PlanWalkTest, AWallLongerThanTheGridsCellsIsStillCrossed)
+{
+  // Twelve short walls make the wall grid's cells small; the long diagonal
+  // spans far more cells than there are walls and must still be found.
+  for (int i = 0; i < 12; ++i)
+    Plan->Wall(i * 16, 90, i * 16 + 5, 90);
+  Plan->Wall(-100, -100, 300, 200);
+  TPipePath* s = To(Root, 100, 80);
+  Net->Recalculate(true, false);
+  ASSERT_EQ(s->WallCrossings.size(), 2u);
+  ExpectAnchor(s->WallCrossings[0], 100, 0);
+  ExpectAnchor(s->WallCrossings[1], 100, 50);
+}
+
 TEST_F(PlanWalkTest, TheWallsARecalculationAsksAreThoseOfThePlansTheSegmentShowsOn)
 {
   // A segment through the bottom wall, its middle inside the flat: it
