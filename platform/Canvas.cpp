@@ -362,6 +362,20 @@ inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
   return r | 0xFF000000u;
 }
 
+// The part of a 32-bit image that may be written straight into: the image
+// cut by a clip of at most one rectangle. False under any other clip.
+bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
+{
+  Area = QRect(0, 0, Image.width(), Image.height());
+  if (!HasClip)
+    return true;
+  const QRegion& clip = Clip.ToQRegion();
+  if (clip.rectCount() > 1)
+    return false;
+  Area &= clip.boundingRect();
+  return true;
+}
+
 }  // namespace
 
 // A one-pixel line from A up to but not including B, in device pixels: the
@@ -420,13 +434,10 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
     }
   };
   TAxisWalk wx = startAt(adx), wy = startAt(ady);
-  const QRegion* clipRegion = fHasClip ? &fClip.ToQRegion() : nullptr;
-  if (d->Direct && d->Dash == nullptr && (clipRegion == nullptr || clipRegion->rectCount() <= 1)) {
+  QRect inside;
+  if (d->Direct && d->Dash == nullptr && DirectArea(*d->Image, fHasClip, fClip, inside)) {
     // A solid line inside a rectangle: straight into the image's pixels.
     QImage& img = *d->Image;
-    QRect inside(0, 0, img.width(), img.height());
-    if (clipRegion != nullptr)
-      inside &= clipRegion->boundingRect();
     if (inside.isEmpty())
       return;
     // constBits: the painter already owns this buffer; no copy may be made of it.
@@ -507,23 +518,6 @@ void TPainterCanvas::PutPixels()
 }
 
 namespace {
-// The part of a 32-bit image that may be written straight into: the image
-// cut by a clip of at most one rectangle. False under any other clip.
-bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
-{
-  // An image of another pixel ratio is painted through the painter's scaling.
-  if (Image.devicePixelRatio() != 1.0)
-    return false;
-  Area = QRect(0, 0, Image.width(), Image.height());
-  if (!HasClip)
-    return true;
-  const QRegion& clip = Clip.ToQRegion();
-  if (clip.rectCount() > 1)
-    return false;
-  Area &= clip.boundingRect();
-  return true;
-}
-
 // Fills Box, cut by Area, with an opaque colour: what the painter's fill of
 // it in its default mix leaves on a 32-bit image.
 void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
@@ -588,6 +582,9 @@ namespace {
 bool IsDirectFormat(const QImage* Image)
 {
   if (Image == nullptr || Image->isNull())
+    return false;
+  // An image of another pixel ratio is painted through the painter's scaling.
+  if (Image->devicePixelRatio() != 1.0)
     return false;
   const QImage::Format f = Image->format();
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
