@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestEnv.h"
 #include "cad/control/VRBlockFile.h"
 #include "cad/figures/TBlock.h"
 #include "cad/figures/VRFigureClasses.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString ShippedFolder() { return QStringLiteral(ORNAVEX_DATA_DIR "/Gerekli/"); }
+QString ShippedFolder() { return TestEnv::FixtureDir() + QStringLiteral("/../../data/Gerekli/"); }
 
 QByteArray FileBytes(const QString& Path)
 {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "TestEnv.h"
 #include "ProjectFixture.h"
 #include "cad/foundation/VRRecords.h"
 #include "cad/foundation/VRStrings.h"
@@ -521,7 +522,7 @@ TEST_F(FileTest, OptionsDefaultsFile)
 
 TEST_F(FileTest, FuzzCorpusReplays)
 {
-  const QDir corpus(QStringLiteral(ORNAVEX_TEST_DATA "/../fuzz/corpus/ProjectFile"));
+  const QDir corpus(TestEnv::FixtureDir() + QStringLiteral("/../fuzz/corpus/ProjectFile"));
   const QStringList files = corpus.entryList(QDir::Files);
   ASSERT_FALSE(files.isEmpty());
   int opened = 0;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "TestEnv.h"
 #include "ProjectFixture.h"
 #include "project/TOxProje.h"
 
@@ -10,7 +11,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 QString Golden(const char* Name)
 {
-  QFile f(QStringLiteral(ORNAVEX_TEST_DATA "/project/") + Name);
+  QFile f(TestEnv::FixtureDir() + QStringLiteral("/project/") + Name);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
   return QString::fromUtf8(f.readAll()).trimmed();
 }

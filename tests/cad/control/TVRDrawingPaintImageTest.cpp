@@ -18,6 +18,7 @@
 #include <string>
 #include <tuple>
 
+#include "TestEnv.h"
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TModPoint.h"
@@ -26,7 +27,7 @@ namespace {
 
 bool Updating() { return std::getenv("ORNAVEX_UPDATE_GOLDEN") != nullptr; }
 
-QString GoldenPath(const QString& Name) { return QStringLiteral(ORNAVEX_TEST_DATA "/paint/") + Name; }
+QString GoldenPath(const QString& Name) { return TestEnv::FixtureDir() + QStringLiteral("/paint/") + Name; }
 
 class TVRDrawingPaintImageTest : public TDrawingTest {
 protected:
