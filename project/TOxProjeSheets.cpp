@@ -285,7 +285,7 @@ std::vector<std::unique_ptr<TFigureGrp>> TOxProje::BuildStoreyGroups(TVRDrawing&
     group->HandlesLocked = 1;
     group->Unselectable = 1;
     group->ObjectId = 0;
-    group->UserValue1 = static_cast<int32_t>(std::find(Kats.begin(), Kats.end(), kat) - Kats.begin());
+    group->SetUserValue1(static_cast<int32_t>(std::find(Kats.begin(), Kats.end(), kat) - Kats.begin()));
     groups.push_back(std::move(group));
   }
   return groups;
@@ -520,8 +520,8 @@ void TOxProje::BuildMergedSheet(TVRDrawing& D, bool NoDetails)
   for (auto& g : storeys) {
     const double w = Width(*g), h = Height(*g);
     g->Move(x + 20, m - h - 25);
-    TKatInfo* kat = Kats[static_cast<size_t>(g->UserValue1)];
-    g->UserValue1 = 0;
+    TKatInfo* kat = Kats[static_cast<size_t>(g->UserValue1())];
+    g->SetUserValue1(0);
     const QString name = kat->CombinedNumbers.isEmpty() ? kat->KatName() : kat->CombinedKatName();
     D.AddText(1, name + QStringLiteral(" PLANI Ö:") + planScale, x + (w + 40) / 2 - 40, m - 12, 0, 6.0, 0,
               QStringLiteral("Tahoma"), TurkishCharset, clBlack, false);

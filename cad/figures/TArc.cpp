@@ -334,7 +334,7 @@ std::unique_ptr<TFigure> TArc::CreateEditTrace()
   const TDoublePoint c = GetPoint(1);
   auto trace = std::make_unique<TArc>(1, c.X, c.Y, Radius, StartAngle, EndAngle, psDash, clLime, bsSolid, 0,
                                       ArcStyle, nullptr, 0, nullptr);
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 
@@ -467,8 +467,7 @@ std::unique_ptr<TFigure> TArc::Clone()
   copy->ShapeAngle = ShapeAngle;
   copy->Points = Points;
   copy->BasePoints = BasePoints;
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   return copy;
 }

@@ -165,7 +165,7 @@ std::unique_ptr<TFigure> TArcDimLine::CreateEditTrace()
   trace->DimPosition = DimPosition;
   trace->GuideLength = GuideLength;
   trace->DrawGuides = DrawGuides;
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   trace->PenColor = clLime;
   return trace;
 }
@@ -200,7 +200,7 @@ std::unique_ptr<TFigure> TArcDimLine::Clone()
     copy->SetPoint(i, GetPoint(i));
     copy->SetBasePoint(i, GetBasePoint(i));
   }
-  copy->RotationCenter = RotationCenter;
+  copy->SetRotationCenter(RotationCenter());
   copy->Angle = Angle;
   return copy;
 }

@@ -493,7 +493,7 @@ std::unique_ptr<TBMPObject> TBMPObject::MakeTrace(const TDoublePoint& C1, const 
   }
   MakeTraceFigure(*trace);
   trace->fGripTrace = true;
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 
@@ -663,7 +663,7 @@ std::unique_ptr<TFigure> TBMPObject::Clone()
   copy->PointCount = PointCount;
   if (Picture && copy->Picture)
     *copy->Picture = Picture->copy();
-  copy->RotationCenter = RotationCenter;
+  copy->SetRotationCenter(RotationCenter());
   copy->FlippedVertical = FlippedVertical;
   copy->FlippedHorizontal = FlippedHorizontal;
   copy->Transparent = Transparent;

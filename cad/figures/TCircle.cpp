@@ -122,8 +122,7 @@ std::unique_ptr<TFigure> TCircle::Clone()
   copy->BrushStyle = BrushStyle;
   copy->ShapeAngle = ShapeAngle;
   copy->SetPoint(1, GetPoint(1));
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   return copy;
 }
@@ -232,7 +231,7 @@ std::unique_ptr<TFigure> TCircle::CreateEditTrace()
 {
   const TDoublePoint c = GetPoint(1);
   auto trace = TraceCircle(c.X, c.Y, Radius);
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 

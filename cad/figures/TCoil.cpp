@@ -78,7 +78,7 @@ std::unique_ptr<TFigure> THellical::Clone()
                                           static_cast<uint8_t>(RowStyle), Layer, Mode, Drawing);
   copy->BasePoints = BasePoints;
   copy->Angle = Angle;
-  copy->RotationCenter = RotationCenter;
+  copy->SetRotationCenter(RotationCenter());
   return copy;
 }
 

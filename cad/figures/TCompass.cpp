@@ -96,8 +96,7 @@ std::unique_ptr<TFigure> TCompass::Clone()
   copy->BrushStyle = BrushStyle;
   copy->ShapeAngle = ShapeAngle;
   copy->SetPoint(1, GetPoint(1));
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   copy->CompassAngle = CompassAngle;
   copy->UpdateNeedle();
@@ -211,7 +210,7 @@ std::unique_ptr<TFigure> TCompass::CreateEditTrace()
   auto trace = std::make_unique<TCompass>(1, c.X, c.Y, Radius, psDash, kTraceColor, 0, 0, nullptr, 0, nullptr);
   trace->CompassAngle = CompassAngle;
   trace->UpdateNeedle();
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 

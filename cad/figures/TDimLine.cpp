@@ -278,7 +278,7 @@ std::unique_ptr<TDimLine> TDimLine::MakeEditTrace(const TFigureClass& Class) con
   trace->SetDefaults();
   for (int32_t i = 1; i <= 3; ++i)
     trace->SetPoint(i, GetPoint(i));
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   trace->EndType = EndType;
   trace->Labeling = Labeling;
   trace->PenColor = clLime;
@@ -812,7 +812,7 @@ void TCDimLine::BuildRotateHandles(std::vector<TModPoint*>& List)
 {
   if (!Drawing)
     return;
-  RotationCenter = MidPoint(GetPoint(1), GetPoint(2));
+  SetRotationCenter(MidPoint(GetPoint(1), GetPoint(2)));
   BuildBoundsRotateHandles(*this, List);
 }
 

@@ -124,8 +124,7 @@ std::unique_ptr<TFigure> TEllipse::Clone()
   copy->ShapeAngle = ShapeAngle;
   copy->SetPoint(1, GetPoint(1));
   copy->SetPoint(2, GetPoint(2));
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   // A brush style that was never set (-1) stays unset.
   copy->BrushStyle = BrushStyle;
@@ -230,7 +229,7 @@ std::unique_ptr<TFigure> TEllipse::CreateEditTrace()
   const TDoublePoint c = GetPoint(1);
   auto trace = std::make_unique<TEllipse>(1, c.X, c.Y, RadiusX, RadiusY, ShapeAngle, psDash, kTraceColor, 0, 0,
                                           nullptr, 0, nullptr);
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 

@@ -207,7 +207,7 @@ std::unique_ptr<TFigure> TElpArc::CreateEditTrace()
   const TDoublePoint c = GetPoint(1);
   auto trace = std::make_unique<TElpArc>(1, c.X, c.Y, RadiusX, RadiusY, StartAngle, EndAngle, ShapeAngle, psDash,
                                          clLime, bsSolid, 0, ArcStyle, nullptr, 0, nullptr);
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   for (int32_t i = 1; i <= 4; ++i)
     trace->SetPoint(i, GetPoint(i));
   trace->ArcStyle = asOpen;
@@ -349,8 +349,7 @@ std::unique_ptr<TFigure> TElpArc::Clone()
   copy->ShapeAngle = ShapeAngle;
   copy->Points = Points;
   copy->BasePoints = BasePoints;
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   return copy;
 }

@@ -67,7 +67,6 @@ TFigure::TFigure(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDr
   Angle = 0;
   ShapeAngle = 0;
   PointCount = 0;
-  RotationCenter = TDoublePoint{};
   PenWidth = -1;
   PenStyle = -1;
   RowStyle = -1;
@@ -86,11 +85,11 @@ TFigure::TFigure(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDr
     PatternColor = Drawing->DefaultPatternColor;
   }
   RotateMode = 0;
-  UserValue1 = 0;
+  SetUserValue1(0);
   ShowLabel = 0;
   InDetail = 0;
   NativeFill = 0;
-  HatchSpacing = 2.0;
+  SetHatchSpacing(2.0);
   TextureScale = 2;
   Attached = 0;
 }
@@ -194,6 +193,43 @@ void TFigure::SetHeight3D(double Value)
 {
   if (fExtras || Value != 0 || std::signbit(Value))
     Extras().Height3D = Value;
+}
+
+void TFigure::SetHatchSpacing(double Value)
+{
+  if (fExtras || Value != TFigureExtras::DefaultHatchSpacing)
+    Extras().HatchSpacing = Value;
+}
+
+void TFigure::SetUserValue1(int32_t Value)
+{
+  if (fExtras || Value != 0)
+    Extras().UserValue1 = Value;
+}
+
+void TFigure::SetUserValue2(int32_t Value)
+{
+  if (fExtras || Value != 0)
+    Extras().UserValue2 = Value;
+}
+
+void TFigure::SetRotationCenter(const TDoublePoint& Value)
+{
+  // (0, 0, 0) with every sign bit clear is what an unset centre reads as.
+  const bool zero = Value.X == 0 && Value.Y == 0 && Value.Z == 0 && !std::signbit(Value.X) &&
+                    !std::signbit(Value.Y) && !std::signbit(Value.Z);
+  if (fRotationCenter)
+    *fRotationCenter = Value;
+  else if (!zero)
+    fRotationCenter = std::make_unique<TDoublePoint>(Value);
+}
+
+void TFigure::SetRotationCenter(double X, double Y)
+{
+  TDoublePoint c = RotationCenter();
+  c.X = X;
+  c.Y = Y;
+  SetRotationCenter(c);
 }
 
 void TFigure::SetDraggedHandle(TModPoint* Value)

@@ -149,6 +149,10 @@ struct TFigureExtras {
   std::unique_ptr<TMemoryStream> CustomData;
   double Height3D = 0;
   TModPoint* DraggedHandle = nullptr;
+  static constexpr double DefaultHatchSpacing = 2.0;
+  double HatchSpacing = DefaultHatchSpacing;
+  int32_t UserValue1 = 0;
+  int32_t UserValue2 = 0;
 };
 
 /// The base of every drawable object.
@@ -433,7 +437,6 @@ public:
   std::unique_ptr<TFigureFill> Fill;
   QString Name;
   double Angle = 0;
-  TDoublePoint RotationCenter;
   double Radius = 0;
   /// Lines and polylines whose start or end is joined to this figure.
   TSparseList<TFigure*> Joins;
@@ -444,7 +447,6 @@ public:
   TLayer* Layer = nullptr;
   TVRDrawing* Drawing = nullptr;
   double ShapeAngle = 0;
-  double HatchSpacing = 2.0;
   /// Device region of a closed figure, built when it is drawn.
   std::optional<TRegion> Region;
   /// The figure this one is attached to (not owned).
@@ -480,7 +482,34 @@ public:
   void SetDraggedHandle(TModPoint* Value);
   /// The class name (kept for the host's class test).
   QString ClassText() const { return ClassName(); }
+  /// The spacing of a hatch fill.
+  double HatchSpacing() const { return fExtras ? fExtras->HatchSpacing : TFigureExtras::DefaultHatchSpacing; }
+  void SetHatchSpacing(double Value);
+  /// The host's own numbers kept with the figure.
+  int32_t UserValue1() const { return fExtras ? fExtras->UserValue1 : 0; }
+  void SetUserValue1(int32_t Value);
+  int32_t UserValue2() const { return fExtras ? fExtras->UserValue2 : 0; }
+  void SetUserValue2(int32_t Value);
 
+  /// The centre the figure last turned about ((0, 0, 0) until one is set):
+  /// figures that never turn keep no room for it.
+  TDoublePoint RotationCenter() const { return fRotationCenter ? *fRotationCenter : TDoublePoint{}; }
+  void SetRotationCenter(const TDoublePoint& Value);
+  /// Sets X and Y of the centre, keeping its Z.
+  void SetRotationCenter(double X, double Y);
+
+private:
+  // The private members lie among the public ones by size, so that no
+  // padding lies between members and the last one-byte fields leave room
+  // for a class's own first members.
+  const TFigureClass* fClass;
+  std::unique_ptr<TFigureExtras> fExtras;
+  std::unique_ptr<TDoublePoint> fRotationCenter;
+  /// The drawing told of the selected mark (see TVRDrawing::NoteMarked).
+  TVRDrawing* fMarkedIn = nullptr;
+  int32_t fLoadDepth = 0;
+
+public:
   // Four-byte and one-byte fields follow the larger ones, so that no
   // padding lies between them.
   int32_t MenuTagBase = 0;
@@ -492,8 +521,6 @@ public:
   /// Program-wide running number, unique among all figures of the run.
   int32_t Identity = 0;
   int32_t ObjectId = 0;
-  int32_t UserValue1 = 0;
-  int32_t UserValue2 = 0;
   int32_t PenWidth = -1;
   TColor PenColor = 0;
   int32_t PenStyle = -1;
@@ -538,6 +565,9 @@ public:
   uint8_t HitInside = 0;
   uint8_t ShowLabel = 0;
 
+private:
+  uint8_t fSelected = 0;
+
 protected:
   /// The engine of the figure's drawing; nullptr without a drawing.
   TVRDrawEngine* DrawingEngine() const;
@@ -558,13 +588,6 @@ private:
   /// The extras, made on the first value set.
   TFigureExtras& Extras();
   static const QString& EmptyText();
-
-  const TFigureClass* fClass;
-  std::unique_ptr<TFigureExtras> fExtras;
-  /// The drawing told of the selected mark (see TVRDrawing::NoteMarked).
-  TVRDrawing* fMarkedIn = nullptr;
-  int32_t fLoadDepth = 0;
-  uint8_t fSelected = 0;
 };
 
 /// The text of a string value handed to SetTag (cp1254 bytes up to a NUL).

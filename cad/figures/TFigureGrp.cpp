@@ -778,7 +778,7 @@ std::unique_ptr<TFigure> TFigureGrp::CreateEditTrace()
                                             nullptr, 0, nullptr);
   MakeTraceFigure(*trace);
   trace->KeepRatio = KeepRatio;
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 

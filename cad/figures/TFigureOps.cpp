@@ -120,7 +120,7 @@ void TFigure::SetDefaults()
   ObjectId = NewObjectId();
   SetAttachedBitmap(nullptr);
   UndoRefCount = 0;
-  UserValue2 = 0;
+  SetUserValue2(0);
   Visible = 1;
   NativeFill = 0;
 }
@@ -254,8 +254,7 @@ void TFigure::Move(double DX, double DY)
     Points[i].X += DX;
     Points[i].Y += DY;
   }
-  RotationCenter.X += DX;
-  RotationCenter.Y += DY;
+  SetRotationCenter(RotationCenter().X + DX, RotationCenter().Y + DY);
   FreeRegion();
   const TFigureList joins = Joins;
   for (TFigure* line : joins)
@@ -272,18 +271,18 @@ void TFigure::Move(double DX, double DY)
 void TFigure::Rotate(const TDoublePoint& Centre, double AAngle)
 {
   const size_t n = UsedCount(Points, PointCount);
-  if (Modified || Centre.X != RotationCenter.X || Centre.Y != RotationCenter.Y) {
+  if (Modified || Centre.X != RotationCenter().X || Centre.Y != RotationCenter().Y) {
     Angle = 0;
     for (size_t i = 0; i < n; ++i)
       SetBasePoint(static_cast<int32_t>(i) + 1, Points[i]);
-    RotationCenter = Centre;
+    SetRotationCenter(Centre);
     Modified = 0;
   }
   Angle += AAngle;
   // Turning the base points by the summed angle keeps repeated small turns
   // free of accumulated rounding.
   for (size_t i = 0; i < n; ++i)
-    Points[i] = RotatePoint(RotationCenter, GetBasePoint(static_cast<int32_t>(i) + 1), Angle);
+    Points[i] = RotatePoint(RotationCenter(), GetBasePoint(static_cast<int32_t>(i) + 1), Angle);
   if (!SubFigures.empty())
     CreateDimensionLines();
   if (Fill)
@@ -451,12 +450,12 @@ void TFigure::DrawFill(TVRDrawEngine& Engine, bool Grayed)
     default: break;
   }
   if (!Fill)
-    Fill = std::make_unique<TFigureFill>(this, sub, kind, HatchSpacing);
+    Fill = std::make_unique<TFigureFill>(this, sub, kind, HatchSpacing());
   Fill->SetKind(kind, sub);
   if (kind == fkPattern && sub == kPicturePattern)
     Fill->SetPictureFile(PictureFile());
   Fill->SetForeColor(PatternColor);
-  Fill->SetHatchSpacing(HatchSpacing);
+  Fill->SetHatchSpacing(HatchSpacing());
   Fill->SetTextureScale(TextureScale);
   Fill->SetBackColor(ResolvedBrushColor());
   Fill->SetLineStyle(psSolid, 1);
@@ -664,8 +663,7 @@ void TFigure::EnterRotateMode()
   RotateMode = 1;
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   GetBounds(maxX, maxY, minX, minY);
-  RotationCenter.X = (minX + maxX) / 2;
-  RotationCenter.Y = (minY + maxY) / 2;
+  SetRotationCenter((minX + maxX) / 2, (minY + maxY) / 2);
   Select();
 }
 
@@ -737,7 +735,7 @@ void TFigure::SetHatchFill(uint8_t AHatchKind, TColor HatchColor, TColor BackCol
   HatchKind = AHatchKind;
   PatternColor = HatchColor;
   BrushColor = BackColor;
-  HatchSpacing = Spacing;
+  SetHatchSpacing(Spacing);
 }
 
 void TFigure::SetGradientFill(uint8_t AGradientKind, TColor SecondColor, TColor FirstColor)

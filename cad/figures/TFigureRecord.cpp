@@ -95,14 +95,14 @@ void SaveFigureBaseItems(TFigure& F, TRecordItems& Items, TStream& Stream)
   Items.Double(220, F.Angle);
   Items.Double(221, F.ShapeAngle);
   Items.Double(222, F.Radius);
-  Items.Double(223, F.HatchSpacing);
+  Items.Double(223, F.HatchSpacing());
   Items.Integer(24, F.PointCount);
   Items.Integer(26, F.PenWidth);
   Items.Integer(27, F.PenColor);
   Items.Integer(28, F.PenStyle);
   Items.Integer(29, F.ObjectId);
-  Items.Integer(30, F.UserValue1);
-  Items.Integer(31, F.UserValue2);
+  Items.Integer(30, F.UserValue1());
+  Items.Integer(31, F.UserValue2());
   Items.Integer(33, F.TextureScale);
 
   // The points as little-endian X, Y doubles.
@@ -231,8 +231,8 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
       case 27: PenColor = item.IntValue; break;
       case 28: PenStyle = item.IntValue; break;
       case 29: ObjectId = item.IntValue; break;
-      case 30: UserValue1 = item.IntValue; break;
-      case 31: UserValue2 = item.IntValue; break;
+      case 30: SetUserValue1(item.IntValue); break;
+      case 31: SetUserValue2(item.IntValue); break;
       case 33: TextureScale = item.IntValue; break;
       default: break;
       }
@@ -336,7 +336,7 @@ void TFigure::LoadFromStreamAt(TStream& Stream, int32_t Depth)
       case 220: Angle = FiniteItem(item.DoubleValue, item.Tag); break;
       case 221: ShapeAngle = FiniteItem(item.DoubleValue, item.Tag); break;
       case 222: Radius = FiniteItem(item.DoubleValue, item.Tag); break;
-      case 223: HatchSpacing = FiniteItem(item.DoubleValue, item.Tag); break;
+      case 223: SetHatchSpacing(FiniteItem(item.DoubleValue, item.Tag)); break;
       default: break;
       }
       break;

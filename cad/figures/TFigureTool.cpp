@@ -88,7 +88,7 @@ void BuildBoundsRotateHandles(TFigure& Figure, std::vector<TModPoint*>& List)
   const double ys[4] = {minY, minY, maxY, maxY};
   for (int32_t i = 0; i < 4; ++i)
     List.push_back(AddGrip(Figure, gkRotateCorner, i + 1, xs[i], ys[i], kRotateCornerColor, 1));
-  List.push_back(AddGrip(Figure, gkRotateCentre, RotateCentreIndex, Figure.RotationCenter.X, Figure.RotationCenter.Y,
+  List.push_back(AddGrip(Figure, gkRotateCentre, RotateCentreIndex, Figure.RotationCenter().X, Figure.RotationCenter().Y,
                          kRotateCentreColor, 5));
 }
 
@@ -171,7 +171,7 @@ std::unique_ptr<TFigure> CreateShapeEditTrace(TFigure& Figure)
   default: return nullptr;
   }
   MakeTraceFigure(*trace);
-  trace->RotationCenter = Figure.RotationCenter;
+  trace->SetRotationCenter(Figure.RotationCenter());
   return trace;
 }
 
@@ -179,16 +179,16 @@ void DragRotateTrace(TFigure& Figure, TModPoint& Grip, double X, double Y, std::
 {
   if (Grip.Index == RotateCentreIndex) {
     if (Trace)
-      Trace->RotationCenter = DoublePoint(X, Y);
+      Trace->SetRotationCenter(DoublePoint(X, Y));
     return;
   }
   // The centre is the one the trace shows (the figure's own until the centre grip moved it).
-  const TDoublePoint centre = Trace ? Trace->RotationCenter : Figure.RotationCenter;
+  const TDoublePoint centre = Trace ? Trace->RotationCenter() : Figure.RotationCenter();
   const double turn = GripTurn(centre, Grip, X, Y);
   Trace = Figure.CreateEditTrace();
   if (!Trace)
     return;
-  Trace->RotationCenter = centre;
+  Trace->SetRotationCenter(centre);
   Trace->Rotate(centre, turn);
 }
 
@@ -196,17 +196,17 @@ void CommitRotateByGrip(TFigure& Figure, TModPoint& Grip, double X, double Y, co
 {
   if (Grip.Index == RotateCentreIndex) {
     if (Trace)
-      Figure.RotationCenter = Trace->RotationCenter;
+      Figure.SetRotationCenter(Trace->RotationCenter());
     return;
   }
-  const double turn = GripTurn(Figure.RotationCenter, Grip, X, Y);
-  Figure.Rotate(Figure.RotationCenter, turn);
+  const double turn = GripTurn(Figure.RotationCenter(), Grip, X, Y);
+  Figure.Rotate(Figure.RotationCenter(), turn);
 }
 
 void DrawWithRotationCenter(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
 {
   Engine.SetPenMode(pmXor);
-  const TPoint c = Engine.WorldToDevicePoint(Figure.RotationCenter);
+  const TPoint c = Engine.WorldToDevicePoint(Figure.RotationCenter());
   TRegionHandle none = TRegionHandle::None();
   Engine.DrawDeviceCircle(c.X, c.Y, 6, kTraceColor, 1, psSolid, clWhite, bsClear, none);
   Engine.DrawDeviceCircle(c.X, c.Y, 3, kTraceColor, 1, psSolid, kTraceColor, bsSolid, none);

@@ -295,8 +295,7 @@ std::unique_ptr<TFigure> TLine::Clone()
   copy->ShapeAngle = ShapeAngle;
   copy->SetPoint(1, GetPoint(1));
   copy->SetPoint(2, GetPoint(2));
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
   copy->RowHeadWidth = RowHeadWidth;
   copy->RowHeadLength = RowHeadLength;

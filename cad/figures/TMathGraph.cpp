@@ -168,7 +168,7 @@ std::unique_ptr<TFigure> TMathGraph::CreateEditTrace()
   auto trace = std::make_unique<TMathGraph>(1, 0, 0, 0, 0, psDash, clLime, bsClear, clWhite, nullptr, 0, nullptr);
   for (int32_t i = 1; i <= 5; ++i)
     trace->SetPoint(i, GetPoint(i));
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   trace->AutoCenter = AutoCenter;
   return trace;
 }

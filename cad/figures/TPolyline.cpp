@@ -1003,8 +1003,7 @@ std::unique_ptr<TFigure> TPolyline::Clone()
   copy->Points = Points;
   copy->BasePoints = BasePoints;
   copy->CopySegmentsFrom(*this);
-  copy->RotationCenter.X = RotationCenter.X;
-  copy->RotationCenter.Y = RotationCenter.Y;
+  copy->SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   copy->Angle = Angle;
 #ifdef ORNAVEX_HAVE_PATTERN
   copy->SetPattern(Pattern.get());

@@ -257,7 +257,7 @@ std::unique_ptr<TFigure> TPolyline::CreateEditTrace()
                                            nullptr);
   trace->CopySegmentsFrom(*this);
   trace->ActiveVertex = ActiveVertex;
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   trace->VertZero = VertZero;
   trace->HorzZero = HorzZero;
   return trace;

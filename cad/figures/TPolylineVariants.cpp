@@ -65,7 +65,7 @@ std::unique_ptr<TFigure> SameClassTrace(TPolyline& Figure)
   auto trace = std::make_unique<T>(pts, 1, psDash, clLime, bsClear, clWhite, rsNone, Figure.Closed != 0, nullptr, 0,
                                    nullptr);
   trace->ActiveVertex = Figure.ActiveVertex;
-  trace->RotationCenter = Figure.RotationCenter;
+  trace->SetRotationCenter(Figure.RotationCenter());
   return trace;
 }
 } // namespace

@@ -191,8 +191,7 @@ void TRectangle::CopyGeometryTo(TRectangle& Target) const
     Target.SetPoint(i, GetPoint(i));
     Target.SetBasePoint(i, GetBasePoint(i));
   }
-  Target.RotationCenter.X = RotationCenter.X;
-  Target.RotationCenter.Y = RotationCenter.Y;
+  Target.SetRotationCenter(RotationCenter().X, RotationCenter().Y);
   Target.Angle = Angle;
 }
 
@@ -233,7 +232,7 @@ std::unique_ptr<TFigure> TRectangle::CreateEditTrace()
   auto trace = MakeTraceRectangle(0, 0, 0, 0);
   for (int32_t i = 1; i <= 4; ++i)
     trace->SetPoint(i, GetPoint(i));
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 

@@ -263,7 +263,7 @@ void TText::UpdateBox(TVRDrawEngine* Engine)
   LayOutCorners(TextWidth, TextBoxHeight, ShapeAngle);
   for (int32_t i = 1; i <= 4; ++i)
     SetBasePoint(i, GetPoint(i));
-  RotationCenter = DoublePoint(-1000, -1000);
+  SetRotationCenter(DoublePoint(-1000, -1000));
 }
 
 void TText::Remeasure()
@@ -554,7 +554,7 @@ std::unique_ptr<TFigure> TText::Clone()
   copy->TextHeight = TextHeight;
   copy->CharSpacing = CharSpacing;
   copy->Font.Style = Font.Style;
-  copy->RotationCenter = RotationCenter;
+  copy->SetRotationCenter(RotationCenter());
   copy->PenColor = PenColor;
   copy->Angle = Angle;
   // What the record keeps a copy keeps too: an outlined, filled text stays so.

@@ -23,7 +23,7 @@ std::unique_ptr<TFigure> RecastFigure(std::unique_ptr<TFigure> Source, const TFi
   // What the record does not carry.
   f->Layer = Source->Layer;
   f->BasePoints = Source->BasePoints;
-  f->RotationCenter = Source->RotationCenter;
+  f->SetRotationCenter(Source->RotationCenter());
   f->SetCName(CName);
   f->MakeUniqueName();
   return f;

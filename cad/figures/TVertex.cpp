@@ -124,7 +124,7 @@ std::unique_ptr<TFigure> TVertex::CreateEditTrace()
 {
   const TDoublePoint p = GetPoint(1);
   auto trace = std::make_unique<TVertex>(nullptr, p.X, p.Y, 0, nullptr);
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }
 
@@ -248,6 +248,6 @@ std::unique_ptr<TFigure> TCircleVertex::CreateEditTrace()
   auto trace = std::make_unique<TCircleVertex>(nullptr, at.X, at.Y, 0, nullptr);
   trace->PenColor = kTraceColor;
   trace->Radius = Radius;
-  trace->RotationCenter = RotationCenter;
+  trace->SetRotationCenter(RotationCenter());
   return trace;
 }

@@ -176,7 +176,7 @@ std::unique_ptr<TFigure> TWMFObject::Clone()
   copy->PointCount = PointCount;
   if (Metafile)
     *copy->Metafile = *Metafile;
-  copy->RotationCenter = RotationCenter;
+  copy->SetRotationCenter(RotationCenter());
   copy->Angle = Angle;
   // Kept so that the copy looks like the original.
   copy->PenWidth = PenWidth;

@@ -207,7 +207,7 @@ void TPipe::BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFigure>>
   auto note = CreateIsoTextGroup(&D, DoublePoint(Origin.X + Width / 2 + IsoOffsetX, 16 + IsoOffsetY),
                                  QStringLiteral("Tahoma"), 4.0, 0, QStringLiteral("KOLON HAVALANDIRMASI MEVCUTTUR"),
                                  static_cast<int32_t>(clBlack));
-  note->UserValue1 = IsoVentilationNoteKind;
+  note->SetUserValue1(IsoVentilationNoteKind);
   List.push_back(std::move(note));
 }
 

@@ -103,7 +103,7 @@ bool TNet::HitTest(double X, double Y)
         s->RotateMode = 1;
         double maxX = 0, maxY = 0, minX = 0, minY = 0;
         s->GetBounds(maxX, maxY, minX, minY);
-        s->RotationCenter = DoublePoint((minX + maxX) / 2, (minY + maxY) / 2);
+        s->SetRotationCenter(DoublePoint((minX + maxX) / 2, (minY + maxY) / 2));
       }
     }
     SelKind = skStairs;

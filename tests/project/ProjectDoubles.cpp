@@ -233,7 +233,7 @@ void FakeNetwork::BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFi
     group->AddFigure(std::make_unique<TRectangle>(1, r.Left, r.Top, r.Right, r.Bottom, psSolid, clBlack, bsClear,
                                                   clWhite, D.GetLayer(0), 1, &D));
     group->UpdateOutline();
-    group->UserValue1 = static_cast<int32_t>(i) + 1;
+    group->SetUserValue1(static_cast<int32_t>(i) + 1);
     List.push_back(std::move(group));
   }
   if (IsoWidth <= 0 || IsoHeight <= 0)
@@ -244,7 +244,7 @@ void FakeNetwork::BuildIsoFigures(TVRDrawing& D, std::vector<std::unique_ptr<TFi
 
 bool FakeNetwork::IsoLabelOf(const TFigure& Group, TLabelBox& Label)
 {
-  const int32_t index = Group.UserValue1 - 1;
+  const int32_t index = Group.UserValue1() - 1;
   if (index < 0 || index >= static_cast<int32_t>(IsoLabels.size()))
     return false;
   Label = IsoLabels[static_cast<size_t>(index)];

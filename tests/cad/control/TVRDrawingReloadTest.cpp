@@ -136,7 +136,7 @@ TEST_F(TVRDrawingReloadTest, RecordsHoldingNonFiniteValuesAreRefused)
       {"point y -inf", line, [&](TFigure& f) { f.SetPoint(2, DoublePoint(4, -inf)); }},
       {"angle", line, [&](TFigure& f) { f.Angle = inf; }},
       {"shape angle", line, [&](TFigure& f) { f.ShapeAngle = nan; }},
-      {"hatch spacing", line, [&](TFigure& f) { f.HatchSpacing = inf; }},
+      {"hatch spacing", line, [&](TFigure& f) { f.SetHatchSpacing(inf); }},
       {"arrow head width", line, [&](TFigure& f) { static_cast<TLine&>(f).RowHeadWidth = nan; }},
       {"circle radius", circle, [&](TFigure& f) { f.Radius = inf; }},
       {"text height", text, [&](TFigure& f) { static_cast<TText&>(f).TextHeight = inf; }},

@@ -748,7 +748,7 @@ TEST_F(ArcTest, CloneCopiesGeometryStyleAndRotation)
     ExpectPoint(c->GetPoint(i), arc->GetPoint(i).X, arc->GetPoint(i).Y);
     ExpectPoint(c->GetBasePoint(i), arc->GetBasePoint(i).X, arc->GetBasePoint(i).Y);
   }
-  EXPECT_EQ(c->RotationCenter.X, 1);
+  EXPECT_EQ(c->RotationCenter().X, 1);
 
   TElpArc* elp = AddElpArc(0, 0, 10, 5, 0.2, 0.4, 0.3);
   auto e = elp->Clone();

@@ -532,7 +532,7 @@ TEST_F(CircleTest, CloneKeepsTheNeedleButNotMovable)
   TCompass c(2, 5, 6, 20, psDash, clBlue, bsSolid, clRed, nullptr, 1, nullptr);
   c.CompassAngle = 1.25;
   c.Movable = 1;
-  c.RotationCenter = DoublePoint(1, 2);
+  c.SetRotationCenter(DoublePoint(1, 2));
   auto copy = c.Clone();
   auto* k = dynamic_cast<TCompass*>(copy.get());
   ASSERT_NE(k, nullptr);
@@ -541,7 +541,7 @@ TEST_F(CircleTest, CloneKeepsTheNeedleButNotMovable)
   EXPECT_EQ(k->Radius, 20);
   EXPECT_EQ(k->PenStyle, psDash);
   EXPECT_EQ(k->BrushColor, clRed);
-  ExpectPoint(k->RotationCenter, 1, 2, 0);
+  ExpectPoint(k->RotationCenter(), 1, 2, 0);
   // The copy's needle is computed for the copied angle.
   c.UpdateNeedle();
   ExpectPoint(k->NeedlePoints[0], c.NeedlePoints[0].X, c.NeedlePoints[0].Y);

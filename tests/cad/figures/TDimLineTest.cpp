@@ -549,7 +549,7 @@ TEST_F(DimLineTest, DiameterRotateGripsTurnAboutItsMiddle)
   EXPECT_EQ(grips[4]->Color, clRed);
   EXPECT_EQ(grips[0]->Kind, gkRotateCorner);
   EXPECT_EQ(grips[0]->Color, 32768);
-  ExpectPoint(c->RotationCenter, 10, 0);
+  ExpectPoint(c->RotationCenter(), 10, 0);
   for (TModPoint* g : grips)
     Drawing.RemoveModPoint(g);
 }

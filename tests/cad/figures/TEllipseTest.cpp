@@ -464,7 +464,7 @@ TEST_F(EllipseTest, CloneCopiesGeometryPenBrushAndRotation)
 {
   TEllipse e(3, 1, 2, 10, 5, 0.25, psDash, 0x010203, bsSolid, 0x040506, nullptr, 1, nullptr);
   e.Rotate(DoublePoint(0, 0), 0.5);
-  e.RotationCenter = DoublePoint(7, 8);
+  e.SetRotationCenter(DoublePoint(7, 8));
   auto c = e.Clone();
   auto* copy = dynamic_cast<TEllipse*>(c.get());
   ASSERT_NE(copy, nullptr);
@@ -474,7 +474,7 @@ TEST_F(EllipseTest, CloneCopiesGeometryPenBrushAndRotation)
   EXPECT_EQ(copy->Angle, 0.5);
   ExpectPoint(copy->GetPoint(1), e.GetPoint(1).X, e.GetPoint(1).Y, 0);
   ExpectPoint(copy->GetPoint(2), e.GetPoint(2).X, e.GetPoint(2).Y, 0);
-  ExpectPoint(copy->RotationCenter, 7, 8, 0);
+  ExpectPoint(copy->RotationCenter(), 7, 8, 0);
   EXPECT_EQ(copy->PenWidth, 3);
   EXPECT_EQ(copy->PenStyle, psDash);
   EXPECT_EQ(copy->PenColor, 0x010203);

@@ -120,7 +120,7 @@ TEST(TFigureFill, EveryKindIsPaintedInsideTheOutlineOnly)
       f->BrushStyle = c.Style;
       f->HatchKind = f->GradientKind = f->TextureIndex = c.Sub;
       f->SetPictureFile(QStringLiteral("/nonexistent/picture.png"));
-      f->HatchSpacing = 6;
+      f->SetHatchSpacing(6);
       f->PatternColor = clBlue;
       // Hatches on a clear back, so the members themselves must show.
       f->BrushColor = (c.Style >= 2 && c.Style <= 7) || c.Style == 21 ? clNone : clYellow;
@@ -356,12 +356,12 @@ TEST(TFigureFill, SettersRebuildOnlyOnChange)
        {{"unchanged", [](TFigure&) {}, 1},
         {"back colour", [](TFigure& f) { f.BrushColor = clGreen; }, 2},
         {"second colour", [](TFigure& f) { f.PatternColor = clRed; }, 3},
-        {"hatch spacing", [](TFigure& f) { f.HatchSpacing = 7; }, 3}}},
+        {"hatch spacing", [](TFigure& f) { f.SetHatchSpacing(7); }, 3}}},
       {"hatch",
        [](TFigure& f) { f.SetHatchFill(2, clBlue, clWhite, 4); },
        {{"hatch colour", [](TFigure& f) { f.PatternColor = clRed; }, 1},
         {"back colour", [](TFigure& f) { f.BrushColor = clGreen; }, 1},
-        {"spacing", [](TFigure& f) { f.HatchSpacing = 5; }, 2},
+        {"spacing", [](TFigure& f) { f.SetHatchSpacing(5); }, 2},
         {"kind", [](TFigure& f) { f.HatchKind = 3; }, 3},
         {"to a gradient", [](TFigure& f) { f.SetGradientFill(3, clBlue, clWhite); }, 4}}},
       {"picture",
@@ -472,7 +472,7 @@ TEST(TFigureFill, FillSettingsSurviveTheRecordAndTakeTheDrawingsPatternColour)
     const QByteArray saved = RecordOf(r);
     // The base record holds the fill items at their places.
     EXPECT_TRUE(saved.contains(Bytes().U8(93, r.HatchKind).U8(94, r.GradientKind).U8(95, r.TextureIndex).B));
-    EXPECT_TRUE(saved.contains(Bytes().D(223, r.HatchSpacing).B));
+    EXPECT_TRUE(saved.contains(Bytes().D(223, r.HatchSpacing()).B));
     EXPECT_TRUE(saved.contains(Bytes().I32(33, r.TextureScale).B));
     std::unique_ptr<TFigure> back = ReadRecord(saved, &drawing);
     ASSERT_TRUE(back);

@@ -49,11 +49,11 @@ TEST(FigureGrips, EnterRotateModeTurnsAboutTheCentreOfTheBounds)
   TVectrune drawing;
   TTestLine* line = AddTestLine(drawing, 0, 0, 10, 4);
   line->Select();
-  line->RotationCenter = DoublePoint(-7, -7);
+  line->SetRotationCenter(DoublePoint(-7, -7));
   line->EnterRotateMode();
   EXPECT_TRUE(line->Selected());
-  EXPECT_EQ(line->RotationCenter.X, 5);
-  EXPECT_EQ(line->RotationCenter.Y, 2);
+  EXPECT_EQ(line->RotationCenter().X, 5);
+  EXPECT_EQ(line->RotationCenter().Y, 2);
   ASSERT_EQ(line->Handles.size(), 5u);
   // Corners min-min, max-min, max-max, min-max, then the centre.
   const double want[5][2] = {{0, 0}, {10, 0}, {10, 4}, {0, 4}, {5, 2}};
@@ -99,8 +99,8 @@ TEST(FigureGrips, BaseRotateDragSnapsAndTheCentreGripMovesOnlyTheCentre)
 
   line->RebuildHandles();
   tool.DragGrip(line->Handles[RotateCentreIndex - 1], 20, 30);
-  EXPECT_EQ(line->RotationCenter.X, 20);
-  EXPECT_EQ(line->RotationCenter.Y, 30);
+  EXPECT_EQ(line->RotationCenter().X, 20);
+  EXPECT_EQ(line->RotationCenter().Y, 30);
   EXPECT_NEAR(line->GetPoint(2).X, 5, 1e-9);
   EXPECT_NEAR(line->GetPoint(2).Y, 5, 1e-9);
 }
@@ -149,14 +149,14 @@ TEST(FigureTraces, EditTraceAndToolStartFollowTheShapeKind)
       f.SetPoint(i, DoublePoint(i, 10 * i));
     f.PointCount = 4;
     f.KeepRatio = 1;
-    f.RotationCenter = DoublePoint(5, 5);
+    f.SetRotationCenter(DoublePoint(5, 5));
     auto t = CreateShapeEditTrace(f);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->ClassName(), QStringLiteral("TRectangle"));
     for (int32_t i = 1; i <= 4; ++i)
       EXPECT_EQ(t->GetPoint(i), DoublePoint(i, 10 * i));
     EXPECT_EQ(t->KeepRatio, 1);
-    EXPECT_EQ(t->RotationCenter, DoublePoint(5, 5));
+    EXPECT_EQ(t->RotationCenter(), DoublePoint(5, 5));
     EXPECT_EQ(t->Mode, 0);
     EXPECT_EQ(t->PenStyle, psDash);
   }

@@ -120,7 +120,7 @@ TEST_F(TFigureRecordTest, RecordReadsBackThroughTheFactory)
   line->Radius = 3;
   line->SetLabelText(QStringLiteral("Şekil ğ"));
   line->KeepRatio = 1;
-  line->UserValue1 = -5;
+  line->SetUserValue1(-5);
   line->SetCustomData(std::make_unique<TMemoryStream>(QByteArray("host", 4)));
   const QByteArray bytes = WriteRecord(*line);
 
@@ -135,7 +135,7 @@ TEST_F(TFigureRecordTest, RecordReadsBackThroughTheFactory)
   EXPECT_EQ(copy->Radius, 3);
   EXPECT_EQ(copy->LabelText(), line->LabelText());
   EXPECT_EQ(copy->KeepRatio, 1);
-  EXPECT_EQ(copy->UserValue1, -5);
+  EXPECT_EQ(copy->UserValue1(), -5);
   EXPECT_EQ(copy->ObjectId, 1234);
   ASSERT_NE(copy->CustomData(), nullptr);
   EXPECT_EQ(copy->CustomData()->Bytes(), QByteArray("host", 4));

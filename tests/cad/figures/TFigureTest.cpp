@@ -52,7 +52,7 @@ TEST(TFigureTest, BaseConstructionAndDefaults)
   EXPECT_EQ(f.PenColor, 0);
   EXPECT_EQ(f.Modified, 1);
   EXPECT_EQ(f.ActiveVertex, 1);
-  EXPECT_EQ(f.HatchSpacing, 2.0);
+  EXPECT_EQ(f.HatchSpacing(), 2.0);
   EXPECT_EQ(f.TextureScale, 2);
   EXPECT_EQ(f.Visible, 1);
   f.UndoRefCount = 3;
@@ -128,7 +128,7 @@ TEST(TFigureTest, MoveMovesPointsJoinsAndAttachedFiguresButNotAnAnchoredFigure)
   box->AttachOwned(Line(0, 0, 1, 0));
   box->Move(2, 3);
   EXPECT_EQ(box->GetPoint(4), DoublePoint(6, 7));
-  EXPECT_EQ(box->RotationCenter, DoublePoint(2, 3));
+  EXPECT_EQ(box->RotationCenter(), DoublePoint(2, 3));
   EXPECT_EQ(joined->GetPoint(1), DoublePoint(3, 4)) << "the joined end follows";
   EXPECT_EQ(box->AttachedFigures[0]->GetPoint(2), DoublePoint(3, 3));
 
@@ -203,7 +203,7 @@ TEST(TFigureTest, StyleValues)
   EXPECT_EQ(f.HatchKind, 3);
   EXPECT_EQ(f.PatternColor, 0x0000FF);
   EXPECT_EQ(f.BrushColor, 0x00FF00);
-  EXPECT_EQ(f.HatchSpacing, 1.5);
+  EXPECT_EQ(f.HatchSpacing(), 1.5);
   f.SetPictureFill(QStringLiteral("a.bmp"), 3);
   EXPECT_EQ(f.TextureIndex, 25);
   EXPECT_EQ(f.PictureFile(), QStringLiteral("a.bmp"));
@@ -337,6 +337,48 @@ TEST(TFigureTest, RarelySetMembersReadEmptyUntilSetAndGiveBackWhatWasSet)
         EXPECT_FALSE(other.IsSet(*f)) << other.Name;
     c.Clear(*f);
     EXPECT_FALSE(c.IsSet(*f));
+  }
+}
+
+TEST(TFigureTest, MembersKeptOffTheFigureReadTheirDefaultsUntilSet)
+{
+  auto fresh = Line(0, 0, 1, 1);
+  EXPECT_EQ(fresh->HatchSpacing(), 2.0);
+  EXPECT_EQ(fresh->UserValue1(), 0);
+  EXPECT_EQ(fresh->UserValue2(), 0);
+  EXPECT_EQ(fresh->RotationCenter(), TDoublePoint{});
+
+  struct Case {
+    const char* Name;
+    void (*Set)(TFigure&);
+    bool (*IsSet)(const TFigure&);
+  };
+  const Case cases[] = {
+      {"hatch spacing", [](TFigure& f) { f.SetHatchSpacing(0.5); },
+       [](const TFigure& f) { return f.HatchSpacing() == 0.5; }},
+      {"user value 1", [](TFigure& f) { f.SetUserValue1(-7); }, [](const TFigure& f) { return f.UserValue1() == -7; }},
+      {"user value 2", [](TFigure& f) { f.SetUserValue2(9); }, [](const TFigure& f) { return f.UserValue2() == 9; }},
+      {"centre", [](TFigure& f) { f.SetRotationCenter(TDoublePoint{3, -4, 5}); },
+       [](const TFigure& f) { return f.RotationCenter() == TDoublePoint{3, -4, 5}; }},
+      // A negative zero is a value of its own.
+      {"centre -0", [](TFigure& f) { f.SetRotationCenter(DoublePoint(0, -0.0)); },
+       [](const TFigure& f) { return std::signbit(f.RotationCenter().Y); }},
+      // X and Y alone keep the Z set before.
+      {"centre X and Y",
+       [](TFigure& f) {
+         f.SetRotationCenter(TDoublePoint{1, 1, 6});
+         f.SetRotationCenter(2, 3);
+       },
+       [](const TFigure& f) { return f.RotationCenter() == TDoublePoint{2, 3, 6}; }},
+      // A move carries an unset centre along.
+      {"centre moved", [](TFigure& f) { f.Move(1, 2); },
+       [](const TFigure& f) { return f.RotationCenter() == DoublePoint(1, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto f = Line(0, 0, 1, 1);
+    c.Set(*f);
+    EXPECT_TRUE(c.IsSet(*f));
   }
 }
 

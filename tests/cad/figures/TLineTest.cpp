@@ -352,7 +352,7 @@ TEST_F(LineTest, RotateGripSnapsToNinetyDegreesWithinFive)
     TVectrune drawing;
     auto owned = std::make_unique<TLine>(1, 0, 0, 10, 0, psSolid, clBlack, rsNone, drawing.GetLayer(0), 1, &drawing);
     auto* line = static_cast<TLine*>(drawing.AddFigure(std::move(owned)));
-    line->RotationCenter = DoublePoint(5, 0);
+    line->SetRotationCenter(DoublePoint(5, 0));
     line->RotateMode = 1;
     line->Select();
     ASSERT_EQ(line->Handles.size(), 5u);
@@ -375,7 +375,7 @@ TEST_F(LineTest, RotateGripSnapsToNinetyDegreesWithinFive)
 TEST_F(LineTest, RotateGripsAndTheCentreGrip)
 {
   TLine* line = AddLine(DoublePoint(0, 0), DoublePoint(10, 4));
-  line->RotationCenter = DoublePoint(5, 2);
+  line->SetRotationCenter(DoublePoint(5, 2));
   line->RotateMode = 1;
   line->Select();
   ASSERT_EQ(line->Handles.size(), 5u);
@@ -398,7 +398,7 @@ TEST_F(LineTest, RotateGripsAndTheCentreGrip)
   // Dragging the centre moves only the centre.
   TToolDriver tool(Drawing);
   tool.DragGrip(centre, 0, 0);
-  ExpectPoint(line->RotationCenter, 0, 0);
+  ExpectPoint(line->RotationCenter(), 0, 0);
   ExpectPoint(line->GetPoint(1), 0, 0);
   ExpectPoint(line->GetPoint(2), 10, 4);
 }

@@ -193,7 +193,7 @@ TEST_F(RectangleTest, CloneCopiesGeometryAndBrushButNotTheFlags)
   }
   EXPECT_EQ(c->Angle, r->Angle);
   EXPECT_EQ(c->ShapeAngle, 0.25);
-  ExpectPoint(c->RotationCenter, 0, 0);
+  ExpectPoint(c->RotationCenter(), 0, 0);
   EXPECT_EQ(c->BrushStyle, bsSolid);
   EXPECT_EQ(c->BrushColor, clRed);
   EXPECT_EQ(c->Layer, r->Layer);

@@ -349,7 +349,7 @@ TEST_F(TextTest, UpdateBoxLaysTheCornersOutByTheZeroCornersAndTheAngle)
     t->ShapeAngle = c.Angle;
     t->TextWidth = 40;
     t->TextBoxHeight = 16;
-    t->RotationCenter = DoublePoint(1, 1);
+    t->SetRotationCenter(DoublePoint(1, 1));
     t->UpdateBox();
     ExpectPoint(t->GetPoint(1), 3, 4);
     ExpectPoint(t->GetPoint(2), 3 + c.C2.X, 4 + c.C2.Y, 1e-9);
@@ -357,7 +357,7 @@ TEST_F(TextTest, UpdateBoxLaysTheCornersOutByTheZeroCornersAndTheAngle)
     ExpectPoint(t->GetPoint(4), 3 + c.C4.X, 4 + c.C4.Y, 1e-9);
     for (int i = 1; i <= 4; ++i)
       ExpectPoint(t->GetBasePoint(i), t->GetPoint(i).X, t->GetPoint(i).Y);
-    ExpectPoint(t->RotationCenter, -1000, -1000);
+    ExpectPoint(t->RotationCenter(), -1000, -1000);
   }
 }
 
@@ -682,7 +682,7 @@ TEST_F(TextTest, CloneKeepsTextFontBoxAndFill)
   EXPECT_EQ(c->BrushColor, clYellow);
   for (int i = 1; i <= 4; ++i)
     ExpectPoint(c->GetPoint(i), t->GetPoint(i).X, t->GetPoint(i).Y);
-  ExpectPoint(c->RotationCenter, t->RotationCenter.X, t->RotationCenter.Y);
+  ExpectPoint(c->RotationCenter(), t->RotationCenter().X, t->RotationCenter().Y);
 }
 
 // ---------------------------------------------------------------------------

@@ -216,7 +216,7 @@ TEST_F(UserFiguresTest, ClonesAndRecordsKeepClassAndName)
   for (const Shape& s : Shapes()) {
     SCOPED_TRACE(s.Class);
     TFigure* host = AddHost(s, QStringLiteral("Regülatör"));
-    host->RotationCenter = DoublePoint(3, 4);
+    host->SetRotationCenter(DoublePoint(3, 4));
     std::unique_ptr<TFigure> copy = host->Clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ClassName(), host->ClassName());
@@ -225,7 +225,7 @@ TEST_F(UserFiguresTest, ClonesAndRecordsKeepClassAndName)
     EXPECT_EQ(copy->Drawing, host->Drawing);
     EXPECT_NE(copy->Name, host->Name);
     if (copy->ClassName() != QStringLiteral("TUserVertex"))
-      ExpectPoint(copy->RotationCenter, 3, 4);
+      ExpectPoint(copy->RotationCenter(), 3, 4);
     for (int32_t i = 1; i <= host->PointCount; ++i)
       ExpectPoint(copy->GetPoint(i), host->GetPoint(i).X, host->GetPoint(i).Y);
 

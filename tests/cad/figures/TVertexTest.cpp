@@ -312,11 +312,11 @@ TEST_F(VertexTest, CircleVertexTraceStartsUnderTheGrabbingPointer)
   ExpectPoint(Drawing.DragGrabOffset, 2, -1);
 
   TVertex v(nullptr, 10, 10, 1, nullptr);
-  v.RotationCenter = DoublePoint(1, 1);
+  v.SetRotationCenter(DoublePoint(1, 1));
   auto vt = v.CreateEditTrace();
   EXPECT_EQ(vt->Mode, 0);
   ExpectPoint(vt->GetPoint(1), 10, 10);
-  ExpectPoint(vt->RotationCenter, 1, 1);
+  ExpectPoint(vt->RotationCenter(), 1, 1);
 }
 
 TEST_F(VertexTest, ToolPlacesAVertexAtTheFirstClick)

@@ -153,7 +153,7 @@ TEST_F(IsoScheme, ExcludedSegmentsAddNothingButMetersOnThemStillShowAndTheScheme
   ExpectPoint(Start(list[5].get()), DoublePoint(rootAt.X - minX + 40, rootAt.Y - minY + 22));
   auto* note = dynamic_cast<TFigureGrp*>(list[6].get());
   ASSERT_TRUE(note);
-  EXPECT_EQ(note->UserValue1, TPipe::IsoVentilationNoteKind);
+  EXPECT_EQ(note->UserValue1(), TPipe::IsoVentilationNoteKind);
 }
 
 TEST_F(IsoScheme, RiserVentilationNoteOnlyWithoutAnAlarmedTopLandingAndNeverInAdditions)
