@@ -216,12 +216,17 @@ bool TPipe::Calculate(bool Analyse)
     }
   }
 
-  // 7-8. Loads; the renumbering walks; the consumption valve count.
+  // 7-8. Loads; the renumbering walks; the consumption valve count. Only
+  // the numbering changes Downstream and the end parts: the load passes
+  // keep one tree order in between.
   if (renumber)
     LineCounter = 1;
+  Lookups().StandTreeOrder(true);
   ComputeLoads();
-  if (renumber)
+  if (renumber) {
     RenumberFromConsumptionVanes();
+    Lookups().StandTreeOrder(true);
+  }
   bool reportsVane = false;
   for (auto& p : Paths)
     if (p->GetConsumptionVane()) {
@@ -464,6 +469,7 @@ bool TPipe::Calculate(bool Analyse)
     }
   if (ownIndex)
     EndPartIndex();
+  Lookups().StandTreeOrder(false);
   MoveCountersToEnd();
   InvalidateLineIndex();
 

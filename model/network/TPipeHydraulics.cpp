@@ -10,6 +10,7 @@
 #include "model/network/THatWay.h"
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "project/HesapFormulas.h"
 #include "project/HesapTables.h"
 
@@ -140,41 +141,60 @@ void TPipePath::CountFittings()
 {
   ValveReduction = 0;
   BoxReduction = false;
-  TPipe* net = Owner;
+  if (TPipe* net = Owner)
+    CountPathFittings(*this, ClassCast<const TVane>(EndFitting), ClassCast<const TVane>(net->VaneAt(GetEndKnot())),
+                      EndsAtRegulator(), net->CounterByOutKnot(GetStartKnot()) != nullptr,
+                      StraightContinuations(*this));
+}
+
+uint8_t StraightContinuations(const TPipePath& S)
+{
+  uint8_t straight = 0;
+  if (const size_t n = S.Downstream.size(); n >= 1 && n <= 3)
+    for (size_t i = 0; i < n; ++i)
+      if (KnotsRunStraight(*S.GetStartKnot(), *S.GetEndKnot(), *S.Downstream[i]->GetEndKnot()))
+        straight = static_cast<uint8_t>(straight | (1u << i));
+  return straight;
+}
+
+void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool Regulator, bool MeterOut,
+                       uint8_t Straight)
+{
+  S.ValveReduction = 0;
+  S.BoxReduction = false;
+  TPipe* net = S.Owner;
   if (!net)
     return;
-  auto& c = FittingCounts;
+  auto& c = S.FittingCounts;
   // The service box.
-  if (GetStartKnot() == net->RootKnot)
+  if (S.GetStartKnot() == net->RootKnot)
     if (const auto* box = ClassCast<const TSBox>(net->ServiceBoxPart)) {
-      if (DiameterIndex != box->PipeSize) {
-        BoxReduction = true;
+      if (S.DiameterIndex != box->PipeSize) {
+        S.BoxReduction = true;
         ++c[zReduk];
-        ReductionWidens = DiameterIndex > box->PipeSize;
+        S.ReductionWidens = S.DiameterIndex > box->PipeSize;
       }
       switch (box->Outlet) {
       case 0: c[zDirsek] += 2; break;
       case 1:
       case 2:
-        if (IsVertical())
+        if (S.IsVertical())
           ++c[zDirsek];
         break;
       case 3:
-        if (!IsVertical())
+        if (!S.IsVertical())
           ++c[zDirsek];
         break;
       default: break;
       }
     }
   // The junction at the end knot.
-  const uint8_t u = GetUpstreamSize();
-  auto runsOn = [this](const TPipePath* D) {
-    return KnotsRunStraight(*GetStartKnot(), *GetEndKnot(), *D->GetEndKnot());
-  };
-  const size_t n = Downstream.size();
+  const uint8_t u = EndVane ? EndVane->DN : S.DiameterIndex; // GetUpstreamSize
+  auto runsOn = [Straight](size_t I) { return (Straight >> I & 1u) != 0; };
+  const size_t n = S.Downstream.size();
   if (n == 1) {
-    TPipePath* d = Downstream.front();
-    if (!runsOn(d)) {
+    TPipePath* d = S.Downstream.front();
+    if (!runsOn(0)) {
       d->FittingCounts[zSpar] = 0;
       ++c[zDirsek];
     }
@@ -183,28 +203,28 @@ void TPipePath::CountFittings()
       d->ReductionWidens = u < d->DiameterIndex;
     }
   } else if (n == 2 || n == 3) {
-    for (TPipePath* d : Downstream)
-      if (!runsOn(d))
-        ++d->FittingCounts[n == 2 ? zTe : zHac];
-    for (TPipePath* d : Downstream)
+    for (size_t i = 0; i < n; ++i)
+      if (!runsOn(i))
+        ++S.Downstream[i]->FittingCounts[n == 2 ? zTe : zHac];
+    for (TPipePath* d : S.Downstream)
       if (d->DiameterIndex != u) {
         d->FittingCounts[zReduk] = 1;
         d->ReductionWidens = u < d->DiameterIndex;
       }
   }
   // Valves and plain regulators.
-  if (const auto* v = ClassCast<const TVane>(net->VaneAt(GetEndKnot()))) {
+  if (const TVane* v = KnotVane) {
     c[zVana] = 1; // no valve is marked as a double valve in this model
-    if (v->DN != DiameterIndex)
-      ValveReduction = v->DN < DiameterIndex ? 1 : 2;
+    if (v->DN != S.DiameterIndex)
+      S.ValveReduction = v->DN < S.DiameterIndex ? 1 : 2;
   }
-  if (EndsAtRegulator()) {
+  if (Regulator) {
     ++c[zVana];
-    if (!Downstream.empty())
-      ++Downstream.front()->FittingCounts[zVana];
+    if (!S.Downstream.empty())
+      ++S.Downstream.front()->FittingCounts[zVana];
   }
   // A meter's output.
-  if (net->CounterByOutKnot(GetStartKnot()) && !IsVertical())
+  if (MeterOut && !S.IsVertical())
     ++c[zDirsek];
 }
 

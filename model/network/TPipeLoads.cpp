@@ -172,40 +172,68 @@ void TUnitValveTally::Add(const TUnitValveTally& O)
 }
 
 namespace {
-/// The tally of one appliance, classified in the load pass's order.
-TApplianceTally TallyOf(TPipePart* A)
+/// The class of an appliance as the load pass tells them, in its order:
+/// 1 water heater, 2 combi boiler, 3 general appliance, 4 combi, 5 stove,
+/// 6 cooker, 0 none of these.
+uint8_t ApplianceKind(TPipePart* A)
+{
+  if (ClassCast<TSofben>(A))
+    return 1;
+  if (ClassCast<TKombiKazan>(A))
+    return 2;
+  if (ClassCast<TGnCihaz>(A))
+    return 3;
+  if (ClassCast<TKombi>(A))
+    return 4;
+  if (ClassCast<TSoba>(A))
+    return 5;
+  if (ClassCast<TOcak>(A))
+    return 6;
+  return 0;
+}
+
+/// The tally of one appliance of Kind (ApplianceKind).
+TApplianceTally TallyOf(TPipePart* A, uint8_t Kind)
 {
   TApplianceTally t;
   t.ApplianceCount = 1;
   const double q = GasFlowOf(A);
-  if (auto* w = ClassCast<TSofben>(A)) {
+  switch (Kind) {
+  case 1:
     ++t.WaterHeaterCount;
-    if (w->WaterHeaterOnly)
+    if (ClassCast<TSofben>(A)->WaterHeaterOnly)
       ++t.CombiTypeCount;
     else
       ++t.PlainWaterHeaterCount;
     t.WaterHeaterFlow += q;
     t.OneWaterHeater = A;
-  } else if (ClassCast<TKombiKazan>(A)) {
+    break;
+  case 2:
     ++t.CombiTypeCount;
     ++t.GeneralCount;
     t.GeneralFlow += q;
-  } else if (ClassCast<TGnCihaz>(A)) {
+    break;
+  case 3:
     ++t.GeneralCount;
     t.GeneralFlow += q;
-  } else if (ClassCast<TKombi>(A)) {
+    break;
+  case 4:
     ++t.CombiCount;
     ++t.CombiTypeCount;
     t.CombiFlow += q;
     t.OneCombi = A;
-  } else if (ClassCast<TSoba>(A)) {
+    break;
+  case 5:
     ++t.StoveCount;
     t.StoveFlow += q;
-  } else if (ClassCast<TOcak>(A)) {
-    ++t.CookerCount;
+    break;
+  case 6: ++t.CookerCount; break;
+  default: break;
   }
   return t;
 }
+
+TApplianceTally TallyOf(TPipePart* A) { return TallyOf(A, ApplianceKind(A)); }
 
 /// Drops the single-appliance links that no longer hold exactly one.
 void SettleSingles(TApplianceTally& T)
@@ -221,11 +249,12 @@ void SettleSingles(TApplianceTally& T)
 // Own load and accumulation
 // ---------------------------------------------------------------------------
 
-int32_t TPipePath::GetOwnLoad(bool& MainVane)
+namespace {
+/// GetOwnLoad of S with V its end fitting as a valve.
+int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
 {
   MainVane = false;
-  ExtraFlow = 0;
-  TVane* v = AsVane(EndFitting);
+  S.ExtraFlow = 0;
   if (!v)
     return 0;
   if (v->UnitCount < 1)
@@ -234,29 +263,32 @@ int32_t TPipePath::GetOwnLoad(bool& MainVane)
   case 1: {
     const double q = v->Load;
     const int32_t n = v->UnitCount;
-    const double u = UnitFlowOf(Owner);
-    if ((IsShopValve(v) && q < u) || IsArithmeticLoad(v, this)) {
-      ExtraFlow = n * q;
+    const double u = UnitFlowOf(S.Owner);
+    if ((IsShopValve(v) && q < u) || IsArithmeticLoad(v, &S)) {
+      S.ExtraFlow = n * q;
       return 0;
     }
     if (q > u)
-      ExtraFlow = (q - u) * n;
+      S.ExtraFlow = (q - u) * n;
     return n;
   }
   case 4:
-    SideUnits = v->SideUnitCount;
-    ExtraFlow = SideExtraFlow = v->ExtraFlow;
+    S.SideUnits = v->SideUnitCount;
+    S.ExtraFlow = S.SideExtraFlow = v->ExtraFlow;
     return v->SideUnitCount;
   case 5:
-    ExtraFlow = v->ExtraFlow;
+    S.ExtraFlow = v->ExtraFlow;
     return v->DomesticFlats + v->DomesticShops;
   case 0:
-    ExtraFlow = v->ExtraFlow;
+    S.ExtraFlow = v->ExtraFlow;
     MainVane = true;
     return v->ExtraShops;
   default: return 0;
   }
 }
+} // namespace
+
+int32_t TPipePath::GetOwnLoad(bool& MainVane) { return OwnLoad(*this, AsVane(EndFitting), MainVane); }
 
 int32_t TPipePath::AccumulateLoad()
 {
@@ -519,33 +551,40 @@ void TPipePath::CopyLoadDown()
   }
 }
 
+namespace {
+/// The unit valves at and below S, V its end fitting as a valve and its
+/// continuations' tallies made.
+void TallyUnitValves(TPipePath* S, TVane* V)
+{
+  TUnitValveTally t;
+  if (TVane* v = V; v && IsUnitValveKind(v->Kind)) {
+    ++t.ValveCount;
+    switch (v->UnitKindValue) {
+    case 0:
+    case 4: ++t.FlatCount; break;
+    case 1: ++t.ShopCount; break;
+    case 2: ++t.CommercialShopCount; break;
+    case 3: ++t.BoilerRoomCount; break;
+    case 5: t.FlatCount += v->UnitCount; break;
+    case 6: t.ShopCount += v->UnitCount; break;
+    default: break;
+    }
+    if (const TPipe* net = S->Owner; net && v->GetKnot()) {
+      IPlan* plan = net->Project ? net->Project->NetAtElevation(false, v->GetKnot()->Z) : nullptr;
+      if (plan && plan->BottomElevation() >= 0)
+        t.Plan = plan;
+    }
+  }
+  for (TPipePath* d : S->Downstream)
+    if (d != S)
+      t.Add(d->UnitValves);
+  S->UnitValves = t;
+}
+} // namespace
+
 void TPipePath::CollectUnitValves()
 {
-  auto tally = [this](TPipePath* s) {
-    TUnitValveTally t;
-    if (TVane* v = AsVane(s->EndFitting); v && IsUnitValveKind(v->Kind)) {
-      ++t.ValveCount;
-      switch (v->UnitKindValue) {
-      case 0:
-      case 4: ++t.FlatCount; break;
-      case 1: ++t.ShopCount; break;
-      case 2: ++t.CommercialShopCount; break;
-      case 3: ++t.BoilerRoomCount; break;
-      case 5: t.FlatCount += v->UnitCount; break;
-      case 6: t.ShopCount += v->UnitCount; break;
-      default: break;
-      }
-      if (Owner && v->GetKnot()) {
-        IPlan* plan = Owner->Project ? Owner->Project->NetAtElevation(false, v->GetKnot()->Z) : nullptr;
-        if (plan && plan->BottomElevation() >= 0)
-          t.Plan = plan;
-      }
-    }
-    for (TPipePath* d : s->Downstream)
-      if (d != s)
-        t.Add(d->UnitValves);
-    s->UnitValves = t;
-  };
+  auto tally = [](TPipePath* s) { TallyUnitValves(s, AsVane(s->EndFitting)); };
   if (Owner)
     Owner->WalkSubtreeUp(this, tally);
   else
@@ -558,19 +597,17 @@ void TPipePath::CollectUnitValves()
 
 void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 {
-  WalkSubtreeUp(R, [this, WithRisers](TPipePath* s) {
-    auto* vane = ClassCast<TVane>(s->EndFitting);
-    auto* meter = ClassCast<TCounter>(s->EndDevice);
-    bool boiler = ClassCast<TKazan>(s->EndDevice) != nullptr;
+  auto mark = [this, WithRisers](TPipePath* s, const TLookups::TLoadEnds& Ends) {
+    TCounter* meter = Ends.Meter;
+    bool boiler = Ends.Boiler;
     bool counter = meter != nullptr;
     TPipePart* link = meter;
     bool arithmetic = meter && meter->UnitArithmetic;
     bool unitValve = false;
-    bool sideOnly = vane && vane->Kind == 4;
+    bool sideOnly = Ends.Vane && Ends.Vane->Kind == 4;
     bool sideAll = !s->Downstream.empty();
-    bool boilerRoom = vane && vane->Kind == 1 && vane->UnitKindValue == 3;
+    bool boilerRoom = Ends.Vane && Ends.Vane->Kind == 1 && Ends.Vane->UnitKindValue == 3;
     bool riser = WithRisers && IsRiser(s);
-    bool appliance = s->GetEndCihaz() != nullptr;
     bool childUnit = false, childAppliance = false;
     for (TPipePath* d : s->Downstream) {
       if (d == s)
@@ -591,7 +628,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     s->CounterBelow = counter;
     s->CounterBelowLink = link;
     s->ArithmeticCounterBelow = arithmetic;
-    if (s->GetConsumptionVane())
+    if (Ends.ConsumptionPart)
       unitValve = true;
     else
       unitValve = childUnit && s->Downstream.size() <= 1 && !IsRiser(s);
@@ -600,8 +637,15 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     s->BoilerRoomBelow = boilerRoom;
     if (WithRisers)
       s->RiserBelow = riser;
-    s->LeadsToAppliance = appliance || (childAppliance && s->Downstream.size() <= 1 && !meter);
-  });
+    s->LeadsToAppliance = Ends.Appliance || (childAppliance && s->Downstream.size() <= 1 && !meter);
+  };
+  const TLookups& l = Lookups();
+  if (const int32_t at = l.TreePosition(R); at >= 0 && l.EndsFilled) {
+    for (size_t i = static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
+      mark(l.TreeOrder[i], l.TreeEnds[i]);
+    return;
+  }
+  WalkSubtreeUp(R, [&mark, &l](TPipePath* s) { mark(s, l.EndsOf(*s)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -610,7 +654,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 
 void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 {
-  TreeBuilt = false;
+  TreeBuilt = EndsFilled = false;
   TreeOrder.clear();
   const size_t n = Net.Paths.size();
   if (n == 0 || n > 0x10000000u)
@@ -630,16 +674,24 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   // segment left out lies on a loop.
   std::vector<TPipePath*> stack = std::move(WalkStack);
   stack.clear();
+  TreeUp.clear();
+  TreeUpStack.clear();
   for (size_t i = 0; i < n; ++i) {
     if (TreeFed[i] != 0)
       continue;
     stack.push_back(Net.Paths[i].get());
+    TreeUpStack.push_back(-1);
     while (!stack.empty()) {
       TPipePath* s = stack.back();
       stack.pop_back();
+      const auto at = static_cast<int32_t>(TreeOrder.size());
       TreeOrder.push_back(s);
-      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
+      TreeUp.push_back(TreeUpStack.back());
+      TreeUpStack.pop_back();
+      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it) {
         stack.push_back(*it);
+        TreeUpStack.push_back(at);
+      }
     }
   }
   WalkStack = std::move(stack);
@@ -658,12 +710,155 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   TreeBuilt = true;
 }
 
+TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
+{
+  if (EndsFilled)
+    if (const int32_t at = TreePosition(&S); at >= 0)
+      return TreeEnds[static_cast<size_t>(at)];
+  TLoadEnds e;
+  e.Vane = ClassCast<TVane>(S.EndFitting);
+  e.ConsumptionPart = S.GetConsumptionVane();
+  e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
+  e.Meter = ClassCast<TCounter>(S.EndDevice);
+  e.Boiler = ClassCast<TKazan>(S.EndDevice) != nullptr;
+  e.Appliance = S.GetEndCihaz() != nullptr;
+  e.ApplianceKind = e.Appliance ? ApplianceKind(S.EndDevice) : 0;
+  if (const TPipe* net = S.Owner) {
+    e.KnotVane = ClassCast<TVane>(net->VaneAt(S.GetEndKnot()));
+    e.MeterOut = net->CounterByOutKnot(S.GetStartKnot()) != nullptr;
+  }
+  e.Regulator = S.EndsAtRegulator();
+  e.Straight = StraightContinuations(S);
+  return e;
+}
+
+void TPipe::TLookups::CountAllFittings(TPipe& Net)
+{
+  for (auto& p : Net.Paths)
+    if (p->LineNo > 0) {
+      if (const int32_t at = TreePosition(p.get()); at >= 0 && EndsFilled) {
+        const TLoadEnds& e = TreeEnds[static_cast<size_t>(at)];
+        CountPathFittings(*p, e.Vane, e.KnotVane, e.Regulator, e.MeterOut, e.Straight);
+      } else {
+        p->CountFittings();
+      }
+    }
+}
+
+void TPipe::TLookups::FillTreeEnds()
+{
+  EndsFilled = false;
+  if (!TreeBuilt)
+    return;
+  TreeEnds.resize(TreeOrder.size());
+  for (size_t i = 0; i < TreeOrder.size(); ++i)
+    TreeEnds[i] = EndsOf(*TreeOrder[i]);
+  EndsFilled = true;
+}
+
+void TPipe::TLookups::AccumulateLoads(bool All)
+{
+  // AccumulateLoad called in list order on each segment (All) or on each
+  // with a line number: every walk goes down from its segment through the
+  // segments not yet summed, up to a unit valve, so on a tree a segment is
+  // reached when it or a segment above it on a run without unit valves is
+  // called. Each sum adds the continuations in Downstream order, as the
+  // walks do.
+  const size_t n = TreeOrder.size();
+  TreeReach.assign(n, 0);
+  TreeOwn.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    TPipePath* s = TreeOrder[i];
+    const int32_t up = TreeUp[i];
+    if (!(All || s->LineNo > 0 || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
+      continue;
+    TreeReach[i] = 1;
+    if (s->LoadUnits != -1)
+      continue;
+    s->LoadUnits = 0;
+    s->ExtraFlow = s->SideUnits = 0;
+    s->SideExtraFlow = 0;
+    bool main = false;
+    const int32_t own = OwnLoad(*s, TreeEnds[i].Vane, main);
+    if (own > 0 && !main) {
+      s->LoadUnits = own;
+      continue;
+    }
+    s->LoadUnits = -1;
+    TreeOwn[i] = own;
+    TreeReach[i] = 2;
+  }
+  for (size_t i = n; i-- > 0;) {
+    TPipePath* s = TreeOrder[i];
+    if (TreeReach[i] == 2) {
+      int32_t units = TreeOwn[i];
+      for (TPipePath* d : s->Downstream) {
+        if (d->LoadUnits > 0)
+          units += d->LoadUnits;
+        s->ExtraFlow += d->ExtraFlow;
+        s->SideUnits += d->SideUnits;
+        s->SideExtraFlow += d->SideExtraFlow;
+      }
+      s->LoadUnits = units;
+      if (units > 0)
+        s->ClearAppliances();
+    } else if (s->LoadUnits > 0 && (All || s->LineNo > 0)) {
+      s->ClearAppliances();
+    }
+  }
+}
+
+void TPipe::TLookups::CollectAllAppliances()
+{
+  // CollectAppliances of each segment in list order: on a tree every
+  // segment gets its tally from its continuations' (in Downstream order).
+  for (size_t i = TreeOrder.size(); i-- > 0;) {
+    TPipePath* s = TreeOrder[i];
+    if (s->Appliances.ApplianceCount >= 0)
+      continue;
+    if (s->LoadUnits != 0) {
+      s->ClearAppliances();
+      continue;
+    }
+    if (TreeEnds[i].Appliance) {
+      s->Appliances = TallyOf(s->EndDevice, TreeEnds[i].ApplianceKind);
+      continue;
+    }
+    TApplianceTally t;
+    for (TPipePath* d : s->Downstream)
+      if (d->Appliances.ApplianceCount > 0)
+        t.Add(d->Appliances);
+    SettleSingles(t);
+    t.ApplianceCount = t.MainCount();
+    s->Appliances = t;
+  }
+}
+
+void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
+{
+  if (TreeStands && TreeKept) {
+    const size_t n = TreeOrder.size();
+    TreeBase = NewWalkStamps(Net, n);
+    for (size_t i = 0; i < n; ++i)
+      TreeOrder[i]->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+    TreeBuilt = EndsFilled = true;
+    return;
+  }
+  BuildTreeOrder(Net);
+  FillTreeEnds();
+  TreeKept = TreeStands && EndsFilled;
+}
+
 void TPipe::ComputeLoads()
 {
   // Downstream stays as it is for the whole load pass.
   TLookups& lookups = Lookups();
-  lookups.BuildTreeOrder(*this);
   const bool ownIndex = BeginPartIndex();
+  // Kept ends hold only under the pass's part index.
+  if (ownIndex)
+    lookups.StandTreeOrder(false);
+  lookups.OpenTreeOrder(*this);
+  const bool flat = lookups.EndsFilled;
   for (auto& p : Paths) {
     p->LoadUnits = -1;
     p->ExtraFlow = p->SideExtraFlow = 0;
@@ -689,29 +884,47 @@ void TPipe::ComputeLoads()
       for (TPipePath* s : at)
         MarkDownstream(s, true);
     }
-  for (auto& p : Paths)
-    if (p->LineNo > 0) {
-      p->AccumulateLoad();
-      p->CountFittings();
-    }
+  // The load sums read nothing the fitting counts write, nor these theirs.
+  if (flat) {
+    lookups.AccumulateLoads(false);
+    lookups.CountAllFittings(*this);
+  } else {
+    for (auto& p : Paths)
+      if (p->LineNo > 0) {
+        p->AccumulateLoad();
+        p->CountFittings();
+      }
+  }
   // A segment carrying units comes out of this with an empty tally: its
   // own call empties it and no walk fills it.
-  for (auto& p : Paths)
-    p->CollectAppliances();
+  if (flat) {
+    lookups.CollectAllAppliances();
+  } else {
+    for (auto& p : Paths)
+      p->CollectAppliances();
+  }
   UpdateUnitConsumptions();
   for (auto& p : Paths)
     p->LoadUnits = -1;
+  if (flat) {
+    lookups.AccumulateLoads(true);
+  } else {
+    for (auto& p : Paths)
+      p->AccumulateLoad();
+  }
   for (auto& p : Paths)
-    p->AccumulateLoad();
-  for (auto& p : Paths)
-    if (p->AfterMainVaneOrRegulator || p->GetConsumptionVane()) {
+    if (p->AfterMainVaneOrRegulator || lookups.EndsOf(*p).ConsumptionPart) {
       if (p->LoadUnits > 0 || p->ExtraFlow > 0)
         p->PropagateLoad();
       else
         p->CopyLoadDown();
     }
-  if (root)
+  if (const int32_t at = lookups.TreePosition(root); at >= 0 && flat) {
+    for (size_t i = static_cast<size_t>(lookups.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
+      TallyUnitValves(lookups.TreeOrder[i], lookups.TreeEnds[i].Vane);
+  } else if (root) {
     root->CollectUnitValves();
+  }
   if (ownIndex)
     EndPartIndex();
   lookups.DropTreeOrder();
@@ -725,7 +938,8 @@ bool TPipe::UpdateUnitConsumptions()
   const bool detached = Project && Project->IsDetachedHouse();
   const bool differenceOnly = Project && Project->InnerLimitDifferenceOnly();
   // The consumption valve on each end knot: the last one in list order
-  // (the pass's part index knows it).
+  // (the pass's part index knows it, and the load pass's ends by position).
+  const TLookups& lookups = Lookups();
   const bool indexed = fConsumptionIndexValid;
   std::unordered_map<const TPipeKnot*, TVane*> vaneAt;
   if (!indexed)
@@ -735,7 +949,7 @@ bool TPipe::UpdateUnitConsumptions()
   for (auto& p : Paths) {
     TVane* v = nullptr;
     if (indexed) {
-      v = ClassCast<TVane>(ConsumptionVaneAt(p->GetEndKnot()));
+      v = lookups.EndsOf(*p).ConsumptionVane;
     } else if (const auto it = vaneAt.find(p->GetEndKnot()); it != vaneAt.end()) {
       v = it->second;
     }

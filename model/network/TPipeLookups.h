@@ -261,12 +261,29 @@ struct TPipe::TLookups {
   std::vector<TPipePath*> TreeOrder;
   std::vector<int32_t> TreeEnd;
   std::vector<uint8_t> TreeFed;
+  /// For each position the position of the segment feeding it, -1 for a top.
+  std::vector<int32_t> TreeUp;
+  std::vector<int32_t> TreeUpStack;
   /// The order buffer of the walks made without the tree order.
   std::vector<TPipePath*> UpOrder;
 
   /// Builds the tree order from the segments' Downstream (TPipeLoads.cpp).
   void BuildTreeOrder(TPipe& Net);
-  void DropTreeOrder() { TreeBuilt = false; }
+  void DropTreeOrder() { TreeBuilt = EndsFilled = false; }
+  /// While the calculation pass says Downstream and the end parts stand
+  /// (TreeStands), the load passes build the tree order and its ends once
+  /// (TreeKept) and only stamp the positions again.
+  bool TreeStands = false;
+  bool TreeKept = false;
+  /// The calculation pass: Downstream and the end parts stand from now on
+  /// until the next call (Stands), or may change.
+  void StandTreeOrder(bool Stands)
+  {
+    TreeStands = Stands;
+    TreeKept = false;
+  }
+  /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
+  void OpenTreeOrder(TPipe& Net);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {
@@ -308,6 +325,50 @@ struct TPipe::TLookups {
       Visit(*it);
     Of(Net).UpOrder = std::move(order);
   }
+
+  // The load pass's flat per-position values (TPipeLoads.cpp).
+
+  /// What the load pass asks of a segment's end parts.
+  struct TLoadEnds {
+    /// The end fitting as a valve.
+    TVane* Vane = nullptr;
+    /// The consumption valve on the end knot and the same as a valve.
+    TPipePart* ConsumptionPart = nullptr;
+    TVane* ConsumptionVane = nullptr;
+    /// The end device as a meter.
+    TCounter* Meter = nullptr;
+    /// The end device is a boiler; an appliance, and its class as the
+    /// appliance tally tells them.
+    bool Boiler = false;
+    bool Appliance = false;
+    uint8_t ApplianceKind = 0;
+    /// What the fitting count asks: the first valve on the end knot, the
+    /// end fitting is an older regulator, a meter's output is the start
+    /// knot, and for each of the first three continuations (with at most
+    /// three) whether it runs straight on (bit i).
+    TVane* KnotVane = nullptr;
+    bool Regulator = false;
+    bool MeterOut = false;
+    uint8_t Straight = 0;
+  };
+  /// TLoadEnds of every tree position, filled by FillTreeEnds while the
+  /// part index holds (EndsFilled), dropped with the tree order.
+  bool EndsFilled = false;
+  std::vector<TLoadEnds> TreeEnds;
+  /// Per position: 0 not reached by the load sums, 1 reached and ending
+  /// the sum (a unit valve), 2 reached and summed from below; the own load.
+  std::vector<uint8_t> TreeReach;
+  std::vector<int32_t> TreeOwn;
+  void FillTreeEnds();
+  /// The ends of S: its tree position's while they are filled, else asked.
+  TLoadEnds EndsOf(const TPipePath& S) const;
+  /// AccumulateLoad of every segment (All) or of those with a line number,
+  /// in list order, over the filled tree order.
+  void AccumulateLoads(bool All);
+  /// CollectAppliances of every segment over the filled tree order.
+  void CollectAllAppliances();
+  /// CountFittings of every segment with a line number, in list order.
+  void CountAllFittings(TPipe& Net);
 
   /// The explicit-stack walk of SubtreeOf: R first, each segment once (by
   /// a walk stamp), depth first in Downstream order, Descend(S) called as
@@ -354,6 +415,18 @@ struct TPipe::TLookups {
     TLookups& fLookups;
   };
 };
+
+// The fitting count of the load pass with the end parts known (TPipeHydraulics.cpp).
+
+/// For each of the first three of S's continuations (when it has at most
+/// three), whether it runs straight on from S (bit i).
+uint8_t StraightContinuations(const TPipePath& S);
+/// TPipePath::CountFittings with what it asks known: the end fitting and
+/// the first valve on the end knot as valves, whether the end fitting is an
+/// older regulator and a meter's output is the start knot, and
+/// StraightContinuations.
+void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool Regulator, bool MeterOut,
+                       uint8_t Straight);
 
 template <class F>
 void TPipe::WalkSubtree(TPipePath* R, F&& Descend)
