@@ -304,7 +304,10 @@ double RoundToDecimals(int32_t Decimals, double X)
 {
   if (!std::isfinite(X))
     return X;
-  const double scale = std::pow(10.0, Decimals);
+  // 10^0 to 10^22 are exact doubles, the values pow gives for them.
+  static constexpr double Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scale = Decimals >= 0 && Decimals <= 22 ? Exact[Decimals] : std::pow(10.0, Decimals);
   const double scaled = X * scale;
   // Beyond 2^52 a double has no fraction left to round; keeping the rounded
   // value as a double (not a 32-bit integer) avoids the overflow.

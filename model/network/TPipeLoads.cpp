@@ -712,9 +712,8 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 
 TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
 {
-  if (EndsFilled)
-    if (const int32_t at = TreePosition(&S); at >= 0)
-      return TreeEnds[static_cast<size_t>(at)];
+  if (const TLoadEnds* filled = FilledEnds(&S))
+    return *filled;
   TLoadEnds e;
   e.Vane = ClassCast<TVane>(S.EndFitting);
   e.ConsumptionPart = S.GetConsumptionVane();
@@ -736,9 +735,8 @@ void TPipe::TLookups::CountAllFittings(TPipe& Net)
 {
   for (auto& p : Net.Paths)
     if (p->LineNo > 0) {
-      if (const int32_t at = TreePosition(p.get()); at >= 0 && EndsFilled) {
-        const TLoadEnds& e = TreeEnds[static_cast<size_t>(at)];
-        CountPathFittings(*p, e.Vane, e.KnotVane, e.Regulator, e.MeterOut, e.Straight);
+      if (const TLoadEnds* e = FilledEnds(p.get())) {
+        CountPathFittings(*p, e->Vane, e->KnotVane, e->Regulator, e->MeterOut, e->Straight);
       } else {
         p->CountFittings();
       }
@@ -912,8 +910,12 @@ void TPipe::ComputeLoads()
     for (auto& p : Paths)
       p->AccumulateLoad();
   }
+  auto consumptionVane = [&lookups](const TPipePath* S) {
+    const TLookups::TLoadEnds* e = lookups.FilledEnds(S);
+    return e ? e->ConsumptionPart : S->GetConsumptionVane();
+  };
   for (auto& p : Paths)
-    if (p->AfterMainVaneOrRegulator || lookups.EndsOf(*p).ConsumptionPart) {
+    if (p->AfterMainVaneOrRegulator || consumptionVane(p.get())) {
       if (p->LoadUnits > 0 || p->ExtraFlow > 0)
         p->PropagateLoad();
       else
@@ -948,8 +950,10 @@ bool TPipe::UpdateUnitConsumptions()
         vaneAt[v->GetKnot()] = v;
   for (auto& p : Paths) {
     TVane* v = nullptr;
-    if (indexed) {
-      v = lookups.EndsOf(*p).ConsumptionVane;
+    if (const TLookups::TLoadEnds* e = lookups.FilledEnds(p.get())) {
+      v = e->ConsumptionVane;
+    } else if (indexed) {
+      v = ClassCast<TVane>(ConsumptionVaneAt(p->GetEndKnot()));
     } else if (const auto it = vaneAt.find(p->GetEndKnot()); it != vaneAt.end()) {
       v = it->second;
     }

@@ -362,6 +362,12 @@ struct TPipe::TLookups {
   void FillTreeEnds();
   /// The ends of S: its tree position's while they are filled, else asked.
   TLoadEnds EndsOf(const TPipePath& S) const;
+  /// S's filled ends, nullptr when S has none.
+  const TLoadEnds* FilledEnds(const TPipePath* S) const
+  {
+    const int32_t at = EndsFilled ? TreePosition(S) : -1;
+    return at >= 0 ? &TreeEnds[static_cast<size_t>(at)] : nullptr;
+  }
   /// AccumulateLoad of every segment (All) or of those with a line number,
   /// in list order, over the filled tree order.
   void AccumulateLoads(bool All);
