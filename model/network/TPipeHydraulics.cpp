@@ -99,9 +99,12 @@ double TPipePath::GetVelocity()
 
 double TPipePath::GetLossCoefficientSum() const
 {
+  // A kind not counted adds +0 (the coefficients are finite and not
+  // negative), which leaves the sum as it is.
   double sum = 0;
   for (int32_t i = 0; i < OrnaIdxCount; ++i)
-    sum += FittingCounts[static_cast<size_t>(i)] * LossCoefficient(i, IsCopper());
+    if (const int32_t n = FittingCounts[static_cast<size_t>(i)]; n != 0)
+      sum += n * LossCoefficient(i, IsCopper());
   if (ValveReduction > 0)
     sum += LossCoefficient(zReduk, IsCopper());
   return sum;

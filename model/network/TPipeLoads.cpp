@@ -754,7 +754,8 @@ void TPipe::TLookups::FillTreeEnds()
   EndsFilled = true;
 }
 
-void TPipe::TLookups::AccumulateLoads(bool All)
+template <class F>
+void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
 {
   // AccumulateLoad called in list order on each segment (All) or on each
   // with a line number: every walk goes down from its segment through the
@@ -771,7 +772,7 @@ void TPipe::TLookups::AccumulateLoads(bool All)
     if (!(All || s->LineNo > 0 || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
       continue;
     TreeReach[i] = 1;
-    if (s->LoadUnits != -1)
+    if (!All && s->LoadUnits != -1)
       continue;
     s->LoadUnits = 0;
     s->ExtraFlow = s->SideUnits = 0;
@@ -803,33 +804,32 @@ void TPipe::TLookups::AccumulateLoads(bool All)
     } else if (s->LoadUnits > 0 && (All || s->LineNo > 0)) {
       s->ClearAppliances();
     }
+    Then(i);
   }
 }
 
-void TPipe::TLookups::CollectAllAppliances()
+void TPipe::TLookups::CollectAppliancesAt(size_t I)
 {
   // CollectAppliances of each segment in list order: on a tree every
   // segment gets its tally from its continuations' (in Downstream order).
-  for (size_t i = TreeOrder.size(); i-- > 0;) {
-    TPipePath* s = TreeOrder[i];
-    if (s->Appliances.ApplianceCount >= 0)
-      continue;
-    if (s->LoadUnits != 0) {
-      s->ClearAppliances();
-      continue;
-    }
-    if (TreeEnds[i].Appliance) {
-      s->Appliances = TallyOf(s->EndDevice, TreeEnds[i].ApplianceKind);
-      continue;
-    }
-    TApplianceTally t;
-    for (TPipePath* d : s->Downstream)
-      if (d->Appliances.ApplianceCount > 0)
-        t.Add(d->Appliances);
-    SettleSingles(t);
-    t.ApplianceCount = t.MainCount();
-    s->Appliances = t;
+  TPipePath* s = TreeOrder[I];
+  if (s->Appliances.ApplianceCount >= 0)
+    return;
+  if (s->LoadUnits != 0) {
+    s->ClearAppliances();
+    return;
   }
+  if (TreeEnds[I].Appliance) {
+    s->Appliances = TallyOf(s->EndDevice, TreeEnds[I].ApplianceKind);
+    return;
+  }
+  TApplianceTally t;
+  for (TPipePath* d : s->Downstream)
+    if (d->Appliances.ApplianceCount > 0)
+      t.Add(d->Appliances);
+  SettleSingles(t);
+  t.ApplianceCount = t.MainCount();
+  s->Appliances = t;
 }
 
 void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
@@ -882,50 +882,55 @@ void TPipe::ComputeLoads()
       for (TPipePath* s : at)
         MarkDownstream(s, true);
     }
-  // The load sums read nothing the fitting counts write, nor these theirs.
+  auto consumptionVane = [&lookups](const TPipePath* S) {
+    const TLookups::TLoadEnds* e = lookups.FilledEnds(S);
+    return e ? e->ConsumptionPart : S->GetConsumptionVane();
+  };
+  auto spread = [this, &consumptionVane] {
+    for (auto& p : Paths)
+      if (p->AfterMainVaneOrRegulator || consumptionVane(p.get())) {
+        if (p->LoadUnits > 0 || p->ExtraFlow > 0)
+          p->PropagateLoad();
+        else
+          p->CopyLoadDown();
+      }
+  };
   if (flat) {
-    lookups.AccumulateLoads(false);
+    // The same steps over the tree order, fused where one reads only what
+    // the other has made below: the appliance tallies with the first load
+    // sums, the unit-valve tallies (which read no load, only the valves'
+    // unit counts that the second sums settle) with the second. The load
+    // sums read nothing the fitting counts write, nor these theirs.
+    lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     lookups.CountAllFittings(*this);
+    UpdateUnitConsumptions();
+    const int32_t at = lookups.TreePosition(root);
+    const auto from = static_cast<size_t>(at), to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
+    lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
+      if (I >= from && I < to)
+        TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
+    });
+    spread();
+    if (root && at < 0)
+      root->CollectUnitValves();
   } else {
     for (auto& p : Paths)
       if (p->LineNo > 0) {
         p->AccumulateLoad();
         p->CountFittings();
       }
-  }
-  // A segment carrying units comes out of this with an empty tally: its
-  // own call empties it and no walk fills it.
-  if (flat) {
-    lookups.CollectAllAppliances();
-  } else {
+    // A segment carrying units comes out of this with an empty tally: its
+    // own call empties it and no walk fills it.
     for (auto& p : Paths)
       p->CollectAppliances();
-  }
-  UpdateUnitConsumptions();
-  for (auto& p : Paths)
-    p->LoadUnits = -1;
-  if (flat) {
-    lookups.AccumulateLoads(true);
-  } else {
+    UpdateUnitConsumptions();
+    for (auto& p : Paths)
+      p->LoadUnits = -1;
     for (auto& p : Paths)
       p->AccumulateLoad();
-  }
-  auto consumptionVane = [&lookups](const TPipePath* S) {
-    const TLookups::TLoadEnds* e = lookups.FilledEnds(S);
-    return e ? e->ConsumptionPart : S->GetConsumptionVane();
-  };
-  for (auto& p : Paths)
-    if (p->AfterMainVaneOrRegulator || consumptionVane(p.get())) {
-      if (p->LoadUnits > 0 || p->ExtraFlow > 0)
-        p->PropagateLoad();
-      else
-        p->CopyLoadDown();
-    }
-  if (const int32_t at = lookups.TreePosition(root); at >= 0 && flat) {
-    for (size_t i = static_cast<size_t>(lookups.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
-      TallyUnitValves(lookups.TreeOrder[i], lookups.TreeEnds[i].Vane);
-  } else if (root) {
-    root->CollectUnitValves();
+    spread();
+    if (root)
+      root->CollectUnitValves();
   }
   if (ownIndex)
     EndPartIndex();

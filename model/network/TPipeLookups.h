@@ -368,11 +368,14 @@ struct TPipe::TLookups {
     const int32_t at = EndsFilled ? TreePosition(S) : -1;
     return at >= 0 ? &TreeEnds[static_cast<size_t>(at)] : nullptr;
   }
-  /// AccumulateLoad of every segment (All) or of those with a line number,
-  /// in list order, over the filled tree order.
-  void AccumulateLoads(bool All);
-  /// CollectAppliances of every segment over the filled tree order.
-  void CollectAllAppliances();
+  /// AccumulateLoad of every segment (All: each made unsummed first) or of
+  /// those with a line number, in list order, over the filled tree order;
+  /// Then(i) once position i and everything below it are summed.
+  template <class F>
+  void AccumulateLoads(bool All, F&& Then);
+  /// CollectAppliances of the segment at position I, everything below it
+  /// collected, over the filled tree order.
+  void CollectAppliancesAt(size_t I);
   /// CountFittings of every segment with a line number, in list order.
   void CountAllFittings(TPipe& Net);
 
