@@ -905,7 +905,9 @@ void TPipe::ComputeLoads()
     lookups.CountAllFittings(*this);
     UpdateUnitConsumptions();
     const int32_t at = lookups.TreePosition(root);
-    const auto from = static_cast<size_t>(at), to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
+    // The unit-valve tallies of the root's subtree, positions [from, to).
+    const size_t from = at >= 0 ? static_cast<size_t>(at) : 0;
+    const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
     lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
       if (I >= from && I < to)
         TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
