@@ -412,38 +412,21 @@ double TPipePath::SumConsumptionBelow() const
   return sum;
 }
 
-double TPipePath::GetInUnitFlow()
-{
-  ClearAppliances();
-  if (Downstream.empty())
-    return 0;
-  double s = 0;
-  for (const TPipePath* d : Downstream)
-    s += d->SumConsumptionBelow();
-  if (s != 0)
-    return s;
-  TApplianceTally t;
-  for (TPipePath* d : Downstream)
-    if (d->Appliances.ApplianceCount != 0 && d->Appliances.ApplianceCount != -1)
-      t.Add(d->Appliances);
-  SettleSingles(t);
-  t.ApplianceCount = t.MainCount();
-  Appliances = t;
-  return Round2(GetApplianceFlow());
-}
-
-double TPipePath::GetApplianceFlow()
+namespace {
+/// GetApplianceFlow of S; InPass: the calculation pass set S's consumption
+/// valve from its part index, so the valve is listed when there is one.
+double ApplianceFlow(TPipePath& S, bool InPass)
 {
   bool arithmetic = false;
-  if (ConsumptionVane && Owner && Owner->IndexOfPart(ConsumptionVane) >= 0) {
-    TVane* v = AsVane(ConsumptionVane);
+  if (S.ConsumptionVane && S.Owner && (InPass || S.Owner->IndexOfPart(S.ConsumptionVane) >= 0)) {
+    TVane* v = AsVane(S.ConsumptionVane);
     arithmetic = IsNonDomesticLoad(v, v ? v->Path : nullptr);
   }
-  if (auto* m = ClassCast<TCounter>(Counter); m && m->UnitArithmetic)
+  if (auto* m = ClassCast<TCounter>(S.Counter); m && m->UnitArithmetic)
     arithmetic = true;
-  if (auto* m = ClassCast<TCounter>(CounterBelowLink); m && m->UnitArithmetic)
+  if (auto* m = ClassCast<TCounter>(S.CounterBelowLink); m && m->UnitArithmetic)
     arithmetic = true;
-  TApplianceTally& a = Appliances;
+  TApplianceTally& a = S.Appliances;
   a.ApplianceCount = a.MainCount();
   const int32_t c = a.CookerCount;
   const int32_t n = a.ApplianceCount;
@@ -464,6 +447,37 @@ double TPipePath::GetApplianceFlow()
   const double q = (c == 1 && n == 1) ? 1.6 : 0.9 * c;
   return q + a.CombiFlow + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
 }
+
+/// GetInUnitFlow of S with SumBelow(D) the consumptions of the nearest
+/// consumption valves at or below D (InPass as for ApplianceFlow).
+template <class F>
+double InUnitFlow(TPipePath& S, bool InPass, F&& SumBelow)
+{
+  S.ClearAppliances();
+  if (S.Downstream.empty())
+    return 0;
+  double s = 0;
+  for (const TPipePath* d : S.Downstream)
+    s += SumBelow(d);
+  if (s != 0)
+    return s;
+  TApplianceTally t;
+  for (TPipePath* d : S.Downstream)
+    if (d->Appliances.ApplianceCount != 0 && d->Appliances.ApplianceCount != -1)
+      t.Add(d->Appliances);
+  SettleSingles(t);
+  t.ApplianceCount = t.MainCount();
+  S.Appliances = t;
+  return Round2(ApplianceFlow(S, InPass));
+}
+} // namespace
+
+double TPipePath::GetInUnitFlow()
+{
+  return InUnitFlow(*this, false, [](const TPipePath* D) { return D->SumConsumptionBelow(); });
+}
+
+double TPipePath::GetApplianceFlow() { return ApplianceFlow(*this, false); }
 
 double TPipePath::GetFlow()
 {
@@ -949,6 +963,32 @@ bool TPipe::UpdateUnitConsumptions()
   // The consumption valve on each end knot: the last one in list order
   // (the pass's part index knows it, and the load pass's ends by position).
   const TLookups& lookups = Lookups();
+  // Over the tree order SumConsumptionBelow's walk reads the filled ends
+  // and keeps its stack (in its order: the continuations stacked in
+  // Downstream order, the last taken first; on a tree no segment comes
+  // twice). Inside the calculation pass (the tree order stands) the
+  // consumption valves were taken from its part index.
+  std::vector<const TPipePath*> stack;
+  auto sumBelow = [&lookups, &stack](const TPipePath* D) {
+    double sum = 0;
+    stack.clear();
+    stack.push_back(D);
+    while (!stack.empty()) {
+      const TPipePath* x = stack.back();
+      stack.pop_back();
+      const TLookups::TLoadEnds* e = lookups.FilledEnds(x);
+      if (const TVane* v = e ? e->Vane : ClassCast<TVane>(x->EndFitting); v && v->Kind == 1) {
+        sum += v->Load;
+        continue;
+      }
+      for (const TPipePath* d : x->Downstream)
+        stack.push_back(d);
+    }
+    return sum;
+  };
+  auto inUnitFlow = [&lookups, &sumBelow](TPipePath& S) {
+    return lookups.EndsFilled ? InUnitFlow(S, lookups.TreeStands, sumBelow) : S.GetInUnitFlow();
+  };
   const bool indexed = fConsumptionIndexValid;
   std::unordered_map<const TPipeKnot*, TVane*> vaneAt;
   if (!indexed)
@@ -966,7 +1006,7 @@ bool TPipe::UpdateUnitConsumptions()
     }
     if (!v)
       continue;
-    const double d = p->Downstream.empty() ? 0.0 : p->GetInUnitFlow();
+    const double d = p->Downstream.empty() ? 0.0 : inUnitFlow(*p);
     double q = v->Load;
     if (detached) {
       if (d > 0)
