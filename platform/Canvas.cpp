@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/Font.h"
+#include "platform/TextGlyphs.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -1423,7 +1426,56 @@ TLaidOutTexts& LaidOutTexts()
   return texts;
 }
 
+// The capture waiting on this thread, innermost first.
+thread_local TTextPathCapture* tCapture = nullptr;
+
 }  // namespace
+
+QPainterPath TTextGlyphs::Path(Qt::FillRule Rule) const
+{
+  // As TextOut adds the glyphs to the path BeginPath emptied.
+  QPainterPath path;
+  path.addPath(Map.map(Outline));
+  path.setFillRule(Rule);
+  return path;
+}
+
+TTextPathCapture::TTextPathCapture(TCanvas* Canvas) : fCanvas(Canvas), fOuter(tCapture)
+{
+  tCapture = this;
+}
+
+TTextPathCapture::~TTextPathCapture() { tCapture = fOuter; }
+
+std::optional<TTextGlyphs> TTextPathCapture::Take()
+{
+  if (!fCanvas || fCanvas->PathOpen() || fCanvas->GetPath().elementCount() != 0)
+    return std::nullopt;
+  return std::exchange(fGlyphs, std::nullopt);
+}
+
+bool TTextPathCapture::Lost() const
+{
+  return fGlyphs && fCanvas && fCanvas->GetPath().elementCount() != 0;
+}
+
+bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const QPainterPath& Outline,
+                                const QTransform& Map)
+{
+  TTextPathCapture* c = tCapture;
+  if (!c || c->fCanvas != &Canvas)
+    return false;
+  if (Path.elementCount() == 0 && !c->fGlyphs) {
+    c->fGlyphs = TTextGlyphs{Outline, Map};
+    return true;
+  }
+  // Another text: the one set aside goes first, where the canvas would have put it.
+  if (c->fGlyphs && Path.elementCount() == 0) {
+    Path.addPath(c->fGlyphs->Map.map(c->fGlyphs->Outline));
+    c->fGlyphs.reset();
+  }
+  return false;
+}
 
 void TPainterCanvas::SetFont(const TFont& Font)
 {
@@ -1462,7 +1514,9 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
     const QPainterPath glyphs = LaidOutTexts().Outline(fFont, fCharExtra, font, fm.ascent(), Text);
-    fPath.addPath((local * ToQTransform(fTransform)).map(glyphs));
+    const QTransform map = local * ToQTransform(fTransform);
+    if (!TTextPathCapture::SetAside(*this, fPath, glyphs, map))
+      fPath.addPath(map.map(glyphs));
     return;
   }
   if (d->Unmapped)

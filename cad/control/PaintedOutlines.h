@@ -7,13 +7,15 @@
 // into a region there and then; the region is made from that same path when
 // something first asks for it (TVRDrawing::SettleRegion), so it is the one
 // the drawing would have made, whatever is written into the figure after.
-// A text drawn by the walk owes its glyph region the same way.
+// A text drawn by the walk owes its glyph region the same way, kept as the
+// shared glyph outline and its transform until the region is asked for.
 // (Implemented beside the figure walk, in TVRDrawingPaint.cpp.)
 #pragma once
 
 class TFigure;
 class TVRDrawEngine;
 class TVRDrawing;
+struct TTextGlyphs;
 
 namespace painted_outlines {
 
@@ -42,6 +44,11 @@ bool MayOweRegion(const TFigure& Figure);
 /// Keeps the engine canvas's closed path (not used up) as the figure's owed
 /// region and marks it owed; a path kept before for the owed region stays.
 void KeepPath(TFigure& Figure, TVRDrawEngine& Engine);
+
+/// Keeps a text's glyphs, set aside from the engine canvas's closed path
+/// (platform/TextGlyphs.h), as the figure's owed region, as KeepPath keeps
+/// the path they stand for; the path is made from them when it is asked for.
+void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs);
 
 /// Forgets any path kept for the figure: its region becomes owed from its
 /// outline as it is when asked (call before marking it owed).

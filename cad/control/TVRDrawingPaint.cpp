@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "cad/control/FigureWalk.h"
@@ -28,6 +29,7 @@
 #include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/LargeImage.h"
+#include "platform/TextGlyphs.h"
 
 // ---------------------------------------------------------------------------
 // Closed figures outlined without a fill to draw (cad/control/PaintedOutlines.h)
@@ -40,6 +42,12 @@ namespace {
 struct TKept {
   const TVRDrawing* Drawing = nullptr;
   QPainterPath Path;  // with the fill rule the region is made under
+  // A text's glyphs stand for Path until it is asked for: a view's texts
+  // would otherwise each hold a copy of their glyphs from paint to paint.
+  std::optional<TTextGlyphs> Glyphs;
+  Qt::FillRule Rule = Qt::OddEvenFill;
+
+  QPainterPath Made() const { return Glyphs ? Glyphs->Path(Rule) : Path; }
 };
 
 // One table per thread: a figure is painted and asked on the thread that
@@ -92,7 +100,9 @@ bool MayOweRegion(const TFigure& Figure)
   return State().Figure == &Figure && !Figure.Region;
 }
 
-void KeepPath(TFigure& Figure, TVRDrawEngine& Engine)
+namespace {
+
+void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& Glyphs)
 {
   TState& s = State();
   // A region owed already stays the one of the path kept first (the region
@@ -100,14 +110,28 @@ void KeepPath(TFigure& Figure, TVRDrawEngine& Engine)
   if (Figure.RegionOwed && s.Kept.contains(&Figure))
     return;
   TCanvas* canvas = Engine.GetCanvas();
-  TKept kept{State().Drawing, QPainterPath()};
+  TKept kept{State().Drawing, QPainterPath(), std::nullopt, Qt::OddEvenFill};
   // An open path makes no region.
   if (canvas && !canvas->PathOpen()) {
-    kept.Path = canvas->GetPath();
-    kept.Path.setFillRule(canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    if (Glyphs) {
+      kept.Glyphs = std::move(Glyphs);
+    } else {
+      kept.Path = canvas->GetPath();
+      kept.Path.setFillRule(kept.Rule);
+    }
   }
   s.Kept.insert_or_assign(&Figure, std::move(kept));
   Figure.RegionOwed = 1;
+}
+
+}  // namespace
+
+void KeepPath(TFigure& Figure, TVRDrawEngine& Engine) { Keep(Figure, Engine, std::nullopt); }
+
+void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs)
+{
+  Keep(Figure, Engine, std::move(Glyphs));
 }
 
 void Forget(const TFigure& Figure)
@@ -124,7 +148,7 @@ bool SettleFromPath(TFigure& Figure)
   if (it == s.Kept.end())
     return false;
   if (!Figure.Region)
-    Figure.Region = TRegion::Path(it->second.Path);
+    Figure.Region = TRegion::Path(it->second.Made());
   s.Kept.erase(it);
   return true;
 }

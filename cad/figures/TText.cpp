@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
@@ -16,6 +18,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Cp1254.h"
+#include "platform/TextGlyphs.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -351,13 +354,28 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   BuildOutlinePath(Engine);
   if (!Region && Mode == 1) {
     // The region is the glyph shapes. Drawn by the view's figure walk it is
-    // owed as their path, and made when something asks for it.
-    PreparePath(Engine);
+    // owed as their path, and made when something asks for it; the canvas
+    // hands the glyphs over as its shared outline and their transform, so
+    // the path is only made then.
     if (painted_outlines::MayOweRegion(*this)) {
-      painted_outlines::KeepPath(*this, Engine);
+      std::optional<TTextGlyphs> glyphs;
+      bool lost = false;
+      {
+        TTextPathCapture capture(Engine.GetCanvas());
+        PreparePath(Engine);
+        glyphs = capture.Take();
+        lost = capture.Lost();
+      }
+      if (lost)
+        PreparePath(Engine);
+      if (glyphs)
+        painted_outlines::KeepGlyphs(*this, Engine, std::move(*glyphs));
+      else
+        painted_outlines::KeepPath(*this, Engine);
       if (TCanvas* canvas = Engine.GetCanvas())
         canvas->AbortPath();
     } else {
+      PreparePath(Engine);
       Region = Engine.PathToRegion();
     }
   }

@@ -8,13 +8,16 @@
 #include <QPicture>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "TestEnv.h"
 
 #include "platform/Canvas.h"
 #include "platform/RecordingCanvas.h"
+#include "platform/TextGlyphs.h"
 
 namespace {
 
@@ -464,6 +467,89 @@ TEST(Canvas, TextOutDrawsInTheFontColourAndPathTextMakesGlyphShapes)
   const TRegion glyph = s.Canvas->PathToRegion();
   EXPECT_FALSE(glyph.IsEmpty());
   EXPECT_GE(glyph.Bounds().Top, 30);
+}
+
+namespace {
+
+/// Paths with the same elements, bit for bit, and the same fill rule.
+bool SamePath(const QPainterPath& A, const QPainterPath& B)
+{
+  if (A.elementCount() != B.elementCount() || A.fillRule() != B.fillRule())
+    return false;
+  for (int i = 0; i < A.elementCount(); ++i) {
+    const QPainterPath::Element a = A.elementAt(i), b = B.elementAt(i);
+    if (a.type != b.type || std::memcmp(&a.x, &b.x, sizeof a.x) != 0 || std::memcmp(&a.y, &b.y, sizeof a.y) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(Canvas, ATextSetAsideFromAPathStandsForThePathItWouldHaveMade)
+{
+  enum Draw { Text, Text2, Line };
+  struct Case {
+    const char* Name;
+    std::vector<Draw> Steps;
+    int Escapement;
+    bool Transformed, OtherCanvas, SetAside, Lost;
+  };
+  const Case cases[] = {
+      {"one text", {Text}, 0, false, false, true, false},
+      {"turned, under a transform", {Text}, 300, true, false, true, false},
+      {"two texts: both in the path", {Text, Text2}, 0, false, false, false, false},
+      {"a line after the text", {Text, Line}, 0, false, false, false, true},
+      {"a line before the text", {Line, Text}, 0, false, false, false, false},
+      {"a capture on another canvas", {Text}, 0, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The path each canvas holds without a capture, then with one.
+    QPainterPath plain, held;
+    std::optional<TTextGlyphs> glyphs;
+    bool lost = false;
+    for (const bool capturing : {false, true}) {
+      Surface s(160, 90), other;
+      TFont f;
+      f.Name = QStringLiteral("DejaVu Sans");
+      f.Height = 17;
+      f.Escapement = c.Escapement;
+      s.Canvas->SetFont(f);
+      if (c.Transformed)
+        s.Canvas->SetWorldTransform(TCanvasTransform{1.25, 0.5, -0.5, 1.25, 7.5, -3});
+      std::optional<TTextPathCapture> capture;
+      if (capturing)
+        capture.emplace(c.OtherCanvas ? other.Canvas.get() : s.Canvas.get());
+      s.Canvas->BeginPath();
+      for (const Draw d : c.Steps) {
+        if (d == Line) {
+          s.Canvas->MoveTo(3, 4);
+          s.Canvas->LineTo(50, 60);
+        } else {
+          s.Canvas->TextOut(d == Text ? 20 : 40, 30, d == Text ? QStringLiteral("Boru 7") : QStringLiteral("Hat"));
+        }
+      }
+      s.Canvas->EndPath();
+      (capturing ? held : plain) = s.Canvas->GetPath();
+      if (capturing) {
+        glyphs = capture->Take();
+        lost = capture->Lost();
+      }
+    }
+    EXPECT_EQ(glyphs.has_value(), c.SetAside);
+    EXPECT_EQ(lost, c.Lost);
+    if (glyphs) {
+      EXPECT_EQ(held.elementCount(), 0);
+      EXPECT_TRUE(SamePath(glyphs->Path(Qt::WindingFill), [&] {
+        QPainterPath p = plain;
+        p.setFillRule(Qt::WindingFill);
+        return p;
+      }()));
+    } else if (!lost) {
+      EXPECT_TRUE(SamePath(held, plain));
+    }
+  }
 }
 
 TEST(Canvas, EscapementTurnsTextCounterClockwise)

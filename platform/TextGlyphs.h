@@ -1,0 +1,56 @@
+#pragma once
+// A text drawn into a canvas path, set aside as its laid-out glyphs.
+//
+// A painter canvas adds a text to an open path by mapping the glyph outline
+// it keeps per font and text (laid out once, shared) by the text's transform
+// (platform/Canvas.cpp). A caller that only keeps the path for later (a
+// region made when something asks for it) may have the canvas set the text
+// aside as that shared outline and transform instead: no copy of the glyphs
+// is made until the path is asked for, and then it is the path the canvas
+// would have held.
+
+#include <QPainterPath>
+#include <QTransform>
+#include <optional>
+
+class TCanvas;
+
+/// The glyphs of one text drawn alone into a path that held nothing.
+struct TTextGlyphs {
+  QPainterPath Outline;  // shared with the canvas's laid-out texts
+  QTransform Map;        // the text's place, turn and the canvas's transform
+  /// The path the canvas would have held (the mapped outline added to an
+  /// empty path), under Rule.
+  QPainterPath Path(Qt::FillRule Rule) const;
+};
+
+/// While one lives on a thread, the first text a painter canvas (the one
+/// given; none when null) draws into an open path that holds nothing yet is
+/// set aside instead of added to the path. A second text drawn into the path
+/// puts the first into it before itself. Set no two on one canvas at once.
+class TTextPathCapture {
+public:
+  explicit TTextPathCapture(TCanvas* Canvas);
+  ~TTextPathCapture();
+  TTextPathCapture(const TTextPathCapture&) = delete;
+  TTextPathCapture& operator=(const TTextPathCapture&) = delete;
+
+  /// The text set aside, when the canvas's path is closed and holds nothing
+  /// else: the path would have been exactly its glyphs. None when nothing
+  /// was set aside (the path holds the whole drawing) or when more was drawn
+  /// into the path after it (Lost).
+  std::optional<TTextGlyphs> Take();
+  /// A text was set aside and lines or shapes went into the path after it:
+  /// the path lacks the text; draw it again without a capture.
+  bool Lost() const;
+
+  /// For the canvas: sets a text's glyphs aside when a capture on this thread
+  /// waits for one on Canvas and the path holds nothing; false when the text
+  /// goes into the path (after any text set aside, which Path receives first).
+  static bool SetAside(const TCanvas& Canvas, QPainterPath& Path, const QPainterPath& Outline, const QTransform& Map);
+
+private:
+  TCanvas* fCanvas;
+  TTextPathCapture* fOuter;
+  std::optional<TTextGlyphs> fGlyphs;
+};
