@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -31,6 +32,36 @@ float FloatBelow(double V)
 }
 
 float FloatAbove(double V) { return -FloatBelow(-V); }
+
+// Puts the answers of a query in drawing order. Their order numbers are
+// distinct, from 0 to Last: a large answer (a rectangle over a tenth of a
+// large drawing answers thousands) is laid out by the numbers' digits, a few
+// passes over it, instead of being compared and swapped; the order is the
+// same.
+template <class T>
+void InDrawingOrder(std::vector<std::pair<int64_t, T>>& Hits, int64_t Last)
+{
+  if (Hits.size() < 1024 || Last < 0) {
+    std::sort(Hits.begin(), Hits.end(),
+              [](const std::pair<int64_t, T>& a, const std::pair<int64_t, T>& b) { return a.first < b.first; });
+    return;
+  }
+  constexpr int Bits = 11;
+  constexpr int64_t Mask = (int64_t(1) << Bits) - 1;
+  std::vector<std::pair<int64_t, T>> spare(Hits.size());
+  std::vector<size_t> start(size_t(1) << Bits);
+  for (int shift = 0; shift < 63 && (Last >> shift) > 0; shift += Bits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (const auto& h : Hits)
+      ++start[static_cast<size_t>((h.first >> shift) & Mask)];
+    size_t at = 0;
+    for (size_t& s : start)
+      at += std::exchange(s, at);
+    for (const auto& h : Hits)
+      spare[start[static_cast<size_t>((h.first >> shift) & Mask)]++] = h;
+    Hits.swap(spare);
+  }
+}
 // Grid side limits.
 constexpr int32_t MaxGridSide = 1024;
 
@@ -484,12 +515,15 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     std::fill(fSeen.begin(), fSeen.end(), 0);
     fSeenMark = 1;
   }
-  std::vector<std::pair<int64_t, TFigure*>> hits;
-  auto answer = [&](const TEntry& E) {
-    uint32_t& seen = fSeen[static_cast<size_t>(E.Order)];
+  // An answer keeps its entry's address and reads the entry (its figure)
+  // only once the answers are in drawing order: the entries lie scattered
+  // in memory, and a cell item carries the order number itself.
+  std::vector<std::pair<int64_t, const TEntry*>> hits;
+  auto answer = [&](int32_t Order, const TEntry& E) {
+    uint32_t& seen = fSeen[static_cast<size_t>(Order)];
     if (seen != fSeenMark) {
       seen = fSeenMark;
-      hits.emplace_back(E.Order, E.Figure);
+      hits.emplace_back(Order, &E);
     }
   };
   // The entry's exact padded bounds, asked again where its float box cannot tell.
@@ -502,7 +536,7 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
       if (bounded && !DoubleRectsIntersect(box, Q))
         return;
     }
-    answer(E);
+    answer(E.Order, E);
   };
   for (const TDoubleRect& q : Boxes) {
     // A box in order and with numbers only: the float boxes may answer for the entries.
@@ -526,7 +560,7 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
       if (fSeen[static_cast<size_t>(B.Order)] == fSeenMark)
         return;
       if (B.Right > sureLeft && B.Left < sureRight && B.Bottom > sureTop && B.Top < sureBottom)
-        answer(EntryOf());
+        answer(B.Order, EntryOf());
       else
         take(EntryOf(), q);
     };
@@ -546,12 +580,14 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     take(*e, TDoubleRect{});
   if (WithFar && fFarKnown)
     for (const TEntry* e : fFar)
-      answer(*e);
-  std::sort(hits.begin(), hits.end(),
-            [](const std::pair<int64_t, TFigure*>& a, const std::pair<int64_t, TFigure*>& b) { return a.first < b.first; });
+      answer(e->Order, *e);
+  InDrawingOrder(hits, fLastOrder);
   Out.reserve(hits.size());
-  for (const auto& [order, f] : hits)
-    Out.push_back(f);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    if (i + 8 < hits.size())
+      __builtin_prefetch(hits[i + 8].second);
+    Out.push_back(hits[i].second->Figure);
+  }
   return true;
 }
 

@@ -586,15 +586,25 @@ void BoxRects(std::vector<TRect>& Rects, size_t& Owed)
 void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
 {
   const int32_t w = fBackground.width(), h = fBackground.height();
+  // An area is the box floor(low - Pad) .. ceil(high + Pad) + 1 cut to the
+  // surface. Rounding to whole numbers and cutting to whole-number limits
+  // commute, so each bound is cut first and then rounded by truncation
+  // (exact within the surface), without a library call per bound: a
+  // rectangle over a large drawing collects tens of thousands of areas.
+  auto low = [](double V, int32_t Size) { return static_cast<int32_t>(std::clamp(V, 0.0, double(Size))); };
+  auto high = [](double V, int32_t Size) {
+    const double v = std::clamp(V, -1.0, double(Size));
+    const int32_t t = static_cast<int32_t>(v);
+    return std::clamp((double(t) < v ? t + 1 : t) + 1, 0, Size);
+  };
   auto add = [&](double X1, double Y1, double X2, double Y2, double Pad) {
     WorldToSurface(X1, Y1);
     WorldToSurface(X2, Y2);
-    double l = std::floor(std::min(X1, X2) - Pad), t = std::floor(std::min(Y1, Y2) - Pad);
-    double r = std::ceil(std::max(X1, X2) + Pad) + 1, b = std::ceil(std::max(Y1, Y2) + Pad) + 1;
-    if (!(std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b)))
-      l = 0, t = 0, r = w, b = h;
-    const TRect c{static_cast<int32_t>(std::clamp(l, 0.0, double(w))), static_cast<int32_t>(std::clamp(t, 0.0, double(h))),
-                  static_cast<int32_t>(std::clamp(r, 0.0, double(w))), static_cast<int32_t>(std::clamp(b, 0.0, double(h)))};
+    const double l = std::min(X1, X2) - Pad, t = std::min(Y1, Y2) - Pad;
+    const double r = std::max(X1, X2) + Pad, b = std::max(Y1, Y2) + Pad;
+    TRect c{0, 0, w, h};
+    if (std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b))
+      c = TRect{low(l, w), low(t, h), high(r, w), high(b, h)};
     if (c.Right > c.Left && c.Bottom > c.Top)
       Out.push_back(c);
   };

@@ -374,40 +374,54 @@ void TVRDrawEngine::DrawMarker(uint8_t Kind, TColor Color, double X, double Y, d
   }
   const TPoint d = WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   const double x = d.X, y = d.Y, m = Size;
-  auto line = [this](double X1, double Y1, double X2, double Y2) {
-    Canvas->MoveTo(DeviceCoord(X1), DeviceCoord(Y1));
-    Canvas->LineTo(DeviceCoord(X2), DeviceCoord(Y2));
+  // With a whole size (every grip's) each corner lies a whole number of
+  // pixels from the grip's pixel: rounding gives it back, so the corners
+  // are taken as they are instead of being rounded one by one.
+  const bool whole = std::fabs(m) <= 1.0e9 && static_cast<double>(static_cast<int64_t>(m)) == m;
+  const int64_t xi = d.X, yi = d.Y, mi = whole ? static_cast<int64_t>(m) : 0;
+  auto dev = [whole](double V, int64_t Whole) {
+    return whole ? static_cast<int32_t>(std::clamp<int64_t>(Whole, -kMaxDeviceCoord, kMaxDeviceCoord)) : DeviceCoord(V);
+  };
+  auto line = [&](double X1, int64_t WX1, double Y1, int64_t WY1, double X2, int64_t WX2, double Y2, int64_t WY2) {
+    Canvas->MoveTo(dev(X1, WX1), dev(Y1, WY1));
+    Canvas->LineTo(dev(X2, WX2), dev(Y2, WY2));
+  };
+  // The ellipse inside x - M .. x + M, y - M .. y + M (M = m + Grow).
+  auto ellipse = [&](int64_t Grow) {
+    const double g = static_cast<double>(Grow);
+    Canvas->Ellipse(dev(x - m - g, xi - mi - Grow), dev(y - m - g, yi - mi - Grow), dev(x + m + g, xi + mi + Grow),
+                    dev(y + m + g, yi + mi + Grow));
   };
   switch (Kind) {
   case 0:
-    DrawDeviceRectangle(x - m, y - m, x + m, y + m);
+    Canvas->Rectangle(dev(x - m, xi - mi), dev(y - m, yi - mi), dev(x + m, xi + mi), dev(y + m, yi + mi));
     break;
   case 1:
-    DrawDeviceEllipseRect(x - m - 1, y - m - 1, x + m + 1, y + m + 1);
+    ellipse(1);
     break;
   case 2:
-    line(x, y - m, x, y + m);
-    line(x - m, y, x + m, y);
+    line(x, xi, y - m, yi - mi, x, xi, y + m, yi + mi);
+    line(x - m, xi - mi, y, yi, x + m, xi + mi, y, yi);
     break;
   case 3:
-    line(x - m, y + m, x + m, y - m);
-    line(x + m, y + m, x - m, y - m);
+    line(x - m, xi - mi, y + m, yi + mi, x + m, xi + mi, y - m, yi - mi);
+    line(x + m, xi + mi, y + m, yi + mi, x - m, xi - mi, y - m, yi - mi);
     break;
   case 4:
-    Canvas->MoveTo(DeviceCoord(x - m + 3), DeviceCoord(y + m));
-    Canvas->LineTo(DeviceCoord(x - m + 3), DeviceCoord(y - m));
-    Canvas->LineTo(DeviceCoord(x + m + 3), DeviceCoord(y));
-    Canvas->LineTo(DeviceCoord(x - m + 3), DeviceCoord(y + m));
+    Canvas->MoveTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
+    Canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y - m, yi - mi));
+    Canvas->LineTo(dev(x + m + 3, xi + mi + 3), dev(y, yi));
+    Canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
     break;
   case 5:
     SetBrush(clNone, bsClear);
-    DrawDeviceEllipseRect(x - m - 3, y - m - 3, x + m + 3, y + m + 3);
+    ellipse(3);
     SetBrush(Color, bsSolid);
-    DrawDeviceEllipseRect(x - m, y - m, x + m, y + m);
+    ellipse(0);
     break;
   case 6:
     SetBrush(clNone, bsClear);
-    DrawDeviceEllipseRect(x - m - 1, y - m - 1, x + m + 1, y + m + 1);
+    ellipse(1);
     break;
   default:
     break;  // 7 and above 8: pen, mode and brush are set, nothing is drawn
