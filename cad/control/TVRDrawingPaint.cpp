@@ -372,7 +372,11 @@ void TVRDrawing::DrawHandles()
     BindEngineToBackground();
   }
   ClipToDrawingArea(*canvas);
-  for (TFigure* f : roots) {
+  for (size_t i = 0; i < roots.size(); ++i) {
+    // Thousands of figures lie scattered in memory: fetched a few ahead.
+    if (i + 8 < roots.size())
+      __builtin_prefetch(roots[i + 8]);
+    TFigure* f = roots[i];
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
     f->DrawHandles(*engine, IsFigureGrayed(f));
@@ -611,7 +615,12 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
   CompactGrips();
   for (const auto& g : fGrips)
     add(g->X, g->Y, g->X, g->Y, std::max(g->Size, 0) + GripReach);
-  for (TFigure* f : fSelection) {
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    if (i + 8 < fSelection.size())
+      __builtin_prefetch(fSelection[i + 8]);
+    if (i + 4 < fSelection.size())
+      __builtin_prefetch(fSelection[i + 4]->Points.data());
+    TFigure* f = fSelection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);
     add(b.Left, b.Top, b.Right, b.Bottom, std::max(f->PenWidth, 0) + GripReach);
@@ -710,9 +719,13 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     if (!OnLabelText && fIndex->FarReachingKnown()) {
       // The index answered the figures whose labels and pictures reach
       // anywhere with those near the areas.
-      for (TFigure* f : near)
+      for (size_t i = 0; i < near.size(); ++i) {
+        if (i + 8 < near.size())
+          __builtin_prefetch(near[i + 8]);
+        TFigure* f = near[i];
         if (!(f->Layer && f->Layer->State == lsHidden))
           f->DrawExtras(*engine);
+      }
     } else {
       std::vector<TFigure*> far;
       DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine, far);

@@ -172,7 +172,14 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // and ordering them again.
   const bool fresh = fMarked.empty();
   std::vector<TFigure*> taken;
-  for (TFigure* f : near) {
+  for (size_t i = 0; i < near.size(); ++i) {
+    // Thousands of figures lie scattered in memory, each with its points
+    // apart: both are fetched a few figures ahead.
+    if (i + 8 < near.size())
+      __builtin_prefetch(near[i + 8]);
+    if (i + 4 < near.size())
+      __builtin_prefetch(near[i + 4]->Points.data());
+    TFigure* f = near[i];
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;
     if (!f->BoundsInsideRect(Rect))
