@@ -5,6 +5,7 @@
 // hit tests and rectangle selection answer as the walk does. The selection
 // the drawing keeps aside is checked the same way against a walk.
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -163,6 +164,40 @@ TEST_F(TVRDrawingIndexTest, LongRunsOfAddingAndDeletingKeepAnswersAndOrder)
       SCOPED_TRACE(round);
       ASSERT_NO_FATAL_FAILURE(Compare(rng));
     }
+  }
+}
+
+TEST_F(TVRDrawingIndexTest, AnswersOfThousandsComeInDrawingOrderAfterReorders)
+{
+  // Thousands of answers are put in order by their order numbers' digits;
+  // reorders leave those numbers unlike the places the figures were filed
+  // in. Every figure meeting the rectangle is answered, in drawing order.
+  D->SetRecordUndo(false);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> ux(0, 390), uy(0, 290), u(0, 8);
+  for (int i = 0; i < 3000; ++i) {
+    const double x = ux(rng), y = uy(rng);
+    D->AddLine(0, 1, x, y, x + u(rng), y + u(rng), psSolid, clBlack, rsNone, false);
+  }
+  for (int i = 0; i < 40; ++i) {
+    SelectOnly({D->GetFigure(static_cast<int32_t>(rng() % 3000))});
+    D->ChangeOrder(static_cast<uint8_t>(rng() % 4));
+  }
+  D->DeselectAll(0);
+  const TDoubleRect r{10, 10, 330, 250};
+  std::vector<TFigure*> near;
+  D->FiguresNear(r, 0, near);
+  ASSERT_GT(near.size(), 1500u);
+  std::vector<int32_t> at(near.size());
+  for (size_t i = 0; i < near.size(); ++i)
+    at[i] = D->IndexOfFigure(near[i]);
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end());
+  for (int32_t i = 0; i < D->FigureCount(); ++i) {
+    TDoubleRect b{};
+    D->GetFigure(i)->GetBoundsRect(b);
+    if (DoubleRectsIntersect(b, r))
+      ASSERT_TRUE(std::binary_search(at.begin(), at.end(), i)) << "figure " << i << " missed";
   }
 }
 
