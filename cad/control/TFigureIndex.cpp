@@ -520,7 +520,7 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
   // in memory, and a cell item carries the order number itself.
   std::vector<std::pair<int64_t, const TEntry*>> hits;
   auto answer = [&](int32_t Order, const TEntry& E) {
-    uint32_t& seen = fSeen[static_cast<size_t>(Order)];
+    uint8_t& seen = fSeen[static_cast<size_t>(Order)];
     if (seen != fSeenMark) {
       seen = fSeenMark;
       hits.emplace_back(Order, &E);

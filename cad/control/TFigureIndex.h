@@ -166,9 +166,11 @@ private:
   TDoubleRect fExtent{};
   bool fHaveExtent = false;
   int64_t fLastOrder = 0;
-  /// Per order number: the query that last answered it (fSeenMark).
-  std::vector<uint32_t> fSeen;
-  uint32_t fSeenMark = 0;
+  /// Per order number: the query that last answered it (fSeenMark). A
+  /// byte each, so that the marks of a large drawing stay in the cache; they
+  /// are cleared when the mark comes round again.
+  std::vector<uint8_t> fSeen;
+  uint8_t fSeenMark = 0;
   size_t fFiledAtRebuild = 0;  // figures filed by the last rebuild
   int32_t fWidestPen = 0;
   bool fStale = true;
