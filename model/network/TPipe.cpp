@@ -266,12 +266,54 @@ void TPipe::SetActiveKnot(TPipeKnot* Knot)
     Drawing->CurrentPoint = Knot->Position();
 }
 
+void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
+{
+  // Each knot numbered as first met (segments in list order, start knot
+  // first); the segments at each knot counted, then placed backwards from
+  // the end of the knot's range so that they keep list order.
+  size_t room = 16;
+  while (room < 4 * Net.Paths.size())
+    room *= 2;
+  KnotKeys.assign(room, nullptr);
+  KnotNumber.resize(room);
+  KnotStart.clear();
+  KnotOfEnd.clear();
+  auto numberOf = [this](const TPipeKnot* K) {
+    size_t i = KnotHome(K);
+    while (KnotKeys[i] && KnotKeys[i] != K)
+      i = (i + 1) & (KnotKeys.size() - 1);
+    if (!KnotKeys[i]) {
+      KnotKeys[i] = K;
+      KnotNumber[i] = static_cast<uint32_t>(KnotStart.size());
+      KnotStart.push_back(0);
+    }
+    return KnotNumber[i];
+  };
+  for (const auto& p : Net.Paths)
+    for (const TPipeKnot* k : {p->Knot1, p->Knot2 != p->Knot1 ? p->Knot2 : nullptr}) {
+      const uint32_t n = k ? numberOf(k) : UINT32_MAX;
+      KnotOfEnd.push_back(n);
+      if (k)
+        ++KnotStart[n];
+    }
+  uint32_t end = 0;
+  for (uint32_t& s : KnotStart)
+    s = end += s;
+  KnotStart.push_back(end);
+  KnotPaths.resize(end);
+  for (size_t i = Net.Paths.size(); i-- > 0;)
+    for (size_t e = 2; e-- > 0;)
+      if (const uint32_t n = KnotOfEnd[2 * i + e]; n != UINT32_MAX)
+        KnotPaths[--KnotStart[n]] = Net.Paths[i].get();
+  KnotIndexBuilt = true;
+}
+
 void TPipe::CollectPathsAtKnot(const TPipeKnot* Knot, std::vector<TPipePath*>& List) const
 {
   if (!Knot)
     return;
-  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
-    List.insert(List.end(), at->begin(), at->end());
+  if (std::span<TPipePath* const> at; Lookups().PathsAtKnot(*this, Knot, at)) {
+    List.insert(List.end(), at.begin(), at.end());
     return;
   }
   for (const auto& p : Paths)
@@ -283,8 +325,8 @@ TPipePath* TPipe::FindPathEndingAt(const TPipeKnot* Knot) const
 {
   if (!Knot)
     return nullptr;
-  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
-    for (TPipePath* p : *at)
+  if (std::span<TPipePath* const> at; Lookups().PathsAtKnot(*this, Knot, at)) {
+    for (TPipePath* p : at)
       if (p->GetEndKnot() == Knot)
         return p;
     return nullptr;
@@ -299,8 +341,8 @@ TPipePath* TPipe::FindPathStartingAt(const TPipeKnot* Knot) const
 {
   if (!Knot)
     return nullptr;
-  if (const auto* at = Lookups().PathsAtKnot(*this, Knot)) {
-    for (TPipePath* p : *at)
+  if (std::span<TPipePath* const> at; Lookups().PathsAtKnot(*this, Knot, at)) {
+    for (TPipePath* p : at)
       if (p->GetStartKnot() == Knot)
         return p;
     return nullptr;
@@ -614,8 +656,16 @@ void TPipe::ClearWays()
 {
   for (auto& p : Paths)
     p->Way = nullptr;
+  // The ways and the open ways' entries are kept for the next numbering.
+  TLookups& lookups = Lookups();
+  for (auto& w : Ways)
+    lookups.GiveBack(std::move(w));
   Ways.clear();
-  fOpenWays.clear();
+  while (!fOpenWays.empty()) {
+    auto entry = fOpenWays.extract(fOpenWays.begin());
+    lookups.GiveBack(std::move(entry.mapped()));
+    lookups.SpareOpenEntries.push_back(std::move(entry));
+  }
 }
 
 void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }

@@ -63,8 +63,15 @@ struct TPipe::TLookups {
 
   /// Nesting depth of recalculation scopes; the knot index lives while it is above 0.
   int32_t ScopeDepth = 0;
+  /// The knot index in flat arrays, its buffers kept from one index to the
+  /// next: knot number k's segments are KnotPaths[KnotStart[k], KnotStart[k + 1]),
+  /// the numbers found through an open table of the knots (KnotKeys, KnotNumber).
   bool KnotIndexBuilt = false;
-  std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
+  std::vector<const TPipeKnot*> KnotKeys;
+  std::vector<uint32_t> KnotNumber;
+  std::vector<uint32_t> KnotStart;
+  std::vector<TPipePath*> KnotPaths;
+  std::vector<uint32_t> KnotOfEnd;
 
   /// A walk stamp no segment carries yet (segments carrying the stamp of a
   /// walk are visited by it).
@@ -94,25 +101,33 @@ struct TPipe::TLookups {
 
   bool InScope() const { return ScopeDepth > 0; }
 
-  /// The segments with Knot as an end, in list order, or nullptr outside a
-  /// scope (the caller scans the list then).
-  const std::vector<TPipePath*>* PathsAtKnot(const TPipe& Net, const TPipeKnot* Knot)
+  /// The segments with Knot as an end, in list order, into At; false
+  /// outside a scope (the caller scans the list then).
+  bool PathsAtKnot(const TPipe& Net, const TPipeKnot* Knot, std::span<TPipePath* const>& At)
   {
     if (ScopeDepth <= 0)
-      return nullptr;
-    if (!KnotIndexBuilt) {
-      PathsAt.clear();
-      for (const auto& p : Net.Paths) {
-        PathsAt[p->Knot1].push_back(p.get());
-        if (p->Knot2 != p->Knot1)
-          PathsAt[p->Knot2].push_back(p.get());
+      return false;
+    if (!KnotIndexBuilt)
+      BuildKnotIndex(Net);
+    At = {};
+    if (!Knot)
+      return true;
+    for (size_t i = KnotHome(Knot);; i = (i + 1) & (KnotKeys.size() - 1)) {
+      if (KnotKeys[i] == Knot) {
+        const uint32_t k = KnotNumber[i];
+        At = {KnotPaths.data() + KnotStart[k], KnotPaths.data() + KnotStart[k + 1]};
+        return true;
       }
-      KnotIndexBuilt = true;
+      if (!KnotKeys[i])
+        return true;
     }
-    static const std::vector<TPipePath*> None;
-    const auto it = PathsAt.find(Knot);
-    return it == PathsAt.end() ? &None : &it->second;
   }
+  size_t KnotHome(const TPipeKnot* K) const
+  {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (KnotKeys.size() - 1);
+  }
+  /// Fills the knot index from the segments (TPipe.cpp).
+  void BuildKnotIndex(const TPipe& Net);
 
   /// The plans whose storey band S meets, in the project's order. Inside a
   /// scope the answer is kept until the knot index goes; outside it holds
@@ -146,7 +161,6 @@ struct TPipe::TLookups {
   void DropKnotIndex()
   {
     KnotIndexBuilt = false;
-    PathsAt.clear();
     PlansListed = false;
   }
 
@@ -183,6 +197,19 @@ struct TPipe::TLookups {
   std::vector<const TPipeKnot*> KnotPartKeys;
   std::vector<TKnotParts> KnotParts;
   std::vector<size_t> KnotPartSlotsTaken;
+
+  /// Ways let go of by a numbering, the pruning or the split, and the
+  /// emptied entries of the open ways, kept (with their lines' room) for the
+  /// ways made next (TPipeNumbering.cpp).
+  std::vector<std::unique_ptr<THatWay>> SpareWays;
+  std::vector<decltype(TPipe::fOpenWays)::node_type> SpareOpenEntries;
+  /// A way of Net as a new THatWay(&Net) would be, a spare one when there is one.
+  std::unique_ptr<THatWay> TakeWay(TPipe& Net);
+  void GiveBack(std::unique_ptr<THatWay> Way)
+  {
+    if (Way)
+      SpareWays.push_back(std::move(Way));
+  }
 
   /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
   /// L - LineBase of the first LineCount slots (an entry without First is

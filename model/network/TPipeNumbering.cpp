@@ -129,13 +129,12 @@ struct TPipe::TWalkIndex {
         return None;
     }
   }
-  const std::vector<TPipePath*>& Paths(const TPipeKnot* K) const
+  std::span<TPipePath* const> Paths(const TPipeKnot* K) const
   {
-    if (const auto* at = Net.Lookups().PathsAtKnot(Net, K))
-      return *at;
-    static const std::vector<TPipePath*> None;
+    if (std::span<TPipePath* const> at; Net.Lookups().PathsAtKnot(Net, K, at))
+      return at;
     const auto it = PathsAt.find(K);
-    return it == PathsAt.end() ? None : it->second;
+    return it == PathsAt.end() ? std::span<TPipePath* const>() : std::span<TPipePath* const>(it->second);
   }
 
 private:
@@ -301,9 +300,23 @@ QString TPipePath::GetLineName() const
 // The numbering walk
 // ---------------------------------------------------------------------------
 
+std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
+{
+  if (SpareWays.empty())
+    return std::make_unique<THatWay>(&Net);
+  std::unique_ptr<THatWay> way = std::move(SpareWays.back());
+  SpareWays.pop_back();
+  std::vector<int32_t> lines = std::move(way->Lines);
+  lines.clear();
+  *way = THatWay(&Net);
+  way->Lines = std::move(lines);
+  return way;
+}
+
 THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
 {
-  auto way = std::make_unique<THatWay>(this);
+  TLookups& lookups = Lookups();
+  std::unique_ptr<THatWay> way = lookups.TakeWay(*this);
   if (Path && Path->Way) {
     const std::vector<int32_t>& from = Path->Way->Lines;
     way->Lines.reserve(from.size() + 4); // room for the lines the walk appends
@@ -313,7 +326,15 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
   // known once the numbering has finished (NumberNetwork marks the ways).
   way->Lines.push_back(Line);
   THatWay* raw = way.get();
-  fOpenWays.emplace(raw, std::move(way));
+  if (lookups.SpareOpenEntries.empty()) {
+    fOpenWays.emplace(raw, std::move(way));
+  } else {
+    auto entry = std::move(lookups.SpareOpenEntries.back());
+    lookups.SpareOpenEntries.pop_back();
+    entry.key() = raw;
+    entry.mapped() = std::move(way);
+    fOpenWays.insert(std::move(entry));
+  }
   return raw;
 }
 
@@ -409,8 +430,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           continue;
         }
         if (In && In->Way) {
-          if (auto node = fOpenWays.extract(In->Way))
+          if (auto node = fOpenWays.extract(In->Way)) {
             Ways.push_back(std::move(node.mapped()));
+            lookups.SpareOpenEntries.push_back(std::move(node));
+          }
         }
       } else if (count == 1) {
         TPipePath* s = pending[base];
@@ -518,7 +541,15 @@ void TPipe::PruneWays()
 {
   for (auto& w : Ways)
     w->RemoveNonPositive();
-  std::erase_if(Ways, [](const std::unique_ptr<THatWay>& W) { return W->IsStale(); });
+  // Stale ways go (kept as spares), the others keep their order.
+  TLookups& lookups = Lookups();
+  size_t keep = 0;
+  for (size_t i = 0; i < Ways.size(); ++i)
+    if (Ways[i]->IsStale())
+      lookups.GiveBack(std::move(Ways[i]));
+    else if (keep++ != i)
+      Ways[keep - 1] = std::move(Ways[i]);
+  Ways.resize(keep);
   std::vector<const THatWay*> kept;
   kept.reserve(Ways.size());
   for (const auto& w : Ways)
@@ -655,8 +686,8 @@ void TPipe::SplitWays()
     w->Classify(first);
     if (w->Kind != 0 || w->Lines.empty())
       continue;
-    auto riser = std::make_unique<THatWay>(this);
-    auto unit = std::make_unique<THatWay>(this);
+    std::unique_ptr<THatWay> riser = Lookups().TakeWay(*this);
+    std::unique_ptr<THatWay> unit = Lookups().TakeWay(*this);
     riser->Kind = 1;
     unit->Kind = 2;
     w->SplitInto(first, *riser, *unit);
@@ -711,7 +742,8 @@ void TPipe::SplitWays()
   for (auto& w : Ways)
     if (w->ParentWay && gone.count(w->ParentWay))
       w->ParentWay = covered(*w->ParentWay);
-  dropped.clear();
+  for (auto& d : dropped)
+    Lookups().GiveBack(std::move(d));
 
   // 4. Every way has the key 0: the sort routine alone orders them.
   SortListByKey(Ways, [](const std::unique_ptr<THatWay>&, int32_t) { return 0.0; });
