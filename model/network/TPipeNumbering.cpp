@@ -580,23 +580,45 @@ public:
   {
     return Step(Step(H, Kind), static_cast<int32_t>(Length));
   }
-  /// Enters every prefix of W (index Index), the empty one too.
-  void Add(const THatWay& W, int32_t Index)
+  /// Only prefixes as long as some way of Asked of the same kind are
+  /// entered: the table is asked about those ways alone.
+  template <class TList>
+  explicit TPrefixTable(const TList& Asked)
   {
-    uint64_t h = 0;
-    Link(Key(W.Kind, 0, h), Index);
-    for (size_t i = 0; i < W.Lines.size(); ++i) {
-      h = Step(h, W.Lines[i]);
-      Link(Key(W.Kind, i + 1, h), Index);
+    for (const auto& w : Asked) {
+      if (fAsked.size() <= w->Kind)
+        fAsked.resize(w->Kind + 1u);
+      std::vector<uint8_t>& lengths = fAsked[w->Kind];
+      if (lengths.size() <= w->Lines.size())
+        lengths.resize(w->Lines.size() + 1, 0);
+      lengths[w->Lines.size()] = 1;
     }
   }
-  /// Room for the prefixes of Ways (each way's lines and the empty one).
+  /// Enters the prefixes of W (index Index) that may be asked about, the
+  /// empty one too.
+  void Add(const THatWay& W, int32_t Index)
+  {
+    if (W.Kind >= fAsked.size() || fAsked[W.Kind].empty())
+      return;
+    const std::vector<uint8_t>& asked = fAsked[W.Kind];
+    uint64_t h = 0;
+    if (asked[0])
+      Link(Key(W.Kind, 0, h), Index);
+    for (size_t i = 0, n = std::min(W.Lines.size(), asked.size() - 1); i < n; ++i) {
+      h = Step(h, W.Lines[i]);
+      if (asked[i + 1])
+        Link(Key(W.Kind, i + 1, h), Index);
+    }
+  }
+  /// Room for the prefixes of Ways that may be asked about.
   template <class TList>
   void Reserve(const TList& Ways)
   {
     size_t n = 0;
     for (const auto& w : Ways)
-      n += w->Lines.size() + 1;
+      if (w->Kind < fAsked.size())
+        for (size_t i = 0, m = std::min(w->Lines.size() + 1, fAsked[w->Kind].size()); i < m; ++i)
+          n += fAsked[w->Kind][i];
     fLinks.reserve(n);
     size_t size = 16;
     while (size < 2 * n)
@@ -641,6 +663,8 @@ private:
   std::vector<TSlot> fSlots;
   size_t fUsed = 0;
   std::vector<TLink> fLinks;
+  /// By kind, by length: some way asked about has that kind and length.
+  std::vector<std::vector<uint8_t>> fAsked;
 
   size_t Home(uint64_t Key) const { return static_cast<size_t>(Key ^ (Key >> 29)) & (fSlots.size() - 1); }
   void Rehash(size_t Size)
@@ -699,7 +723,7 @@ void TPipe::SplitWays()
   // when it is a prefix of the later, else the later when it is a prefix of
   // the earlier. So a way is marked when a later way extends or equals it,
   // or an earlier way is longer and begins with it.
-  TPrefixTable newPrefixes;
+  TPrefixTable newPrefixes(made);
   newPrefixes.Reserve(made);
   for (size_t i = 0; i < made.size(); ++i)
     newPrefixes.Add(*made[i], static_cast<int32_t>(i));
@@ -716,7 +740,8 @@ void TPipe::SplitWays()
   }
 
   // 3. Keep the unmarked ways no way of the list already begins with.
-  TPrefixTable kept;
+  // Asked about: the new ways, and the dropped riser ways (new ways too).
+  TPrefixTable kept(made);
   kept.Reserve(Ways);
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));
