@@ -57,26 +57,35 @@ public:
       // A wall over more cells than the grid is worth is listed apart and
       // answered to every query.
       if (!ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
-                    [&](int64_t Key) { Cells[Key].push_back(i); }))
+                    [&](int64_t Key) {
+                      TCell& cell = Cells[Key];
+                      cell.Index.push_back(i);
+                      cell.Walls.push_back(Walls[i]);
+                    }))
         Large.push_back(i);
     }
   }
 
   /// The walls whose cells meet the box, in wall order (valid until the
   /// next call: the list's buffers are kept between calls).
-  const std::vector<TNetPath*>& Near(double X1, double Y1, double X2, double Y2) const
+  std::span<TNetPath* const> Near(double X1, double Y1, double X2, double Y2) const
   {
     if (Walls.empty())
       return Walls;
-    std::vector<size_t>& hits = fHits;
-    hits.clear();
+    fMet.clear();
     const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
-      const auto it = Cells.find(Key);
-      if (it != Cells.end())
-        hits.insert(hits.end(), it->second.begin(), it->second.end());
+      if (const auto it = Cells.find(Key); it != Cells.end())
+        fMet.push_back(&it->second);
     });
     if (whole)
       return Walls;
+    // The walls of one cell alone are in wall order already.
+    if (Large.empty() && fMet.size() <= 1)
+      return fMet.empty() ? std::span<TNetPath* const>() : std::span<TNetPath* const>(fMet.front()->Walls);
+    std::vector<size_t>& hits = fHits;
+    hits.clear();
+    for (const TCell* cell : fMet)
+      hits.insert(hits.end(), cell->Index.begin(), cell->Index.end());
     hits.insert(hits.end(), Large.begin(), Large.end());
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
@@ -110,8 +119,14 @@ private:
     return true;
   }
 
+  /// The walls in a cell, in wall order: their numbers and the walls.
+  struct TCell {
+    std::vector<size_t> Index;
+    std::vector<TNetPath*> Walls;
+  };
   double Cell = 1;
-  std::unordered_map<int64_t, std::vector<size_t>> Cells;
+  std::unordered_map<int64_t, TCell> Cells;
+  mutable std::vector<const TCell*> fMet;
   /// The walls in no cell (see the constructor), in wall order.
   std::vector<size_t> Large;
   mutable std::vector<size_t> fHits;
