@@ -543,23 +543,23 @@ void TPipe::PruneWays()
     w->RemoveNonPositive();
   // Stale ways go (kept as spares), the others keep their order.
   TLookups& lookups = Lookups();
+  std::vector<const THatWay*> stale;
   size_t keep = 0;
   for (size_t i = 0; i < Ways.size(); ++i)
-    if (Ways[i]->IsStale())
+    if (Ways[i]->IsStale()) {
+      stale.push_back(Ways[i].get());
       lookups.GiveBack(std::move(Ways[i]));
-    else if (keep++ != i)
+    } else if (keep++ != i) {
       Ways[keep - 1] = std::move(Ways[i]);
+    }
   Ways.resize(keep);
-  std::vector<const THatWay*> kept;
-  kept.reserve(Ways.size());
-  for (const auto& w : Ways)
-    kept.push_back(w.get());
-  std::sort(kept.begin(), kept.end(), std::less<const THatWay*>());
-  auto isKept = [&kept](const THatWay* W) {
-    return std::binary_search(kept.begin(), kept.end(), W, std::less<const THatWay*>());
-  };
+  // A segment's way is one of the list or an open one (the numbering made
+  // it): only the segments on a stale way lose theirs.
+  if (stale.empty())
+    return;
+  std::sort(stale.begin(), stale.end(), std::less<const THatWay*>());
   for (auto& p : Paths)
-    if (p->Way && !isKept(p->Way) && !fOpenWays.count(p->Way))
+    if (p->Way && std::binary_search(stale.begin(), stale.end(), p->Way, std::less<const THatWay*>()))
       p->Way = nullptr;
 }
 
