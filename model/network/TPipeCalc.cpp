@@ -275,14 +275,16 @@ bool TPipe::Calculate(bool Analyse)
     MarkBuildingEntry(root);
     TLookups::FirstFeeders(*this, order, feeder);
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
-    // Counted as a riser: by position in the order.
+    // Counted as a riser, vertical: by position in the order.
     std::vector<char> counts(order.size(), 0);
+    std::vector<char> vertical(order.size(), 0);
     for (size_t i = 0; i < order.size(); ++i) {
       TPipePath* s = order[i];
       TPipePath* f = feederOf(i);
-      if (IsRiser(s) || (s->IsVertical() && f && counts[static_cast<size_t>(feeder[i])]))
+      vertical[i] = s->IsVertical();
+      if (IsRiser(s) || (vertical[i] && f && counts[static_cast<size_t>(feeder[i])]))
         counts[i] = 1;
-      s->VerticalRun = s->IsVertical();
+      s->VerticalRun = vertical[i];
       s->AfterBuried = f && f->Buried && !s->Buried;
     }
     for (size_t i = order.size(); i-- > 0;) {
@@ -291,10 +293,9 @@ bool TPipe::Calculate(bool Analyse)
                                                     [s](const TPipePath* d) { return d != s && d->RiserBelow; });
     }
     for (size_t i = 0; i < order.size(); ++i) {
-      TPipePath* s = order[i];
       TPipePath* f = feederOf(i);
-      if (s->IsVertical() && f && f->IsVertical() && f->Downstream.size() == 1 && !f->EndsAtCounter() &&
-          !f->EndsAtRegulatorX()) {
+      if (vertical[i] && f && vertical[static_cast<size_t>(feeder[i])] && f->Downstream.size() == 1 &&
+          !f->EndsAtCounter() && !f->EndsAtRegulatorX()) {
         f->VerticalJoined = true;
         f->VerticalRun = false;
       }
