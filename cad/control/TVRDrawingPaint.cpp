@@ -616,10 +616,7 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
   for (const auto& g : fGrips)
     add(g->X, g->Y, g->X, g->Y, std::max(g->Size, 0) + GripReach);
   for (size_t i = 0; i < fSelection.size(); ++i) {
-    if (i + 8 < fSelection.size())
-      __builtin_prefetch(fSelection[i + 8]);
-    if (i + 4 < fSelection.size())
-      __builtin_prefetch(fSelection[i + 4]->Points.data());
+    PrefetchFigureAndPoints(fSelection, i);
     TFigure* f = fSelection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);

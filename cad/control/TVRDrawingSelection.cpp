@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/VRCommandIds.h"
@@ -175,10 +176,7 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points
     // apart: both are fetched a few figures ahead.
-    if (i + 8 < near.size())
-      __builtin_prefetch(near[i + 8]);
-    if (i + 4 < near.size())
-      __builtin_prefetch(near[i + 4]->Points.data());
+    PrefetchFigureAndPoints(near, i);
     TFigure* f = near[i];
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;

@@ -286,6 +286,24 @@ int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
   default: return 0;
   }
 }
+
+// A segment's load once its continuations have theirs: its own units and
+// what each continuation carries, added in Downstream order. A segment that
+// carries units keeps no appliance tally.
+void SumLoadFromBelow(TPipePath& S, int32_t Own)
+{
+  int32_t units = Own;
+  for (TPipePath* d : S.Downstream) {
+    if (d->LoadUnits > 0)
+      units += d->LoadUnits;
+    S.ExtraFlow += d->ExtraFlow;
+    S.SideUnits += d->SideUnits;
+    S.SideExtraFlow += d->SideExtraFlow;
+  }
+  S.LoadUnits = units;
+  if (units > 0)
+    S.ClearAppliances();
+}
 } // namespace
 
 int32_t TPipePath::GetOwnLoad(bool& MainVane) { return OwnLoad(*this, AsVane(EndFitting), MainVane); }
@@ -320,20 +338,8 @@ int32_t TPipePath::AccumulateLoad()
     };
     if (Owner)
       Owner->WalkSubtree(this, descend);
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-      TPipePath* s = it->S;
-      int32_t units = it->Own;
-      for (TPipePath* d : s->Downstream) {
-        if (d->LoadUnits > 0)
-          units += d->LoadUnits;
-        s->ExtraFlow += d->ExtraFlow;
-        s->SideUnits += d->SideUnits;
-        s->SideExtraFlow += d->SideExtraFlow;
-      }
-      s->LoadUnits = units;
-      if (units > 0)
-        s->ClearAppliances();
-    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+      SumLoadFromBelow(*it->S, it->Own);
   }
   if (LoadUnits > 0)
     ClearAppliances();
@@ -804,17 +810,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   for (size_t i = n; i-- > 0;) {
     TPipePath* s = TreeOrder[i];
     if (TreeReach[i] == 2) {
-      int32_t units = TreeOwn[i];
-      for (TPipePath* d : s->Downstream) {
-        if (d->LoadUnits > 0)
-          units += d->LoadUnits;
-        s->ExtraFlow += d->ExtraFlow;
-        s->SideUnits += d->SideUnits;
-        s->SideExtraFlow += d->SideExtraFlow;
-      }
-      s->LoadUnits = units;
-      if (units > 0)
-        s->ClearAppliances();
+      SumLoadFromBelow(*s, TreeOwn[i]);
     } else if (s->LoadUnits > 0 && (All || s->LineNo > 0)) {
       s->ClearAppliances();
     }
