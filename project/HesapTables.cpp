@@ -2,7 +2,10 @@
 
 #include "cad/foundation/VRTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -492,6 +495,54 @@ bool IsSize(const TPipeTableRow& row, int32_t sizeIndex)
   return row.SizeIndex == static_cast<double>(sizeIndex);
 }
 
+// The rows of a table from the first to the last row of one size. Every row
+// before or after them has another size, so a lookup's walk over them gives
+// what its walk over the whole table gives; a size no row has gives none.
+// Each table's sizes are found once.
+constexpr int32_t SizesKept = 16;
+using TSizeSpans = std::array<std::pair<uint16_t, uint16_t>, SizesKept>;
+
+template <size_t N>
+TSizeSpans SizeSpansOf(const std::array<TPipeTableRow, N>& Table)
+{
+  static_assert(N < 65536);
+  TSizeSpans spans{};
+  for (int32_t k = 0; k < SizesKept; ++k) {
+    size_t first = N, last = 0;
+    for (size_t i = 0; i < N; ++i) {
+      if (IsSize(Table[i], k)) {
+        first = std::min(first, i);
+        last = i;
+      }
+    }
+    if (first < N)
+      spans[static_cast<size_t>(k)] = {static_cast<uint16_t>(first), static_cast<uint16_t>(last + 1)};
+  }
+  return spans;
+}
+
+template <size_t N>
+std::span<const TPipeTableRow> RowsOfSize(const std::array<TPipeTableRow, N>& Table, const TSizeSpans& Spans,
+                                          int32_t sizeIndex)
+{
+  if (sizeIndex < 0 || sizeIndex >= SizesKept)
+    return {};
+  const auto& span = Spans[static_cast<size_t>(sizeIndex)];
+  return std::span<const TPipeTableRow>(Table.data() + span.first, Table.data() + span.second);
+}
+
+std::span<const TPipeTableRow> SteelRows(int32_t sizeIndex)
+{
+  static const TSizeSpans spans = SizeSpansOf(SteelPipeTable);
+  return RowsOfSize(SteelPipeTable, spans, sizeIndex);
+}
+
+std::span<const TPipeTableRow> CopperRows(int32_t sizeIndex)
+{
+  static const TSizeSpans spans = SizeSpansOf(CopperPipeTable);
+  return RowsOfSize(CopperPipeTable, spans, sizeIndex);
+}
+
 // Linear interpolation between a kept row (q0, v0) and a row (q1, v1),
 // evaluated in the order the tables were always evaluated.
 double Interpolate(double q0, double v0, double q1, double v1, double q)
@@ -527,7 +578,7 @@ double SimultaneousFlow(int32_t N, int32_t column)
 double SteelPipeVelocity(int32_t sizeIndex, double flow)
 {
   const TPipeTableRow* kept = nullptr;
-  for (const TPipeTableRow& row : SteelPipeTable) {
+  for (const TPipeTableRow& row : SteelRows(sizeIndex)) {
     if (!IsSize(row, sizeIndex)) {
       // The size's rows are contiguous: another size after a kept row means
       // the flow lies above the size's last row.
@@ -550,7 +601,7 @@ double SteelPipeLossPerMetre(int32_t sizeIndex, double flow)
 {
   if (sizeIndex == 8) return -1;
   const TPipeTableRow* kept = nullptr;
-  for (const TPipeTableRow& row : SteelPipeTable) {
+  for (const TPipeTableRow& row : SteelRows(sizeIndex)) {
     if (!IsSize(row, sizeIndex)) continue;
     if (row.Flow == flow) return row.Loss;
     if (row.Flow > flow) {
@@ -571,7 +622,7 @@ double CopperLookup(int32_t sizeIndex, double flow, TPipeColumn column, double b
 {
   if (sizeIndex == 8) return -1;
   const TPipeTableRow* kept = nullptr;
-  for (const TPipeTableRow& row : CopperPipeTable) {
+  for (const TPipeTableRow& row : CopperRows(sizeIndex)) {
     if (!IsSize(row, sizeIndex)) continue;
     if (row.Flow == flow) return ColumnOf(row, column);
     if (row.Flow > flow) {
