@@ -85,11 +85,9 @@ TFigure::TFigure(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode, TVRDr
     PatternColor = Drawing->DefaultPatternColor;
   }
   RotateMode = 0;
-  SetUserValue1(0);
   ShowLabel = 0;
   InDetail = 0;
   NativeFill = 0;
-  SetHatchSpacing(2.0);
   TextureScale = 2;
   Attached = 0;
 }

@@ -133,12 +133,12 @@ double TPipePath::GetTotalLoss() { return GetHeightLoss() + GetFrictionLoss() + 
 // Fittings
 // ---------------------------------------------------------------------------
 
-uint8_t TPipePath::GetUpstreamSize() const
-{
-  if (const auto* v = ClassCast<const TVane>(EndFitting))
-    return v->DN;
-  return DiameterIndex;
-}
+namespace {
+/// GetUpstreamSize of S with EndVane its end fitting as a valve.
+uint8_t UpstreamSize(const TPipePath& S, const TVane* EndVane) { return EndVane ? EndVane->DN : S.DiameterIndex; }
+}  // namespace
+
+uint8_t TPipePath::GetUpstreamSize() const { return UpstreamSize(*this, ClassCast<const TVane>(EndFitting)); }
 
 void TPipePath::CountFittings()
 {
@@ -192,7 +192,7 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
       }
     }
   // The junction at the end knot.
-  const uint8_t u = EndVane ? EndVane->DN : S.DiameterIndex; // GetUpstreamSize
+  const uint8_t u = UpstreamSize(S, EndVane);
   auto runsOn = [Straight](size_t I) { return (Straight >> I & 1u) != 0; };
   const size_t n = S.Downstream.size();
   if (n == 1) {

@@ -243,6 +243,19 @@ void SettleSingles(TApplianceTally& T)
   if (T.WaterHeaterCount != 1)
     T.OneWaterHeater = nullptr;
 }
+
+/// A segment's appliance tally made from its continuations' (those that
+/// count appliances), added in Downstream order.
+void TallyFromBelow(TPipePath& S)
+{
+  TApplianceTally t;
+  for (TPipePath* d : S.Downstream)
+    if (d->Appliances.ApplianceCount > 0)
+      t.Add(d->Appliances);
+  SettleSingles(t);
+  t.ApplianceCount = t.MainCount();
+  S.Appliances = t;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -379,16 +392,8 @@ int32_t TPipePath::CollectAppliances()
   };
   if (Owner)
     Owner->WalkSubtree(this, descend);
-  for (auto it = open.rbegin(); it != open.rend(); ++it) {
-    TPipePath* s = *it;
-    TApplianceTally t;
-    for (TPipePath* d : s->Downstream)
-      if (d->Appliances.ApplianceCount > 0)
-        t.Add(d->Appliances);
-    SettleSingles(t);
-    t.ApplianceCount = t.MainCount();
-    s->Appliances = t;
-  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    TallyFromBelow(**it);
   return LoadUnits != 0 ? -1 : Appliances.ApplianceCount;
 }
 
@@ -833,13 +838,7 @@ void TPipe::TLookups::CollectAppliancesAt(size_t I)
     s->Appliances = TallyOf(s->EndDevice, TreeEnds[I].ApplianceKind);
     return;
   }
-  TApplianceTally t;
-  for (TPipePath* d : s->Downstream)
-    if (d->Appliances.ApplianceCount > 0)
-      t.Add(d->Appliances);
-  SettleSingles(t);
-  t.ApplianceCount = t.MainCount();
-  s->Appliances = t;
+  TallyFromBelow(*s);
 }
 
 void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
