@@ -592,6 +592,15 @@ bool IsDirectFormat(const QImage* Image)
   const QImage::Format f = Image->format();
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
+
+// The painter draws in its default mix, without a transform or antialiasing:
+// a shape's pixels then depend only on its whole-pixel box.
+bool PlainPainting(const QPainter& Painter)
+{
+  return Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         Painter.worldTransform().type() == QTransform::TxNone && !Painter.viewTransformEnabled() &&
+         !Painter.testRenderHint(QPainter::Antialiasing);
+}
 }  // namespace
 
 TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
@@ -925,9 +934,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   // picture keeps the outline: its pixels are finer than the box's units.)
   if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->Pen.style() == Qt::SolidLine && d->Pen.widthF() == 0 &&
       d->Brush.style() == Qt::SolidPattern && d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255 &&
-      d->Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-      d->Painter.worldTransform().type() == QTransform::TxNone && !d->Painter.viewTransformEnabled() &&
-      !d->Painter.testRenderHint(QPainter::Antialiasing)) {
+      PlainPainting(d->Painter)) {
     const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
     QRect area;
     if (d->Direct && DirectArea(*d->Image, fHasClip, fClip, area))
@@ -1000,9 +1007,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
       return false;
     if (fill && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
       return false;
-    if (d->Painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        d->Painter.worldTransform().type() != QTransform::TxNone || d->Painter.viewTransformEnabled() ||
-        d->Painter.testRenderHint(QPainter::Antialiasing))
+    if (!PlainPainting(d->Painter))
       return false;
     QRect area;
     if (!DirectArea(*d->Image, fHasClip, fClip, area))
