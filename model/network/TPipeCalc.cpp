@@ -7,6 +7,7 @@
 // gathers from below is made in reverse order. See docs/recalculation.md.
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -508,31 +509,40 @@ void TPipe::UpdateLineLabels()
 {
   for (auto& p : Paths)
     p->LineLabel = nullptr;
-  // The segments of the list, sorted, to tell a part's segment is one of them.
-  std::vector<const TPipePath*> listed;
-  listed.reserve(Paths.size());
-  for (auto& p : Paths)
-    listed.push_back(p.get());
-  std::sort(listed.begin(), listed.end(), std::less<const TPipePath*>());
-  auto exists = [&listed](const TPipePath* P) {
-    return std::binary_search(listed.begin(), listed.end(), P, std::less<const TPipePath*>());
+  // Whether a part's segment is listed: through the list's position hints,
+  // made afresh at most once (a miss after that is no listed segment).
+  bool hintsFresh = false;
+  auto exists = [this, &hintsFresh](const TPipePath* P) {
+    auto& hints = Lookups().PathHints;
+    if (const auto it = hints.Slot.find(P); it != hints.Slot.end()) {
+      const auto i = static_cast<size_t>(it->second);
+      if (i < Paths.size() && Paths[i].get() == P)
+        return true;
+    }
+    if (hintsFresh)
+      return false;
+    hintsFresh = true;
+    return hints.IndexIn(Paths, P) >= 0;
   };
+  // The line labels (no class derives from THatLabel), last in list order first.
+  std::vector<TPipePart*> labels;
+  for (size_t i = Parts.size(); i-- > 0;)
+    if (TPipePart* part = Parts[i].get(); typeid(*part) == typeid(THatLabel))
+      labels.push_back(part);
   // Labels on line heads bind (the first in list order wins); the others go.
   std::vector<TPipePart*> drop;
-  for (size_t i = Parts.size(); i-- > 0;) {
-    TPipePart* part = Parts[i].get();
-    if (part->ClassName() != QLatin1String("THatLabel"))
-      continue;
+  for (TPipePart* part : labels) {
     if (part->Path && exists(part->Path) && part->Path->StartsLine)
       part->Path->LineLabel = part;
     else
       drop.push_back(part);
   }
   // One label per head: a later label of a head that already has one goes.
-  for (auto& part : Parts)
-    if (part->ClassName() == QLatin1String("THatLabel") && part->Path && exists(part->Path) &&
-        part->Path->LineLabel != part.get() && part->Path->StartsLine)
-      drop.push_back(part.get());
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+    TPipePart* part = *it;
+    if (part->Path && exists(part->Path) && part->Path->LineLabel != part && part->Path->StartsLine)
+      drop.push_back(part);
+  }
   for (TPipePart* part : drop)
     DeletePart(part);
   for (auto& p : Paths)

@@ -83,30 +83,35 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
   // Medium-pressure lines, and every line without the equal-lines option,
   // are each a group of their own. Equal low-pressure lines share a group:
   // equal key texts, found through the values first, so that only lines
-  // with values not seen before have their text made.
-  std::vector<int32_t> medium;
-  std::vector<std::vector<int32_t>> low;
-  QHash<QString, size_t> groupOfText;
-  std::unordered_map<TLineKey, size_t, TLineKeyHash> groupOfValues;
+  // with values not seen before have their text made. Medium-pressure groups
+  // are numbered -1, -2, ... and low-pressure ones 1, 2, ... in the order
+  // they are met; a line takes its number as its group is found (nothing
+  // asked on the way reads a display number).
+  int32_t mediumGroups = 0, lowGroups = 0;
+  QHash<QString, int32_t> groupOfText;
+  std::unordered_map<TLineKey, int32_t, TLineKeyHash> groupOfValues;
+  auto number = [](const TLineEntry& E, int32_t Value) { // SetDisplayNumber with the entry at hand
+    for (TPipePath* p : E.Segments)
+      p->DisplayNo = Value;
+  };
   for (bool mediumPass : {true, false})
     for (int32_t line = 1; line <= MaxLineNo; ++line) {
-      if (!LineExists(line) || IsLineMediumPressure(line) != mediumPass)
+      const TLineEntry* e = LineEntry(line);
+      if (!e || e->First->IsMediumPressure() != mediumPass)
         continue;
-      if (GetLineSideBuildingVane(line) && !SideBuildingLines) {
-        SetDisplayNumber(line, 9999);
+      if (e->SideVane && !SideBuildingLines) {
+        number(*e, 9999);
         continue;
       }
       if (mediumPass || !EqualLines) {
         // A group of its own. Its flow and size are still asked as the key
         // would ask them: they settle the head's appliance count and a
         // copper line's size index.
-        static_cast<void>(GetLineFlow(line));
-        if (const TLineEntry* e = LineEntry(line); e && e->First->IsCopper())
+        if (e->Head)
+          static_cast<void>(e->Head->GetFlow());
+        if (e->First->IsCopper())
           static_cast<void>(GetLineSizeText(line));
-        if (mediumPass)
-          medium.push_back(line);
-        else
-          low.push_back({line});
+        number(*e, mediumPass ? -++mediumGroups : ++lowGroups);
         continue;
       }
       TLineKey key = LineKeyOf(*this, line);
@@ -114,19 +119,12 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
       if (found == groupOfValues.end()) {
         const QString text = key.Text();
         auto t = groupOfText.constFind(text);
-        if (t == groupOfText.constEnd()) {
-          t = groupOfText.insert(text, low.size());
-          low.emplace_back();
-        }
+        if (t == groupOfText.constEnd())
+          t = groupOfText.insert(text, ++lowGroups);
         found = groupOfValues.emplace(std::move(key), *t).first;
       }
-      low[found->second].push_back(line);
+      number(*e, found->second);
     }
-  for (size_t i = 0; i < medium.size(); ++i)
-    SetDisplayNumber(medium[i], -static_cast<int32_t>(i + 1));
-  for (size_t i = 0; i < low.size(); ++i)
-    for (int32_t line : low[i])
-      SetDisplayNumber(line, static_cast<int32_t>(i + 1));
 }
 
 void TPipe::NumberSequences(bool SideBuildingLines)

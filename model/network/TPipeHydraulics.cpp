@@ -44,18 +44,30 @@ double TPipePath::GetHeightM() const { return static_cast<double>(Round(GetHeigh
 
 double TPipePath::LossPerMetreOn(double LineLength, double Upstream)
 {
+  // A line of length 0 has no loss per metre (its flow is not asked).
+  return LineLength > 0 ? LossPerMetreAt(*this, GetFlow(), LineLength, Upstream) : -1;
+}
+
+double TPipePath::VelocityOn(double LineLength, double Upstream)
+{
+  // A line of length 0 has no velocity either.
+  return LineLength > 0 ? VelocityAt(*this, GetFlow(), LineLength, Upstream) : -1;
+}
+
+double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstream)
+{
   if (!(LineLength > 0))
-    return -1; // a line of length 0 has no loss per metre
-  const double q = GetFlow();
-  const int32_t p = Pressure;
-  const int32_t d = DiameterIndex;
+    return -1;
+  const double q = Flow;
+  const int32_t p = S.Pressure;
+  const int32_t d = S.DiameterIndex;
   const double pin = p / 1000.0 + AtmosphericPressure - Upstream / 1000.0;
   const TRenouardArgs a{.SizeIndex = d, .GaugePressure = p, .Flow = q, .Length = LineLength, .UpstreamLoss = Upstream};
   double pout = 0;
   if (p > 49) {
     pout = RenouardQuadraticOutletPressure(a);
   } else if (q <= 31 && p < 22 && d <= 7) {
-    return IsCopper() ? CopperPipeLossPerMetre(d, q) : SteelPipeLossPerMetre(d, q);
+    return S.IsCopper() ? CopperPipeLossPerMetre(d, q) : SteelPipeLossPerMetre(d, q);
   } else {
     pout = RenouardLinearOutletPressure(a);
   }
@@ -64,19 +76,19 @@ double TPipePath::LossPerMetreOn(double LineLength, double Upstream)
   return RoundEvenTo((pin - pout) * 1000.0 / LineLength, 10000.0);
 }
 
-double TPipePath::VelocityOn(double LineLength, double Upstream)
+double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream)
 {
   if (!(LineLength > 0))
-    return -1; // a line of length 0 has no velocity either
-  const double q = GetFlow();
-  const int32_t p = Pressure;
-  const int32_t d = DiameterIndex;
+    return -1;
+  const double q = Flow;
+  const int32_t p = S.Pressure;
+  const int32_t d = S.DiameterIndex;
   const TRenouardArgs a{.SizeIndex = d, .GaugePressure = p, .Flow = q, .Length = LineLength, .UpstreamLoss = Upstream};
   if (p > 49)
     return RenouardQuadraticVelocity(a);
   if (q > 31 || p >= 22 || d > 7)
     return RenouardLinearVelocity(a);
-  return IsCopper() ? CopperPipeVelocity(d, q) : SteelPipeVelocity(d, q);
+  return S.IsCopper() ? CopperPipeVelocity(d, q) : SteelPipeVelocity(d, q);
 }
 
 double TPipePath::GetLossPerMetre()

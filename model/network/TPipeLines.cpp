@@ -15,6 +15,7 @@
 #include "model/network/THatWay.h"
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
 #include "project/TOxProjeData.h"
@@ -47,12 +48,20 @@ double LengthOf(const std::vector<TPipePath*>& Segments)
   return sum;
 }
 
-/// Σ of the segments' fitting losses at the line's velocity, rounded.
-double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
+/// Σ of the segments' fitting losses at the line's velocity, rounded; the
+/// first segment's flow is FirstFlow when given.
+double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
+                     const double* FirstFlow = nullptr)
 {
   double sum = 0;
-  for (TPipePath* s : Segments)
-    sum += s->IsMediumPressure() ? 0.0 : s->FittingLossAt(s->VelocityOn(Length, Upstream));
+  for (size_t i = 0; i < Segments.size(); ++i) {
+    TPipePath* s = Segments[i];
+    if (s->IsMediumPressure())
+      sum += 0.0;
+    else
+      sum += s->FittingLossAt(i == 0 && FirstFlow ? VelocityAt(*s, *FirstFlow, Length, Upstream)
+                                                  : s->VelocityOn(Length, Upstream));
+  }
   return Rtd5(sum);
 }
 
@@ -219,34 +228,49 @@ QString TPipe::GetLineDNText(int32_t Line)
 // Losses along ways
 // ---------------------------------------------------------------------------
 
-double TPipe::GetUpstreamLoss(int32_t Line) const
+double TPipe::GetUpstreamLoss(int32_t Line) const { return TLookups::UpstreamLossOf(*this, LineEntry(Line)); }
+
+double TPipe::TLookups::UpstreamLossOf(const TPipe& Net, const TLineEntry* E)
 {
-  const int32_t parent = GetParentLine(Line);
-  if (parent == 0 || GetLinePressure(parent) != GetLinePressure(Line))
+  // The parent line, both pressures and the parent's cumulative loss as
+  // GetParentLine, GetLinePressure and GetLineCumulativeLoss give them (an
+  // entry has a first segment and at least one segment).
+  const int32_t parent = E ? E->First->ParentLine : 0;
+  if (parent == 0)
     return 0;
-  return RoundEvenTo(GetLineCumulativeLoss(parent), 100.0);
+  const TLineEntry* p = Net.LineEntry(parent);
+  if ((p ? p->Segments.back()->Pressure : 21) != E->Segments.back()->Pressure)
+    return 0;
+  return RoundEvenTo(Rtd5(p ? p->First->CumulativeLoss : 0.0), 100.0);
 }
 
 double TPipe::GetLineTotalLoss(int32_t Line)
 {
   // The line is looked up once and its length and height summed once, each
   // in list order as the single values sum them; the upstream loss is asked
-  // once (the sums write nothing it reads).
-  const auto& segments = LineSegments(Line);
-  const TPipePath* first = FirstOf(segments);
+  // once (the sums write nothing it reads), and the first segment's flow
+  // once for its loss per metre and its velocity (asking it again changes
+  // nothing).
+  static const std::vector<TPipePath*> none;
+  const TLineEntry* e = LineEntry(Line);
+  const auto& segments = e ? e->Segments : none;
+  TPipePath* first = FirstOf(segments);
   double length = 0, height = 0;
   for (const TPipePath* s : segments) {
     length += s->GetLengthM();
     height += s->GetHeightM();
   }
-  const double upstream = GetUpstreamLoss(Line);
-  const double friction = FrictionLossOf(segments, length, upstream);
+  const double upstream = TLookups::UpstreamLossOf(*this, e);
+  // A line of length 0 asks no flow.
+  const double flow = first && length > 0 ? first->GetFlow() : 0.0;
+  const double* firstFlow = first && length > 0 ? &flow : nullptr;
+  const double friction = Rtd5((first ? LossPerMetreAt(*first, flow, length, upstream) : 0.0) * length);
   double total = 0;
   if (first && first->IsMediumPressure()) {
     total = Rtd5(friction);
   } else {
     const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream));
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstFlow));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;
@@ -264,13 +288,15 @@ void TPipePath::FillCumulativeLosses()
     return;
   // A line whose loss comes out 0 is worked out once, not once per segment.
   // The pass numbers lines from 1 up to MaxLineNo: a flag each; others in a set.
+  // The walk is SubtreeOf's order; the losses it writes change no link.
   const auto flags = static_cast<int32_t>(std::min<size_t>(
       static_cast<size_t>(std::max(Owner->MaxLineNo, 0)) + 1, 2 * Owner->Paths.size() + 1));
   std::vector<bool> flagged(static_cast<size_t>(flags));
   std::unordered_set<int32_t> others;
-  for (TPipePath* s : Owner->SubtreeOf(this)) {
+  TPipe& net = *Owner;
+  net.WalkSubtree(this, [&](TPipePath* s) {
     if (s->CumulativeLoss != 0)
-      continue;
+      return true;
     const int32_t line = s->LineNo;
     bool first = false;
     if (line >= 0 && line < flags) {
@@ -280,8 +306,9 @@ void TPipePath::FillCumulativeLosses()
       first = others.insert(line).second;
     }
     if (first)
-      Owner->GetLineTotalLoss(line);
-  }
+      net.GetLineTotalLoss(line);
+    return true;
+  });
 }
 
 double TPipePath::GetWayLosses(double& WayTotal, double* UpToEnd)
@@ -530,7 +557,7 @@ void TPipePath::UpdateCaptions()
   }
   if (!note)
     return;
-  const auto* project = Owner ? dynamic_cast<const TOxProjeData*>(Owner->Project) : nullptr;
+  const auto* project = Owner ? ClassCast<const TOxProjeData>(Owner->Project) : nullptr;
   const bool planHeights = project && project->ShowPlanHeights;
   const bool isoHeights = project && project->IsoHeights;
   if (planHeights && IsVertical() && FedByCounter && !VerticalJoined)
@@ -539,7 +566,7 @@ void TPipePath::UpdateCaptions()
     note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
   if (Buried && ShowsMgAnode)
     note->Lines << QStringLiteral("PE SARGI") << QStringLiteral("M.ANOD") << QStringLiteral("2 lb");
-  if (!Note.trimmed().isEmpty())
+  if (!Note.isEmpty() && !Note.trimmed().isEmpty())
     for (const QString& l : Note.split(QLatin1Char('\n')))
       note->Lines << QString(l).remove(QLatin1Char('\r'));
 }

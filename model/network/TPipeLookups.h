@@ -220,6 +220,9 @@ struct TPipe::TLookups {
   std::vector<TLineEntry> LineSlots;
   /// Fills the line index from the segments (TPipeNumbering.cpp).
   void BuildLineIndex(const TPipe& Net);
+  /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent
+  /// looked up once (TPipeLines.cpp).
+  static double UpstreamLossOf(const TPipe& Net, const TLineEntry* E);
 
   static TLookups& Of(const TPipe& Net) { return Net.Lookups(); }
 
@@ -463,6 +466,12 @@ uint8_t StraightContinuations(const TPipePath& S);
 /// StraightContinuations.
 void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool Regulator, bool MeterOut,
                        uint8_t Straight);
+
+// The line values with the segment's flow known (TPipeHydraulics.cpp).
+
+/// TPipePath::LossPerMetreOn and VelocityOn of S with Flow its GetFlow.
+double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstream);
+double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 
 template <class F>
 void TPipe::WalkSubtree(TPipePath* R, F&& Descend)

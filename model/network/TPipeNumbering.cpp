@@ -167,7 +167,7 @@ private:
 
 const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
 {
-  TLookups& l = Lookups();
+  TLookups& l = fLookups ? *fLookups : Lookups();
   if (!fLineIndexValid) {
     l.BuildLineIndex(*this);
     fLineIndexValid = true;
