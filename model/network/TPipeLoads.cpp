@@ -192,40 +192,40 @@ uint8_t ApplianceKind(TPipePart* A)
   return 0;
 }
 
-/// The tally of one appliance of Kind (ApplianceKind).
-TApplianceTally TallyOf(TPipePart* A, uint8_t Kind)
+/// The tally of one appliance of Kind (ApplianceKind) with gas flow Q
+/// (GasFlowOf); a water heater only heating water when WaterHeaterOnly.
+TApplianceTally TallyOf(TPipePart* A, uint8_t Kind, double Q, bool WaterHeaterOnly)
 {
   TApplianceTally t;
   t.ApplianceCount = 1;
-  const double q = GasFlowOf(A);
   switch (Kind) {
   case 1:
     ++t.WaterHeaterCount;
-    if (ClassCast<TSofben>(A)->WaterHeaterOnly)
+    if (WaterHeaterOnly)
       ++t.CombiTypeCount;
     else
       ++t.PlainWaterHeaterCount;
-    t.WaterHeaterFlow += q;
+    t.WaterHeaterFlow += Q;
     t.OneWaterHeater = A;
     break;
   case 2:
     ++t.CombiTypeCount;
     ++t.GeneralCount;
-    t.GeneralFlow += q;
+    t.GeneralFlow += Q;
     break;
   case 3:
     ++t.GeneralCount;
-    t.GeneralFlow += q;
+    t.GeneralFlow += Q;
     break;
   case 4:
     ++t.CombiCount;
     ++t.CombiTypeCount;
-    t.CombiFlow += q;
+    t.CombiFlow += Q;
     t.OneCombi = A;
     break;
   case 5:
     ++t.StoveCount;
-    t.StoveFlow += q;
+    t.StoveFlow += Q;
     break;
   case 6: ++t.CookerCount; break;
   default: break;
@@ -233,7 +233,14 @@ TApplianceTally TallyOf(TPipePart* A, uint8_t Kind)
   return t;
 }
 
-TApplianceTally TallyOf(TPipePart* A) { return TallyOf(A, ApplianceKind(A)); }
+/// Whether A of Kind (ApplianceKind) is a water heater only heating water.
+bool HeatsWaterOnly(TPipePart* A, uint8_t Kind) { return Kind == 1 && ClassCast<TSofben>(A)->WaterHeaterOnly; }
+
+TApplianceTally TallyOf(TPipePart* A)
+{
+  const uint8_t kind = ApplianceKind(A);
+  return TallyOf(A, kind, GasFlowOf(A), HeatsWaterOnly(A, kind));
+}
 
 /// Drops the single-appliance links that no longer hold exactly one.
 void SettleSingles(TApplianceTally& T)
@@ -746,7 +753,11 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
   e.Meter = ClassCast<TCounter>(S.EndDevice);
   e.Boiler = ClassCast<TKazan>(S.EndDevice) != nullptr;
   e.Appliance = S.GetEndCihaz() != nullptr;
-  e.ApplianceKind = e.Appliance ? ApplianceKind(S.EndDevice) : 0;
+  if (e.Appliance) {
+    e.ApplianceKind = ApplianceKind(S.EndDevice);
+    e.WaterHeaterOnly = HeatsWaterOnly(S.EndDevice, e.ApplianceKind);
+    e.GasFlow = GasFlowOf(S.EndDevice);
+  }
   if (const TPipe* net = S.Owner) {
     e.KnotVane = ClassCast<TVane>(net->VaneAt(S.GetEndKnot()));
     e.MeterOut = net->CounterByOutKnot(S.GetStartKnot()) != nullptr;
@@ -758,14 +769,17 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
 
 void TPipe::TLookups::CountAllFittings(TPipe& Net)
 {
-  for (auto& p : Net.Paths)
-    if (p->LineNo > 0) {
-      if (const TLoadEnds* e = FilledEnds(p.get())) {
-        CountPathFittings(*p, e->Vane, e->KnotVane, e->Regulator, e->MeterOut, e->Straight);
-      } else {
-        p->CountFittings();
-      }
+  const bool listed = ListMapped(Net);
+  for (size_t i = 0; i < Net.Paths.size(); ++i) {
+    TPipePath* p = Net.Paths[i].get();
+    if (p->LineNo <= 0)
+      continue;
+    if (const TLoadEnds* e = listed ? &TreeEnds[static_cast<size_t>(TreeOfList[i])] : FilledEnds(p)) {
+      CountPathFittings(*p, e->Vane, e->KnotVane, e->Regulator, e->MeterOut, e->Straight);
+    } else {
+      p->CountFittings();
     }
+  }
 }
 
 void TPipe::TLookups::FillTreeEnds()
@@ -834,11 +848,43 @@ void TPipe::TLookups::CollectAppliancesAt(size_t I)
     s->ClearAppliances();
     return;
   }
-  if (TreeEnds[I].Appliance) {
-    s->Appliances = TallyOf(s->EndDevice, TreeEnds[I].ApplianceKind);
+  if (const TLoadEnds& e = TreeEnds[I]; e.Appliance) {
+    s->Appliances = TallyOf(s->EndDevice, e.ApplianceKind, e.GasFlow, e.WaterHeaterOnly);
     return;
   }
   TallyFromBelow(*s);
+}
+
+void TPipe::TLookups::PropagateLoadAt(size_t I)
+{
+  // Down the run of single continuations (the one continuation of a
+  // position is the next position, its subtree ending where the run's
+  // does), up to a meter-fed segment or a consumption valve.
+  for (size_t i = I;; ++i) {
+    const auto end = static_cast<size_t>(TreeEnd[i]);
+    if (i + 1 >= end || static_cast<size_t>(TreeEnd[i + 1]) != end)
+      return;
+    TPipePath* d = TreeOrder[i + 1];
+    if (d->FedByCounter || TreeEnds[i + 1].ConsumptionPart)
+      return;
+    const TPipePath* s = TreeOrder[i];
+    d->LoadUnits = s->LoadUnits;
+    d->ExtraFlow = s->ExtraFlow;
+  }
+}
+
+void TPipe::TLookups::CopyLoadDownAt(size_t I)
+{
+  const TPipePath* s = TreeOrder[I];
+  for (auto c = static_cast<int32_t>(I) + 1, end = TreeEnd[I]; c < end; c = TreeEnd[static_cast<size_t>(c)]) {
+    TPipePath* d = TreeOrder[static_cast<size_t>(c)];
+    if (d->LineNo != s->LineNo || d->FedByCounter)
+      continue;
+    d->ExtraFlow = s->ExtraFlow;
+    d->Appliances = s->Appliances;
+    d->Appliances.ApplianceCount = d->Appliances.MainCount();
+    PropagateLoadAt(static_cast<size_t>(c));
+  }
 }
 
 void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
@@ -866,7 +912,20 @@ void TPipe::ComputeLoads()
     lookups.StandTreeOrder(false);
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
+  // Over filled ends: each list position's tree position and the
+  // consumption valves' positions in list order (a segment the order does
+  // not hold leaves the list unmapped).
+  bool mapped = flat;
+  lookups.TreeOfList.clear();
+  lookups.ConsumptionAt.clear();
   for (auto& p : Paths) {
+    if (mapped) {
+      const int32_t at = lookups.TreePosition(p.get());
+      mapped = at >= 0;
+      lookups.TreeOfList.push_back(at);
+      if (mapped && lookups.TreeEnds[static_cast<size_t>(at)].ConsumptionVane)
+        lookups.ConsumptionAt.push_back(at);
+    }
     p->LoadUnits = -1;
     p->ExtraFlow = p->SideExtraFlow = 0;
     p->SideUnits = 0;
@@ -881,6 +940,10 @@ void TPipe::ComputeLoads()
     p->ValveReduction = 0;
     p->BoxReduction = p->ReductionWidens = false;
   }
+  if (!mapped) {
+    lookups.TreeOfList.clear();
+    lookups.ConsumptionAt.clear();
+  }
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (root)
     MarkDownstream(root, false);
@@ -891,18 +954,24 @@ void TPipe::ComputeLoads()
       for (TPipePath* s : at)
         MarkDownstream(s, true);
     }
-  auto consumptionVane = [&lookups](const TPipePath* S) {
-    const TLookups::TLoadEnds* e = lookups.FilledEnds(S);
-    return e ? e->ConsumptionPart : S->GetConsumptionVane();
-  };
-  auto spread = [this, &consumptionVane] {
-    for (auto& p : Paths)
-      if (p->AfterMainVaneOrRegulator || consumptionVane(p.get())) {
+  auto spread = [this, &lookups, mapped] {
+    for (size_t i = 0; i < Paths.size(); ++i) {
+      TPipePath* p = Paths[i].get();
+      if (mapped) {
+        const auto at = static_cast<size_t>(lookups.TreeOfList[i]);
+        if (!p->AfterMainVaneOrRegulator && !lookups.TreeEnds[at].ConsumptionPart)
+          continue;
+        if (p->LoadUnits > 0 || p->ExtraFlow > 0)
+          lookups.PropagateLoadAt(at);
+        else
+          lookups.CopyLoadDownAt(at);
+      } else if (p->AfterMainVaneOrRegulator || p->GetConsumptionVane()) {
         if (p->LoadUnits > 0 || p->ExtraFlow > 0)
           p->PropagateLoad();
         else
           p->CopyLoadDown();
       }
+    }
   };
   if (flat) {
     // The same steps over the tree order, fused where one reads only what
@@ -981,6 +1050,66 @@ bool TPipe::UpdateUnitConsumptions()
     }
     return sum;
   };
+  // The same walk over tree positions: a position's continuations are the
+  // next position and each one after the end of the one before, in
+  // Downstream order.
+  std::vector<int32_t>& at = Lookups().SumStack;
+  auto sumBelowAt = [&lookups, &at, &sumBelow](const TPipePath* D) {
+    const int32_t from = lookups.TreePosition(D);
+    if (from < 0)
+      return sumBelow(D);
+    double sum = 0;
+    at.clear();
+    at.push_back(from);
+    while (!at.empty()) {
+      const auto x = static_cast<size_t>(at.back());
+      at.pop_back();
+      if (const TVane* v = lookups.TreeEnds[x].Vane; v && v->Kind == 1) {
+        sum += v->Load;
+        continue;
+      }
+      for (int32_t c = static_cast<int32_t>(x) + 1, end = lookups.TreeEnd[x]; c < end; c = lookups.TreeEnd[static_cast<size_t>(c)])
+        at.push_back(c);
+    }
+    return sum;
+  };
+  // The valve's load from the flow below it (D, 0 when nothing is below).
+  auto settle = [&](TPipePath& P, TVane* v, double d) {
+    double q = v->Load;
+    if (detached) {
+      if (d > 0)
+        q = d >= u ? d : u;
+    } else if ((d > 0 && IsNonDomesticLoad(v, &P)) || (v->ArithmeticLoad && P.ArithmeticCounterBelow)) {
+      q = d >= u ? d : u;
+    } else if (IsShopValve(v) && d > 0) {
+      if (d <= 1.2)
+        q = 1.2;
+      else if (d < u || d <= limit)
+        q = u;
+      else
+        q = d;
+    } else if (IsShopValve(v) && q < u) {
+      q = q <= 1.2 ? 1.2 : u;
+    } else if (d > limit) {
+      q = differenceOnly ? d - limit + u : d;
+    } else if (d > 0) {
+      q = u;
+    } else if (q < u) {
+      q = u;
+    }
+    if ((P.FeedsBoiler || v->UnitKindValue == 3) && d > u)
+      q = d;
+    v->Load = q;
+  };
+  if (lookups.ListMapped(*this)) {
+    // Only the segments ending at a consumption valve, in list order.
+    for (const int32_t i : lookups.ConsumptionAt) {
+      TPipePath& p = *lookups.TreeOrder[static_cast<size_t>(i)];
+      settle(p, lookups.TreeEnds[static_cast<size_t>(i)].ConsumptionVane,
+             p.Downstream.empty() ? 0.0 : InUnitFlow(p, lookups.TreeStands, sumBelowAt));
+    }
+    return true;
+  }
   auto inUnitFlow = [&lookups, &sumBelow](TPipePath& S) {
     return lookups.EndsFilled ? InUnitFlow(S, lookups.TreeStands, sumBelow) : S.GetInUnitFlow();
   };
@@ -1001,32 +1130,7 @@ bool TPipe::UpdateUnitConsumptions()
     }
     if (!v)
       continue;
-    const double d = p->Downstream.empty() ? 0.0 : inUnitFlow(*p);
-    double q = v->Load;
-    if (detached) {
-      if (d > 0)
-        q = d >= u ? d : u;
-    } else if ((d > 0 && IsNonDomesticLoad(v, p.get())) || (v->ArithmeticLoad && p->ArithmeticCounterBelow)) {
-      q = d >= u ? d : u;
-    } else if (IsShopValve(v) && d > 0) {
-      if (d <= 1.2)
-        q = 1.2;
-      else if (d < u || d <= limit)
-        q = u;
-      else
-        q = d;
-    } else if (IsShopValve(v) && q < u) {
-      q = q <= 1.2 ? 1.2 : u;
-    } else if (d > limit) {
-      q = differenceOnly ? d - limit + u : d;
-    } else if (d > 0) {
-      q = u;
-    } else if (q < u) {
-      q = u;
-    }
-    if ((p->FeedsBoiler || v->UnitKindValue == 3) && d > u)
-      q = d;
-    v->Load = q;
+    settle(*p, v, p->Downstream.empty() ? 0.0 : inUnitFlow(*p));
   }
   return true;
 }

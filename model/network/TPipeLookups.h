@@ -299,7 +299,12 @@ struct TPipe::TLookups {
 
   /// Builds the tree order from the segments' Downstream (TPipeLoads.cpp).
   void BuildTreeOrder(TPipe& Net);
-  void DropTreeOrder() { TreeBuilt = EndsFilled = false; }
+  void DropTreeOrder()
+  {
+    TreeBuilt = EndsFilled = false;
+    TreeOfList.clear();
+    ConsumptionAt.clear();
+  }
   /// While the calculation pass says Downstream and the end parts stand
   /// (TreeStands), the load passes build the tree order and its ends once
   /// (TreeKept) and only stamp the positions again.
@@ -372,6 +377,10 @@ struct TPipe::TLookups {
     bool Boiler = false;
     bool Appliance = false;
     uint8_t ApplianceKind = 0;
+    /// The appliance's gas flow and, for a water heater, whether it only
+    /// heats water (what its tally reads).
+    bool WaterHeaterOnly = false;
+    double GasFlow = 0;
     /// What the fitting count asks: the first valve on the end knot, the
     /// end fitting is an older regulator, a meter's output is the start
     /// knot, and for each of the first three continuations (with at most
@@ -389,6 +398,15 @@ struct TPipe::TLookups {
   /// the sum (a unit valve), 2 reached and summed from below; the own load.
   std::vector<uint8_t> TreeReach;
   std::vector<int32_t> TreeOwn;
+  /// Made as each load pass opens over filled ends: the tree position of
+  /// each list position, and the tree positions of the segments whose end
+  /// knot has a consumption valve, in list order.
+  std::vector<int32_t> TreeOfList;
+  std::vector<int32_t> ConsumptionAt;
+  /// The stack of the in-unit sums' walk over tree positions.
+  std::vector<int32_t> SumStack;
+  /// TreeOfList and ConsumptionAt are made for Net's list.
+  bool ListMapped(const TPipe& Net) const { return EndsFilled && TreeOfList.size() == Net.Paths.size(); }
   void FillTreeEnds();
   /// The ends of S: its tree position's while they are filled, else asked.
   TLoadEnds EndsOf(const TPipePath& S) const;
@@ -408,6 +426,10 @@ struct TPipe::TLookups {
   void CollectAppliancesAt(size_t I);
   /// CountFittings of every segment with a line number, in list order.
   void CountAllFittings(TPipe& Net);
+  /// PropagateLoad and CopyLoadDown of the segment at position I, over the
+  /// filled tree order.
+  void PropagateLoadAt(size_t I);
+  void CopyLoadDownAt(size_t I);
 
   /// The explicit-stack walk of SubtreeOf: R first, each segment once (by
   /// a walk stamp), depth first in Downstream order, Descend(S) called as
