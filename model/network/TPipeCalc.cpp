@@ -222,7 +222,10 @@ bool TPipe::Calculate(bool Analyse)
   // keep one tree order in between.
   if (renumber)
     LineCounter = 1;
+  // The fitting counts and unit-valve tallies are read only after the
+  // third load pass of the pass that is not redone.
   Lookups().StandTreeOrder(true);
+  Lookups().CountsLater = true;
   ComputeLoads();
   if (renumber) {
     RenumberFromConsumptionVanes();
@@ -260,6 +263,7 @@ bool TPipe::Calculate(bool Analyse)
 
   // 10-13. Loads again; draw ratios need the isometric box (none here:
   // nothing shifts); parent lines (walk 5); ways pruned.
+  Lookups().CountsLater = true;
   ComputeLoads();
   if (root) {
     root->ParentLine = 0;
@@ -319,6 +323,7 @@ bool TPipe::Calculate(bool Analyse)
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
+  Lookups().CountsLater = redone;
   ComputeLoads();
   if (!redone)
     MarkUnitEntries();

@@ -152,16 +152,9 @@ uint8_t UpstreamSize(const TPipePath& S, const TVane* EndVane) { return EndVane 
 
 uint8_t TPipePath::GetUpstreamSize() const { return UpstreamSize(*this, ClassCast<const TVane>(EndFitting)); }
 
-void TPipePath::CountFittings()
-{
-  ValveReduction = 0;
-  BoxReduction = false;
-  if (TPipe* net = Owner)
-    CountPathFittings(*this, ClassCast<const TVane>(EndFitting), ClassCast<const TVane>(net->VaneAt(GetEndKnot())),
-                      EndsAtRegulator(), net->CounterByOutKnot(GetStartKnot()) != nullptr,
-                      StraightContinuations(*this));
-}
-
+namespace {
+/// For each of the first three of S's continuations (when it has at most
+/// three), whether it runs straight on from S (bit i).
 uint8_t StraightContinuations(const TPipePath& S)
 {
   uint8_t straight = 0;
@@ -172,6 +165,10 @@ uint8_t StraightContinuations(const TPipePath& S)
   return straight;
 }
 
+/// CountFittings of S with what it asks known: the end fitting and the
+/// first valve on the end knot as valves, whether the end fitting is an
+/// older regulator and a meter's output is the start knot, and
+/// StraightContinuations.
 void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool Regulator, bool MeterOut,
                        uint8_t Straight)
 {
@@ -241,6 +238,17 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
   // A meter's output.
   if (MeterOut && !S.IsVertical())
     ++c[zDirsek];
+}
+} // namespace
+
+void TPipePath::CountFittings()
+{
+  ValveReduction = 0;
+  BoxReduction = false;
+  if (TPipe* net = Owner)
+    CountPathFittings(*this, ClassCast<const TVane>(EndFitting), ClassCast<const TVane>(net->VaneAt(GetEndKnot())),
+                      EndsAtRegulator(), net->CounterByOutKnot(GetStartKnot()) != nullptr,
+                      StraightContinuations(*this));
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const

@@ -758,28 +758,7 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
     e.WaterHeaterOnly = HeatsWaterOnly(S.EndDevice, e.ApplianceKind);
     e.GasFlow = GasFlowOf(S.EndDevice);
   }
-  if (const TPipe* net = S.Owner) {
-    e.KnotVane = ClassCast<TVane>(net->VaneAt(S.GetEndKnot()));
-    e.MeterOut = net->CounterByOutKnot(S.GetStartKnot()) != nullptr;
-  }
-  e.Regulator = S.EndsAtRegulator();
-  e.Straight = StraightContinuations(S);
   return e;
-}
-
-void TPipe::TLookups::CountAllFittings(TPipe& Net)
-{
-  const bool listed = ListMapped(Net);
-  for (size_t i = 0; i < Net.Paths.size(); ++i) {
-    TPipePath* p = Net.Paths[i].get();
-    if (p->LineNo <= 0)
-      continue;
-    if (const TLoadEnds* e = listed ? &TreeEnds[static_cast<size_t>(TreeOfList[i])] : FilledEnds(p)) {
-      CountPathFittings(*p, e->Vane, e->KnotVane, e->Regulator, e->MeterOut, e->Straight);
-    } else {
-      p->CountFittings();
-    }
-  }
 }
 
 void TPipe::TLookups::FillTreeEnds()
@@ -906,6 +885,9 @@ void TPipe::ComputeLoads()
 {
   // Downstream stays as it is for the whole load pass.
   TLookups& lookups = Lookups();
+  // The fitting counts and unit-valve tallies of a load pass that a later
+  // one makes again before they are read are left cleared.
+  const bool counts = !std::exchange(lookups.CountsLater, false);
   const bool ownIndex = BeginPartIndex();
   // Kept ends hold only under the pass's part index.
   if (ownIndex)
@@ -980,24 +962,28 @@ void TPipe::ComputeLoads()
     // unit counts that the second sums settle) with the second. The load
     // sums read nothing the fitting counts write, nor these theirs.
     lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
-    lookups.CountAllFittings(*this);
+    if (counts)
+      for (auto& p : Paths)
+        if (p->LineNo > 0)
+          p->CountFittings();
     UpdateUnitConsumptions();
     const int32_t at = lookups.TreePosition(root);
     // The unit-valve tallies of the root's subtree, positions [from, to).
     const size_t from = at >= 0 ? static_cast<size_t>(at) : 0;
-    const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
+    const size_t to = at >= 0 && counts ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
     lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
       if (I >= from && I < to)
         TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
     });
     spread();
-    if (root && at < 0)
+    if (root && at < 0 && counts)
       root->CollectUnitValves();
   } else {
     for (auto& p : Paths)
       if (p->LineNo > 0) {
         p->AccumulateLoad();
-        p->CountFittings();
+        if (counts)
+          p->CountFittings();
       }
     // A segment carrying units comes out of this with an empty tally: its
     // own call empties it and no walk fills it.
@@ -1009,7 +995,7 @@ void TPipe::ComputeLoads()
     for (auto& p : Paths)
       p->AccumulateLoad();
     spread();
-    if (root)
+    if (root && counts)
       root->CollectUnitValves();
   }
   if (ownIndex)

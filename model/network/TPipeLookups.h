@@ -317,6 +317,11 @@ struct TPipe::TLookups {
     TreeStands = Stands;
     TreeKept = false;
   }
+  /// Set by the calculation pass just before a load pass that another load
+  /// pass follows before anything reads the fitting counts and the
+  /// unit-valve tallies: that load pass leaves them cleared (each load
+  /// pass clears and makes them afresh). The load pass resets it.
+  bool CountsLater = false;
   /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
   void OpenTreeOrder(TPipe& Net);
   /// S's position in the tree order, -1 when it has none.
@@ -381,14 +386,6 @@ struct TPipe::TLookups {
     /// heats water (what its tally reads).
     bool WaterHeaterOnly = false;
     double GasFlow = 0;
-    /// What the fitting count asks: the first valve on the end knot, the
-    /// end fitting is an older regulator, a meter's output is the start
-    /// knot, and for each of the first three continuations (with at most
-    /// three) whether it runs straight on (bit i).
-    TVane* KnotVane = nullptr;
-    bool Regulator = false;
-    bool MeterOut = false;
-    uint8_t Straight = 0;
   };
   /// TLoadEnds of every tree position, filled by FillTreeEnds while the
   /// part index holds (EndsFilled), dropped with the tree order.
@@ -424,8 +421,6 @@ struct TPipe::TLookups {
   /// CollectAppliances of the segment at position I, everything below it
   /// collected, over the filled tree order.
   void CollectAppliancesAt(size_t I);
-  /// CountFittings of every segment with a line number, in list order.
-  void CountAllFittings(TPipe& Net);
   /// PropagateLoad and CopyLoadDown of the segment at position I, over the
   /// filled tree order.
   void PropagateLoadAt(size_t I);
@@ -476,18 +471,6 @@ struct TPipe::TLookups {
     TLookups& fLookups;
   };
 };
-
-// The fitting count of the load pass with the end parts known (TPipeHydraulics.cpp).
-
-/// For each of the first three of S's continuations (when it has at most
-/// three), whether it runs straight on from S (bit i).
-uint8_t StraightContinuations(const TPipePath& S);
-/// TPipePath::CountFittings with what it asks known: the end fitting and
-/// the first valve on the end knot as valves, whether the end fitting is an
-/// older regulator and a meter's output is the start knot, and
-/// StraightContinuations.
-void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool Regulator, bool MeterOut,
-                       uint8_t Straight);
 
 // The line values with the segment's flow known (TPipeHydraulics.cpp).
 
