@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
+#include "platform/CanvasMark.h"
 #include "platform/Font.h"
 #include "platform/TextGlyphs.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -153,6 +155,29 @@ struct SavedState {
 };
 
 }  // namespace
+
+namespace {
+// The painter canvas marked on this thread (platform/CanvasMark.h).
+thread_local const TCanvas* tMarked = nullptr;
+
+// Every call that may set pixels (or hands out the painter) forgets the
+// canvas's mark.
+inline void NoteDrawing(const TCanvas* Canvas)
+{
+  if (tMarked == Canvas)
+    tMarked = nullptr;
+}
+}  // namespace
+
+void canvas_mark::Set(const TCanvas& Canvas)
+{
+  // A derived canvas may draw in ways of its own.
+  tMarked = typeid(Canvas) == typeid(TPainterCanvas) ? &Canvas : nullptr;
+}
+
+bool canvas_mark::Untouched(const TCanvas& Canvas) { return tMarked == &Canvas; }
+
+void canvas_mark::Forget() { tMarked = nullptr; }
 
 struct TPainterCanvas::Impl {
   QPaintDevice* Device = nullptr;
@@ -632,6 +657,7 @@ TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>(
 
 TPainterCanvas::~TPainterCanvas()
 {
+  NoteDrawing(this);
   if (d->Painter.isActive())
     d->Painter.end();
 }
@@ -811,6 +837,7 @@ void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
 
 void TPainterCanvas::LineTo(int32_t X, int32_t Y)
 {
+  NoteDrawing(this);
   const TPoint from = fPenPos;
   fPenPos = TPoint{X, Y};
   if (fPathOpen) {
@@ -834,6 +861,7 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
 
 void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
 {
+  NoteDrawing(this);
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
@@ -856,6 +884,7 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
 {
+  NoteDrawing(this);
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
@@ -875,6 +904,7 @@ void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
 {
+  NoteDrawing(this);
   if (Points == nullptr || Count < 4)
     return;
   const size_t pieces = (Count - 1) / 3;
@@ -894,6 +924,7 @@ void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
 {
+  NoteDrawing(this);
   if (Points == nullptr || Count < 3)
     return;
   const size_t pieces = Count / 3;
@@ -916,6 +947,7 @@ void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
+  NoteDrawing(this);
   Normalise(X1, Y1, X2, Y2);
   if (fPathOpen) {
     QPainterPath r;
@@ -952,6 +984,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 
 void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
+  NoteDrawing(this);
   Normalise(X1, Y1, X2, Y2);
   if (fPathOpen) {
     QPainterPath e;
@@ -1044,6 +1077,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 
 void TPainterCanvas::FillRect(const TRect& R)
 {
+  NoteDrawing(this);
   int32_t l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
   Normalise(l, t, r, b);
   SyncBrush();
@@ -1061,6 +1095,7 @@ void TPainterCanvas::FillRect(const TRect& R)
 
 void TPainterCanvas::FillRegion(const TRegion& Region)
 {
+  NoteDrawing(this);
   SyncBrush();
   if (Region.IsEmpty() || d->Brush.style() == Qt::NoBrush)
     return;
@@ -1077,6 +1112,7 @@ void TPainterCanvas::FillRegion(const TRegion& Region)
 
 void TPainterCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
 {
+  NoteDrawing(this);
   if (d->Unmapped)
     return;
   d->Painter.save();
@@ -1161,6 +1197,7 @@ void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
 
 void TPainterCanvas::StrokePath()
 {
+  NoteDrawing(this);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1184,6 +1221,7 @@ void TPainterCanvas::StrokePath()
 
 void TPainterCanvas::FillPath()
 {
+  NoteDrawing(this);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1198,6 +1236,7 @@ void TPainterCanvas::FillPath()
 
 void TPainterCanvas::StrokeAndFillPath()
 {
+  NoteDrawing(this);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1509,6 +1548,7 @@ void TPainterCanvas::SetBkColor(TColor Color)
 
 void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
 {
+  NoteDrawing(this);
   if (Text.isEmpty())
     return;
   const QFont& font = d->ReadyFont(fFont, fCharExtra);
@@ -1552,6 +1592,7 @@ TTextMetric TPainterCanvas::GetTextMetrics()
 
 int32_t TPainterCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
 {
+  NoteDrawing(this);
   const QFont& font = d->ReadyFont(fFont, fCharExtra);
   const QFontMetrics fm(font);
   int align = (Flags & DT_CENTER) ? Qt::AlignHCenter : (Flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
@@ -1609,6 +1650,7 @@ QImage KeyedCopy(const QImage& Image)
 
 void TPainterCanvas::StretchDraw(const TRect& ADest, const QImage& Image, bool Transparent)
 {
+  NoteDrawing(this);
   const TRect Dest = BoundedRect(ADest);
   if (d->Unmapped || Image.isNull() || Dest.Left == Dest.Right || Dest.Top == Dest.Bottom)
     return;
@@ -1627,6 +1669,7 @@ void TPainterCanvas::StretchDraw(const TRect& ADest, const QImage& Image, bool T
 
 void TPainterCanvas::StretchDrawPart(const TRect& ADest, const QImage& Image, const TRect& ASource)
 {
+  NoteDrawing(this);
   const TRect Dest = BoundedRect(ADest), Source = BoundedRect(ASource);
   if (d->Unmapped || Image.isNull())
     return;
@@ -1642,6 +1685,7 @@ void TPainterCanvas::StretchDrawPart(const TRect& ADest, const QImage& Image, co
 
 void TPainterCanvas::BitBlt(int32_t X, int32_t Y, const QImage& Image, TRop3 Rop)
 {
+  NoteDrawing(this);
   if (d->Unmapped || Image.isNull())
     return;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
@@ -1688,6 +1732,7 @@ int32_t TPainterCanvas::DpiY() const
 
 QPainter* TPainterCanvas::NativePainter()
 {
+  NoteDrawing(this);
   SyncPen();
   SyncBrush();
   return d->Painter.isActive() ? &d->Painter : nullptr;

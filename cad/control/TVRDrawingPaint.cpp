@@ -28,6 +28,7 @@
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
+#include "platform/CanvasMark.h"
 #include "platform/LargeImage.h"
 #include "platform/TextGlyphs.h"
 
@@ -476,6 +477,7 @@ bool TVRDrawing::RestoreCleanImage()
   // The pixels are copied in place: the background canvas keeps painting on
   // this image, so the image itself must not be replaced.
   std::memcpy(fBackground.bits(), fClean.constBits(), static_cast<size_t>(fClean.sizeInBytes()));
+  canvas_mark::Forget();
   return true;
 }
 
@@ -666,13 +668,19 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     DrawFigureGuides();
     keep();
     BlitBackground();
+    canvas_mark::Set(*canvas);
     return true;
   }
   CollectGripRects(fGripRects);
   // The areas owed and the areas of now, each as one rectangle.
   if (fGripRects.size() > MaxGripRects)
     BoxRects(fGripRects, owed);
-  std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
+  // The background holds the kept picture but for the areas it owes when
+  // nothing drew on it since this left it (the mark set below): those areas
+  // are given their clean pixels next. Anything else drawn there (a tool's
+  // feedback, the engine, the host) forgot the mark: all is copied back.
+  if (!canvas_mark::Untouched(*canvas))
+    std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
   auto copyRect = [depth](QImage& To, const QImage& From, const TRect& R) {
     for (int32_t y = R.Top; y < R.Bottom; ++y)
@@ -735,5 +743,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     copyRect(fGuided, fBackground, fGripRects[i]);
   fGripRects.erase(fGripRects.begin(), fGripRects.begin() + static_cast<std::ptrdiff_t>(owed));
   BlitBackground();
+  // The background is the kept picture but for the areas owed.
+  canvas_mark::Set(*canvas);
   return true;
 }

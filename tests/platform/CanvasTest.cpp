@@ -16,6 +16,7 @@
 #include "TestEnv.h"
 
 #include "platform/Canvas.h"
+#include "platform/CanvasMark.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/TextGlyphs.h"
 
@@ -849,6 +850,92 @@ TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
   EXPECT_EQ(p->pen().color(), QColor(255, 0, 0));
   EXPECT_EQ(p->pen().width(), 3);
   EXPECT_EQ(p->brush().color(), QColor(0, 0, 255));
+}
+
+// A canvas's mark lasts until a call that may set pixels reaches it (a shape
+// drawn into a path too) or its painter is handed out; setting state and
+// drawing on another canvas leave it. A mark on another canvas, Forget and
+// the canvas going end it; a derived canvas takes none.
+TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
+{
+  const TPoint pts[4] = {{1, 1}, {8, 2}, {6, 9}, {2, 7}};
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  TRegion region = TRegion::Rect(1, 1, 5, 5);
+  struct Case {
+    const char* name;
+    bool draws;
+    void (*call)(TCanvas&, const TPoint*, const QImage&, const TRegion&);
+  } cases[] = {
+      {"SetPen", false, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.SetPen(Pen(clRed)); }},
+      {"SetBrush", false,
+       [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.SetBrush(TCanvasBrush{clRed, bsSolid, {}}); }},
+      {"MoveTo", false, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.MoveTo(3, 3); }},
+      {"SelectClipRegion", false,
+       [](TCanvas& c, const TPoint*, const QImage&, const TRegion& R) { c.SelectClipRegion(&R); }},
+      {"TextExtent", false, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.TextExtent("ab"); }},
+      {"LineTo", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.LineTo(9, 9); }},
+      {"Polyline", true, [](TCanvas& c, const TPoint* P, const QImage&, const TRegion&) { c.Polyline(P, 4); }},
+      {"Polygon", true, [](TCanvas& c, const TPoint* P, const QImage&, const TRegion&) { c.Polygon(P, 4); }},
+      {"PolyBezier", true, [](TCanvas& c, const TPoint* P, const QImage&, const TRegion&) { c.PolyBezier(P, 4); }},
+      {"PolyBezierTo", true, [](TCanvas& c, const TPoint* P, const QImage&, const TRegion&) { c.PolyBezierTo(P + 1, 3); }},
+      {"Rectangle", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.Rectangle(1, 1, 6, 6); }},
+      {"Ellipse", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.Ellipse(1, 1, 6, 6); }},
+      {"FillRect", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.FillRect(TRect{1, 1, 6, 6}); }},
+      {"FillRegion", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion& R) { c.FillRegion(R); }},
+      {"SetPixel", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.SetPixel(2, 2, clRed); }},
+      {"StrokePath", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.StrokePath(); }},
+      {"FillPath", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.FillPath(); }},
+      {"StrokeAndFillPath", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.StrokeAndFillPath(); }},
+      {"TextOut", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.TextOut(1, 1, "ab"); }},
+      {"DrawText", true,
+       [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) {
+         TRect r{0, 0, 30, 20};
+         c.DrawText("ab", r, 0);
+       }},
+      {"StretchDraw", true,
+       [](TCanvas& c, const TPoint*, const QImage& I, const TRegion&) { c.StretchDraw(TRect{0, 0, 8, 8}, I, false); }},
+      {"StretchDrawPart", true,
+       [](TCanvas& c, const TPoint*, const QImage& I, const TRegion&) {
+         c.StretchDrawPart(TRect{0, 0, 8, 8}, I, TRect{0, 0, 2, 2});
+       }},
+      {"BitBlt", true, [](TCanvas& c, const TPoint*, const QImage& I, const TRegion&) { c.BitBlt(2, 2, I, rop3SrcCopy); }},
+      {"NativePainter", true, [](TCanvas& c, const TPoint*, const QImage&, const TRegion&) { c.NativePainter(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(16, 16), other(16, 16);
+    canvas_mark::Set(*s.Canvas);
+    ASSERT_TRUE(canvas_mark::Untouched(*s.Canvas));
+    EXPECT_FALSE(canvas_mark::Untouched(*other.Canvas));
+    c.call(*other.Canvas, pts, picture, region);
+    EXPECT_TRUE(canvas_mark::Untouched(*s.Canvas));
+    c.call(*s.Canvas, pts, picture, region);
+    EXPECT_EQ(canvas_mark::Untouched(*s.Canvas), !c.draws);
+  }
+  {
+    Surface s(16, 16);
+    canvas_mark::Set(*s.Canvas);
+    s.Canvas->BeginPath();
+    s.Canvas->Rectangle(1, 1, 6, 6);
+    s.Canvas->EndPath();
+    EXPECT_FALSE(canvas_mark::Untouched(*s.Canvas)) << "any call that may draw ends it, a path's too";
+  }
+  Surface a(16, 16), b(16, 16);
+  canvas_mark::Set(*a.Canvas);
+  canvas_mark::Set(*b.Canvas);
+  EXPECT_FALSE(canvas_mark::Untouched(*a.Canvas));
+  EXPECT_TRUE(canvas_mark::Untouched(*b.Canvas));
+  canvas_mark::Forget();
+  EXPECT_FALSE(canvas_mark::Untouched(*b.Canvas));
+  canvas_mark::Set(*b.Canvas);
+  const TCanvas* gone = b.Canvas.get();
+  b.Canvas.reset();
+  b.Canvas = std::make_unique<TPainterCanvas>(&b.Image);  // may take the same address
+  EXPECT_FALSE(canvas_mark::Untouched(*b.Canvas)) << (b.Canvas.get() == gone);
+  TRecordingCanvas recording;
+  canvas_mark::Set(recording);
+  EXPECT_FALSE(canvas_mark::Untouched(recording));
 }
 
 // Step i of a line of n steps lies round(i * d / n) pixels along each axis

@@ -235,6 +235,55 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesInARowLookAsAFreshPaint)
   }
 }
 
+TEST_F(TVRDrawingPaintImageTest, WhatElseWasDrawnOnThePageGoesAtTheNextSelectionChange)
+{
+  // Between two selection changes something else draws on the page (a
+  // tool's feedback, the engine, the host through the painter), far from
+  // every grip as well as under them: the next change shows the picture a
+  // full paint with that selection gives.
+  struct TScribble {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+  };
+  const TScribble scribbles[] = {
+      {"shapes",
+       [](TCanvas& C) {
+         C.SetPen(TCanvasPen{clRed, 1, psSolid, false});
+         C.SetBrush(TCanvasBrush{clRed, bsSolid, {}});
+         C.Rectangle(0, 0, 320, 240);
+       }},
+      {"a line", [](TCanvas& C) {
+         C.SetPen(TCanvasPen{clBlue, 1, psSolid, false});
+         C.MoveTo(0, 0);
+         C.LineTo(320, 240);
+       }},
+      {"the painter", [](TCanvas& C) { C.NativePainter()->fillRect(0, 0, 320, 240, Qt::green); }},
+  };
+  struct TChange {
+    const char* Name;
+    std::function<void(TVectrune&)> Do;
+  };
+  const TChange changes[] = {
+      {"a click", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(9), false); }},
+      {"a blink", [](TVectrune& D) { D.RepaintHandles(); }},
+      {"a rectangle", [](TVectrune& D) { D.SelectInRect(0, TDoubleRect{0, 0, 400, 300}, false); }},
+  };
+  for (const TScribble& scribble : scribbles) {
+    for (const TChange& change : changes) {
+      SCOPED_TRACE(std::string(scribble.Name) + " then " + change.Name);
+      SetUp();
+      D->PaintNow();
+      D->ClickSelectFigure(0, D->GetFigure(5), false);
+      D->ClickSelectFigure(0, D->GetFigure(1), true);
+      scribble.Draw(*D->BackgroundCanvas());
+      change.Do(*D);
+      const QImage shown = D->BackgroundImage().copy();
+      D->PaintNow();
+      EXPECT_TRUE(shown == D->BackgroundImage());
+    }
+  }
+}
+
 TEST_F(TVRDrawingPaintImageTest, LabelsAndPicturesFarFromTheGripsLookAsAFreshPaint)
 {
   // Two small figures far from every grip: one with a label across the top
