@@ -204,6 +204,18 @@ struct TPainterCanvas::Impl {
   TColor PenColor = clBlack;   // the pen colour after the raster operation's override
   bool PenDirty = true;        // Pen must be rebuilt or re-set before painting
   bool BrushDirty = true;
+  // Whether Pen outlines a box in the solid, opaque colour Brush fills it
+  // with (a grip), and that colour as a pixel: asked once per pen and brush
+  // put on the painter instead of at every box (-1: not asked yet).
+  int BoxFill = -1;
+  QRgb BoxRgb = 0;
+  // What DirectArea answered for the image and the clip, kept until the clip
+  // changes (or the image's size does): grip markers ask it for every box.
+  bool AreaKnown = false;
+  bool AreaDirect = false;
+  QRect Area;
+  int AreaW = 0, AreaH = 0;
+  bool KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out);
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
@@ -390,6 +402,18 @@ inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
   return r | 0xFF000000u;
 }
 
+// The part of A inside B, as QRect's operator& gives it for rectangles of a
+// positive size (null when they do not meet), without a call into Qt: grip
+// markers ask it for every box.
+inline QRect Meet(const QRect& A, const QRect& B)
+{
+  if (A.isNull() || B.isNull())
+    return QRect();
+  const int l = std::max(A.left(), B.left()), t = std::max(A.top(), B.top());
+  const int r = std::min(A.right(), B.right()), b = std::min(A.bottom(), B.bottom());
+  return l <= r && t <= b ? QRect(QPoint(l, t), QPoint(r, b)) : QRect();
+}
+
 // The part of a 32-bit image that may be written straight into: the image
 // cut by a clip of at most one rectangle. False under any other clip.
 bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
@@ -400,9 +424,25 @@ bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& A
   const QRegion& clip = Clip.ToQRegion();
   if (clip.rectCount() > 1)
     return false;
-  Area &= clip.boundingRect();
+  Area = Meet(Area, clip.boundingRect());
   return true;
 }
+
+}  // namespace
+
+bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out)
+{
+  const int w = Image->width(), h = Image->height();
+  if (!AreaKnown || AreaW != w || AreaH != h) {
+    AreaDirect = DirectArea(*Image, HasClip, Clip, Area);
+    AreaW = w, AreaH = h;
+    AreaKnown = true;
+  }
+  Out = Area;
+  return AreaDirect;
+}
+
+namespace {
 
 }  // namespace
 
@@ -463,7 +503,7 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   };
   TAxisWalk wx = startAt(adx), wy = startAt(ady);
   QRect inside;
-  if (d->Direct && d->Dash == nullptr && DirectArea(*d->Image, fHasClip, fClip, inside)) {
+  if (d->Direct && d->Dash == nullptr && d->KeptDirectArea(fHasClip, fClip, inside)) {
     // A solid line inside a rectangle: straight into the image's pixels.
     QImage& img = *d->Image;
     if (inside.isEmpty())
@@ -550,7 +590,7 @@ namespace {
 // it in its default mix leaves on a 32-bit image.
 void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
 {
-  const QRect r = Box & Area;
+  const QRect r = Meet(Box, Area);
   if (r.isEmpty())
     return;
   // constBits: the painter already owns this buffer; no copy may be made of it.
@@ -761,6 +801,7 @@ void TPainterCanvas::SyncPen()
     }
   }
   d->Painter.setPen(d->Pen);
+  d->BoxFill = -1;
 }
 
 void TPainterCanvas::SetBrush(const TCanvasBrush& Brush)
@@ -794,6 +835,7 @@ void TPainterCanvas::SyncBrush()
   else
     d->Brush = QBrush(Qt::NoBrush);
   d->Painter.setBrush(d->Brush);
+  d->BoxFill = -1;
 }
 
 void TPainterCanvas::SetRop2(TRop2 Rop)
@@ -964,13 +1006,16 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   // than outlining. (An outline starting left of or above the surface loses
   // its last corner pixel; such boxes keep the outline. A printer or a
   // picture keeps the outline: its pixels are finer than the box's units.)
-  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->Pen.style() == Qt::SolidLine && d->Pen.widthF() == 0 &&
-      d->Brush.style() == Qt::SolidPattern && d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255 &&
-      PlainPainting(d->Painter)) {
+  if (d->BoxFill < 0) {
+    d->BoxFill = d->Pen.style() == Qt::SolidLine && d->Pen.widthF() == 0 && d->Brush.style() == Qt::SolidPattern &&
+                 d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255;
+    d->BoxRgb = d->Brush.color().rgb();
+  }
+  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->BoxFill == 1 && PlainPainting(d->Painter)) {
     const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
     QRect area;
-    if (d->Direct && DirectArea(*d->Image, fHasClip, fClip, area))
-      FillDirect(*d->Image, box, area, d->Brush.color().rgb());
+    if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area))
+      FillDirect(*d->Image, box, area, d->BoxRgb);
     else
       d->Painter.fillRect(box, d->Brush.color());
     return;
@@ -1043,14 +1088,16 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     if (!PlainPainting(d->Painter))
       return false;
     QRect area;
-    if (!DirectArea(*d->Image, fHasClip, fClip, area))
+    if (!d->KeptDirectArea(fHasClip, fClip, area))
       return false;
     const Impl::EllipseStamp& s = d->Stamp(int(w), int(h), outline, fill);
     if (!s.Whole)
       return false;
     if (s.Used.isEmpty())
       return true;
-    if (!area.contains(s.Used.translated(X1, Y1)))
+    const QRect used = s.Used.translated(X1, Y1);
+    if (used.left() < area.left() || used.right() > area.right() || used.top() < area.top() ||
+        used.bottom() > area.bottom())
       return false;
     const uint32_t colours[3] = {0, brush.color().rgb(), pen.color().rgb()};
     QImage& img = *d->Image;
@@ -1292,6 +1339,7 @@ void TPainterCanvas::SelectClipRegion(const TRegion* Region)
   fHasClip = Region != nullptr;
   fClip = Region != nullptr ? *Region : TRegion();
   ApplyClip(d->Painter, fHasClip, fClip);
+  d->AreaKnown = false;
 }
 
 void TPainterCanvas::ExtSelectClipRegion(const TRegion& Region, TRegionCombine Mode)
@@ -1314,6 +1362,7 @@ void TPainterCanvas::CombineClip(const TRegion& Region, TRegionCombine Mode)
   }
   fHasClip = true;
   ApplyClip(d->Painter, fHasClip, fClip);
+  d->AreaKnown = false;
 }
 
 // --- saved states and the world transform -----------------------------------------------------------
@@ -1340,6 +1389,7 @@ bool TPainterCanvas::RestoreDC()
   fHasClip = s.HasClip;
   fClip = s.Clip;
   ApplyClip(d->Painter, fHasClip, fClip);
+  d->AreaKnown = false;
   fFont = s.Font;
   fCharExtra = s.CharExtra;
   d->FontReady = false;

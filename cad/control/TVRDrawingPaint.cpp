@@ -603,9 +603,8 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     const int32_t t = static_cast<int32_t>(v);
     return std::clamp((double(t) < v ? t + 1 : t) + 1, 0, Size);
   };
+  // The area of the surface points (X1, Y1) and (X2, Y2).
   auto add = [&](double X1, double Y1, double X2, double Y2, double Pad) {
-    WorldToSurface(X1, Y1);
-    WorldToSurface(X2, Y2);
     const double l = std::min(X1, X2) - Pad, t = std::min(Y1, Y2) - Pad;
     const double r = std::max(X1, X2) + Pad, b = std::max(Y1, Y2) + Pad;
     TRect c{0, 0, w, h};
@@ -615,13 +614,19 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
       Out.push_back(c);
   };
   CompactGrips();
-  for (const auto& g : fGrips)
-    add(g->X, g->Y, g->X, g->Y, std::max(g->Size, 0) + GripReach);
+  for (const auto& g : fGrips) {
+    // A grip is one point: mapped once.
+    double x = g->X, y = g->Y;
+    WorldToSurface(x, y);
+    add(x, y, x, y, std::max(g->Size, 0) + GripReach);
+  }
   for (size_t i = 0; i < fSelection.size(); ++i) {
     PrefetchFigureAndPoints(fSelection, i);
     TFigure* f = fSelection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);
+    WorldToSurface(b.Left, b.Top);
+    WorldToSurface(b.Right, b.Bottom);
     add(b.Left, b.Top, b.Right, b.Bottom, std::max(f->PenWidth, 0) + GripReach);
   }
 }
