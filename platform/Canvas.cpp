@@ -161,10 +161,11 @@ namespace {
 thread_local const TCanvas* tMarked = nullptr;
 
 // Every call that may set pixels (or hands out the painter) forgets the
-// canvas's mark.
-inline void NoteDrawing(const TCanvas* Canvas)
+// canvas's mark. Lines, shapes and texts going into an open path set none
+// (hit tests build figures' regions that way on the view's canvas).
+inline void NoteDrawing(const TCanvas* Canvas, bool IntoPath = false)
 {
-  if (tMarked == Canvas)
+  if (tMarked == Canvas && !IntoPath)
     tMarked = nullptr;
 }
 }  // namespace
@@ -879,7 +880,7 @@ void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
 
 void TPainterCanvas::LineTo(int32_t X, int32_t Y)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   const TPoint from = fPenPos;
   fPenPos = TPoint{X, Y};
   if (fPathOpen) {
@@ -903,7 +904,7 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
 
 void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
@@ -926,7 +927,7 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
@@ -946,7 +947,7 @@ void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (Points == nullptr || Count < 4)
     return;
   const size_t pieces = (Count - 1) / 3;
@@ -966,7 +967,7 @@ void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (Points == nullptr || Count < 3)
     return;
   const size_t pieces = Count / 3;
@@ -989,7 +990,7 @@ void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
 
 void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   Normalise(X1, Y1, X2, Y2);
   if (fPathOpen) {
     QPainterPath r;
@@ -1029,7 +1030,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 
 void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   Normalise(X1, Y1, X2, Y2);
   if (fPathOpen) {
     QPainterPath e;
@@ -1244,7 +1245,7 @@ void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
 
 void TPainterCanvas::StrokePath()
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1268,7 +1269,7 @@ void TPainterCanvas::StrokePath()
 
 void TPainterCanvas::FillPath()
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1283,7 +1284,7 @@ void TPainterCanvas::FillPath()
 
 void TPainterCanvas::StrokeAndFillPath()
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);
@@ -1598,7 +1599,7 @@ void TPainterCanvas::SetBkColor(TColor Color)
 
 void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
 {
-  NoteDrawing(this);
+  NoteDrawing(this, fPathOpen);
   if (Text.isEmpty())
     return;
   const QFont& font = d->ReadyFont(fFont, fCharExtra);

@@ -683,8 +683,11 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // The background holds the kept picture but for the areas it owes when
   // nothing drew on it since this left it (the mark set below): those areas
   // are given their clean pixels next. Anything else drawn there (a tool's
-  // feedback, the engine, the host) forgot the mark: all is copied back.
-  if (!canvas_mark::Untouched(*canvas))
+  // feedback, the engine, the host) forgot the mark, and figures the index
+  // answers everywhere may draw grips of their own outside every area: then
+  // all is copied back.
+  std::vector<std::pair<int64_t, TFigure*>> loose;
+  if (!canvas_mark::Untouched(*canvas) || !fIndex->LooseFigures(loose) || !loose.empty())
     std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
   auto copyRect = [depth](QImage& To, const QImage& From, const TRect& R) {

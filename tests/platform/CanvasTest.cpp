@@ -852,8 +852,8 @@ TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
   EXPECT_EQ(p->brush().color(), QColor(0, 0, 255));
 }
 
-// A canvas's mark lasts until a call that may set pixels reaches it (a shape
-// drawn into a path too) or its painter is handed out; setting state and
+// A canvas's mark lasts until a call that may set pixels reaches it or its
+// painter is handed out; setting state, shapes going into an open path and
 // drawing on another canvas leave it. A mark on another canvas, Forget and
 // the canvas going end it; a derived canvas takes none.
 TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
@@ -914,12 +914,26 @@ TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
     EXPECT_EQ(canvas_mark::Untouched(*s.Canvas), !c.draws);
   }
   {
+    // Into an open path nothing is drawn; stroking the path draws.
     Surface s(16, 16);
     canvas_mark::Set(*s.Canvas);
+    const QImage before = s.Image.copy();
     s.Canvas->BeginPath();
+    s.Canvas->MoveTo(1, 1);
+    s.Canvas->LineTo(9, 9);
+    s.Canvas->Polyline(pts, 4);
+    s.Canvas->Polygon(pts, 4);
+    s.Canvas->PolyBezier(pts, 4);
     s.Canvas->Rectangle(1, 1, 6, 6);
+    s.Canvas->Ellipse(1, 1, 6, 6);
+    s.Canvas->TextOut(1, 1, "ab");
+    s.Canvas->StrokePath();
     s.Canvas->EndPath();
-    EXPECT_FALSE(canvas_mark::Untouched(*s.Canvas)) << "any call that may draw ends it, a path's too";
+    s.Canvas->PathToRegion();
+    EXPECT_TRUE(canvas_mark::Untouched(*s.Canvas));
+    EXPECT_TRUE(s.Image == before);
+    s.Canvas->StrokePath();
+    EXPECT_FALSE(canvas_mark::Untouched(*s.Canvas));
   }
   Surface a(16, 16), b(16, 16);
   canvas_mark::Set(*a.Canvas);

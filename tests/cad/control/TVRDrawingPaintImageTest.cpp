@@ -235,51 +235,80 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesInARowLookAsAFreshPaint)
   }
 }
 
-TEST_F(TVRDrawingPaintImageTest, WhatElseWasDrawnOnThePageGoesAtTheNextSelectionChange)
+TEST_F(TVRDrawingPaintImageTest, SelectionChangesOverWhatTheLastOneLeftLookAsAFreshPaint)
 {
-  // Between two selection changes something else draws on the page (a
-  // tool's feedback, the engine, the host through the painter), far from
-  // every grip as well as under them: the next change shows the picture a
-  // full paint with that selection gives.
+  // With no figure the index answers everywhere (the line with row ends
+  // goes), a selection change starts from what the change before left on
+  // the page while nothing else drew there. Steps in a row, no full paint
+  // between them: each picture must be the one a full paint with that
+  // selection gives.
+  struct TStep {
+    const char* Name;
+    std::function<void(TVectrune&)> Do;
+  };
+  const TStep steps[] = {
+      {"a click", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(4), false); }},
+      {"a click adding", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(8), true); }},
+      {"a blink", [](TVectrune& D) { D.RepaintHandles(); }},
+      {"another figure", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(1), false); }},
+      {"a rectangle", [](TVectrune& D) { D.SelectInRect(0, TDoubleRect{0, 0, 100, 80}, false); }},
+      {"one taken out", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(2), true); }},
+      {"a click again", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(10), false); }},
+      {"nothing", [](TVectrune& D) { D.SelectAt(0, false, 158, 2); }},
+  };
+  auto start = [&] {
+    SetUp();
+    D->DeleteFigure(D->GetFigure(1));
+    D->PaintNow();
+  };
+  start();
+  std::vector<QImage> shown;
+  for (const TStep& step : steps) {
+    step.Do(*D);
+    shown.push_back(D->BackgroundImage().copy());
+  }
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(steps[k].Name);
+    start();
+    for (size_t j = 0; j <= k; ++j)
+      steps[j].Do(*D);
+    D->PaintNow();
+    EXPECT_TRUE(D->BackgroundImage() == shown[k]);
+  }
+
+  // Something else draws on the page between two changes (a tool's
+  // feedback, the engine, the host through the painter), far from the
+  // grips as well as under them: the next change copies the whole kept
+  // page back, as a full paint shows it.
   struct TScribble {
     const char* Name;
     std::function<void(TCanvas&)> Draw;
   };
   const TScribble scribbles[] = {
-      {"shapes",
+      {"a box",
        [](TCanvas& C) {
          C.SetPen(TCanvasPen{clRed, 1, psSolid, false});
          C.SetBrush(TCanvasBrush{clRed, bsSolid, {}});
          C.Rectangle(0, 0, 320, 240);
        }},
-      {"a line", [](TCanvas& C) {
+      {"a line",
+       [](TCanvas& C) {
          C.SetPen(TCanvasPen{clBlue, 1, psSolid, false});
          C.MoveTo(0, 0);
          C.LineTo(320, 240);
        }},
       {"the painter", [](TCanvas& C) { C.NativePainter()->fillRect(0, 0, 320, 240, Qt::green); }},
   };
-  struct TChange {
-    const char* Name;
-    std::function<void(TVectrune&)> Do;
-  };
-  const TChange changes[] = {
-      {"a click", [](TVectrune& D) { D.ClickSelectFigure(0, D.GetFigure(9), false); }},
-      {"a blink", [](TVectrune& D) { D.RepaintHandles(); }},
-      {"a rectangle", [](TVectrune& D) { D.SelectInRect(0, TDoubleRect{0, 0, 400, 300}, false); }},
-  };
   for (const TScribble& scribble : scribbles) {
-    for (const TChange& change : changes) {
+    for (const TStep& change : {steps[1], steps[2], steps[4]}) {
       SCOPED_TRACE(std::string(scribble.Name) + " then " + change.Name);
-      SetUp();
-      D->PaintNow();
-      D->ClickSelectFigure(0, D->GetFigure(5), false);
-      D->ClickSelectFigure(0, D->GetFigure(1), true);
+      start();
+      steps[0].Do(*D);
       scribble.Draw(*D->BackgroundCanvas());
       change.Do(*D);
-      const QImage shown = D->BackgroundImage().copy();
+      const QImage now = D->BackgroundImage().copy();
       D->PaintNow();
-      EXPECT_TRUE(shown == D->BackgroundImage());
+      EXPECT_TRUE(now == D->BackgroundImage());
     }
   }
 }
