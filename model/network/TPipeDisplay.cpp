@@ -132,14 +132,46 @@ void TPipe::NumberSequences(bool SideBuildingLines)
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (!root)
     return;
-  // The segments with a display number, by number, each number's in list order.
-  std::vector<std::pair<int32_t, TPipePath*>> byDisplay;
-  byDisplay.reserve(Paths.size());
+  // The segments with a display number, by number: a number's segments all
+  // take the same value, so their order among themselves does not matter.
+  // Numbers in a range not much wider than the list are counted into place
+  // (number N's segments are grouped[groupEnd[N - lo - 1], groupEnd[N - lo]),
+  // 0 for the first); others are sorted.
+  int64_t lo = 0, hi = -1;
+  size_t withNumber = 0;
   for (auto& p : Paths)
-    if (p->DisplayNo != 0)
-      byDisplay.emplace_back(p->DisplayNo, p.get());
-  std::stable_sort(byDisplay.begin(), byDisplay.end(),
-                   [](const auto& A, const auto& B) { return A.first < B.first; });
+    if (const int32_t d = p->DisplayNo; d != 0) {
+      lo = withNumber ? std::min<int64_t>(lo, d) : d;
+      hi = withNumber ? std::max<int64_t>(hi, d) : d;
+      ++withNumber;
+    }
+  const bool dense = withNumber > 0 && hi - lo < 2 * static_cast<int64_t>(Paths.size()) + 64;
+  std::vector<uint32_t> groupEnd;
+  std::vector<TPipePath*> grouped;
+  std::vector<std::pair<int32_t, TPipePath*>> byDisplay;
+  if (dense) {
+    groupEnd.assign(static_cast<size_t>(hi - lo + 1), 0);
+    for (auto& p : Paths)
+      if (p->DisplayNo != 0)
+        ++groupEnd[static_cast<size_t>(p->DisplayNo - lo)];
+    uint32_t sum = 0;
+    for (uint32_t& e : groupEnd) { // each group's start, moved on to its end as it fills
+      const uint32_t count = e;
+      e = sum;
+      sum += count;
+    }
+    grouped.resize(withNumber);
+    for (auto& p : Paths)
+      if (p->DisplayNo != 0)
+        grouped[groupEnd[static_cast<size_t>(p->DisplayNo - lo)]++] = p.get();
+  } else {
+    byDisplay.reserve(withNumber);
+    for (auto& p : Paths)
+      if (p->DisplayNo != 0)
+        byDisplay.emplace_back(p->DisplayNo, p.get());
+    std::stable_sort(byDisplay.begin(), byDisplay.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+  }
   std::unordered_map<const TPipeKnot*, bool> sideVaneAt;
   for (auto& part : Parts)
     if (part->VaneKind() == 4)
@@ -148,6 +180,14 @@ void TPipe::NumberSequences(bool SideBuildingLines)
     for (TPipePath* s : LineSegments(Number))
       if (s->DisplayNo == 0)
         s->SequenceNo = Value;
+    if (dense) {
+      if (Number < lo || Number > hi)
+        return;
+      const auto k = static_cast<size_t>(Number - lo);
+      for (uint32_t i = k == 0 ? 0 : groupEnd[k - 1]; i < groupEnd[k]; ++i)
+        grouped[i]->SequenceNo = Value;
+      return;
+    }
     auto it = std::lower_bound(byDisplay.begin(), byDisplay.end(), Number,
                                [](const auto& E, int32_t N) { return E.first < N; });
     for (; it != byDisplay.end() && it->first == Number; ++it)
@@ -167,7 +207,7 @@ void TPipe::NumberSequences(bool SideBuildingLines)
       if (s->SequenceNo == 0) {
         const int32_t n = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
         int32_t value = 0;
-        if (sideVaneAt.count(s->GetEndKnot()) && !SideBuildingLines)
+        if (!SideBuildingLines && !sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
           value = 9999;
         else if (s->Pressure <= 49 && ((pass == 1 && (s->LineFamily == 1 || s->LineFamily == 2)) ||
                                        (pass == 3 && (s->LineFamily == 3 || s->LineFamily == 4))))
