@@ -185,7 +185,10 @@ bool TPipe::Calculate(bool Analyse)
     k->MeterRef = nullptr;
     k->MeterTurn = false;
   }
-  InvalidateLineIndex();
+  // The numbering dropped the line index as it ended; only the line numbers
+  // cleared for the renumbering change what the index holds since.
+  if (renumber)
+    InvalidateLineIndex();
 
   // 6. Meter-fed and consumption subtrees (walks 1 and 2).
   ConsumptionVaneCount = 0;
