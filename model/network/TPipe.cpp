@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "cad/control/TVRDrawing.h"
@@ -42,7 +43,7 @@ const TPipe::TClass kPipeClass;
 int64_t CounterSortKey(const TPipePart& Meter, size_t Index)
 {
   const TPipePath* path = Meter.Path;
-  const auto* vane = path ? dynamic_cast<const IValve*>(path->ConsumptionVane) : nullptr;
+  const auto* vane = path ? ClassCast<const IValve>(path->ConsumptionVane) : nullptr;
   const int64_t unitKind = vane ? vane->UnitKind() : 0;
   return unitKind * 100 + static_cast<int64_t>(Index);
 }
@@ -630,17 +631,27 @@ void TPipe::MoveCountersToEnd()
     std::unique_ptr<TPipePart> Part;
   };
   std::vector<TKeyed> meters;
-  std::vector<std::unique_ptr<TPipePart>> others;
+  // Whether a part is a meter by its class name, asked once per class.
+  std::vector<std::pair<const std::type_info*, bool>> classes;
+  auto isMeter = [&classes](const TPipePart& P) {
+    const std::type_info* c = &typeid(P);
+    for (const auto& [known, meter] : classes)
+      if (known == c)
+        return meter;
+    return classes.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
+  };
+  // The other parts close up in place, in their order.
+  size_t others = 0;
   for (size_t i = 0; i < Parts.size(); ++i) {
-    if (Parts[i]->ClassName() == QLatin1String("TCounter")) {
+    if (isMeter(*Parts[i])) {
       const int64_t key = CounterSortKey(*Parts[i], i);
       meters.push_back({key, std::move(Parts[i])});
-    } else {
-      others.push_back(std::move(Parts[i]));
+    } else if (others++ != i) {
+      Parts[others - 1] = std::move(Parts[i]);
     }
   }
   std::stable_sort(meters.begin(), meters.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
-  Parts = std::move(others);
+  Parts.resize(others);
   for (auto& m : meters)
     Parts.push_back(std::move(m.Part));
 }

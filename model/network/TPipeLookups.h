@@ -210,6 +210,72 @@ struct TPipe::TLookups {
     if (Way)
       SpareWays.push_back(std::move(Way));
   }
+  /// The pruning's byte per line number: the line exists (1), not (0),
+  /// not asked yet (-1).
+  std::vector<int8_t> LinesExisting;
+
+  /// The part index of a calculation (TPipe::BeginPartIndex): per knot the
+  /// last consumption valve, the first valve and the first meter with the
+  /// knot as its output, in one open table kept between indexes (each index
+  /// empties only the slots it took); the parts of no knot apart.
+  struct TKnotValves {
+    TPipePart* Consumption = nullptr;
+    TPipePart* Vane = nullptr;
+    TPipePart* CounterOut = nullptr;
+  };
+  std::vector<const TPipeKnot*> ValveKeys;
+  std::vector<TKnotValves> ValvesAt;
+  std::vector<size_t> ValveSlotsTaken;
+  TKnotValves ValvesOfNoKnot;
+  /// Empties the table, with room for Keys knots.
+  void ClearValves(size_t Keys)
+  {
+    for (size_t i : ValveSlotsTaken) {
+      ValveKeys[i] = nullptr;
+      ValvesAt[i] = TKnotValves{};
+    }
+    ValveSlotsTaken.clear();
+    ValvesOfNoKnot = TKnotValves{};
+    size_t room = 16;
+    while (room < 2 * Keys)
+      room *= 2;
+    if (ValveKeys.size() < room) {
+      ValveKeys.assign(room, nullptr);
+      ValvesAt.assign(room, TKnotValves{});
+    }
+  }
+  size_t ValveHome(const TPipeKnot* K) const
+  {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (ValveKeys.size() - 1);
+  }
+  /// K's entry, made empty on first use.
+  TKnotValves& ValvesOf(const TPipeKnot* K)
+  {
+    if (!K)
+      return ValvesOfNoKnot;
+    size_t i = ValveHome(K);
+    while (ValveKeys[i] && ValveKeys[i] != K)
+      i = (i + 1) & (ValveKeys.size() - 1);
+    if (!ValveKeys[i]) {
+      ValveKeys[i] = K;
+      ValveSlotsTaken.push_back(i);
+    }
+    return ValvesAt[i];
+  }
+  /// K's entry, nullptr when K has none.
+  const TKnotValves* FindValves(const TPipeKnot* K) const
+  {
+    if (!K)
+      return &ValvesOfNoKnot;
+    if (ValveKeys.empty())
+      return nullptr;
+    for (size_t i = ValveHome(K);; i = (i + 1) & (ValveKeys.size() - 1)) {
+      if (ValveKeys[i] == K)
+        return &ValvesAt[i];
+      if (!ValveKeys[i])
+        return nullptr;
+    }
+  }
 
   /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
   /// L - LineBase of the first LineCount slots (an entry without First is

@@ -341,7 +341,7 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
 namespace {
 bool CarriesOwnLoad(const TPipePart* Fitting)
 {
-  const auto* vane = dynamic_cast<const TVane*>(Fitting);
+  const auto* vane = ClassCast<const TVane>(Fitting);
   return vane && vane->Kind == 0 && (vane->ExtraFlow > 0 || vane->UnitCount > 0);
 }
 bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedByCounter); }
@@ -543,10 +543,27 @@ void TPipe::PruneWays()
     w->RemoveNonPositive();
   // Stale ways go (kept as spares), the others keep their order.
   TLookups& lookups = Lookups();
+  // IsStale of a way of this network with LineExists asked once per line
+  // from 0 to MaxLineNo (a byte per line: -1 not asked yet).
+  std::vector<int8_t>& exists = lookups.LinesExisting;
+  exists.assign(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1, -1);
+  auto lineExists = [&](int32_t L) {
+    if (L < 0 || L > MaxLineNo)
+      return LineExists(L);
+    int8_t& known = exists[static_cast<size_t>(L)];
+    if (known < 0)
+      known = LineExists(L) ? 1 : 0;
+    return known == 1;
+  };
+  auto isStale = [&](const THatWay& W) {
+    if (W.Pipe != this || W.Lines.empty())
+      return W.IsStale();
+    return !std::all_of(W.Lines.begin(), W.Lines.end(), lineExists);
+  };
   std::vector<const THatWay*> stale;
   size_t keep = 0;
   for (size_t i = 0; i < Ways.size(); ++i)
-    if (Ways[i]->IsStale()) {
+    if (isStale(*Ways[i])) {
       stale.push_back(Ways[i].get());
       lookups.GiveBack(std::move(Ways[i]));
     } else if (keep++ != i) {

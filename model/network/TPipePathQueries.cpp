@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "cad/foundation/VRStrings.h"
 #include "model/devices/TPipeFittings.h"
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
+#include "model/network/TPipeLookups.h"
 
 namespace {
 const TVane* AsVane(const TPipePart* P) { return ClassCast<const TVane>(P); }
@@ -147,42 +149,47 @@ bool TPipe::BeginPartIndex()
 {
   if (fConsumptionIndexValid)
     return false;
-  fConsumptionAt.clear();
-  fVaneAt.clear();
-  fCounterByOut.clear();
+  // Room for every part's knot and output knot that may be entered.
+  size_t keys = 0;
+  for (const auto& part : Parts)
+    keys += part->VaneKind() >= 0 ? 2 : part->OutKnot() ? 1 : 0;
+  TLookups& l = Lookups();
+  l.ClearValves(keys);
+  // Whether a part is a meter by its class name, asked once per class.
+  std::vector<std::pair<const std::type_info*, bool>> classes;
+  auto isMeter = [&classes](const TPipePart& P) {
+    const std::type_info* c = &typeid(P);
+    for (const auto& [known, meter] : classes)
+      if (known == c)
+        return meter;
+    return classes.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
+  };
   for (auto& part : Parts) {
     TPipePart* p = part.get();
-    if (p->VaneKind() == 1)
-      fConsumptionAt[p->GetKnot()] = p; // the last one wins
-    if (p->VaneKind() >= 0)
-      fVaneAt.emplace(p->GetKnot(), p); // the first one wins
-    if (p->OutKnot() && p->ClassName() == QLatin1String("TCounter"))
-      fCounterByOut.emplace(p->OutKnot(), p);
+    const int32_t kind = p->VaneKind();
+    if (kind >= 0) {
+      TLookups::TKnotValves& at = l.ValvesOf(p->GetKnot());
+      if (kind == 1)
+        at.Consumption = p; // the last one wins
+      if (!at.Vane)
+        at.Vane = p; // the first one wins
+    }
+    if (p->OutKnot() && isMeter(*p))
+      if (TLookups::TKnotValves& at = l.ValvesOf(p->OutKnot()); !at.CounterOut)
+        at.CounterOut = p;
   }
   fConsumptionIndexValid = true;
   return true;
 }
 
-void TPipe::EndPartIndex()
-{
-  fConsumptionIndexValid = false;
-  fConsumptionAt.clear();
-  fVaneAt.clear();
-  fCounterByOut.clear();
-}
-
-namespace {
-TPipePart* FoundIn(const std::unordered_map<const TPipeKnot*, TPipePart*>& Map, const TPipeKnot* K)
-{
-  const auto it = Map.find(K);
-  return it == Map.end() ? nullptr : it->second;
-}
-} // namespace
+void TPipe::EndPartIndex() { fConsumptionIndexValid = false; }
 
 TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 {
-  if (fConsumptionIndexValid)
-    return FoundIn(fConsumptionAt, Knot);
+  if (fConsumptionIndexValid && fLookups) {
+    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    return at ? at->Consumption : nullptr;
+  }
   TPipePart* found = nullptr;
   for (const auto& p : Parts)
     if (p->VaneKind() == 1 && p->GetKnot() == Knot)
@@ -192,12 +199,20 @@ TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 
 TPipePart* TPipe::VaneAt(const TPipeKnot* Knot) const
 {
-  return fConsumptionIndexValid ? FoundIn(fVaneAt, Knot) : FindVaneAtKnot(Knot);
+  if (fConsumptionIndexValid && fLookups) {
+    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    return at ? at->Vane : nullptr;
+  }
+  return FindVaneAtKnot(Knot);
 }
 
 TPipePart* TPipe::CounterByOutKnot(const TPipeKnot* Knot) const
 {
-  return fConsumptionIndexValid ? FoundIn(fCounterByOut, Knot) : FindCounterByOutKnot(Knot);
+  if (fConsumptionIndexValid && fLookups) {
+    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    return at ? at->CounterOut : nullptr;
+  }
+  return FindCounterByOutKnot(Knot);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // of the pass step, so a segment tests only the walls near it.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,7 @@ public:
       Walls.push_back(w.get());
     if (Walls.empty())
       return;
+    Masked = Walls.size() <= 64;
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (const TNetPath* w : Walls) {
       for (const TDoublePoint& p : {w->StartPoint(), w->EndPoint()}) {
@@ -56,13 +58,17 @@ public:
       const TDoublePoint b = w->EndPoint();
       // A wall over more cells than the grid is worth is listed apart and
       // answered to every query.
+      const uint64_t bit = Masked ? uint64_t{1} << i : 0;
       if (!ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
                     [&](int64_t Key) {
                       TCell& cell = Cells[Key];
                       cell.Index.push_back(i);
                       cell.Walls.push_back(Walls[i]);
-                    }))
+                      cell.Mask |= bit;
+                    })) {
         Large.push_back(i);
+        LargeMask |= bit;
+      }
     }
   }
 
@@ -72,6 +78,29 @@ public:
   {
     if (Walls.empty())
       return Walls;
+    if (Masked) {
+      // The walls met as bits by wall number: read upwards, they are in
+      // wall order and each once.
+      const TCell* one = nullptr;
+      size_t met = 0;
+      uint64_t mask = LargeMask;
+      const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
+        if (const auto it = Cells.find(Key); it != Cells.end()) {
+          one = &it->second;
+          ++met;
+          mask |= one->Mask;
+        }
+      });
+      if (whole)
+        return Walls;
+      // The walls of one cell alone are in wall order already.
+      if (Large.empty() && met <= 1)
+        return one ? std::span<TNetPath* const>(one->Walls) : std::span<TNetPath* const>();
+      fNear.clear();
+      for (; mask; mask &= mask - 1)
+        fNear.push_back(Walls[static_cast<size_t>(std::countr_zero(mask))]);
+      return fNear;
+    }
     fMet.clear();
     const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
       if (const auto it = Cells.find(Key); it != Cells.end())
@@ -119,11 +148,16 @@ private:
     return true;
   }
 
-  /// The walls in a cell, in wall order: their numbers and the walls.
+  /// The walls in a cell, in wall order: their numbers and the walls; with
+  /// Masked, the numbers as bits too.
   struct TCell {
     std::vector<size_t> Index;
     std::vector<TNetPath*> Walls;
+    uint64_t Mask = 0;
   };
+  /// The plan has at most 64 walls: cells and Large carry them as bits.
+  bool Masked = false;
+  uint64_t LargeMask = 0;
   double Cell = 1;
   std::unordered_map<int64_t, TCell> Cells;
   mutable std::vector<const TCell*> fMet;
@@ -236,7 +270,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     return;
   TPlanWalls walls;
   std::vector<TPipePath*> entries;
-  SubtreeOf(R, [&](TPipePath* s) {
+  TLookups::StackWalk(*this, R, [&](TPipePath* s) {
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
