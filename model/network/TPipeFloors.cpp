@@ -192,14 +192,15 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
   struct TBand {
     TNet* Plan;
     double Bottom, Top;
-    bool Basements, Kot;
+    bool Basements, Kot, Ground;
   };
   std::vector<TBand> bands;
   if (Net.Project)
     for (IPlan* p : Net.Project->ProjectPlans())
       if (TNet* plan = ClassCast<TNet>(p)) {
-        TBand b{plan, 0, 0, HasBasements(plan), plan->HasUnitKot()};
+        TBand b{plan, 0, 0, HasBasements(plan), plan->HasUnitKot(), false};
         PlanBand(Net, plan, b.Bottom, b.Top);
+        b.Ground = b.Bottom == 0 && !b.Basements;
         bands.push_back(b);
       }
   bool boxKnown = false;
@@ -212,12 +213,21 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
     return box;
   };
   for (const auto& s : Net.Paths) {
-    if (s->Knot1 && s->Knot2)
+    if (s->Knot1 && s->Knot2) {
+      // A band no unit moves, for a segment not shown on the service box's
+      // storey, is the span test alone (its band shifted by 0).
+      const bool boxStorey = s->Buried && s->ShowOnServiceBoxFloor;
+      const double z1 = s->Knot1->Z, z2 = s->Knot2->Z;
       for (const TBand& b : bands) {
-        const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s.get(), b.Plan)) : 0;
-        if (PathMeetsBand(s.get(), b.Bottom + kot, b.Top + kot, b.Basements, boxBottom))
+        if (b.Kot || boxStorey) {
+          const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s.get(), b.Plan)) : 0;
+          if (PathMeetsBand(s.get(), b.Bottom + kot, b.Top + kot, b.Basements, boxBottom))
+            SegmentPlans.push_back(b.Plan);
+        } else if (SpanMeets(z1, z2, b.Bottom, b.Top, b.Ground)) {
           SegmentPlans.push_back(b.Plan);
+        }
       }
+    }
     PlanStart.push_back(static_cast<uint32_t>(SegmentPlans.size()));
   }
 }

@@ -213,6 +213,10 @@ struct TPipe::TLookups {
   /// The pruning's byte per line number: the line exists (1), not (0),
   /// not asked yet (-1).
   std::vector<int8_t> LinesExisting;
+  /// The split's order of its ways for their count (WayOrder.size()), and
+  /// the buffer it moves them through.
+  std::vector<int32_t> WayOrder;
+  std::vector<std::unique_ptr<THatWay>> SortedWays;
 
   /// The part index of a calculation (TPipe::BeginPartIndex): per knot the
   /// last consumption valve, the first valve and the first meter with the

@@ -787,8 +787,29 @@ void TPipe::SplitWays()
   for (auto& d : dropped)
     Lookups().GiveBack(std::move(d));
 
-  // 4. Every way has the key 0: the sort routine alone orders them.
-  SortListByKey(Ways, [](const std::unique_ptr<THatWay>&, int32_t) { return 0.0; });
+  // 4. Every way has the key 0: the sort routine alone orders them
+  // (SortListByKey), so the order depends on the count alone; it is made
+  // once per count and kept.
+  const size_t n = Ways.size();
+  if (n < 2)
+    return;
+  TLookups& l = Lookups();
+  if (l.WayOrder.size() != n) {
+    TSortItemArr items;
+    items.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      items.push_back({0.0, static_cast<int32_t>(i)});
+    SortItemArray(items);
+    l.WayOrder.clear();
+    for (const TSortItem& item : items)
+      l.WayOrder.push_back(item.Index);
+  }
+  std::vector<std::unique_ptr<THatWay>>& sorted = l.SortedWays;
+  sorted.clear();
+  for (const int32_t i : l.WayOrder)
+    sorted.push_back(std::move(Ways[static_cast<size_t>(i)]));
+  Ways.swap(sorted);
+  sorted.clear();
 }
 
 void TPipe::RenumberFromConsumptionVanes()
