@@ -39,7 +39,7 @@ float FloatAbove(double V) { return -FloatBelow(-V); }
 // passes over it, instead of being compared and swapped; the order is the
 // same.
 template <class T>
-void InDrawingOrder(std::vector<std::pair<int64_t, T>>& Hits, int64_t Last)
+void InDrawingOrder(std::vector<std::pair<int64_t, T>>& Hits, int64_t Last, std::vector<std::pair<int64_t, T>>& Spare)
 {
   if (Hits.size() < 1024 || Last < 0) {
     std::sort(Hits.begin(), Hits.end(),
@@ -48,7 +48,7 @@ void InDrawingOrder(std::vector<std::pair<int64_t, T>>& Hits, int64_t Last)
   }
   constexpr int Bits = 11;
   constexpr int64_t Mask = (int64_t(1) << Bits) - 1;
-  std::vector<std::pair<int64_t, T>> spare(Hits.size());
+  Spare.resize(Hits.size());
   std::vector<size_t> start(size_t(1) << Bits);
   for (int shift = 0; shift < 63 && (Last >> shift) > 0; shift += Bits) {
     std::fill(start.begin(), start.end(), 0);
@@ -58,8 +58,8 @@ void InDrawingOrder(std::vector<std::pair<int64_t, T>>& Hits, int64_t Last)
     for (size_t& s : start)
       at += std::exchange(s, at);
     for (const auto& h : Hits)
-      spare[start[static_cast<size_t>((h.first >> shift) & Mask)]++] = h;
-    Hits.swap(spare);
+      Spare[start[static_cast<size_t>((h.first >> shift) & Mask)]++] = h;
+    Hits.swap(Spare);
   }
 }
 // Grid side limits.
@@ -518,7 +518,10 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
   // An answer keeps its entry's address and reads the entry (its figure)
   // only once the answers are in drawing order: the entries lie scattered
   // in memory, and a cell item carries the order number itself.
-  std::vector<std::pair<int64_t, const TEntry*>> hits;
+  // The answers of a view run to tens of thousands: their room is kept from
+  // query to query rather than allocated anew each time.
+  std::vector<std::pair<int64_t, const TEntry*>>& hits = fHits;
+  hits.clear();
   auto answer = [&](int32_t Order, const TEntry& E) {
     uint8_t& seen = fSeen[static_cast<size_t>(Order)];
     if (seen != fSeenMark) {
@@ -581,7 +584,7 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
   if (WithFar && fFarKnown)
     for (const TEntry* e : fFar)
       answer(e->Order, *e);
-  InDrawingOrder(hits, fLastOrder);
+  InDrawingOrder(hits, fLastOrder, fHitsSpare);
   Out.reserve(hits.size());
   for (size_t i = 0; i < hits.size(); ++i) {
     if (i + 8 < hits.size())

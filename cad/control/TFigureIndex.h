@@ -171,6 +171,9 @@ private:
   /// are cleared when the mark comes round again.
   std::vector<uint8_t> fSeen;
   uint8_t fSeenMark = 0;
+  /// A query's answers with their order numbers, and the room their order
+  /// is laid out in (kept for the next query).
+  std::vector<std::pair<int64_t, const TEntry*>> fHits, fHitsSpare;
   size_t fFiledAtRebuild = 0;  // figures filed by the last rebuild
   int32_t fWidestPen = 0;
   bool fStale = true;

@@ -222,8 +222,10 @@ bool SkipsCleanly(TFigure* Figure)
 }
 
 // A skipped figure keeps what its drawing would have stored and owes the
-// regions its drawing would have made.
-void SettleSkipped(TFigure* Figure)
+// regions its drawing would have made. KeptBefore: paths were kept when the
+// walk began (only those can be a skipped figure's: the walk keeps paths
+// for the list figures it draws, and skips each figure at most once).
+void SettleSkipped(TFigure* Figure, bool KeptBefore)
 {
   const TFigureClass* cls = &Figure->ClassType();
   if (cls == &TFigureGrp::StaticClass()) {
@@ -231,14 +233,15 @@ void SettleSkipped(TFigure* Figure)
     for (int32_t i = 0; i < g->MemberCount(); ++i) {
       TFigure* m = g->GetMember(i);
       if (m->Visible && m->IsOnVisibleLayer())
-        SettleSkipped(m);
+        SettleSkipped(m, KeptBefore);
     }
     return;
   }
   if (cls == &TArc::StaticClass())
     static_cast<TArc*>(Figure)->SettleOutline();
   if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed() && !Figure->RegionOwed) {
-    painted_outlines::Forget(*Figure);
+    if (KeptBefore)
+      painted_outlines::Forget(*Figure);
     Figure->RegionOwed = 1;
   }
 }
@@ -291,6 +294,9 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // are only stroked, and owe their regions as the paths they were stroked
   // from (cad/control/PaintedOutlines.h).
   const bool outlines = onView && engine->GetCanvas()->SupportsRasterOps();
+  // After a view change no path is kept (they went with the regions): a
+  // skipped figure then has none to forget.
+  const bool keptBefore = !painted_outlines::State().Kept.empty();
   size_t next = 0;
   // By index: a figure's drawing must not invalidate the walk.
   for (int32_t i = 0; i < FigureCount(); ++i) {
@@ -303,14 +309,14 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     if (!isNear && ARangeCheck)
       continue;
     if (!isNear && SkipsCleanly(f)) {
-      SettleSkipped(f);
+      SettleSkipped(f, keptBefore);
       continue;
     }
     // A text's drawing stores its size on the device: one that measured the
     // same last time takes that size without being drawn.
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
         static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
-      SettleSkipped(f);
+      SettleSkipped(f, keptBefore);
       continue;
     }
     if (ARangeCheck) {

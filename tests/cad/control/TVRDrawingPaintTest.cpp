@@ -8,6 +8,8 @@
 #include "cad/control/PaintedOutlines.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
+#include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TLine.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/TFaceRecord.h"
 #include "platform/Stream.h"
@@ -404,6 +406,66 @@ TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWa
     EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({x2, y2, x3, y3}));
     ASSERT_TRUE(f[0]->Region.has_value());
     EXPECT_TRUE(*f[0]->Region == *f[1]->Region);
+  }
+}
+
+TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
+{
+  // Figures of every kind the paint skips or draws, in view and out of it,
+  // some with regions made by hit tests and some with regions owed: after a
+  // pan or a zoom no figure (nor group member) holds or owes a region, as
+  // freeing each one's region leaves it, and the next paint owes the same
+  // regions again.
+  TVectrune d;
+  d.resize(400, 300);
+  d.SetAutoRepaint(false);
+  d.SetWorkWidth(400);
+  d.SetWorkHeight(300);
+  for (const double x : {30.0, 330.0}) {  // in the first view and far from it
+    d.AddLine(0, 1, x, 30, x + 10, 35, psSolid, clBlack, rsNone, false);
+    d.AddPolyline(0, {{x, 50, 0}, {x + 8, 52, 0}, {x + 3, 58, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite, true,
+                  false);
+    d.AddCircle(0, 1, x + 5, 70, 4, psSolid, clBlack, bsClear, clWhite, false);
+    d.AddCircle(0, 1, x + 5, 90, 4, psSolid, clBlack, bsSolid, clRed, false);
+    d.AddArc(0, 1, x + 5, 110, 5, 20, 250, psSolid, clBlack, bsClear, clWhite, asPie, false);
+    d.AddText(0, QStringLiteral("Vana 12"), x, 130, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    auto g = std::make_unique<TFigureGrp>(d.GetLayer(0), &d);
+    g->AddFigure(std::make_unique<TLine>(1, x, 150, x + 4, 154, psSolid, clBlack, rsNone, d.GetLayer(0), 1, &d));
+    g->AddFigure(std::make_unique<TLine>(1, x + 5, 150, x + 9, 154, psSolid, clBlack, rsNone, d.GetLayer(0), 1, &d));
+    d.AddFigure(0, std::move(g), false);
+  }
+  auto each = [&](auto&& Check) {
+    for (int32_t i = 0; i < d.FigureCount(); ++i) {
+      TFigure* f = d.GetFigure(i);
+      Check(f);
+      if (auto* g = dynamic_cast<TFigureGrp*>(f))
+        for (int32_t m = 0; m < g->MemberCount(); ++m)
+          Check(g->GetMember(m));
+    }
+  };
+  auto owed = [&] {
+    std::vector<std::pair<bool, bool>> out;
+    each([&](TFigure* f) { out.emplace_back(f->Region.has_value(), f->RegionOwed != 0); });
+    return out;
+  };
+  d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+  d.SetAutoRepaint(false);
+  d.PaintNow();
+  const auto afterPaint = owed();
+  // Hit tests make some of the owed regions.
+  d.SettleRegion(d.GetFigure(2));
+  d.SettleRegion(d.GetFigure(10));
+  (void)d.FindFigureAt(0, 35, 70);
+  for (const int step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    if (step == 2)
+      d.ZoomToRect(TDoubleRect{0, 0, 180, 180});
+    else
+      d.SetHorzScrollPos(d.HorzScrollPosition() + 9, true);
+    d.SetAutoRepaint(false);
+    each([](TFigure* f) { EXPECT_TRUE(!f->Region && !f->RegionOwed) << f->ClassName().toStdString(); });
+    d.PaintNow();
+    EXPECT_EQ(owed(), afterPaint);
   }
 }
 
