@@ -247,11 +247,12 @@ void TArc::SettleOutline()
   const TDoublePoint c = GetPoint(1);
   TDoublePoint s = GetPoint(2);
   TDoublePoint e = GetPoint(3);
-  T2DPointArray arc;
-  CircleArcToBezier(arc, c.X, c.Y, Radius, StartAngle, EndAngle);
-  if (!arc.empty()) {
-    s = DoublePoint(arc.front().X, arc.front().Y);
-    e = DoublePoint(arc.back().X, arc.back().Y);
+  // Only the ends are wanted: the pieces between are not built (every arc
+  // out of view is settled at each paint after a view change).
+  T2DPoint first, last;
+  if (CircleArcEnds(c.X, c.Y, Radius, StartAngle, EndAngle, first, last)) {
+    s = DoublePoint(first.X, first.Y);
+    e = DoublePoint(last.X, last.Y);
   }
   SetPoint(2, TruncPoint(s));
   SetPoint(3, TruncPoint(e));

@@ -21,21 +21,27 @@ double NormalizeAngle(double A)
   return f * kTwoPi;
 }
 
+T2DPoint Rotated(const T2DPoint& P, double C, double S) { return {P.X * C - P.Y * S, P.X * S + P.Y * C}; }
+
 void RotatePoints(T2DPointArray& Points, std::size_t first, std::size_t count, double A)
 {
   const double c = std::cos(A);
   const double s = std::sin(A);
-  for (std::size_t i = first; i < first + count; ++i) {
-    const double x = Points[i].X;
-    const double y = Points[i].Y;
-    Points[i] = {x * c - y * s, x * s + y * c};
-  }
+  for (std::size_t i = first; i < first + count; ++i)
+    Points[i] = Rotated(Points[i], c, s);
 }
 
-// The arc of the unit circle about the origin, counter-clockwise from StartAngle
-// to EndAngle; each piece is built symmetric about the X axis and turned to its place.
-// False when the sweep is too small to build: Points is then left as it was.
-bool ArcToUnitBezier(T2DPointArray& Points, double StartAngle, double EndAngle)
+// The pieces of a unit arc: N pieces of half-sweep H, piece i symmetric
+// about the X axis turned by A0 + (2 i + 1) H; C and S the cosine and sine of H.
+struct TUnitPieces {
+  double A0 = 0, H = 0, C = 0, S = 0;
+  int N = 0;
+
+  double Turn(int I) const { return A0 + (2 * I + 1) * H; }
+};
+
+// False when the sweep from StartAngle to EndAngle is too small to build.
+bool UnitPieces(double StartAngle, double EndAngle, TUnitPieces& U)
 {
   const double a0 = NormalizeAngle(StartAngle);
   double a1 = NormalizeAngle(EndAngle);
@@ -46,10 +52,21 @@ bool ArcToUnitBezier(T2DPointArray& Points, double StartAngle, double EndAngle)
   if (!(h >= 1e-12)) return false;
   const int n = static_cast<int>(std::ceil(h * 4 / kPi));
   if (n > 1) h /= n;
+  U = TUnitPieces{a0, h, std::cos(h), std::sin(h), n};
+  return true;
+}
 
+// The arc of the unit circle about the origin, counter-clockwise from StartAngle
+// to EndAngle; each piece is built symmetric about the X axis and turned to its place.
+// False when the sweep is too small to build: Points is then left as it was.
+bool ArcToUnitBezier(T2DPointArray& Points, double StartAngle, double EndAngle)
+{
+  TUnitPieces u;
+  if (!UnitPieces(StartAngle, EndAngle, u)) return false;
+  const int n = u.N;
+  const double c = u.C;
+  const double s = u.S;
   Points.assign(3 * static_cast<std::size_t>(n) + 1, T2DPoint{});
-  const double c = std::cos(h);
-  const double s = std::sin(h);
   const double k = 4 * (1 - c) / (3 * s);
   for (int i = 0; i < n; ++i) {
     const std::size_t b = 3 * static_cast<std::size_t>(i);
@@ -57,7 +74,7 @@ bool ArcToUnitBezier(T2DPointArray& Points, double StartAngle, double EndAngle)
     Points[b + 3] = {c, s};
     Points[b + 1] = {c + k * s, -s + k * c};
     Points[b + 2] = {c + k * s, s - k * c};
-    RotatePoints(Points, b, 4, a0 + (2 * i + 1) * h);
+    RotatePoints(Points, b, 4, u.Turn(i));
   }
   return true;
 }
@@ -98,4 +115,18 @@ void CircleArcToBezier(T2DPointArray& Points, double CX, double CY, double R, do
   if (!ArcToUnitBezier(Points, StartAngle, EndAngle)) return;
   ScalePoints(Points, R, R);
   TranslatePoints(Points, CX, CY);
+}
+
+bool CircleArcEnds(double CX, double CY, double R, double StartAngle, double EndAngle, T2DPoint& First, T2DPoint& Last)
+{
+  // The first point of the first piece and the last of the last, turned,
+  // scaled and moved by the very steps CircleArcToBezier takes.
+  TUnitPieces u;
+  if (!UnitPieces(StartAngle, EndAngle, u)) return false;
+  const double a = u.Turn(0), b = u.Turn(u.N - 1);
+  const T2DPoint first = Rotated(T2DPoint{u.C, -u.S}, std::cos(a), std::sin(a));
+  const T2DPoint last = Rotated(T2DPoint{u.C, u.S}, std::cos(b), std::sin(b));
+  First = {first.X * R + CX, first.Y * R + CY};
+  Last = {last.X * R + CX, last.Y * R + CY};
+  return true;
 }

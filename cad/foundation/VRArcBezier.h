@@ -24,3 +24,8 @@ void EllipseArcToBezier(T2DPointArray& Points, double CX, double CY, double RX, 
 /// The circular arc of radius R about (CX, CY) from StartAngle counter-clockwise to
 /// EndAngle, with the same rules as `EllipseArcToBezier`.
 void CircleArcToBezier(T2DPointArray& Points, double CX, double CY, double R, double StartAngle, double EndAngle);
+
+/// The first and last points `CircleArcToBezier` gives for the same arc, bit
+/// for bit, without building the pieces between; false (First and Last left
+/// as they were) when it would leave its array untouched.
+bool CircleArcEnds(double CX, double CY, double R, double StartAngle, double EndAngle, T2DPoint& First, T2DPoint& Last);

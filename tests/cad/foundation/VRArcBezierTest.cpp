@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "cad/foundation/VRArcBezier.h"
 
@@ -125,4 +129,39 @@ TEST(VRArcBezier, ZeroRadiusCollapsesOntoTheCentre)
   CircleArcToBezier(pts, 3, 4, 0, 0, kPi);
   ASSERT_EQ(pts.size(), 7u);
   for (const auto& p : pts) ExpectPoint(p, 3, 4);
+}
+
+TEST(VRArcBezier, ArcEndsAreTheFirstAndLastPointsOfThePieces)
+{
+  // Bit for bit, over random arcs and the sweeps at the edges of the piece
+  // count (quarter turns and a hair either side), equal, tiny and invalid
+  // angles, and radii down to 0 and below.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> angle(-800, 800), coord(-5000, 5000), radius(-1, 300), unit(0, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<double, double>> sweeps = {{0, 0},       {1, 1},     {0, kPi / 2}, {0, kPi}, {-kPi, kPi},
+                                                  {0, 1e-13},   {0, 3e-12}, {nan, 1},     {1, nan}, {inf, 0},
+                                                  {1e300, -2},  {-0.0, 0.0}};
+  for (int q = -8; q <= 8; ++q)
+    for (const double hair : {-1e-9, 0.0, 1e-9}) {
+      const double from = unit(rng) * 7;
+      sweeps.emplace_back(from, from + q * kPi / 2 + hair);
+    }
+  for (int i = 0; i < 20000; ++i)
+    sweeps.emplace_back(angle(rng), angle(rng));
+  auto same = [](double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+  for (const auto& [a1, a2] : sweeps) {
+    const double cx = coord(rng), cy = coord(rng), r = unit(rng) < 0.05 ? 0.0 : radius(rng);
+    T2DPointArray pts;
+    CircleArcToBezier(pts, cx, cy, r, a1, a2);
+    T2DPoint first{-7, -7}, last{-7, -7};
+    const bool built = CircleArcEnds(cx, cy, r, a1, a2, first, last);
+    ASSERT_EQ(built, !pts.empty()) << a1 << " " << a2;
+    if (!built) {
+      EXPECT_TRUE(first == (T2DPoint{-7, -7}) && last == (T2DPoint{-7, -7}));
+      continue;
+    }
+    EXPECT_TRUE(same(first.X, pts.front().X) && same(first.Y, pts.front().Y)) << a1 << " " << a2 << " " << r;
+    EXPECT_TRUE(same(last.X, pts.back().X) && same(last.Y, pts.back().Y)) << a1 << " " << a2 << " " << r;
+  }
 }
