@@ -480,8 +480,9 @@ bool TPipe::Calculate(bool Analyse)
   if (ownIndex)
     EndPartIndex();
   Lookups().StandTreeOrder(false);
+  // Moving the meters (no valves) keeps the order of the side-building
+  // valves among the parts: the line index stands.
   MoveCountersToEnd();
-  InvalidateLineIndex();
 
   // 27. Wall crossings for the line analysis.
   if (Analyse && !redone)
