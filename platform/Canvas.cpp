@@ -157,28 +157,47 @@ struct SavedState {
 }  // namespace
 
 namespace {
-// The painter canvas marked on this thread (platform/CanvasMark.h).
-thread_local const TCanvas* tMarked = nullptr;
+// The painter canvases marked on this thread (platform/CanvasMark.h), the
+// newest first.
+constexpr size_t kMarks = 4;
+thread_local std::array<const TCanvas*, kMarks> tMarked{};
 
 // Every call that may set pixels (or hands out the painter) forgets the
 // canvas's mark. Lines, shapes and texts going into an open path set none
 // (hit tests build figures' regions that way on the view's canvas).
 inline void NoteDrawing(const TCanvas* Canvas, bool IntoPath = false)
 {
-  if (tMarked == Canvas && !IntoPath)
-    tMarked = nullptr;
+  if (IntoPath)
+    return;
+  for (const TCanvas*& m : tMarked)
+    if (m == Canvas)
+      m = nullptr;
 }
 }  // namespace
 
 void canvas_mark::Set(const TCanvas& Canvas)
 {
   // A derived canvas may draw in ways of its own.
-  tMarked = typeid(Canvas) == typeid(TPainterCanvas) ? &Canvas : nullptr;
+  if (typeid(Canvas) != typeid(TPainterCanvas))
+    return;
+  // A mark set again moves to the newest place; else it takes a free one,
+  // or the oldest gives way.
+  auto at = static_cast<size_t>(std::find(tMarked.begin(), tMarked.end(), &Canvas) - tMarked.begin());
+  if (at == kMarks)
+    at = static_cast<size_t>(std::find(tMarked.begin(), tMarked.end(), nullptr) - tMarked.begin());
+  if (at == kMarks)
+    at = kMarks - 1;
+  for (size_t i = at; i > 0; --i)
+    tMarked[i] = tMarked[i - 1];
+  tMarked[0] = &Canvas;
 }
 
-bool canvas_mark::Untouched(const TCanvas& Canvas) { return tMarked == &Canvas; }
+bool canvas_mark::Untouched(const TCanvas& Canvas)
+{
+  return std::find(tMarked.begin(), tMarked.end(), &Canvas) != tMarked.end();
+}
 
-void canvas_mark::Forget() { tMarked = nullptr; }
+void canvas_mark::Forget() { tMarked.fill(nullptr); }
 
 struct TPainterCanvas::Impl {
   QPaintDevice* Device = nullptr;

@@ -12,13 +12,14 @@ class TCanvas;
 
 namespace canvas_mark {
 
-/// Marks Canvas as drawn on by nothing from now on: one canvas per thread
-/// (a mark replaces the one before); only a painter canvas takes a mark.
+/// Marks Canvas as drawn on by nothing from now on: a few canvases per
+/// thread (the oldest mark gives way); only a painter canvas takes a mark.
 void Set(const TCanvas& Canvas);
-/// True when Canvas holds this thread's mark: no drawing call reached it
+/// True when Canvas holds a mark of this thread: no drawing call reached it
 /// since the mark was set.
 bool Untouched(const TCanvas& Canvas);
-/// Forgets the mark: the owner of an image wrote into it without its canvas.
+/// Forgets every mark of this thread: the owner of an image wrote into it
+/// without its canvas.
 void Forget();
 
 }  // namespace canvas_mark

@@ -680,6 +680,8 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     keep();
     BlitBackground();
     canvas_mark::Set(*canvas);
+    if (AttachedCanvas() == nullptr && Surface())
+      canvas_mark::Set(*Surface()->Canvas());
     return true;
   }
   CollectGripRects(fGripRects);
@@ -693,7 +695,8 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // answers everywhere may draw grips of their own outside every area: then
   // all is copied back.
   std::vector<std::pair<int64_t, TFigure*>> loose;
-  if (!canvas_mark::Untouched(*canvas) || !fIndex->LooseFigures(loose) || !loose.empty())
+  const bool kept = canvas_mark::Untouched(*canvas) && fIndex->LooseFigures(loose) && loose.empty();
+  if (!kept)
     std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
   auto copyRect = [depth](QImage& To, const QImage& From, const TRect& R) {
@@ -756,8 +759,22 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   for (size_t i = 0; i < owed; ++i)
     copyRect(fGuided, fBackground, fGripRects[i]);
   fGripRects.erase(fGripRects.begin(), fGripRects.begin() + static_cast<std::ptrdiff_t>(owed));
-  BlitBackground();
-  // The background is the kept picture but for the areas owed.
+  // The view's screen copy is the background as the last redraw left it
+  // while nothing drew on it since: with the background kept too, the
+  // picture changed only in the areas, and only they are copied to it.
+  TCanvas* screen = AttachedCanvas() == nullptr && Surface() ? Surface()->Canvas() : nullptr;
+  if (kept && screen && canvas_mark::Untouched(*screen)) {
+    screen->SelectClipRegion(&area);
+    screen->BitBlt(0, 0, fBackground, rop3SrcCopy);
+    screen->SelectClipRegion(nullptr);
+    Surface()->Invalidate();
+  } else {
+    BlitBackground();
+  }
+  // The background is the kept picture but for the areas owed, and the
+  // screen copy is the background.
   canvas_mark::Set(*canvas);
+  if (AttachedCanvas() == nullptr && Surface())
+    canvas_mark::Set(*Surface()->Canvas());
   return true;
 }

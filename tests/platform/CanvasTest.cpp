@@ -854,8 +854,8 @@ TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
 
 // A canvas's mark lasts until a call that may set pixels reaches it or its
 // painter is handed out; setting state, shapes going into an open path and
-// drawing on another canvas leave it. A mark on another canvas, Forget and
-// the canvas going end it; a derived canvas takes none.
+// drawing on another canvas leave it. Four marks are kept at once; Forget
+// and the canvas going end them; a derived canvas takes none.
 TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
 {
   const TPoint pts[4] = {{1, 1}, {8, 2}, {6, 9}, {2, 7}};
@@ -935,13 +935,21 @@ TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
     s.Canvas->StrokePath();
     EXPECT_FALSE(canvas_mark::Untouched(*s.Canvas));
   }
-  Surface a(16, 16), b(16, 16);
-  canvas_mark::Set(*a.Canvas);
-  canvas_mark::Set(*b.Canvas);
-  EXPECT_FALSE(canvas_mark::Untouched(*a.Canvas));
-  EXPECT_TRUE(canvas_mark::Untouched(*b.Canvas));
-  canvas_mark::Forget();
+  // Four marks at once: a fifth takes the place of the oldest.
+  Surface a(16, 16), b(16, 16), c(16, 16), e(16, 16), f(16, 16);
+  for (Surface* m : {&a, &b, &c, &e, &a})
+    canvas_mark::Set(*m->Canvas);
+  canvas_mark::Set(*f.Canvas);
+  EXPECT_TRUE(canvas_mark::Untouched(*a.Canvas)) << "set again, it was the newest";
   EXPECT_FALSE(canvas_mark::Untouched(*b.Canvas));
+  for (Surface* m : {&c, &e, &f})
+    EXPECT_TRUE(canvas_mark::Untouched(*m->Canvas));
+  c.Canvas->SetPixel(1, 1, clRed);
+  EXPECT_FALSE(canvas_mark::Untouched(*c.Canvas));
+  EXPECT_TRUE(canvas_mark::Untouched(*e.Canvas));
+  canvas_mark::Forget();
+  for (Surface* m : {&a, &b, &c, &e, &f})
+    EXPECT_FALSE(canvas_mark::Untouched(*m->Canvas));
   canvas_mark::Set(*b.Canvas);
   const TCanvas* gone = b.Canvas.get();
   b.Canvas.reset();

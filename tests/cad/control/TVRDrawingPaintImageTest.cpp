@@ -239,9 +239,9 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesOverWhatTheLastOneLeftLookAsAFr
 {
   // With no figure the index answers everywhere (the line with row ends
   // goes), a selection change starts from what the change before left on
-  // the page while nothing else drew there. Steps in a row, no full paint
-  // between them: each picture must be the one a full paint with that
-  // selection gives.
+  // the page and on the screen copy while nothing else drew there. Steps in
+  // a row, no full paint between them: each picture must be the one a full
+  // paint with that selection gives, and the screen copy must show it.
   struct TStep {
     const char* Name;
     std::function<void(TVectrune&)> Do;
@@ -262,10 +262,12 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesOverWhatTheLastOneLeftLookAsAFr
     D->PaintNow();
   };
   start();
+  ASSERT_TRUE(D->Surface()->Screen() == D->BackgroundImage());
   std::vector<QImage> shown;
   for (const TStep& step : steps) {
     step.Do(*D);
     shown.push_back(D->BackgroundImage().copy());
+    EXPECT_TRUE(D->Surface()->Screen() == shown.back()) << step.Name;
   }
   for (size_t k = 0; k < std::size(steps); ++k) {
     SCOPED_TRACE(steps[k].Name);
@@ -276,10 +278,11 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesOverWhatTheLastOneLeftLookAsAFr
     EXPECT_TRUE(D->BackgroundImage() == shown[k]);
   }
 
-  // Something else draws on the page between two changes (a tool's
-  // feedback, the engine, the host through the painter), far from the
-  // grips as well as under them: the next change copies the whole kept
-  // page back, as a full paint shows it.
+  // Something else draws on the page or on the screen copy between two
+  // changes (a tool's feedback, the engine, the host through the painter),
+  // far from the grips as well as under them: the next change copies the
+  // whole kept page back, as a full paint shows it, and the whole page to
+  // the screen copy.
   struct TScribble {
     const char* Name;
     std::function<void(TCanvas&)> Draw;
@@ -299,16 +302,19 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesOverWhatTheLastOneLeftLookAsAFr
        }},
       {"the painter", [](TCanvas& C) { C.NativePainter()->fillRect(0, 0, 320, 240, Qt::green); }},
   };
-  for (const TScribble& scribble : scribbles) {
-    for (const TStep& change : {steps[1], steps[2], steps[4]}) {
-      SCOPED_TRACE(std::string(scribble.Name) + " then " + change.Name);
-      start();
-      steps[0].Do(*D);
-      scribble.Draw(*D->BackgroundCanvas());
-      change.Do(*D);
-      const QImage now = D->BackgroundImage().copy();
-      D->PaintNow();
-      EXPECT_TRUE(now == D->BackgroundImage());
+  for (const bool onScreen : {false, true}) {
+    for (const TScribble& scribble : scribbles) {
+      for (const TStep& change : {steps[1], steps[2], steps[4]}) {
+        SCOPED_TRACE(std::string(scribble.Name) + (onScreen ? " on the screen" : "") + " then " + change.Name);
+        start();
+        steps[0].Do(*D);
+        scribble.Draw(onScreen ? *D->Surface()->Canvas() : *D->BackgroundCanvas());
+        change.Do(*D);
+        const QImage now = D->BackgroundImage().copy();
+        EXPECT_TRUE(D->Surface()->Screen() == now);
+        D->PaintNow();
+        EXPECT_TRUE(now == D->BackgroundImage());
+      }
     }
   }
 }
