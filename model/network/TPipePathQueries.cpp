@@ -184,17 +184,27 @@ bool TPipe::BeginPartIndex()
 
 void TPipe::EndPartIndex() { fConsumptionIndexValid = false; }
 
+namespace {
+/// The last consumption valve on Knot in list order (kept out of
+/// ConsumptionVaneAt so that its indexed answer inlines into the callers).
+[[gnu::noinline]] TPipePart* LastConsumptionVane(const std::vector<std::unique_ptr<TPipePart>>& Parts,
+                                                 const TPipeKnot* Knot)
+{
+  TPipePart* found = nullptr;
+  for (const auto& p : Parts)
+    if (p->VaneKind() == 1 && p->GetKnot() == Knot)
+      found = p.get();
+  return found;
+}
+} // namespace
+
 TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 {
   if (fConsumptionIndexValid && fLookups) {
     const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
     return at ? at->Consumption : nullptr;
   }
-  TPipePart* found = nullptr;
-  for (const auto& p : Parts)
-    if (p->VaneKind() == 1 && p->GetKnot() == Knot)
-      found = p.get();
-  return found;
+  return LastConsumptionVane(Parts, Knot);
 }
 
 TPipePart* TPipe::VaneAt(const TPipeKnot* Knot) const
