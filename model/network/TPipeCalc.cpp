@@ -194,7 +194,12 @@ bool TPipe::Calculate(bool Analyse)
   ConsumptionVaneCount = 0;
   std::vector<TPipePath*> order;
   std::vector<int32_t> feeder;
-  for (auto& p : Paths) {
+  // Which segments end at a knot with a consumption valve, by list
+  // position: in this pass only the numbering's walks (which give the
+  // segments their direction) change it.
+  std::vector<uint8_t> atVane(Paths.size(), 0);
+  for (size_t k = 0; k < Paths.size(); ++k) {
+    auto& p = Paths[k];
     if (auto* meter = ClassCast<TCounter>(p->EndDevice)) {
       TLookups::SubtreeInto(*this, p.get(), order);
       TLookups::FirstFeeders(*this, order, feeder);
@@ -209,7 +214,9 @@ bool TPipe::Calculate(bool Analyse)
         s->CounterFlag = meter->CopperInUnit;
       }
     }
-    if (auto* vane = AsVane(p->GetConsumptionVane())) {
+    TPipePart* const consumption = p->GetConsumptionVane();
+    atVane[k] = consumption != nullptr;
+    if (auto* vane = AsVane(consumption)) {
       p->ConsumptionVane = vane;
       TLookups::ForEachBelow(*this, p.get(), [vane](TPipePath* s) {
         s->InConsumptionSubtree = true;
@@ -233,10 +240,12 @@ bool TPipe::Calculate(bool Analyse)
   if (renumber) {
     RenumberFromConsumptionVanes();
     Lookups().StandTreeOrder(true);
+    for (size_t k = 0; k < Paths.size(); ++k)
+      atVane[k] = Paths[k]->GetConsumptionVane() != nullptr;
   }
   bool reportsVane = false;
-  for (auto& p : Paths)
-    if (p->GetConsumptionVane()) {
+  for (const uint8_t v : atVane)
+    if (v) {
       ++ConsumptionVaneCount;
       reportsVane = true;
     }
@@ -407,8 +416,8 @@ bool TPipe::Calculate(bool Analyse)
 
   // 21. In-unit lines (walk 16).
   bool result = false;
-  for (auto& p : Paths)
-    if (p->GetConsumptionVane()) {
+  for (size_t k = 0; k < Paths.size(); ++k)
+    if (auto& p = Paths[k]; atVane[k]) {
       result = true;
       if (!redone && !p->Downstream.empty())
         TLookups::ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
