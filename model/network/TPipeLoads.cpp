@@ -892,6 +892,7 @@ void TPipe::ComputeLoads()
   // Kept ends hold only under the pass's part index.
   if (ownIndex)
     lookups.StandTreeOrder(false);
+  const bool marksStand = lookups.TreeStands && lookups.TreeKept && lookups.MarksKept;
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
   // Over filled ends: each list position's tree position and the
@@ -913,11 +914,13 @@ void TPipe::ComputeLoads()
     p->SideUnits = 0;
     p->ClearAppliances();
     p->UnitValves = TUnitValveTally{};
-    p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
-    p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
-    p->CounterBelowLink = nullptr;
+    if (!marksStand) {
+      p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
+      p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
+      p->CounterBelowLink = nullptr;
+    }
     p->FittingCounts.fill(0);
     p->ValveReduction = 0;
     p->BoxReduction = p->ReductionWidens = false;
@@ -927,8 +930,12 @@ void TPipe::ComputeLoads()
     lookups.ConsumptionAt.clear();
   }
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
-  if (root)
+  // The marks below the root stand from the last load pass over the same
+  // tree order; the start-knot marks are made each pass (the riser marks
+  // read what the pass's riser walk set in between).
+  if (root && !marksStand)
     MarkDownstream(root, false);
+  lookups.MarksKept = lookups.TreeKept;
   for (const auto* starts : {&LiveLineStarts, &RiserStarts})
     for (TPipeKnot* k : *starts) {
       std::vector<TPipePath*> at;

@@ -385,8 +385,12 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = false;
+    TreeKept = MarksKept = false;
   }
+  /// A load pass made the downstream marks over the kept tree order: they
+  /// read only Downstream, the ends and the segments' own places, so the
+  /// next load pass over the same order keeps them.
+  bool MarksKept = false;
   /// Set by the calculation pass just before a load pass that another load
   /// pass follows before anything reads the fitting counts and the
   /// unit-valve tallies: that load pass leaves them cleared (each load
