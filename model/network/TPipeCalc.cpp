@@ -503,16 +503,19 @@ void TPipe::RunCalculation(bool Analyse)
 {
   PassCount = 1;
   bool again = false;
+  struct TRaised {
+    bool& Flag;
+    explicit TRaised(bool& F) : Flag(F) { Flag = true; }
+    ~TRaised() { Flag = false; }
+  };
   {
-    struct TFirst {
-      bool& Flag;
-      explicit TFirst(bool& F) : Flag(F) { Flag = true; }
-      ~TFirst() { Flag = false; }
-    } first(Lookups().FirstOfTwoPasses);
+    TRaised first(Lookups().FirstOfTwoPasses);
     again = Calculate(Analyse);
   }
   if (again) {
     PassCount = 2;
+    // Nothing touches the parts between the passes.
+    TRaised stand(Lookups().PartsStand);
     Calculate(Analyse);
   }
   MarkExposedPaths();

@@ -766,9 +766,20 @@ void TPipe::TLookups::FillTreeEnds()
   EndsFilled = false;
   if (!TreeBuilt)
     return;
-  TreeEnds.resize(TreeOrder.size());
-  for (size_t i = 0; i < TreeOrder.size(); ++i)
-    TreeEnds[i] = EndsOf(*TreeOrder[i]);
+  const size_t n = TreeOrder.size();
+  bool same = PartsStand && EndsKeys.size() == n && TreeEnds.size() == n;
+  EndsKeys.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath* s = TreeOrder[i];
+    const TEndsKey key{s, s->EndFitting, s->EndDevice, s->GetEndKnot()};
+    same = same && EndsKeys[i] == key;
+    EndsKeys[i] = key;
+  }
+  if (!same) {
+    TreeEnds.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      TreeEnds[i] = EndsOf(*TreeOrder[i]);
+  }
   EndsFilled = true;
 }
 

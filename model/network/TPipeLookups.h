@@ -465,6 +465,19 @@ struct TPipe::TLookups {
   /// part index holds (EndsFilled), dropped with the tree order.
   bool EndsFilled = false;
   std::vector<TLoadEnds> TreeEnds;
+  /// What each position's ends were asked of: the segment, its end fitting
+  /// and end device, its end knot. While PartsStand (the second of two
+  /// calculation passes: no part is added, removed or changed since the
+  /// first) a fill whose positions ask the same keeps the ends.
+  struct TEndsKey {
+    const TPipePath* S = nullptr;
+    const TPipePart* Fitting = nullptr;
+    const TPipePart* Device = nullptr;
+    const TPipeKnot* Knot = nullptr;
+    bool operator==(const TEndsKey&) const = default;
+  };
+  std::vector<TEndsKey> EndsKeys;
+  bool PartsStand = false;
   /// Per position: 0 not reached by the load sums, 1 reached and ending
   /// the sum (a unit valve), 2 reached and summed from below; the own load.
   std::vector<uint8_t> TreeReach;
