@@ -206,6 +206,26 @@ TEST_F(CalcTest, ConsumptionFollowsTheAppliancesBehindTheValve)
   }
 }
 
+TEST_F(CalcTest, AnApplianceChangedBetweenRecalculationsIsAskedAgain)
+{
+  // Both recalculations make two passes over the same segments and parts:
+  // only the stove's power differs (1.0 m³/h, then 6.0 m³/h).
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* v = Vane(s1, 1, 1, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TCounter* meter = Meter(s2);
+  TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+  auto* stove = Appliance<TSoba>(s3, 7425);
+  Net->Recalculate(false, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  EXPECT_DOUBLE_EQ(v->Load, 1.2);
+  stove->Power = 44550;
+  v->Load = 0;
+  Net->Recalculate(false, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  EXPECT_DOUBLE_EQ(v->Load, 6.0);
+}
+
 TEST_F(CalcTest, FlowsRoundHalvesToEven)
 {
   EXPECT_DOUBLE_EQ(Net->GetTotalFlow(), 0.0); // no segment at the root
