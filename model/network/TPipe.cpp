@@ -272,23 +272,17 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   // Each knot numbered as first met (segments in list order, start knot
   // first); the segments at each knot counted, then placed backwards from
   // the end of the knot's range so that they keep list order.
-  size_t room = 16;
-  while (room < 4 * Net.Paths.size())
-    room *= 2;
-  KnotKeys.assign(room, nullptr);
-  KnotNumber.resize(room);
+  KnotNumbers.Clear(2 * Net.Paths.size());
   KnotStart.clear();
   KnotOfEnd.clear();
   auto numberOf = [this](const TPipeKnot* K) {
-    size_t i = KnotHome(K);
-    while (KnotKeys[i] && KnotKeys[i] != K)
-      i = (i + 1) & (KnotKeys.size() - 1);
-    if (!KnotKeys[i]) {
-      KnotKeys[i] = K;
-      KnotNumber[i] = static_cast<uint32_t>(KnotStart.size());
+    bool made;
+    uint32_t& n = KnotNumbers.Of(K, made);
+    if (made) {
+      n = static_cast<uint32_t>(KnotStart.size());
       KnotStart.push_back(0);
     }
-    return KnotNumber[i];
+    return n;
   };
   for (const auto& p : Net.Paths)
     for (const TPipeKnot* k : {p->Knot1, p->Knot2 != p->Knot1 ? p->Knot2 : nullptr}) {
@@ -631,15 +625,7 @@ void TPipe::MoveCountersToEnd()
     std::unique_ptr<TPipePart> Part;
   };
   std::vector<TKeyed> meters;
-  // Whether a part is a meter by its class name, asked once per class.
-  std::vector<std::pair<const std::type_info*, bool>> classes;
-  auto isMeter = [&classes](const TPipePart& P) {
-    const std::type_info* c = &typeid(P);
-    for (const auto& [known, meter] : classes)
-      if (known == c)
-        return meter;
-    return classes.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
-  };
+  TPipe::TLookups::TMeterClasses isMeter;
   // The other parts close up in place, in their order.
   size_t others = 0;
   for (size_t i = 0; i < Parts.size(); ++i) {

@@ -1474,9 +1474,8 @@ private:
   /// Per line number, built once from the segments (see InvalidateLineIndex).
   mutable std::unordered_map<int32_t, TLineEntry> fLineIndex;
   mutable bool fLineIndexValid = false;
-  /// Parts per knot while a pass runs (empty otherwise): the consumption
-  /// valve (last in list order), the first valve, the meter by output knot.
-  std::unordered_map<const TPipeKnot*, TPipePart*> fConsumptionAt, fVaneAt, fCounterByOut;
+  /// Whether the part index of a pass is in force (the lookups hold it):
+  /// the consumption valve per knot, the first valve, the meter by output knot.
   bool fConsumptionIndexValid = false;
   /// Builds the part index unless one is in force; true when it built it.
   bool BeginPartIndex();

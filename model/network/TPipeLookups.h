@@ -20,10 +20,13 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/foundation/TClassCast.h"
+#include "model/network/TKnotTable.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
@@ -65,10 +68,9 @@ struct TPipe::TLookups {
   int32_t ScopeDepth = 0;
   /// The knot index in flat arrays, its buffers kept from one index to the
   /// next: knot number k's segments are KnotPaths[KnotStart[k], KnotStart[k + 1]),
-  /// the numbers found through an open table of the knots (KnotKeys, KnotNumber).
+  /// the numbers found through a table of the knots (KnotNumbers).
   bool KnotIndexBuilt = false;
-  std::vector<const TPipeKnot*> KnotKeys;
-  std::vector<uint32_t> KnotNumber;
+  TKnotTable<uint32_t> KnotNumbers;
   std::vector<uint32_t> KnotStart;
   std::vector<TPipePath*> KnotPaths;
   std::vector<uint32_t> KnotOfEnd;
@@ -112,19 +114,9 @@ struct TPipe::TLookups {
     At = {};
     if (!Knot)
       return true;
-    for (size_t i = KnotHome(Knot);; i = (i + 1) & (KnotKeys.size() - 1)) {
-      if (KnotKeys[i] == Knot) {
-        const uint32_t k = KnotNumber[i];
-        At = {KnotPaths.data() + KnotStart[k], KnotPaths.data() + KnotStart[k + 1]};
-        return true;
-      }
-      if (!KnotKeys[i])
-        return true;
-    }
-  }
-  size_t KnotHome(const TPipeKnot* K) const
-  {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (KnotKeys.size() - 1);
+    if (const uint32_t* k = KnotNumbers.Find(Knot))
+      At = {KnotPaths.data() + KnotStart[*k], KnotPaths.data() + KnotStart[*k + 1]};
+    return true;
   }
   /// Fills the knot index from the segments (TPipe.cpp).
   void BuildKnotIndex(const TPipe& Net);
@@ -191,12 +183,9 @@ struct TPipe::TLookups {
     TPipePart* EndDevice = nullptr;
     TPipePart* EndFitting = nullptr;
   };
-  /// The numbering's open table of the parts at each knot (keys, entries,
-  /// the slots taken), kept between numberings: each one empties only the
-  /// slots it took.
-  std::vector<const TPipeKnot*> KnotPartKeys;
-  std::vector<TKnotParts> KnotParts;
-  std::vector<size_t> KnotPartSlotsTaken;
+  /// The numbering's table of the parts at each knot, kept between
+  /// numberings.
+  TKnotTable<TKnotParts> KnotParts;
 
   /// Ways let go of by a numbering, the pruning or the split, and the
   /// emptied entries of the open ways, kept (with their lines' room) for the
@@ -227,59 +216,25 @@ struct TPipe::TLookups {
     TPipePart* Vane = nullptr;
     TPipePart* CounterOut = nullptr;
   };
-  std::vector<const TPipeKnot*> ValveKeys;
-  std::vector<TKnotValves> ValvesAt;
-  std::vector<size_t> ValveSlotsTaken;
-  TKnotValves ValvesOfNoKnot;
-  /// Empties the table, with room for Keys knots.
-  void ClearValves(size_t Keys)
-  {
-    for (size_t i : ValveSlotsTaken) {
-      ValveKeys[i] = nullptr;
-      ValvesAt[i] = TKnotValves{};
+  TKnotTable<TKnotValves> Valves;
+
+  /// Whether a part is a meter (by its class name), asked once per class.
+  /// Inline where parts are complete (a template for that alone).
+  class TMeterClasses {
+  public:
+    template <class TPart>
+    bool operator()(const TPart& P)
+    {
+      const std::type_info* c = &typeid(P);
+      for (const auto& [known, meter] : fClasses)
+        if (known == c)
+          return meter;
+      return fClasses.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
     }
-    ValveSlotsTaken.clear();
-    ValvesOfNoKnot = TKnotValves{};
-    size_t room = 16;
-    while (room < 2 * Keys)
-      room *= 2;
-    if (ValveKeys.size() < room) {
-      ValveKeys.assign(room, nullptr);
-      ValvesAt.assign(room, TKnotValves{});
-    }
-  }
-  size_t ValveHome(const TPipeKnot* K) const
-  {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (ValveKeys.size() - 1);
-  }
-  /// K's entry, made empty on first use.
-  TKnotValves& ValvesOf(const TPipeKnot* K)
-  {
-    if (!K)
-      return ValvesOfNoKnot;
-    size_t i = ValveHome(K);
-    while (ValveKeys[i] && ValveKeys[i] != K)
-      i = (i + 1) & (ValveKeys.size() - 1);
-    if (!ValveKeys[i]) {
-      ValveKeys[i] = K;
-      ValveSlotsTaken.push_back(i);
-    }
-    return ValvesAt[i];
-  }
-  /// K's entry, nullptr when K has none.
-  const TKnotValves* FindValves(const TPipeKnot* K) const
-  {
-    if (!K)
-      return &ValvesOfNoKnot;
-    if (ValveKeys.empty())
-      return nullptr;
-    for (size_t i = ValveHome(K);; i = (i + 1) & (ValveKeys.size() - 1)) {
-      if (ValveKeys[i] == K)
-        return &ValvesAt[i];
-      if (!ValveKeys[i])
-        return nullptr;
-    }
-  }
+
+  private:
+    std::vector<std::pair<const std::type_info*, bool>> fClasses;
+  };
 
   /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
   /// L - LineBase of the first LineCount slots (an entry without First is

@@ -34,18 +34,8 @@ struct TPipe::TWalkIndex {
     // The table kept by the network (an index made while another lives
     // finds it taken and makes its own). At most two knots per part: the
     // table stays at most half full.
-    TLookups& lookups = Net.Lookups();
-    AtKeys = std::move(lookups.KnotPartKeys);
-    AtParts = std::move(lookups.KnotParts);
-    Taken = std::move(lookups.KnotPartSlotsTaken);
-    size_t room = 16;
-    while (room < 4 * Net.Parts.size())
-      room *= 2;
-    if (AtKeys.size() < room) {
-      AtKeys.assign(room, nullptr);
-      AtParts.assign(room, TAt{});
-    }
-    Taken.clear();
+    Table = std::move(Net.Lookups().KnotParts);
+    Table.Clear(2 * Net.Parts.size());
     // Inside a recalculation the network's own knot index answers.
     if (!Net.Lookups().InScope())
       for (const auto& p : Net.Paths) {
@@ -84,7 +74,7 @@ struct TPipe::TWalkIndex {
       const bool endDevice = roles.EndDevice;
       const bool endFitting = roles.EndFitting;
       if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
-        TAt& at = PartsAt(k);
+        TAt& at = Table.Of(k);
         if (vane)
           keepFirst(at.Vane, p);
         if (counter)
@@ -99,35 +89,18 @@ struct TPipe::TWalkIndex {
           keepFirst(at.EndFitting, p);
       }
       if (regulatorX && p->OutKnot())
-        keepFirst(PartsAt(p->OutKnot()).RegulatorXOut, p);
+        keepFirst(Table.Of(p->OutKnot()).RegulatorXOut, p);
     }
   }
-  ~TWalkIndex()
-  {
-    for (size_t i : Taken) {
-      AtKeys[i] = nullptr;
-      AtParts[i] = TAt{};
-    }
-    Taken.clear();
-    TLookups& lookups = Net.Lookups();
-    lookups.KnotPartKeys = std::move(AtKeys);
-    lookups.KnotParts = std::move(AtParts);
-    lookups.KnotPartSlotsTaken = std::move(Taken);
-  }
+  ~TWalkIndex() { Net.Lookups().KnotParts = std::move(Table); }
   TWalkIndex(const TWalkIndex&) = delete;
   TWalkIndex& operator=(const TWalkIndex&) = delete;
 
   const TAt& Parts(const TPipeKnot* K) const
   {
     static const TAt None;
-    if (!K)
-      return NoKnotParts;
-    for (size_t i = Home(K);; i = (i + 1) & (AtKeys.size() - 1)) {
-      if (AtKeys[i] == K)
-        return AtParts[i];
-      if (!AtKeys[i])
-        return None;
-    }
+    const TAt* at = Table.Find(K);
+    return at ? *at : None;
   }
   std::span<TPipePath* const> Paths(const TPipeKnot* K) const
   {
@@ -138,31 +111,7 @@ struct TPipe::TWalkIndex {
   }
 
 private:
-  // The parts per knot in one open table (linear probing, no heap block per
-  // knot); the parts of no knot apart.
-  std::vector<const TPipeKnot*> AtKeys;
-  std::vector<TAt> AtParts;
-  std::vector<size_t> Taken;
-  TAt NoKnotParts;
-
-  size_t Home(const TPipeKnot* K) const
-  {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (AtKeys.size() - 1);
-  }
-  /// The entry of K, made empty on first use.
-  TAt& PartsAt(const TPipeKnot* K)
-  {
-    if (!K)
-      return NoKnotParts;
-    size_t i = Home(K);
-    while (AtKeys[i] && AtKeys[i] != K)
-      i = (i + 1) & (AtKeys.size() - 1);
-    if (!AtKeys[i]) {
-      AtKeys[i] = K;
-      Taken.push_back(i);
-    }
-    return AtParts[i];
-  }
+  TKnotTable<TAt> Table;
 };
 
 const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const

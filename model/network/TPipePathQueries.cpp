@@ -153,29 +153,21 @@ bool TPipe::BeginPartIndex()
   size_t keys = 0;
   for (const auto& part : Parts)
     keys += part->VaneKind() >= 0 ? 2 : part->OutKnot() ? 1 : 0;
-  TLookups& l = Lookups();
-  l.ClearValves(keys);
-  // Whether a part is a meter by its class name, asked once per class.
-  std::vector<std::pair<const std::type_info*, bool>> classes;
-  auto isMeter = [&classes](const TPipePart& P) {
-    const std::type_info* c = &typeid(P);
-    for (const auto& [known, meter] : classes)
-      if (known == c)
-        return meter;
-    return classes.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
-  };
+  TKnotTable<TLookups::TKnotValves>& valves = Lookups().Valves;
+  valves.Clear(keys);
+  TPipe::TLookups::TMeterClasses isMeter;
   for (auto& part : Parts) {
     TPipePart* p = part.get();
     const int32_t kind = p->VaneKind();
     if (kind >= 0) {
-      TLookups::TKnotValves& at = l.ValvesOf(p->GetKnot());
+      TLookups::TKnotValves& at = valves.Of(p->GetKnot());
       if (kind == 1)
         at.Consumption = p; // the last one wins
       if (!at.Vane)
         at.Vane = p; // the first one wins
     }
     if (p->OutKnot() && isMeter(*p))
-      if (TLookups::TKnotValves& at = l.ValvesOf(p->OutKnot()); !at.CounterOut)
+      if (TLookups::TKnotValves& at = valves.Of(p->OutKnot()); !at.CounterOut)
         at.CounterOut = p;
   }
   fConsumptionIndexValid = true;
@@ -201,7 +193,7 @@ namespace {
 TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 {
   if (fConsumptionIndexValid && fLookups) {
-    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    const TLookups::TKnotValves* at = fLookups->Valves.Find(Knot);
     return at ? at->Consumption : nullptr;
   }
   return LastConsumptionVane(Parts, Knot);
@@ -210,7 +202,7 @@ TPipePart* TPipe::ConsumptionVaneAt(const TPipeKnot* Knot) const
 TPipePart* TPipe::VaneAt(const TPipeKnot* Knot) const
 {
   if (fConsumptionIndexValid && fLookups) {
-    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    const TLookups::TKnotValves* at = fLookups->Valves.Find(Knot);
     return at ? at->Vane : nullptr;
   }
   return FindVaneAtKnot(Knot);
@@ -219,7 +211,7 @@ TPipePart* TPipe::VaneAt(const TPipeKnot* Knot) const
 TPipePart* TPipe::CounterByOutKnot(const TPipeKnot* Knot) const
 {
   if (fConsumptionIndexValid && fLookups) {
-    const TLookups::TKnotValves* at = fLookups->FindValves(Knot);
+    const TLookups::TKnotValves* at = fLookups->Valves.Find(Knot);
     return at ? at->CounterOut : nullptr;
   }
   return FindCounterByOutKnot(Knot);
