@@ -535,11 +535,8 @@ void TPipe::UpdateLineLabels()
   bool hintsFresh = false;
   auto exists = [this, &hintsFresh](const TPipePath* P) {
     auto& hints = Lookups().PathHints;
-    if (const auto it = hints.Slot.find(P); it != hints.Slot.end()) {
-      const auto i = static_cast<size_t>(it->second);
-      if (i < Paths.size() && Paths[i].get() == P)
-        return true;
-    }
+    if (hints.Probe(Paths, P) >= 0)
+      return true;
     if (hintsFresh)
       return false;
     hintsFresh = true;

@@ -65,12 +65,32 @@ double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, dou
   return Rtd5(sum);
 }
 
-/// The line's friction loss with its length and upstream loss known.
-double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
+/// The line's friction loss with its length and upstream loss known; the
+/// first segment's flow is FirstFlow when given.
+double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
+                      const double* FirstFlow = nullptr)
 {
   TPipePath* first = FirstOf(Segments);
-  return Rtd5((first ? first->LossPerMetreOn(Length, Upstream) : 0.0) * Length);
+  double perMetre = 0;
+  if (first)
+    perMetre = FirstFlow ? LossPerMetreAt(*first, *FirstFlow, Length, Upstream) : first->LossPerMetreOn(Length, Upstream);
+  return Rtd5(perMetre * Length);
 }
+
+/// The line's pressure (the last segment's), 21 for no segment.
+int32_t PressureOf(const std::vector<TPipePath*>& Segments)
+{
+  return Segments.empty() ? 21 : Segments.back()->Pressure;
+}
+
+/// The line's cumulative loss (the first segment's), rounded.
+double CumulativeLossOf(const std::vector<TPipePath*>& Segments)
+{
+  const TPipePath* first = FirstOf(Segments);
+  return Rtd5(first ? first->CumulativeLoss : 0.0);
+}
+
+const std::vector<TPipePath*> kNoSegments;
 } // namespace
 
 double TPipe::GetLineLength(int32_t Line) const { return LengthOf(LineSegments(Line)); }
@@ -123,11 +143,7 @@ double TPipe::GetLineHeight(int32_t Line) const
 
 double TPipe::GetLineHeightLoss(int32_t Line) const { return Rtd5(GetLineHeight(Line) * 0.049); }
 
-int32_t TPipe::GetLinePressure(int32_t Line) const
-{
-  const auto& segments = LineSegments(Line);
-  return segments.empty() ? 21 : segments.back()->Pressure;
-}
+int32_t TPipe::GetLinePressure(int32_t Line) const { return PressureOf(LineSegments(Line)); }
 
 int32_t TPipe::GetLineDiameterIndex(int32_t Line) const
 {
@@ -193,11 +209,7 @@ int32_t TPipe::GetParentLine(int32_t Line) const
   return first ? first->ParentLine : 0;
 }
 
-double TPipe::GetLineCumulativeLoss(int32_t Line) const
-{
-  const TPipePath* first = FirstOf(LineSegments(Line));
-  return Rtd5(first ? first->CumulativeLoss : 0.0);
-}
+double TPipe::GetLineCumulativeLoss(int32_t Line) const { return CumulativeLossOf(LineSegments(Line)); }
 
 void TPipe::SetLineCumulativeLoss(int32_t Line, double Value)
 {
@@ -232,16 +244,16 @@ double TPipe::GetUpstreamLoss(int32_t Line) const { return TLookups::UpstreamLos
 
 double TPipe::TLookups::UpstreamLossOf(const TPipe& Net, const TLineEntry* E)
 {
-  // The parent line, both pressures and the parent's cumulative loss as
-  // GetParentLine, GetLinePressure and GetLineCumulativeLoss give them (an
-  // entry has a first segment and at least one segment).
+  // GetParentLine (an entry's first segment is its segments' first), then
+  // both lines' pressures and the parent's cumulative loss.
   const int32_t parent = E ? E->First->ParentLine : 0;
   if (parent == 0)
     return 0;
   const TLineEntry* p = Net.LineEntry(parent);
-  if ((p ? p->Segments.back()->Pressure : 21) != E->Segments.back()->Pressure)
+  const auto& parentSegments = p ? p->Segments : kNoSegments;
+  if (PressureOf(parentSegments) != PressureOf(E->Segments))
     return 0;
-  return RoundEvenTo(Rtd5(p ? p->First->CumulativeLoss : 0.0), 100.0);
+  return RoundEvenTo(CumulativeLossOf(parentSegments), 100.0);
 }
 
 double TPipe::GetLineTotalLoss(int32_t Line)
@@ -251,9 +263,8 @@ double TPipe::GetLineTotalLoss(int32_t Line)
   // once (the sums write nothing it reads), and the first segment's flow
   // once for its loss per metre and its velocity (asking it again changes
   // nothing).
-  static const std::vector<TPipePath*> none;
   const TLineEntry* e = LineEntry(Line);
-  const auto& segments = e ? e->Segments : none;
+  const auto& segments = e ? e->Segments : kNoSegments;
   TPipePath* first = FirstOf(segments);
   double length = 0, height = 0;
   for (const TPipePath* s : segments) {
@@ -264,7 +275,7 @@ double TPipe::GetLineTotalLoss(int32_t Line)
   // A line of length 0 asks no flow.
   const double flow = first && length > 0 ? first->GetFlow() : 0.0;
   const double* firstFlow = first && length > 0 ? &flow : nullptr;
-  const double friction = Rtd5((first ? LossPerMetreAt(*first, flow, length, upstream) : 0.0) * length);
+  const double friction = FrictionLossOf(segments, length, upstream, firstFlow);
   double total = 0;
   if (first && first->IsMediumPressure()) {
     total = Rtd5(friction);

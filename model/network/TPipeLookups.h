@@ -49,7 +49,8 @@ struct TPipe::TLookups {
       return Probe(List, Item);
     }
 
-  private:
+    /// Item's index by its hint when the hint holds, else -1 (nothing is
+    /// rebuilt).
     int32_t Probe(const std::vector<std::unique_ptr<T>>& List, const T* Item) const
     {
       const auto it = Slot.find(Item);

@@ -9,6 +9,7 @@
 #include <QChar>
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -744,14 +745,9 @@ void TPipe::SplitWays()
     return;
   TLookups& l = Lookups();
   if (l.WayOrder.size() != n) {
-    TSortItemArr items;
-    items.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-      items.push_back({0.0, static_cast<int32_t>(i)});
-    SortItemArray(items);
-    l.WayOrder.clear();
-    for (const TSortItem& item : items)
-      l.WayOrder.push_back(item.Index);
+    l.WayOrder.resize(n);
+    std::iota(l.WayOrder.begin(), l.WayOrder.end(), 0);
+    SortListByKey(l.WayOrder, [](int32_t, int32_t) { return 0.0; });
   }
   std::vector<std::unique_ptr<THatWay>>& sorted = l.SortedWays;
   sorted.clear();
