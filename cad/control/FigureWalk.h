@@ -23,14 +23,20 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
   }
 }
 
-/// Starts loading the figure eight places after I in List and the points of
-/// the one four places after it: for walks over figures picked from anywhere
-/// in the drawing (a rectangle's answers, the selection) that read each
-/// figure's points.
-inline void PrefetchFigureAndPoints(const std::vector<TFigure*>& List, size_t I)
+/// Starts loading the figure eight places after I in List: for walks over
+/// figures picked from anywhere in the drawing (a rectangle's or a view's
+/// answers, the selection).
+inline void PrefetchFigure(const std::vector<TFigure*>& List, size_t I)
 {
   if (I + 8 < List.size())
     __builtin_prefetch(List[I + 8]);
+}
+
+/// PrefetchFigure, and the points of the figure four places after I: for
+/// such walks that read each figure's points.
+inline void PrefetchFigureAndPoints(const std::vector<TFigure*>& List, size_t I)
+{
+  PrefetchFigure(List, I);
   if (I + 4 < List.size())
     __builtin_prefetch(List[I + 4]->Points.data());
 }

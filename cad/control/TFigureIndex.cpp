@@ -394,6 +394,14 @@ bool TFigureIndex::LooseFigures(std::vector<std::pair<int64_t, TFigure*>>& Out)
   return true;
 }
 
+bool TFigureIndex::NoLooseFigures()
+{
+  if (fStale)
+    return false;
+  Sync();
+  return fLoose.empty();
+}
+
 void TFigureIndex::Renumber()
 {
   int64_t n = 0;

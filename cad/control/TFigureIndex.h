@@ -82,6 +82,8 @@ public:
   /// Adds every loose figure of the list with its place in the drawing
   /// order; false when the index is to be filed anew (nothing added).
   bool LooseFigures(std::vector<std::pair<int64_t, TFigure*>>& Out);
+  /// True when the index stands and holds no loose figure.
+  bool NoLooseFigures();
   /// The widest pen among the filed figures (pixels), for the callers' pixel margins.
   int32_t WidestPen();
 

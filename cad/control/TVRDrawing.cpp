@@ -559,12 +559,11 @@ void TVRDrawing::GripFigures(std::vector<TFigure*>& Out) const
   Out.clear();
   // Besides the marked figures, every figure of a class the index does not
   // know is asked: its grips may be its own.
-  std::vector<std::pair<int64_t, TFigure*>> ordered;
-  if (!fPicked.empty() && fPickedAt == fIndex->ListChanges() && fIndex->LooseFigures(ordered) && ordered.empty()) {
+  if (!fPicked.empty() && fPickedAt == fIndex->ListChanges() && fIndex->NoLooseFigures()) {
     Out = fPicked;
     return;
   }
-  ordered.clear();
+  std::vector<std::pair<int64_t, TFigure*>> ordered;
   if (!MarkedListOrder(ordered) || !fIndex->LooseFigures(ordered)) {
     Out.reserve(fFigures.size());
     for (const auto& f : fFigures)

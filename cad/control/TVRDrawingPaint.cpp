@@ -381,8 +381,7 @@ void TVRDrawing::DrawHandles()
   ClipToDrawingArea(*canvas);
   for (size_t i = 0; i < roots.size(); ++i) {
     // Thousands of figures lie scattered in memory: fetched a few ahead.
-    if (i + 8 < roots.size())
-      __builtin_prefetch(roots[i + 8]);
+    PrefetchFigure(roots, i);
     TFigure* f = roots[i];
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
@@ -658,6 +657,19 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     if (fGripRects.size() > MaxGripRects)
       BoxRects(fGripRects, none);
   };
+  // The view's own screen copy (none while the drawing paints on a host's
+  // canvas), asked for when it is needed.
+  auto screenCanvas = [this]() -> TCanvas* {
+    return AttachedCanvas() == nullptr && Surface() ? Surface()->Canvas() : nullptr;
+  };
+  // The background is the kept picture but for the areas owed, and the
+  // screen copy is the background: marked, so that the next redraw knows
+  // whether anything else drew on either since.
+  auto leaveMarks = [canvas, &screenCanvas] {
+    canvas_mark::Set(*canvas);
+    if (TCanvas* screen = screenCanvas())
+      canvas_mark::Set(*screen);
+  };
   const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
   if (RebuildSelection) {
     fGripsDeferred = true;
@@ -679,9 +691,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     DrawFigureGuides();
     keep();
     BlitBackground();
-    canvas_mark::Set(*canvas);
-    if (AttachedCanvas() == nullptr && Surface())
-      canvas_mark::Set(*Surface()->Canvas());
+    leaveMarks();
     return true;
   }
   CollectGripRects(fGripRects);
@@ -694,8 +704,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // feedback, the engine, the host) forgot the mark, and figures the index
   // answers everywhere may draw grips of their own outside every area: then
   // all is copied back.
-  std::vector<std::pair<int64_t, TFigure*>> loose;
-  const bool kept = canvas_mark::Untouched(*canvas) && fIndex->LooseFigures(loose) && loose.empty();
+  const bool kept = canvas_mark::Untouched(*canvas) && fIndex->NoLooseFigures();
   if (!kept)
     std::memcpy(fBackground.bits(), fGuided.constBits(), static_cast<size_t>(fGuided.sizeInBytes()));
   const int32_t depth = fBackground.depth() / 8;
@@ -742,8 +751,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
       // The index answered the figures whose labels and pictures reach
       // anywhere with those near the areas.
       for (size_t i = 0; i < near.size(); ++i) {
-        if (i + 8 < near.size())
-          __builtin_prefetch(near[i + 8]);
+        PrefetchFigure(near, i);
         TFigure* f = near[i];
         if (!(f->Layer && f->Layer->State == lsHidden))
           f->DrawExtras(*engine);
@@ -762,7 +770,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // The view's screen copy is the background as the last redraw left it
   // while nothing drew on it since: with the background kept too, the
   // picture changed only in the areas, and only they are copied to it.
-  TCanvas* screen = AttachedCanvas() == nullptr && Surface() ? Surface()->Canvas() : nullptr;
+  TCanvas* screen = screenCanvas();
   if (kept && screen && canvas_mark::Untouched(*screen)) {
     screen->SelectClipRegion(&area);
     screen->BitBlt(0, 0, fBackground, rop3SrcCopy);
@@ -771,10 +779,6 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   } else {
     BlitBackground();
   }
-  // The background is the kept picture but for the areas owed, and the
-  // screen copy is the background.
-  canvas_mark::Set(*canvas);
-  if (AttachedCanvas() == nullptr && Surface())
-    canvas_mark::Set(*Surface()->Canvas());
+  leaveMarks();
   return true;
 }
