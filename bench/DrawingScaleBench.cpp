@@ -282,6 +282,32 @@ void FirstPaintAfterViewChange(benchmark::State& State)
   s.D->FitToWindow();
 }
 
+void FirstPaintAfterZoom(benchmark::State& State)
+{
+  TScaleDrawing& s = Drawing(State.range(0));
+  ZoomToPart(*s.D);
+  s.D->PaintNow();
+  TDoubleRect visible{};
+  s.D->GetVisibleRect(visible);
+  QImage plain(1920, 1080, QImage::Format_RGB32);
+  const double plainMs = MedianMs(3, [&] { PlainPaint(s, plain, &visible); });
+  // A wheel notch in and back out: a tenth of the scale, each followed by the paint it asks for.
+  const int32_t step = std::max<int32_t>(1, static_cast<int32_t>(s.D->ZoomScale() / 10));
+  double total = 0;
+  int n = 0;
+  bool in = true;
+  for (auto _ : State) {
+    total += MedianMs(1, [&] {
+      s.D->ZoomBy(in ? step : -step);
+      s.D->PaintNow();
+    });
+    in = !in;
+    ++n;
+  }
+  Compare(State, total / n, plainMs);
+  s.D->FitToWindow();
+}
+
 void SelectionChange(benchmark::State& State)
 {
   TScaleDrawing& s = Drawing(State.range(0));
@@ -505,6 +531,7 @@ void RegisterRows()
   };
   const TRow rows[] = {{"SteadyPaint", SteadyPaint, 3},
                        {"FirstPaintAfterViewChange", FirstPaintAfterViewChange, 4},
+                       {"FirstPaintAfterZoom", FirstPaintAfterZoom, 4},
                        {"SelectionChange", SelectionChange, 8},
                        {"FindFigureAtMiss", FindFigureAtMiss, 10},
                        {"SelectAtClick", SelectAtClick, 8},
