@@ -183,10 +183,14 @@ struct TPipe::TLookups {
     TPipePart* RegulatorXOut = nullptr;
     TPipePart* EndDevice = nullptr;
     TPipePart* EndFitting = nullptr;
+    /// EndDevice is a meter.
+    bool EndDeviceMeter = false;
   };
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
   TKnotTable<TKnotParts> KnotParts;
+  /// The same by knot number of the knot index, for the knots it numbers.
+  std::vector<TKnotParts> KnotPartsByNumber;
 
   /// Ways let go of by a numbering, the pruning or the split, and the
   /// emptied entries of the open ways, kept (with their lines' room) for the
@@ -207,6 +211,11 @@ struct TPipe::TLookups {
   /// the buffer it moves them through.
   std::vector<int32_t> WayOrder;
   std::vector<std::unique_ptr<THatWay>> SortedWays;
+  /// The split's byte per line number (in-unit, side-building valve) and
+  /// the prefix keys its new ways entered (way i's end at PrefixKeysEnd[i]).
+  std::vector<uint8_t> LineFacts;
+  std::vector<uint64_t> PrefixKeys;
+  std::vector<uint32_t> PrefixKeysEnd;
 
   /// The part index of a calculation (TPipe::BeginPartIndex): per knot the
   /// last consumption valve, the first valve and the first meter with the

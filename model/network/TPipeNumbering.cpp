@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <typeinfo>
@@ -32,18 +33,36 @@ struct TPipe::TWalkIndex {
 
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
-    // The table kept by the network (an index made while another lives
-    // finds it taken and makes its own). At most two knots per part: the
+    // The tables kept by the network (an index made while another lives
+    // finds them taken and makes its own). At most two knots per part: the
     // table stays at most half full.
-    Table = std::move(Net.Lookups().KnotParts);
+    TLookups& l = Net.Lookups();
+    Table = std::move(l.KnotParts);
+    Numbered = std::move(l.KnotPartsByNumber);
     Table.Clear(2 * Net.Parts.size());
-    // Inside a recalculation the network's own knot index answers.
-    if (!Net.Lookups().InScope())
+    // Inside a recalculation the network's own knot index answers, and the
+    // parts at a knot of a segment go by that knot's number there (one
+    // knot lookup for both questions); the others (no segment's knot, no
+    // knot) to the table.
+    fKnots = l.InScope() ? &l : nullptr;
+    if (fKnots) {
+      if (!l.KnotIndexBuilt)
+        l.BuildKnotIndex(Net);
+      Numbered.assign(l.KnotStart.size() - 1, TAt{});
+    } else {
+      Numbered.clear();
       for (const auto& p : Net.Paths) {
         PathsAt[p->Knot1].push_back(p.get());
         if (p->Knot2 != p->Knot1)
           PathsAt[p->Knot2].push_back(p.get());
       }
+    }
+    auto atOf = [this](const TPipeKnot* K) -> TAt& {
+      if (fKnots && K)
+        if (const uint32_t* n = fKnots->KnotNumbers.Find(K))
+          return Numbered[*n];
+      return Table.Of(K);
+    };
     auto keepFirst = [](TPipePart*& Slot, TPipePart* P) {
       if (!Slot)
         Slot = P;
@@ -52,7 +71,7 @@ struct TPipe::TWalkIndex {
     // appliance), asked once per class.
     struct TRoles {
       const std::type_info* Class;
-      bool Counter, Regulator, RegulatorX, EndDevice, EndFitting;
+      bool Counter, Regulator, RegulatorX, EndDevice, EndFitting, Meter;
     };
     std::vector<TRoles> classes;
     auto rolesOf = [&classes](const TPipePart& P) -> const TRoles& {
@@ -62,7 +81,8 @@ struct TPipe::TWalkIndex {
           return r;
       const QString n = P.ClassName();
       return classes.emplace_back(TRoles{c, n == QLatin1String("TCounter"), n == QLatin1String("TRegulator"),
-                                         n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P)});
+                                         n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P),
+                                         ClassCast<const TCounter>(&P) != nullptr});
     };
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
@@ -75,7 +95,7 @@ struct TPipe::TWalkIndex {
       const bool endDevice = roles.EndDevice;
       const bool endFitting = roles.EndFitting;
       if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
-        TAt& at = Table.Of(k);
+        TAt& at = atOf(k);
         if (vane)
           keepFirst(at.Vane, p);
         if (counter)
@@ -84,35 +104,51 @@ struct TPipe::TWalkIndex {
           keepFirst(at.Regulator, p);
         if (regulatorX)
           keepFirst(at.RegulatorX, p);
-        if (endDevice)
-          keepFirst(at.EndDevice, p);
+        if (endDevice && !at.EndDevice) {
+          at.EndDevice = p;
+          at.EndDeviceMeter = roles.Meter;
+        }
         if (endFitting)
           keepFirst(at.EndFitting, p);
       }
       if (regulatorX && p->OutKnot())
-        keepFirst(Table.Of(p->OutKnot()).RegulatorXOut, p);
+        keepFirst(atOf(p->OutKnot()).RegulatorXOut, p);
     }
   }
-  ~TWalkIndex() { Net.Lookups().KnotParts = std::move(Table); }
+  ~TWalkIndex()
+  {
+    TLookups& l = Net.Lookups();
+    l.KnotParts = std::move(Table);
+    l.KnotPartsByNumber = std::move(Numbered);
+  }
   TWalkIndex(const TWalkIndex&) = delete;
   TWalkIndex& operator=(const TWalkIndex&) = delete;
 
-  const TAt& Parts(const TPipeKnot* K) const
+  /// The parts at K and the segments with K as an end (in list order).
+  const TAt& At(const TPipeKnot* K, std::span<TPipePath* const>& Paths) const
   {
     static const TAt None;
+    if (fKnots && K) {
+      if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
+        const TLookups& l = *fKnots;
+        Paths = {l.KnotPaths.data() + l.KnotStart[*n], l.KnotPaths.data() + l.KnotStart[*n + 1]};
+        return Numbered[*n];
+      }
+      Paths = {};
+    } else {
+      const auto it = PathsAt.find(K);
+      Paths = it == PathsAt.end() ? std::span<TPipePath* const>() : std::span<TPipePath* const>(it->second);
+    }
     const TAt* at = Table.Find(K);
     return at ? *at : None;
-  }
-  std::span<TPipePath* const> Paths(const TPipeKnot* K) const
-  {
-    if (std::span<TPipePath* const> at; Net.Lookups().PathsAtKnot(Net, K, at))
-      return at;
-    const auto it = PathsAt.find(K);
-    return it == PathsAt.end() ? std::span<TPipePath* const>() : std::span<TPipePath* const>(it->second);
   }
 
 private:
   TKnotTable<TAt> Table;
+  std::vector<TAt> Numbered;
+  /// The network's lookups while its knot index answers (nullptr outside a
+  /// recalculation); the index stands while the walk index lives.
+  const TLookups* fKnots = nullptr;
 };
 
 const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
@@ -269,7 +305,10 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
   std::unique_ptr<THatWay> way = lookups.TakeWay(*this);
   if (Path && Path->Way) {
     const std::vector<int32_t>& from = Path->Way->Lines;
-    way->Lines.reserve(from.size() + 4); // room for the lines the walk appends
+    // Room for the lines the walk appends, rounded up so that the spare
+    // ways' lists mostly have it already.
+    if (way->Lines.capacity() < from.size() + 4)
+      way->Lines.reserve(std::bit_ceil(std::max<size_t>(from.size() + 4, 16)));
     way->Lines.assign(from.begin(), from.end());
   }
   // Lines are appended raw here: which line ends at a side-building valve is
@@ -320,25 +359,29 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     if (K && K->Visited) {
       K->Looped = true;
     } else if (K) {
-      const TWalkIndex::TAt& at = Index.Parts(K);
+      std::span<TPipePath* const> paths;
+      const TWalkIndex::TAt& at = Index.At(K, paths);
       if (TPipePart* v = at.Vane; v && v->VaneKind() == 1) {
         CurrentVanePath = v->Path;
         ++ConsumptionVaneCount;
       }
       K->HasDevice = false;
+      bool endsHere = false;
       if (In && In->GetEndKnot() == K) {
         In->EndFitting = at.EndFitting;
         In->EndDevice = at.EndDevice;
         if (In->EndDevice)
           K->HasDevice = true;
+        endsHere = true;
       }
-      const bool f = In ? FeedsMeter(In) : FeedsMeter(X);
+      // FeedsMeter, the end device's class known from the index where it was just set.
+      const bool f = In ? (endsHere ? at.EndDeviceMeter : In->EndsAtCounter()) || In->FedByCounter : FeedsMeter(X);
       K->Visited = true;
 
       // The segments still to walk at K, stacked above the open branches'.
       const size_t base = pending.size();
       bool inAmong = false;
-      for (TPipePath* s : Index.Paths(K)) {
+      for (TPipePath* s : paths) {
         if (s == In)
           inAmong = true;
         if (s != In && s != X)
@@ -368,7 +411,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         if (TPipePart* meter = at.Counter) {
           ++LineCounter;
           ++SequenceCounter;
-          if (auto* c = dynamic_cast<TCounter*>(meter))
+          if (auto* c = ClassCast<TCounter>(meter))
             c->FeedVanePath = CurrentVanePath;
           K = meter->OutKnot();
           continue;
@@ -534,8 +577,9 @@ namespace {
 // Prefixes of ways by kind, length and a hash of their lines; each key
 // remembers the ways that have such a prefix in the order they were
 // entered, so a prefix test looks at one key and confirms on the ways'
-// lines (a hash collision is confirmed away). Open addressing over one
-// array, the holders chained through another: no allocation per prefix.
+// lines (a hash collision, a length included, is confirmed away). Open
+// addressing over one array, the holders chained through another: no
+// allocation per prefix.
 class TPrefixTable {
 public:
   static uint64_t Step(uint64_t H, int32_t Line)
@@ -543,10 +587,8 @@ public:
     H ^= static_cast<uint64_t>(static_cast<uint32_t>(Line)) + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2);
     return H * 0x100000001B3ull;
   }
-  static uint64_t Key(uint8_t Kind, size_t Length, uint64_t H)
-  {
-    return Step(Step(H, Kind), static_cast<int32_t>(Length));
-  }
+  /// The key of the empty prefix of a way of kind Kind; each line steps it on.
+  static uint64_t Seed(uint8_t Kind) { return Step(0, Kind); }
   /// Only prefixes as long as some way of Asked of the same kind are
   /// entered: the table is asked about those ways alone.
   template <class TList>
@@ -562,20 +604,32 @@ public:
     }
   }
   /// Enters the prefixes of W (index Index) that may be asked about, the
-  /// empty one too.
-  void Add(const THatWay& W, int32_t Index)
+  /// empty one too; their keys are appended to Keys when given (a way of
+  /// the asked list ends with its own, whole way's key).
+  void Add(const THatWay& W, int32_t Index, std::vector<uint64_t>* Keys = nullptr)
   {
     if (W.Kind >= fAsked.size() || fAsked[W.Kind].empty())
       return;
     const std::vector<uint8_t>& asked = fAsked[W.Kind];
-    uint64_t h = 0;
+    uint64_t h = Seed(W.Kind);
+    auto link = [&](uint64_t Key) {
+      Link(Key, Index);
+      if (Keys)
+        Keys->push_back(Key);
+    };
     if (asked[0])
-      Link(Key(W.Kind, 0, h), Index);
+      link(h);
     for (size_t i = 0, n = std::min(W.Lines.size(), asked.size() - 1); i < n; ++i) {
       h = Step(h, W.Lines[i]);
       if (asked[i + 1])
-        Link(Key(W.Kind, i + 1, h), Index);
+        link(h);
     }
+  }
+  /// Enters the keys Add gave for a way of a table asked about the same ways.
+  void AddKeys(std::span<const uint64_t> Keys, int32_t Index)
+  {
+    for (const uint64_t key : Keys)
+      Link(key, Index);
   }
   /// Room for the prefixes of Ways that may be asked about.
   template <class TList>
@@ -593,22 +647,27 @@ public:
     if (size > fSlots.size())
       Rehash(size);
   }
-  /// The first index, in the order entered, of the ways that W may be a
-  /// prefix of (to be confirmed by Test) for which Test holds; -1 when none.
+  /// The key of W's whole line list.
+  static uint64_t KeyOf(const THatWay& W)
+  {
+    uint64_t h = Seed(W.Kind);
+    for (int32_t l : W.Lines)
+      h = Step(h, l);
+    return h;
+  }
+  /// The first index, in the order entered, of the ways that a way with the
+  /// key Key may be a prefix of (to be confirmed by Test) for which Test
+  /// holds; -1 when none.
   template <class F>
-  int32_t FirstHolder(const THatWay& W, F&& Test) const
+  int32_t FirstHolder(uint64_t Key, F&& Test) const
   {
     if (fSlots.empty())
       return -1;
-    uint64_t h = 0;
-    for (int32_t l : W.Lines)
-      h = Step(h, l);
-    const uint64_t key = Key(W.Kind, W.Lines.size(), h);
-    for (size_t i = Home(key);; i = (i + 1) & (fSlots.size() - 1)) {
+    for (size_t i = Home(Key);; i = (i + 1) & (fSlots.size() - 1)) {
       const TSlot& slot = fSlots[i];
       if (slot.Head < 0)
         return -1;
-      if (slot.Key == key) {
+      if (slot.Key == Key) {
         for (int32_t l = slot.Head; l >= 0; l = fLinks[static_cast<size_t>(l)].Next)
           if (const int32_t j = fLinks[static_cast<size_t>(l)].Index; Test(j))
             return j;
@@ -670,18 +729,65 @@ private:
 
 void TPipe::SplitWays()
 {
-  // 1. Riser and in-unit halves of every total way, in list order.
+  TLookups& l = Lookups();
+  // What the split asks of each line, once per line: in-unit (bit 0, a
+  // category of 1) and ending at a side-building valve (bit 1).
+  std::vector<uint8_t>& facts = l.LineFacts;
+  facts.clear();
+  if (std::any_of(Ways.begin(), Ways.end(), [this](const auto& W) { return W->Pipe == this && !W->Lines.empty(); })) {
+    facts.resize(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1);
+    for (size_t i = 0; i < facts.size(); ++i)
+      if (const TLineEntry* e = LineEntry(static_cast<int32_t>(i)))
+        facts[i] = static_cast<uint8_t>((e->Head && e->Head->LineCategory == 1 ? 1 : 0) | (e->SideVane ? 2 : 0));
+  }
+  auto factsOf = [&](int32_t L) -> uint8_t {
+    if (L >= 0 && static_cast<size_t>(L) < facts.size())
+      return facts[static_cast<size_t>(L)];
+    return static_cast<uint8_t>((GetLineCategory(L) == 1 ? 1 : 0) | (GetLineSideBuildingVane(L) ? 2 : 0));
+  };
+
+  // 1. Riser and in-unit halves of every total way, in list order (the
+  // ways' Classify and SplitInto over the lines' facts).
   std::vector<std::unique_ptr<THatWay>> made;
   for (auto& w : Ways) {
     int32_t first = 0;
-    w->Classify(first);
+    const bool own = w->Pipe == this;
+    if (!own) {
+      w->Classify(first);
+    } else if (!w->Lines.empty()) {
+      bool inside = false;
+      bool outside = false;
+      for (size_t i = 0; i < w->Lines.size(); ++i) {
+        const bool inUnit = (factsOf(w->Lines[i]) & 1) != 0;
+        if (inUnit && !inside)
+          first = static_cast<int32_t>(i);
+        (inUnit ? inside : outside) = true;
+      }
+      w->Kind = inside && outside ? 0 : (outside ? 1 : 2);
+    }
     if (w->Kind != 0 || w->Lines.empty())
       continue;
-    std::unique_ptr<THatWay> riser = Lookups().TakeWay(*this);
-    std::unique_ptr<THatWay> unit = Lookups().TakeWay(*this);
+    std::unique_ptr<THatWay> riser = l.TakeWay(*this);
+    std::unique_ptr<THatWay> unit = l.TakeWay(*this);
     riser->Kind = 1;
     unit->Kind = 2;
-    w->SplitInto(first, *riser, *unit);
+    if (!own) {
+      w->SplitInto(first, *riser, *unit);
+    } else {
+      const auto at = w->Lines.begin() + std::min<ptrdiff_t>(std::ssize(w->Lines), std::max(first, 0));
+      auto side = [&](int32_t L) { return (factsOf(L) & 2) != 0; };
+      auto take = [](std::vector<int32_t>& Into, auto From, auto To) {
+        // Rounded up like NewWay's room, so that spare ways mostly have it.
+        if (const auto n = static_cast<size_t>(To - From); Into.capacity() < n)
+          Into.reserve(std::bit_ceil(std::max<size_t>(n, 16)));
+        Into.assign(From, To);
+      };
+      take(riser->Lines, w->Lines.begin(), at);
+      take(unit->Lines, at, w->Lines.end());
+      riser->SideBuilding = std::any_of(w->Lines.begin(), at, side);
+      unit->SideBuilding = std::any_of(at, w->Lines.end(), side);
+      unit->ParentWay = riser.get();
+    }
     made.push_back(std::move(riser));
     made.push_back(std::move(unit));
   }
@@ -689,14 +795,25 @@ void TPipe::SplitWays()
   // 2. Of two new ways where one begins the other, the earlier is marked
   // when it is a prefix of the later, else the later when it is a prefix of
   // the earlier. So a way is marked when a later way extends or equals it,
-  // or an earlier way is longer and begins with it.
+  // or an earlier way is longer and begins with it. The keys each new way
+  // enters (its whole way's last) are kept for the second table.
+  std::vector<uint64_t>& keys = l.PrefixKeys;
+  std::vector<uint32_t>& keysEnd = l.PrefixKeysEnd;
+  keys.clear();
+  keysEnd.clear();
   TPrefixTable newPrefixes(made);
   newPrefixes.Reserve(made);
-  for (size_t i = 0; i < made.size(); ++i)
-    newPrefixes.Add(*made[i], static_cast<int32_t>(i));
+  for (size_t i = 0; i < made.size(); ++i) {
+    newPrefixes.Add(*made[i], static_cast<int32_t>(i), &keys);
+    keysEnd.push_back(static_cast<uint32_t>(keys.size()));
+  }
+  auto keysOf = [&](size_t I) {
+    const uint32_t begin = I == 0 ? 0 : keysEnd[I - 1];
+    return std::span<const uint64_t>(keys.data() + begin, keysEnd[I] - begin);
+  };
   for (size_t i = 0; i < made.size(); ++i) {
     const THatWay& a = *made[i];
-    const int32_t marker = newPrefixes.FirstHolder(a, [&](int32_t J) {
+    const int32_t marker = newPrefixes.FirstHolder(keysOf(i).back(), [&](int32_t J) {
       const THatWay& b = *made[static_cast<size_t>(J)];
       const bool later = static_cast<size_t>(J) > i;
       const bool earlierLonger = static_cast<size_t>(J) < i && b.Lines.size() > a.Lines.size();
@@ -712,18 +829,19 @@ void TPipe::SplitWays()
   kept.Reserve(Ways);
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));
-  auto covered = [&](const THatWay& W) -> THatWay* {
+  auto covered = [&](const THatWay& W, uint64_t Key) -> THatWay* {
     const int32_t j =
-        kept.FirstHolder(W, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
+        kept.FirstHolder(Key, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
     return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
   };
   std::vector<std::unique_ptr<THatWay>> dropped;
-  for (auto& w : made) {
-    if (w->Redundant || covered(*w)) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    std::unique_ptr<THatWay>& w = made[i];
+    if (w->Redundant || covered(*w, keysOf(i).back())) {
       dropped.push_back(std::move(w));
       continue;
     }
-    kept.Add(*w, static_cast<int32_t>(Ways.size()));
+    kept.AddKeys(keysOf(i), static_cast<int32_t>(Ways.size()));
     Ways.push_back(std::move(w));
   }
   // An in-unit way whose riser way was dropped follows the kept way that
@@ -733,9 +851,9 @@ void TPipe::SplitWays()
     gone.insert(d.get());
   for (auto& w : Ways)
     if (w->ParentWay && gone.count(w->ParentWay))
-      w->ParentWay = covered(*w->ParentWay);
+      w->ParentWay = covered(*w->ParentWay, TPrefixTable::KeyOf(*w->ParentWay));
   for (auto& d : dropped)
-    Lookups().GiveBack(std::move(d));
+    l.GiveBack(std::move(d));
 
   // 4. Every way has the key 0: the sort routine alone orders them
   // (SortListByKey), so the order depends on the count alone; it is made
@@ -743,7 +861,6 @@ void TPipe::SplitWays()
   const size_t n = Ways.size();
   if (n < 2)
     return;
-  TLookups& l = Lookups();
   if (l.WayOrder.size() != n) {
     l.WayOrder.resize(n);
     std::iota(l.WayOrder.begin(), l.WayOrder.end(), 0);
