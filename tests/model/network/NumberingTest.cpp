@@ -299,6 +299,56 @@ TEST_F(WaysTest, EqualRiserWaysKeepTheLaterCopy)
   EXPECT_EQ(Find(2, {5, 7})->ParentWay, Find(1, {1, 2}));
 }
 
+TEST_F(WaysTest, SplitHalvesAnswerTheSameWhetherTheLinesAreNumberedOrNot)
+{
+  // Lines 5-7 are in-unit and line 6 ends at a side-building valve. With
+  // MaxLineNo the split asks each line once; lines above it (all of them
+  // with 0) are asked per way.
+  MakeLines(7, {5, 6, 7});
+  Net->AddPart(std::make_unique<TVane>(Net.get(), Net->Paths[5].get(), uint8_t{4}));
+  Net->InvalidateLineIndex();
+  struct Case {
+    const char* Name;
+    std::vector<Lines> Ways;
+    std::vector<std::pair<int, Lines>> Kept;
+    std::vector<bool> SideBuilding;
+  };
+  const std::vector<Case> cases = {
+      {"equal riser halves",
+       {{1, 2, 5, 6}, {1, 2, 5, 7}},
+       {{1, {1, 2}}, {2, {5, 7}}, {2, {5, 6}}, {0, {1, 2, 5, 6}}, {0, {1, 2, 5, 7}}},
+       {false, false, true, false, false}},
+      {"an outside line after the first in-unit one",
+       {{1, 6, 3}},
+       {{2, {6, 3}}, {1, {1}}, {0, {1, 6, 3}}},
+       {true, false, false}},
+      {"riser half covered by a listed way",
+       {{1, 2, 5, 6}, {1, 2, 3}},
+       {{2, {5, 6}}, {1, {1, 2, 3}}, {0, {1, 2, 5, 6}}},
+       {true, false, false}},
+  };
+  for (const Case& c : cases)
+    for (const bool numbered : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (numbered ? ", numbered" : ", not numbered"));
+      Net->Ways.clear();
+      Net->MaxLineNo = numbered ? 7 : 0;
+      for (const Lines& l : c.Ways)
+        Way(l);
+      Net->SplitWays();
+      EXPECT_EQ(KindsAndLines(), c.Kept);
+      std::vector<bool> side;
+      for (const auto& w : Net->Ways)
+        side.push_back(w->SideBuilding);
+      EXPECT_EQ(side, c.SideBuilding);
+      for (const auto& w : Net->Ways)
+        if (w->Kind == 2) {
+          ASSERT_NE(w->ParentWay, nullptr);
+          EXPECT_EQ(w->ParentWay->Kind, 1);
+          EXPECT_NE(Find(1, w->ParentWay->Lines), nullptr);
+        }
+    }
+}
+
 TEST_F(WaysTest, PruningDropsEmptyAndStaleWays)
 {
   MakeLines(3, {});
