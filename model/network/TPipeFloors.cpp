@@ -1,6 +1,11 @@
 // Storey band tests: which segments, parts, knots and points of the network
 // show on a storey plan.
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
 #include "cad/foundation/TClassCast.h"
@@ -212,12 +217,36 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
     }
     return box;
   };
+  // Without a band any unit moves, a segment not shown on the service box's
+  // storey meets the plans its two heights alone tell: the answers for the
+  // heights met last are kept (by their bits, in a small table) and copied.
+  const bool anyKot = std::any_of(bands.begin(), bands.end(), [](const TBand& b) { return b.Kot; });
+  struct TSpanPlans {
+    uint64_t Z1 = 0, Z2 = 0;
+    uint32_t Begin = 0, End = 0;
+    bool Taken = false;
+  };
+  std::array<TSpanPlans, 64> spans{};
   for (const auto& s : Net.Paths) {
     if (s->Knot1 && s->Knot2) {
       // A band no unit moves, for a segment not shown on the service box's
       // storey, is the span test alone (its band shifted by 0).
       const bool boxStorey = s->Buried && s->ShowOnServiceBoxFloor;
       const double z1 = s->Knot1->Z, z2 = s->Knot2->Z;
+      TSpanPlans* kept = nullptr;
+      if (!anyKot && !boxStorey) {
+        const auto b1 = std::bit_cast<uint64_t>(z1), b2 = std::bit_cast<uint64_t>(z2);
+        kept = &spans[((b1 ^ (b2 * 0x9E3779B97F4A7C15ULL)) * 0x9E3779B97F4A7C15ULL) >> 58];
+        if (kept->Taken && kept->Z1 == b1 && kept->Z2 == b2) {
+          for (uint32_t k = kept->Begin; k < kept->End; ++k) {
+            TNet* plan = SegmentPlans[k];
+            SegmentPlans.push_back(plan);
+          }
+          PlanStart.push_back(static_cast<uint32_t>(SegmentPlans.size()));
+          continue;
+        }
+        *kept = {b1, b2, static_cast<uint32_t>(SegmentPlans.size()), 0, true};
+      }
       for (const TBand& b : bands) {
         if (b.Kot || boxStorey) {
           const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s.get(), b.Plan)) : 0;
@@ -227,6 +256,8 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
           SegmentPlans.push_back(b.Plan);
         }
       }
+      if (kept)
+        kept->End = static_cast<uint32_t>(SegmentPlans.size());
     }
     PlanStart.push_back(static_cast<uint32_t>(SegmentPlans.size()));
   }

@@ -31,6 +31,8 @@
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 
+class TPlanWalls;
+
 struct TPipe::TLookups {
   template <class T>
   struct THints {
@@ -101,6 +103,9 @@ struct TPipe::TLookups {
   std::vector<uint32_t> PlanStart;
   std::vector<TNet*> SegmentPlans;
   std::vector<TNet*> PlansScratch;
+  /// The plans' wall grids of the pass steps that ask about walls, made on
+  /// first use inside a scope and dropped with the knot index (TPipeWalls.cpp).
+  std::shared_ptr<TPlanWalls> WallGrids;
 
   bool InScope() const { return ScopeDepth > 0; }
 
@@ -155,6 +160,7 @@ struct TPipe::TLookups {
   {
     KnotIndexBuilt = false;
     PlansListed = false;
+    WallGrids.reset();
   }
 
   // Buffers of the numbering, the ways and the pass's walks, kept between runs.

@@ -2,8 +2,10 @@
 // crosses (building and unit entries, wall crossings) and whether it runs
 // along walls (the exposed marks).
 //
-// Each query goes through a grid of the plan's walls built once per call
-// of the pass step, so a segment tests only the walls near it.
+// Each query goes through a grid of the plan's walls, built once per
+// recalculation (per call of the pass step outside one), so a segment tests
+// only the walls near it; each wall's ends and box lie in the grid's own
+// array, and a box test comes before any exact one.
 
 #include <algorithm>
 #include <bit>
@@ -26,58 +28,89 @@
 
 namespace {
 
+/// A wall as the queries read it, beside the others in one array: its axis
+/// ends, its box (as SegmentsIntersect works it out) and what the queries
+/// ask of it, taken once when the grid is made.
+struct TGridWall {
+  TDoublePoint A, B;
+  double MinX, MinY, MaxX, MaxY;
+  TNetPath* Path;
+  /// SamePoint(A, B).
+  bool ZeroLength;
+  /// A straight normal wall.
+  bool StraightNormal;
+  /// Its box is finite and within 1e9 of the origin: a box test may reject
+  /// it for a distance.
+  bool Bounded;
+};
+
 /// The walls of one plan in grid cells; a wall sits in every cell its
 /// bounds (grown by half its thickness) cover.
 class TWallGrid {
 public:
   explicit TWallGrid(const TNet& Plan)
   {
-    for (const auto& w : Plan.Paths)
-      Walls.push_back(w.get());
+    bool grown = true;
+    for (const auto& p : Plan.Paths) {
+      TNetPath* w = p.get();
+      TGridWall g{w->StartPoint(), w->EndPoint(), 0, 0, 0, 0, w, false, false, false};
+      g.MinX = std::min(g.A.X, g.B.X);
+      g.MinY = std::min(g.A.Y, g.B.Y);
+      g.MaxX = std::max(g.A.X, g.B.X);
+      g.MaxY = std::max(g.A.Y, g.B.Y);
+      g.ZeroLength = SamePoint(g.A, g.B);
+      g.StraightNormal = w->WallType == wtNormal && !w->IsArc;
+      g.Bounded = std::abs(g.MinX) <= 1e9 && std::abs(g.MinY) <= 1e9 && std::abs(g.MaxX) <= 1e9 &&
+                  std::abs(g.MaxY) <= 1e9;
+      grown = grown && w->GetThickness() >= 0;
+      Walls.push_back(g);
+      All.push_back(static_cast<uint32_t>(All.size()));
+    }
+    // With few walls a box test per wall costs less than finding the cells
+    // of a query. A wall's cells cover its box only when its thickness does
+    // not shrink it.
+    Few = Walls.size() <= 16 && grown;
     if (Walls.empty())
       return;
     Masked = Walls.size() <= 64;
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const TNetPath* w : Walls) {
-      for (const TDoublePoint& p : {w->StartPoint(), w->EndPoint()}) {
+    for (const TGridWall& g : Walls) {
+      for (const TDoublePoint& p : {g.A, g.B}) {
         minX = std::min(minX, p.X);
         minY = std::min(minY, p.Y);
         maxX = std::max(maxX, p.X);
         maxY = std::max(maxY, p.Y);
       }
-      MaxHalfThickness = std::max(MaxHalfThickness, w->GetThickness() / 2);
-      AnyStraightNormal = AnyStraightNormal || (w->WallType == wtNormal && !w->IsArc);
+      MaxHalfThickness = std::max(MaxHalfThickness, g.Path->GetThickness() / 2);
+      AnyStraightNormal = AnyStraightNormal || g.StraightNormal;
+      NormalsBounded = NormalsBounded && (g.Bounded || !g.StraightNormal);
     }
     // About one wall per cell along each side of the plan's bounds.
     const double side = std::max(maxX - minX, maxY - minY);
     Cell = std::max(side / std::max(1.0, std::sqrt(static_cast<double>(Walls.size()))), 1.0);
-    for (size_t i = 0; i < Walls.size(); ++i) {
-      const TNetPath* w = Walls[i];
-      const double m = w->GetThickness() / 2;
-      const TDoublePoint a = w->StartPoint();
-      const TDoublePoint b = w->EndPoint();
+    for (uint32_t i = 0; i < Walls.size(); ++i) {
+      const TGridWall& g = Walls[i];
+      const double m = g.Path->GetThickness() / 2;
       // A wall over more cells than the grid is worth is listed apart and
       // answered to every query.
       const uint64_t bit = Masked ? uint64_t{1} << i : 0;
-      if (!ForCells(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m, std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m,
-                    [&](int64_t Key) {
-                      TCell& cell = Cells[Key];
-                      cell.Index.push_back(i);
-                      cell.Walls.push_back(Walls[i]);
-                      cell.Mask |= bit;
-                    })) {
+      if (!ForCells(g.MinX - m, g.MinY - m, g.MaxX + m, g.MaxY + m, [&](int64_t Key) {
+            TCell& cell = Cells[Key];
+            cell.Index.push_back(i);
+            cell.Mask |= bit;
+          })) {
         Large.push_back(i);
         LargeMask |= bit;
       }
     }
   }
 
-  /// The walls whose cells meet the box, in wall order (valid until the
-  /// next call: the list's buffers are kept between calls).
-  std::span<TNetPath* const> Near(double X1, double Y1, double X2, double Y2) const
+  /// The numbers of the walls whose cells meet the box, in wall order
+  /// (valid until the next call: the list's buffers are kept between calls).
+  std::span<const uint32_t> Near(double X1, double Y1, double X2, double Y2) const
   {
     if (Walls.empty())
-      return Walls;
+      return All;
     if (Masked) {
       // The walls met as bits by wall number: read upwards, they are in
       // wall order and each once.
@@ -92,14 +125,14 @@ public:
         }
       });
       if (whole)
-        return Walls;
+        return All;
       // The walls of one cell alone are in wall order already.
       if (Large.empty() && met <= 1)
-        return one ? std::span<TNetPath* const>(one->Walls) : std::span<TNetPath* const>();
-      fNear.clear();
+        return one ? std::span<const uint32_t>(one->Index) : std::span<const uint32_t>();
+      fHits.clear();
       for (; mask; mask &= mask - 1)
-        fNear.push_back(Walls[static_cast<size_t>(std::countr_zero(mask))]);
-      return fNear;
+        fHits.push_back(static_cast<uint32_t>(std::countr_zero(mask)));
+      return fHits;
     }
     fMet.clear();
     const bool whole = !ForCells(X1, Y1, X2, Y2, [&](int64_t Key) {
@@ -107,27 +140,40 @@ public:
         fMet.push_back(&it->second);
     });
     if (whole)
-      return Walls;
+      return All;
     // The walls of one cell alone are in wall order already.
     if (Large.empty() && fMet.size() <= 1)
-      return fMet.empty() ? std::span<TNetPath* const>() : std::span<TNetPath* const>(fMet.front()->Walls);
-    std::vector<size_t>& hits = fHits;
+      return fMet.empty() ? std::span<const uint32_t>() : std::span<const uint32_t>(fMet.front()->Index);
+    std::vector<uint32_t>& hits = fHits;
     hits.clear();
     for (const TCell* cell : fMet)
       hits.insert(hits.end(), cell->Index.begin(), cell->Index.end());
     hits.insert(hits.end(), Large.begin(), Large.end());
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    fNear.clear();
-    for (size_t i : hits)
-      fNear.push_back(Walls[i]);
-    return fNear;
+    return hits;
   }
 
-  std::vector<TNetPath*> Walls;
+  /// The walls whose box meets the box, as SegmentsIntersect tests it, a
+  /// superset of those the segment crosses: with Few every wall, else those
+  /// of the cells met (a wall's cells cover its box grown by a thickness of
+  /// 0 or more).
+  std::span<const uint32_t> Crossable(double X1, double Y1, double X2, double Y2) const
+  {
+    return Few ? std::span<const uint32_t>(All) : Near(X1, Y1, X2, Y2);
+  }
+
+  std::vector<TGridWall> Walls;
+  /// Every wall's number, in wall order.
+  std::vector<uint32_t> All;
   double MaxHalfThickness = 0;
   /// Some wall is a straight normal wall.
   bool AnyStraightNormal = false;
+  /// Every straight normal wall is Bounded.
+  bool NormalsBounded = true;
+  /// At most 16 walls, none with a negative thickness: the crossings test
+  /// every wall's box instead of finding cells.
+  bool Few = false;
 
 private:
   /// Calls Visit with the key of every cell of the box; false (visiting
@@ -148,11 +194,9 @@ private:
     return true;
   }
 
-  /// The walls in a cell, in wall order: their numbers and the walls; with
-  /// Masked, the numbers as bits too.
+  /// The walls in a cell by number, in wall order; with Masked as bits too.
   struct TCell {
-    std::vector<size_t> Index;
-    std::vector<TNetPath*> Walls;
+    std::vector<uint32_t> Index;
     uint64_t Mask = 0;
   };
   /// The plan has at most 64 walls: cells and Large carry them as bits.
@@ -162,20 +206,28 @@ private:
   std::unordered_map<int64_t, TCell> Cells;
   mutable std::vector<const TCell*> fMet;
   /// The walls in no cell (see the constructor), in wall order.
-  std::vector<size_t> Large;
-  mutable std::vector<size_t> fHits;
-  mutable std::vector<TNetPath*> fNear;
+  std::vector<uint32_t> Large;
+  mutable std::vector<uint32_t> fHits;
 };
 
-/// The wall grids of the plans one pass step asks about, made on first use.
+} // namespace
+
+/// The wall grids of the plans a recalculation asks about, made on first
+/// use; inside a recalculation kept until the knot index goes (a plan's
+/// walls do not change while the pass runs).
 class TPlanWalls {
 public:
   const TWallGrid& Of(const TNet* Plan)
   {
+    // Segments in a row mostly ask the same plan.
+    if (Plan == fLastPlan && fLast)
+      return *fLast;
     auto it = Grids.find(Plan);
     if (it == Grids.end())
       it = Grids.emplace(Plan, std::make_unique<TWallGrid>(*Plan)).first;
-    return *it->second;
+    fLastPlan = Plan;
+    fLast = it->second.get();
+    return *fLast;
   }
 
   /// The walls whose axis the plan segment A-B meets, in wall order (valid
@@ -183,16 +235,38 @@ public:
   const std::vector<TNetPath*>& Crossed(const TNet* Plan, const TDoublePoint& A, const TDoublePoint& B)
   {
     fCrossed.clear();
-    for (TNetPath* w : Of(Plan).Near(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)))
-      if (!w->IsZeroLength() && w->IntersectsSegment(A, B))
-        fCrossed.push_back(w);
+    const TWallGrid& grid = Of(Plan);
+    // SegmentsIntersect's box test first, on the kept boxes.
+    const double x1 = std::min(A.X, B.X), y1 = std::min(A.Y, B.Y);
+    const double x2 = std::max(A.X, B.X), y2 = std::max(A.Y, B.Y);
+    for (const uint32_t i : grid.Crossable(x1, y1, x2, y2)) {
+      const TGridWall& w = grid.Walls[i];
+      if (x2 >= w.MinX && w.MaxX >= x1 && y2 >= w.MinY && w.MaxY >= y1 && !w.ZeroLength &&
+          SegmentsIntersect(A, B, w.A, w.B))
+        fCrossed.push_back(w.Path);
+    }
     return fCrossed;
   }
 
 private:
   std::unordered_map<const TNet*, std::unique_ptr<TWallGrid>> Grids;
+  const TNet* fLastPlan = nullptr;
+  const TWallGrid* fLast = nullptr;
   std::vector<TNetPath*> fCrossed;
 };
+
+namespace {
+
+/// The wall grids of a pass step: the recalculation's (made on first use)
+/// inside one, else Local.
+TPlanWalls& StepWalls(std::shared_ptr<TPlanWalls>& Kept, bool InScope, TPlanWalls& Local)
+{
+  if (!InScope)
+    return Local;
+  if (!Kept)
+    Kept = std::make_shared<TPlanWalls>();
+  return *Kept;
+}
 
 /// The plan positions of a segment's start and end knots.
 TDoublePoint StartOf(const TPipePath* S) { return DoublePoint(S->GetStartKnot()->X, S->GetStartKnot()->Y); }
@@ -229,6 +303,23 @@ double TopOf(const TNet* Plan)
   return Plan->TopElevation();
 }
 
+/// Whether P and the wall's box are finite and within 1e9 of the origin,
+/// where a box test may tell a distance (see FartherThan).
+bool Boxable(const TGridWall& W, const TDoublePoint& P)
+{
+  return W.Bounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9;
+}
+
+/// For a Boxable wall and P: whether a box test tells that
+/// DistanceToSegment from P to the wall is above R: P lies more than R + 4
+/// outside the wall's box (the foot counts as on the wall up to 3 outside
+/// its box, 1 is left for rounding).
+bool FartherThan(const TGridWall& W, const TDoublePoint& P, double R)
+{
+  const double g = R + 4;
+  return P.X < W.MinX - g || P.X > W.MaxX + g || P.Y < W.MinY - g || P.Y > W.MaxY + g;
+}
+
 /// The distance from the plan entry P to the nearest straight normal wall's
 /// face; false when the plan has no such wall within Reach of P.
 bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint& P, double Reach, double& Face,
@@ -239,20 +330,28 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
   if (!AnyWall)
     return false;
   const double r = Reach + grid.MaxHalfThickness;
-  const TNetPath* best = nullptr;
+  // A wall the box test rejects is farther than r: it is never the answer
+  // and never ties with it. With few walls, when every wall is rejected the
+  // cells need not be asked.
+  if (grid.Few && grid.NormalsBounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9 &&
+      std::none_of(grid.Walls.begin(), grid.Walls.end(),
+                   [&](const TGridWall& w) { return w.StraightNormal && !FartherThan(w, P, r); }))
+    return false;
+  const TGridWall* best = nullptr;
   double bestD = 0;
-  for (const TNetPath* w : grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
-    if (w->WallType != wtNormal || w->IsArc)
+  for (const uint32_t i : grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
+    const TGridWall& w = grid.Walls[i];
+    if (!w.StraightNormal || (Boxable(w, P) && FartherThan(w, P, r)))
       continue;
-    const double d = DistanceToSegment(w->StartPoint(), w->EndPoint(), P);
+    const double d = DistanceToSegment(w.A, w.B, P);
     if (!best || d < bestD) {
-      best = w;
+      best = &w;
       bestD = d;
     }
   }
   if (!best || bestD > r)
     return false;
-  Face = bestD - best->GetThickness() / 2;
+  Face = bestD - best->Path->GetThickness() / 2;
   return true;
 }
 
@@ -268,7 +367,8 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
 {
   if (!R)
     return;
-  TPlanWalls walls;
+  TPlanWalls local;
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   std::vector<TPipePath*> entries;
   TLookups::StackWalk(*this, R, [&](TPipePath* s) {
     s->BuildingEntry = s->InsideBuilding = false;
@@ -308,7 +408,8 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
 void TPipe::MarkUnitEntries()
 {
   MeterUnits.clear();
-  TPlanWalls walls;
+  TPlanWalls local;
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   std::vector<std::pair<TPipePath*, double>> stack;
   for (auto& part : Parts) {
     auto* meter = ClassCast<TCounter>(part.get());
@@ -367,9 +468,12 @@ void TPipe::MarkUnitEntries()
         MeterUnits[meter] = unit;
         break;
       }
+      if (s->Downstream.empty())
+        continue;
+      const double next = before + s->GetLength();
       for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
         if ((*it)->WalkStamp != seen)
-          stack.emplace_back(*it, before + s->GetLength());
+          stack.emplace_back(*it, next);
     }
   }
 }
@@ -382,7 +486,8 @@ IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
 
 void TPipe::CollectWallCrossings()
 {
-  TPlanWalls walls;
+  TPlanWalls local;
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->WallCrossings.clear();
@@ -429,7 +534,8 @@ bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath
 
 bool TPipe::RunsAlongWalls(const TPipePath* S) const
 {
-  TPlanWalls walls;
+  TPlanWalls local;
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   return S && S->Knot1 && S->Knot2 && AlongWalls(Lookups().PlansOf(*this, S), walls, S);
 }
 

@@ -220,6 +220,45 @@ TEST_F(PlanWalkTest, AColumnNearTheRunCountsAsAWall)
   EXPECT_FALSE(s->Exposed);
 }
 
+TEST_F(PlanWalkTest, WallAnswersNearWallEndsDoNotDependOnTheWallsElsewhere)
+{
+  // A thin inner wall from (0, 50) to (100, 50): the distance to a wall
+  // counts a point up to 2 beyond its end as beside it. The plan first has
+  // few walls, then twenty more far off (other cells, another grid).
+  TNetPath* thin = Plan->Wall(0, 50, 100, 50);
+  thin->SetThickness(1);
+  const double face = Bottom->GetThickness() / 2;
+  struct Case {
+    const char* Name;
+    double X1, Y1, X2, Y2;
+    bool Exposed;
+    size_t Crossings;
+  };
+  const Case cases[] = {
+      {"5.4 from the thin wall, 2 beyond its end", 101, 55.4, 102, 55.4, false, 0},
+      {"5.4 from the thin wall, 2.5 beyond its end", 101, 55.4, 102.5, 55.4, true, 0},
+      {"along the bottom wall", 20, face + 5, 180, face + 5, false, 0},
+      {"through the bottom wall", 150, -30, 150, 30, true, 1},
+      {"ending on the thin wall", 50, 40, 50, 50, true, 1},
+      {"touching the thin wall's end", 100, 40, 100, 60, true, 1},
+      {"passing its end", 100.5, 40, 100.5, 60, true, 0},
+  };
+  for (const int extra : {0, 20}) {
+    for (int i = 0; i < extra; ++i)
+      Plan->Wall(1000 + i * 30, 500, 1010 + i * 30, 520);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", " << extra << " walls more");
+      Reset();
+      Root->X = c.X1;
+      Root->Y = c.Y1;
+      TPipePath* s = To(Root, c.X2, c.Y2);
+      Net->Recalculate(true, false);
+      EXPECT_EQ(s->Exposed, c.Exposed);
+      EXPECT_EQ(s->WallCrossings.size(), c.Crossings);
+    }
+  }
+}
+
 TEST_F(PlanWalkTest, AUnitsOwnElevationRaisesTheStoreyBand)
 {
   Net->StoreyFilter = true;
