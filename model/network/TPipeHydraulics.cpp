@@ -241,14 +241,15 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
 }
 } // namespace
 
-void TPipePath::CountFittings()
+void TPipePath::CountFittings() { CountFittingsWith(*this, ClassCast<const TVane>(EndFitting)); }
+
+void CountFittingsWith(TPipePath& S, const TVane* EndVane)
 {
-  ValveReduction = 0;
-  BoxReduction = false;
-  if (TPipe* net = Owner)
-    CountPathFittings(*this, ClassCast<const TVane>(EndFitting), ClassCast<const TVane>(net->VaneAt(GetEndKnot())),
-                      EndsAtRegulator(), net->CounterByOutKnot(GetStartKnot()) != nullptr,
-                      StraightContinuations(*this));
+  S.ValveReduction = 0;
+  S.BoxReduction = false;
+  if (TPipe* net = S.Owner)
+    CountPathFittings(S, EndVane, ClassCast<const TVane>(net->VaneAt(S.GetEndKnot())), S.EndsAtRegulator(),
+                      net->CounterByOutKnot(S.GetStartKnot()) != nullptr, StraightContinuations(S));
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const

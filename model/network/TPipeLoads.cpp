@@ -270,11 +270,12 @@ void TallyFromBelow(TPipePath& S)
 // ---------------------------------------------------------------------------
 
 namespace {
-/// GetOwnLoad of S with V its end fitting as a valve.
-int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
+/// GetOwnLoad of S with V its end fitting as a valve, S's extra flow, side
+/// units and side extra flow in Extra, SideUnits and SideExtra.
+int32_t OwnLoad(const TPipePath& S, TVane* v, bool& MainVane, double& Extra, int32_t& SideUnits, double& SideExtra)
 {
   MainVane = false;
-  S.ExtraFlow = 0;
+  Extra = 0;
   if (!v)
     return 0;
   if (v->UnitCount < 1)
@@ -285,26 +286,31 @@ int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
     const int32_t n = v->UnitCount;
     const double u = UnitFlowOf(S.Owner);
     if ((IsShopValve(v) && q < u) || IsArithmeticLoad(v, &S)) {
-      S.ExtraFlow = n * q;
+      Extra = n * q;
       return 0;
     }
     if (q > u)
-      S.ExtraFlow = (q - u) * n;
+      Extra = (q - u) * n;
     return n;
   }
   case 4:
-    S.SideUnits = v->SideUnitCount;
-    S.ExtraFlow = S.SideExtraFlow = v->ExtraFlow;
+    SideUnits = v->SideUnitCount;
+    Extra = SideExtra = v->ExtraFlow;
     return v->SideUnitCount;
   case 5:
-    S.ExtraFlow = v->ExtraFlow;
+    Extra = v->ExtraFlow;
     return v->DomesticFlats + v->DomesticShops;
   case 0:
-    S.ExtraFlow = v->ExtraFlow;
+    Extra = v->ExtraFlow;
     MainVane = true;
     return v->ExtraShops;
   default: return 0;
   }
+}
+
+int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
+{
+  return OwnLoad(S, v, MainVane, S.ExtraFlow, S.SideUnits, S.SideExtraFlow);
 }
 
 // A segment's load once its continuations have theirs: its own units and
@@ -435,14 +441,18 @@ namespace {
 /// valve from its part index, so the valve is listed when there is one.
 double ApplianceFlow(TPipePath& S, bool InPass)
 {
+  // In the pass, S's consumption valve and meter were set by the pass from
+  // a valve and a meter (or none), and the link to the meter below by the
+  // downstream marks from a meter (or none): no class is asked again.
   bool arithmetic = false;
   if (S.ConsumptionVane && S.Owner && (InPass || S.Owner->IndexOfPart(S.ConsumptionVane) >= 0)) {
-    TVane* v = AsVane(S.ConsumptionVane);
+    TVane* v = InPass ? static_cast<TVane*>(S.ConsumptionVane) : AsVane(S.ConsumptionVane);
     arithmetic = IsNonDomesticLoad(v, v ? v->Path : nullptr);
   }
-  if (auto* m = ClassCast<TCounter>(S.Counter); m && m->UnitArithmetic)
+  auto meter = [InPass](TPipePart* P) { return InPass ? static_cast<TCounter*>(P) : ClassCast<TCounter>(P); };
+  if (auto* m = meter(S.Counter); m && m->UnitArithmetic)
     arithmetic = true;
-  if (auto* m = ClassCast<TCounter>(S.CounterBelowLink); m && m->UnitArithmetic)
+  if (auto* m = meter(S.CounterBelowLink); m && m->UnitArithmetic)
     arithmetic = true;
   TApplianceTally& a = S.Appliances;
   a.ApplianceCount = a.MainCount();
@@ -750,6 +760,8 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
   e.Vane = ClassCast<TVane>(S.EndFitting);
   e.ConsumptionPart = S.GetConsumptionVane();
   e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
+  if (!S.EndDevice) // no meter, boiler or appliance
+    return e;
   e.Meter = ClassCast<TCounter>(S.EndDevice);
   e.Boiler = ClassCast<TKazan>(S.EndDevice) != nullptr;
   e.Appliance = S.GetEndCihaz() != nullptr;
@@ -791,7 +803,11 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   // segments not yet summed, up to a unit valve, so on a tree a segment is
   // reached when it or a segment above it on a run without unit valves is
   // called. Each sum adds the continuations in Downstream order, as the
-  // walks do.
+  // walks do: the continuations of a position are the next position and
+  // each one after the end of the one before. A segment carrying units
+  // keeps no appliance tally; without All, Then makes each position's
+  // tally afresh (CollectAppliancesAt, which empties it wherever this
+  // would), so it is left to Then.
   const size_t n = TreeOrder.size();
   TreeReach.assign(n, 0);
   TreeOwn.resize(n);
@@ -801,27 +817,40 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     if (!(All || s->LineNo > 0 || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
       continue;
     TreeReach[i] = 1;
-    if (!All && s->LoadUnits != -1)
+    TLoadValues& l = TreeLoads[i];
+    if (!All && l.Units != -1)
       continue;
-    s->LoadUnits = 0;
-    s->ExtraFlow = s->SideUnits = 0;
-    s->SideExtraFlow = 0;
+    l = TLoadValues{0, 0, 0, 0};
     bool main = false;
-    const int32_t own = OwnLoad(*s, TreeEnds[i].Vane, main);
+    // Without an end valve the own load is 0 and leaves the values at 0.
+    TVane* v = TreeEnds[i].Vane;
+    const int32_t own = v ? OwnLoad(*s, v, main, l.Extra, l.SideUnits, l.SideExtra) : 0;
     if (own > 0 && !main) {
-      s->LoadUnits = own;
+      l.Units = own;
       continue;
     }
-    s->LoadUnits = -1;
+    l.Units = -1;
     TreeOwn[i] = own;
     TreeReach[i] = 2;
   }
   for (size_t i = n; i-- > 0;) {
-    TPipePath* s = TreeOrder[i];
+    TLoadValues& l = TreeLoads[i];
     if (TreeReach[i] == 2) {
-      SumLoadFromBelow(*s, TreeOwn[i]);
-    } else if (s->LoadUnits > 0 && (All || s->LineNo > 0)) {
-      s->ClearAppliances();
+      // SumLoadFromBelow over positions.
+      int32_t units = TreeOwn[i];
+      for (auto c = static_cast<int32_t>(i) + 1, end = TreeEnd[i]; c < end; c = TreeEnd[static_cast<size_t>(c)]) {
+        const TLoadValues& d = TreeLoads[static_cast<size_t>(c)];
+        if (d.Units > 0)
+          units += d.Units;
+        l.Extra += d.Extra;
+        l.SideUnits += d.SideUnits;
+        l.SideExtra += d.SideExtra;
+      }
+      l.Units = units;
+      if (units > 0 && All)
+        TreeOrder[i]->ClearAppliances();
+    } else if (l.Units > 0 && All) {
+      TreeOrder[i]->ClearAppliances();
     }
     Then(i);
   }
@@ -831,10 +860,11 @@ void TPipe::TLookups::CollectAppliancesAt(size_t I)
 {
   // CollectAppliances of each segment in list order: on a tree every
   // segment gets its tally from its continuations' (in Downstream order).
+  // Each position comes once, after everything below it, so its tally is
+  // still to make, and it is written whole on every path: the tallies the
+  // last load pass left need no clearing first.
   TPipePath* s = TreeOrder[I];
-  if (s->Appliances.ApplianceCount >= 0)
-    return;
-  if (s->LoadUnits != 0) {
+  if (TreeLoads[I].Units != 0) {
     s->ClearAppliances();
     return;
   }
@@ -857,9 +887,8 @@ void TPipe::TLookups::PropagateLoadAt(size_t I)
     TPipePath* d = TreeOrder[i + 1];
     if (d->FedByCounter || TreeEnds[i + 1].ConsumptionPart)
       return;
-    const TPipePath* s = TreeOrder[i];
-    d->LoadUnits = s->LoadUnits;
-    d->ExtraFlow = s->ExtraFlow;
+    d->LoadUnits = TreeLoads[i + 1].Units = TreeLoads[i].Units;
+    d->ExtraFlow = TreeLoads[i + 1].Extra = TreeLoads[i].Extra;
   }
 }
 
@@ -870,7 +899,7 @@ void TPipe::TLookups::CopyLoadDownAt(size_t I)
     TPipePath* d = TreeOrder[static_cast<size_t>(c)];
     if (d->LineNo != s->LineNo || d->FedByCounter)
       continue;
-    d->ExtraFlow = s->ExtraFlow;
+    d->ExtraFlow = TreeLoads[static_cast<size_t>(c)].Extra = TreeLoads[I].Extra;
     d->Appliances = s->Appliances;
     d->Appliances.ApplianceCount = d->Appliances.MainCount();
     PropagateLoadAt(static_cast<size_t>(c));
@@ -912,6 +941,14 @@ void TPipe::ComputeLoads()
   bool mapped = flat;
   lookups.TreeOfList.clear();
   lookups.ConsumptionAt.clear();
+  // Over the mapped order the load values start in TreeLoads and every
+  // position's appliance tally is made afresh by the first load sums.
+  auto clearLoads = [](TPipePath& P) {
+    P.LoadUnits = -1;
+    P.ExtraFlow = P.SideExtraFlow = 0;
+    P.SideUnits = 0;
+    P.ClearAppliances();
+  };
   for (auto& p : Paths) {
     if (mapped) {
       const int32_t at = lookups.TreePosition(p.get());
@@ -920,10 +957,8 @@ void TPipe::ComputeLoads()
       if (mapped && lookups.TreeEnds[static_cast<size_t>(at)].ConsumptionVane)
         lookups.ConsumptionAt.push_back(at);
     }
-    p->LoadUnits = -1;
-    p->ExtraFlow = p->SideExtraFlow = 0;
-    p->SideUnits = 0;
-    p->ClearAppliances();
+    if (!mapped)
+      clearLoads(*p);
     p->UnitValves = TUnitValveTally{};
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
@@ -939,6 +974,11 @@ void TPipe::ComputeLoads()
   if (!mapped) {
     lookups.TreeOfList.clear();
     lookups.ConsumptionAt.clear();
+    // A segment the order does not hold: the ones before it were left as
+    // they were.
+    if (flat)
+      for (auto& p : Paths)
+        clearLoads(*p);
   }
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   // The marks below the root stand from the last load pass over the same
@@ -958,10 +998,17 @@ void TPipe::ComputeLoads()
     for (size_t i = 0; i < Paths.size(); ++i) {
       TPipePath* p = Paths[i].get();
       if (mapped) {
+        // Each segment takes its load values as the spreading reaches it in
+        // list order; what the spreading changes later below it goes to both.
         const auto at = static_cast<size_t>(lookups.TreeOfList[i]);
+        const TLookups::TLoadValues& l = lookups.TreeLoads[at];
+        p->LoadUnits = l.Units;
+        p->SideUnits = l.SideUnits;
+        p->ExtraFlow = l.Extra;
+        p->SideExtraFlow = l.SideExtra;
         if (!p->AfterMainVaneOrRegulator && !lookups.TreeEnds[at].ConsumptionPart)
           continue;
-        if (p->LoadUnits > 0 || p->ExtraFlow > 0)
+        if (l.Units > 0 || l.Extra > 0)
           lookups.PropagateLoadAt(at);
         else
           lookups.CopyLoadDownAt(at);
@@ -973,7 +1020,10 @@ void TPipe::ComputeLoads()
       }
     }
   };
-  if (flat) {
+  if (flat && mapped) {
+    // The load values live in TreeLoads until the spreading writes them to
+    // the segments.
+    lookups.TreeLoads.assign(lookups.TreeOrder.size(), TLookups::TLoadValues{});
     // The same steps over the tree order, fused where one reads only what
     // the other has made below: the appliance tallies with the first load
     // sums, the unit-valve tallies (which read no load, only the valves'
@@ -981,9 +1031,9 @@ void TPipe::ComputeLoads()
     // sums read nothing the fitting counts write, nor these theirs.
     lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     if (counts)
-      for (auto& p : Paths)
-        if (p->LineNo > 0)
-          p->CountFittings();
+      for (size_t k = 0; k < Paths.size(); ++k)
+        if (TPipePath& p = *Paths[k]; p.LineNo > 0)
+          CountFittingsWith(p, lookups.TreeEnds[static_cast<size_t>(lookups.TreeOfList[k])].Vane);
     UpdateUnitConsumptions();
     const int32_t at = lookups.TreePosition(root);
     // The unit-valve tallies of the root's subtree, positions [from, to).

@@ -460,6 +460,17 @@ struct TPipe::TLookups {
   std::vector<int32_t> ConsumptionAt;
   /// The stack of the in-unit sums' walk over tree positions.
   std::vector<int32_t> SumStack;
+  /// The load values of each tree position while a load pass runs over the
+  /// mapped order (LoadUnits, SideUnits, ExtraFlow, SideExtraFlow), written
+  /// to the segments once as the spreading of loads passes them (and by the
+  /// spreading itself below).
+  struct TLoadValues {
+    int32_t Units = -1;
+    int32_t SideUnits = 0;
+    double Extra = 0;
+    double SideExtra = 0;
+  };
+  std::vector<TLoadValues> TreeLoads;
   /// TreeOfList and ConsumptionAt are made for Net's list.
   bool ListMapped(const TPipe& Net) const { return EndsFilled && TreeOfList.size() == Net.Paths.size(); }
   void FillTreeEnds();
@@ -473,7 +484,8 @@ struct TPipe::TLookups {
   }
   /// AccumulateLoad of every segment (All: each made unsummed first) or of
   /// those with a line number, in list order, over the filled tree order;
-  /// Then(i) once position i and everything below it are summed.
+  /// Then(i) once position i and everything below it are summed (without
+  /// All, Then makes position i's appliance tally: CollectAppliancesAt).
   template <class F>
   void AccumulateLoads(bool All, F&& Then);
   /// CollectAppliances of the segment at position I, everything below it
@@ -535,6 +547,8 @@ struct TPipe::TLookups {
 /// TPipePath::LossPerMetreOn and VelocityOn of S with Flow its GetFlow.
 double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
+/// TPipePath::CountFittings of S with EndVane its end fitting as a valve.
+void CountFittingsWith(TPipePath& S, const TVane* EndVane);
 
 template <class F>
 void TPipe::WalkSubtree(TPipePath* R, F&& Descend)
