@@ -40,3 +40,14 @@ inline void PrefetchFigureAndPoints(const std::vector<TFigure*>& List, size_t I)
   if (I + 4 < List.size())
     __builtin_prefetch(List[I + 4]->Points.data());
 }
+
+/// PrefetchFigure, and the grip list of the figure six places after I and
+/// its items three places after: for walks that draw each figure's grips.
+inline void PrefetchFigureAndGrips(const std::vector<TFigure*>& List, size_t I)
+{
+  PrefetchFigure(List, I);
+  if (I + 6 < List.size())
+    __builtin_prefetch(&List[I + 6]->Handles.View());
+  if (I + 3 < List.size())
+    __builtin_prefetch(List[I + 3]->Handles.begin());
+}

@@ -380,8 +380,9 @@ void TVRDrawing::DrawHandles()
   }
   ClipToDrawingArea(*canvas);
   for (size_t i = 0; i < roots.size(); ++i) {
-    // Thousands of figures lie scattered in memory: fetched a few ahead.
-    PrefetchFigure(roots, i);
+    // Thousands of figures lie scattered in memory, each with its grip
+    // list apart: both are fetched a few ahead.
+    PrefetchFigureAndGrips(roots, i);
     TFigure* f = roots[i];
     if (f->Layer && f->Layer->State == lsHidden)
       continue;

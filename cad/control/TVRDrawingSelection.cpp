@@ -251,8 +251,8 @@ void TVRDrawing::UpdateGUIEventState()
   MarkedListFigures(roots);
   TFigureList scratch;
   for (size_t i = 0; i < roots.size(); ++i) {
-    if (i + 8 < roots.size())
-      __builtin_prefetch(roots[i + 8]);
+    // The grips are built from the figure's points: both fetched a few ahead.
+    PrefetchFigureAndPoints(roots, i);
     TFigure* f = roots[i];
     f->RebuildHandles();
     scratch.clear();

@@ -13,6 +13,7 @@
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRMarkerRun.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/Canvas.h"
 
@@ -111,10 +112,11 @@ TModPoint* ModPointAt(const std::vector<TModPoint*>& List, double X, double Y, d
 void DrawFigureHandles(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
 {
   if (Figure.Selected()) {
+    TMarkerRun run(Engine);
     for (const TModPoint* g : Figure.Handles) {
       if (!g || (g->DetailOnly && !Figure.InDetail) || !g->Visible)
         continue;
-      Engine.DrawMarker(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
+      run.Draw(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
     }
   }
   for (auto& f : Figure.AttachedFigures)

@@ -11,6 +11,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRMarkerRun.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRPrompts.h"
 
@@ -115,6 +116,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
   }
   if (Selected()) {
     const TColor color = Grayed ? clSilver : clRed;
+    TMarkerRun run(Engine);
     for (const TModPoint* g : Handles) {
       if (!g || !g->Visible || (g->DetailOnly && !InDetail))
         continue;
@@ -122,14 +124,16 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
         if (g->Index == ActiveVertex && PointCount >= 2) {
           const TDoublePoint n = GetPoint(NextVertex(g->Index));
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
+          run.Interrupt();
         }
-        Engine.DrawMarker(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
+        run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
       } else if (g->Kind == gkCurveHandle) {
         const int32_t v = g->Index / 10;
         if (v == ActiveVertex) {
           const TDoublePoint p = GetPoint(v);
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, p.X, p.Y, PenStyle, rsNone, 0, 0, false);
+          run.Interrupt();
         }
       } else if (g->Kind == gkArcCentre) {
         if (g->Index == ActiveVertex) {
@@ -138,9 +142,10 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, v.X, v.Y, psSolid, rsNone, 0, 0, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, w.X, w.Y, psSolid, rsNone, 0, 0, false);
+          run.Interrupt();
         }
       } else {
-        Engine.DrawMarker(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
+        run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRMarkerRun.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "cad/foundation/VRIntersect.h"
@@ -16,6 +17,8 @@ namespace {
 namespace marker_run {
 bool Ready(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
+void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, double X, double Y, double Z, double Size);
+bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 }  // namespace marker_run
 
 // Dashed lines: stroke and gap lengths in world units.
@@ -372,60 +375,23 @@ void TVRDrawEngine::DrawMarker(uint8_t Kind, TColor Color, double X, double Y, d
     SetBrush(Color, bsSolid);
     marker_run::Note(*this, Color, XorMode);
   }
-  const TPoint d = WorldToDevicePoint(DoublePoint3D(X, Y, Z));
-  const double x = d.X, y = d.Y, m = Size;
-  // With a whole size (every grip's) each corner lies a whole number of
-  // pixels from the grip's pixel: rounding gives it back, so the corners
-  // are taken as they are instead of being rounded one by one.
-  const bool whole = std::fabs(m) <= 1.0e9 && static_cast<double>(static_cast<int64_t>(m)) == m;
-  const int64_t xi = d.X, yi = d.Y, mi = whole ? static_cast<int64_t>(m) : 0;
-  auto dev = [whole](double V, int64_t Whole) {
-    return whole ? static_cast<int32_t>(std::clamp<int64_t>(Whole, -kMaxDeviceCoord, kMaxDeviceCoord)) : DeviceCoord(V);
-  };
-  auto line = [&](double X1, int64_t WX1, double Y1, int64_t WY1, double X2, int64_t WX2, double Y2, int64_t WY2) {
-    Canvas->MoveTo(dev(X1, WX1), dev(Y1, WY1));
-    Canvas->LineTo(dev(X2, WX2), dev(Y2, WY2));
-  };
-  // The ellipse inside x - M .. x + M, y - M .. y + M (M = m + Grow).
-  auto ellipse = [&](int64_t Grow) {
-    const double g = static_cast<double>(Grow);
-    Canvas->Ellipse(dev(x - m - g, xi - mi - Grow), dev(y - m - g, yi - mi - Grow), dev(x + m + g, xi + mi + Grow),
-                    dev(y + m + g, yi + mi + Grow));
-  };
-  switch (Kind) {
-  case 0:
-    Canvas->Rectangle(dev(x - m, xi - mi), dev(y - m, yi - mi), dev(x + m, xi + mi), dev(y + m, yi + mi));
-    break;
-  case 1:
-    ellipse(1);
-    break;
-  case 2:
-    line(x, xi, y - m, yi - mi, x, xi, y + m, yi + mi);
-    line(x - m, xi - mi, y, yi, x + m, xi + mi, y, yi);
-    break;
-  case 3:
-    line(x - m, xi - mi, y + m, yi + mi, x + m, xi + mi, y - m, yi - mi);
-    line(x + m, xi + mi, y + m, yi + mi, x - m, xi - mi, y - m, yi - mi);
-    break;
-  case 4:
-    Canvas->MoveTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
-    Canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y - m, yi - mi));
-    Canvas->LineTo(dev(x + m + 3, xi + mi + 3), dev(y, yi));
-    Canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
-    break;
-  case 5:
-    SetBrush(clNone, bsClear);
-    ellipse(3);
-    SetBrush(Color, bsSolid);
-    ellipse(0);
-    break;
-  case 6:
-    SetBrush(clNone, bsClear);
-    ellipse(1);
-    break;
-  default:
-    break;  // 7 and above 8: pen, mode and brush are set, nothing is drawn
+  marker_run::Shape(*this, Kind, Color, X, Y, Z, Size);
+}
+
+void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode)
+{
+  // The marker before left the pen, mode and brush of this colour and mode
+  // on this plain canvas, and nothing was drawn or set since: the check
+  // DrawMarker makes would find them so.
+  if (fKept && Kind <= 4 && Color == fColor && XorMode == fXorMode) {
+    marker_run::Shape(fEngine, Kind, Color, X, Y, Z, Size);
+    return;
   }
+  fEngine.DrawMarker(Kind, Color, X, Y, Z, Size, XorMode);
+  // Kinds 0 to 4 draw with what they set; the others change the brush.
+  fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
+  fColor = Color;
+  fXorMode = XorMode;
 }
 
 // ---------------------------------------------------------------------------
@@ -561,6 +527,73 @@ void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
     return;
   }
   gLast = Current(Engine, Color, XorMode);
+}
+
+// The marker's shape with the pen, mode and brush it was given.
+void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, double X, double Y, double Z, double Size)
+{
+  TCanvas* canvas = Engine.GetCanvas();
+  const TPoint d = Engine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
+  const double x = d.X, y = d.Y, m = Size;
+  // With a whole size (every grip's) each corner lies a whole number of
+  // pixels from the grip's pixel: rounding gives it back, so the corners
+  // are taken as they are instead of being rounded one by one.
+  const bool whole = std::fabs(m) <= 1.0e9 && static_cast<double>(static_cast<int64_t>(m)) == m;
+  const int64_t xi = d.X, yi = d.Y, mi = whole ? static_cast<int64_t>(m) : 0;
+  auto dev = [whole](double V, int64_t Whole) {
+    return whole ? static_cast<int32_t>(std::clamp<int64_t>(Whole, -kMaxDeviceCoord, kMaxDeviceCoord))
+                 : TVRDrawEngine::DeviceCoord(V);
+  };
+  auto line = [&](double X1, int64_t WX1, double Y1, int64_t WY1, double X2, int64_t WX2, double Y2, int64_t WY2) {
+    canvas->MoveTo(dev(X1, WX1), dev(Y1, WY1));
+    canvas->LineTo(dev(X2, WX2), dev(Y2, WY2));
+  };
+  // The ellipse inside x - M .. x + M, y - M .. y + M (M = m + Grow).
+  auto ellipse = [&](int64_t Grow) {
+    const double g = static_cast<double>(Grow);
+    canvas->Ellipse(dev(x - m - g, xi - mi - Grow), dev(y - m - g, yi - mi - Grow), dev(x + m + g, xi + mi + Grow),
+                    dev(y + m + g, yi + mi + Grow));
+  };
+  switch (Kind) {
+  case 0:
+    canvas->Rectangle(dev(x - m, xi - mi), dev(y - m, yi - mi), dev(x + m, xi + mi), dev(y + m, yi + mi));
+    break;
+  case 1:
+    ellipse(1);
+    break;
+  case 2:
+    line(x, xi, y - m, yi - mi, x, xi, y + m, yi + mi);
+    line(x - m, xi - mi, y, yi, x + m, xi + mi, y, yi);
+    break;
+  case 3:
+    line(x - m, xi - mi, y + m, yi + mi, x + m, xi + mi, y - m, yi - mi);
+    line(x + m, xi + mi, y + m, yi + mi, x - m, xi - mi, y - m, yi - mi);
+    break;
+  case 4:
+    canvas->MoveTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
+    canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y - m, yi - mi));
+    canvas->LineTo(dev(x + m + 3, xi + mi + 3), dev(y, yi));
+    canvas->LineTo(dev(x - m + 3, xi - mi + 3), dev(y + m, yi + mi));
+    break;
+  case 5:
+    Engine.SetBrush(clNone, bsClear);
+    ellipse(3);
+    Engine.SetBrush(Color, bsSolid);
+    ellipse(0);
+    break;
+  case 6:
+    Engine.SetBrush(clNone, bsClear);
+    ellipse(1);
+    break;
+  default:
+    break;  // 7 and above 8: pen, mode and brush are set, nothing is drawn
+  }
+}
+
+bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
+{
+  return gLast.Canvas != nullptr && gLast.Canvas == Engine.GetCanvas() && gLast.Color == Color &&
+         gLast.XorMode == XorMode;
 }
 
 }  // namespace marker_run

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRMarkerRun.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/cad/foundation/EngineBench.h"
 
@@ -186,7 +187,8 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
   // The recording canvas hears every setting each marker makes; a plain
   // painter canvas may be left with the one before's. Run side by side
   // through the same markers and the same changes between them, both
-  // pictures must be the same pixels.
+  // pictures must be the same pixels. The same again with the markers
+  // drawn as a run (TMarkerRun, told of each change between them).
   enum Between { None, CanvasPen, CanvasMix, EngineBrush, WidthScale, LockDash, Unlock, EnginePen, EngineMode, Rebind };
   struct Step {
     uint8_t Kind;
@@ -217,8 +219,11 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
       {0, clBlue, 68, 100, 4, false, EnginePen}, {0, clBlue, 74, 100, 4, false, EngineMode},
       {0, clBlue, 80, 100, 4, false, Rebind},    {0, clBlue, 86, 100, 4, false, None},
   };
-  auto run = [&](TVRDrawEngine& Engine, TCanvas& Canvas) {
+  auto run = [&](TVRDrawEngine& Engine, TCanvas& Canvas, bool AsRun) {
+    TMarkerRun markers(Engine);
     for (const Step& s : steps) {
+      if (s.Change != None)
+        markers.Interrupt();
       switch (s.Change) {
       case CanvasPen: Canvas.SetPen(TCanvasPen{clRed, 3, psSolid, true}); break;
       case CanvasMix: Canvas.SetRop2(R2_NOT); break;
@@ -231,29 +236,36 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
       case Rebind: Engine.SetCanvas(&Canvas); break;
       case None: break;
       }
-      Engine.DrawMarker(s.Kind, s.Color, s.X, s.Y, 0, s.Size, s.Xor);
+      if (AsRun)
+        markers.Draw(s.Kind, s.Color, s.X, s.Y, 0, s.Size, s.Xor);
+      else
+        Engine.DrawMarker(s.Kind, s.Color, s.X, s.Y, 0, s.Size, s.Xor);
     }
   };
-  Bench recorded;
-  run(recorded.Engine, recorded.Canvas);
-  QImage image(200, 200, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    TPainterCanvas canvas(&image);
-    TVRDrawEngine engine;
-    engine.SetCanvas(&canvas);
-    run(engine, canvas);
+  for (const bool asRun : {false, true}) {
+    SCOPED_TRACE(asRun ? "as a run" : "one by one");
+    Bench recorded;
+    run(recorded.Engine, recorded.Canvas, asRun);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      TPainterCanvas canvas(&image);
+      TVRDrawEngine engine;
+      engine.SetCanvas(&canvas);
+      run(engine, canvas, asRun);
+    }
+    const QImage& expected = recorded.Canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(recorded.CountSet(), 500);
+    // Every marker set its pen on the recording canvas: one each, a second
+    // for each composite marker, and the three changes that set a pen
+    // themselves.
+    EXPECT_EQ(recorded.Canvas.Count("SetPen"), int(std::size(steps)) + 2 + 3);
   }
-  const QImage& expected = recorded.Canvas.Image();
-  int differing = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x)
-      differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(recorded.CountSet(), 500);
-  // Every marker set its pen on the recording canvas: one each, a second for
-  // each composite marker, and the three changes that set a pen themselves.
-  EXPECT_EQ(recorded.Canvas.Count("SetPen"), int(std::size(steps)) + 2 + 3);
 }
 
 TEST(TVRDrawEngineShapes, CircleRegionIsTheEllipseOfItsBox)

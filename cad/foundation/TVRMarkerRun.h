@@ -1,0 +1,33 @@
+#pragma once
+// Markers drawn one after another on an engine with nothing else drawn or
+// set between them: a figure's grips, thousands of them in a large
+// selection, most of one colour.
+
+#include <cstdint>
+
+#include "platform/Colors.h"
+
+class TVRDrawEngine;
+
+/// Draws markers as TVRDrawEngine::DrawMarker does. A marker of the colour
+/// and mode of the one before, which left its pen, mode and brush on a
+/// plain painter canvas, skips the check of that state: nothing can have
+/// changed it in between. Whoever draws or sets anything else on the engine
+/// between two markers calls Interrupt() first.
+class TMarkerRun {
+public:
+  explicit TMarkerRun(TVRDrawEngine& Engine) : fEngine(Engine) {}
+  TMarkerRun(const TMarkerRun&) = delete;
+  TMarkerRun& operator=(const TMarkerRun&) = delete;
+
+  /// As TVRDrawEngine::DrawMarker.
+  void Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode);
+  /// Something was drawn or set on the engine since the last marker.
+  void Interrupt() { fKept = false; }
+
+private:
+  TVRDrawEngine& fEngine;
+  bool fKept = false;
+  TColor fColor = clNone;
+  bool fXorMode = false;
+};
