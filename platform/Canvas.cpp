@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -229,6 +230,14 @@ struct TPainterCanvas::Impl {
   // put on the painter instead of at every box (-1: not asked yet).
   int BoxFill = -1;
   QRgb BoxRgb = 0;
+  // Whether Pen and Brush let a small ellipse be copied from a stamp (a
+  // one-pixel solid outline or none, a solid fill or none, opaque), with
+  // the stamp's colours as pixels (none, fill, outline): asked once per pen
+  // and brush put on the painter, as BoxFill.
+  struct StampPen {
+    bool Known = false, Usable = false, Outline = false, Fill = false;
+    uint32_t Colours[3] = {};
+  } StampPenNow;
   // What DirectArea answered for the image and the clip, kept until the clip
   // changes (or the image's size does): grip markers ask it for every box.
   bool AreaKnown = false;
@@ -616,8 +625,20 @@ void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
   // constBits: the painter already owns this buffer; no copy may be made of it.
   uchar* bits = const_cast<uchar*>(Image.constBits());
   const qsizetype stride = Image.bytesPerLine();
+  const int w = r.width();
+  if (w >= 4 && w <= 8) {
+    // A grip's row (four to eight pixels): four pixels from each end, the
+    // two stores overlapping in the middle.
+    const uint32_t four[4] = {uint32_t(Color), uint32_t(Color), uint32_t(Color), uint32_t(Color)};
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride) + r.left();
+      std::memcpy(row, four, sizeof four);
+      std::memcpy(row + w - 4, four, sizeof four);
+    }
+    return;
+  }
   for (int y = r.top(); y <= r.bottom(); ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width(), uint32_t(Color));
+    std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), w, uint32_t(Color));
 }
 }  // namespace
 
@@ -822,6 +843,7 @@ void TPainterCanvas::SyncPen()
   }
   d->Painter.setPen(d->Pen);
   d->BoxFill = -1;
+  d->StampPenNow.Known = false;
 }
 
 void TPainterCanvas::SetBrush(const TCanvasBrush& Brush)
@@ -856,6 +878,7 @@ void TPainterCanvas::SyncBrush()
     d->Brush = QBrush(Qt::NoBrush);
   d->Painter.setBrush(d->Brush);
   d->BoxFill = -1;
+  d->StampPenNow.Known = false;
 }
 
 void TPainterCanvas::SetRop2(TRop2 Rop)
@@ -1066,9 +1089,12 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   // outline cannot touch the surface it is not drawn: an ellipse wholly
   // beside the surface paints nothing, one holding the whole surface paints
   // only its brush there.
-  const double w = Width(), h = Height();
+  // An image's size is never negative: an ellipse of at most 1024 pixels
+  // each way on one fails the test without asking the size.
   const double ex = double(X2) - X1, ey = double(Y2) - Y1;
-  if (fTransform == TCanvasTransform{} && std::max(ex, ey) > 4 * (w + h) + 1024) {
+  const bool sized = !fRaster || std::max(ex, ey) > 1024;
+  const double w = sized ? Width() : 0, h = sized ? Height() : 0;
+  if (sized && fTransform == TCanvasTransform{} && std::max(ex, ey) > 4 * (w + h) + 1024) {
     const double m = std::max(d->Pen.widthF(), 1.0) / 2 + 2;
     if (X2 + m < 0 || X1 - m > w || Y2 + m < 0 || Y1 - m > h)
       return;
@@ -1097,14 +1123,23 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     const int64_t w = int64_t(X2) - X1, h = int64_t(Y2) - Y1;
     if (w > Impl::kStampLimit || h > Impl::kStampLimit)
       return false;
-    const QPen& pen = d->Pen;
-    const QBrush& brush = d->Brush;
-    const bool outline = pen.style() != Qt::NoPen, fill = brush.style() != Qt::NoBrush;
-    if (outline && (pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.color().alpha() != 255 ||
-                    pen.brush().style() != Qt::SolidPattern))
+    Impl::StampPen& sp = d->StampPenNow;
+    if (!sp.Known) {
+      const QPen& pen = d->Pen;
+      const QBrush& brush = d->Brush;
+      sp.Known = true;
+      sp.Outline = pen.style() != Qt::NoPen;
+      sp.Fill = brush.style() != Qt::NoBrush;
+      sp.Usable = !(sp.Outline && (pen.style() != Qt::SolidLine || pen.widthF() != 0 ||
+                                   pen.color().alpha() != 255 || pen.brush().style() != Qt::SolidPattern)) &&
+                  !(sp.Fill && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255));
+      sp.Colours[0] = 0;
+      sp.Colours[1] = brush.color().rgb();
+      sp.Colours[2] = pen.color().rgb();
+    }
+    if (!sp.Usable)
       return false;
-    if (fill && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
-      return false;
+    const bool outline = sp.Outline, fill = sp.Fill;
     if (!PlainPainting(d->Painter))
       return false;
     QRect area;
@@ -1119,7 +1154,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     if (used.left() < area.left() || used.right() > area.right() || used.top() < area.top() ||
         used.bottom() > area.bottom())
       return false;
-    const uint32_t colours[3] = {0, brush.color().rgb(), pen.color().rgb()};
+    const uint32_t* colours = sp.Colours;
     QImage& img = *d->Image;
     // constBits: the painter already owns this buffer; no copy may be made of it.
     uchar* bits = const_cast<uchar*>(img.constBits());

@@ -99,6 +99,11 @@ TEST(Canvas, RectangleOutlinedInItsFillColourCoversExactlyItsBox)
   const Case cases[] = {
       {"smallest with an inside", {10, 10, 12, 12}, {}},
       {"a grip", {20, 5, 29, 14}, {}},
+      {"six wide, a grip of half size three", {30, 20, 36, 26}, {}},
+      {"four wide", {40, 30, 44, 33}, {}},
+      {"five wide, clipped from seven", {2, 30, 9, 37}, {4, 0, 64, 48}},
+      {"seven wide", {12, 36, 19, 40}, {}},
+      {"eight wide", {48, 36, 56, 44}, {}},
       {"wide and flat", {3, 30, 60, 33}, {}},
       {"over the right and bottom edges", {58, 40, 70, 60}, {}},
       {"clipped", {10, 10, 40, 30}, {15, 12, 22, 50}},
