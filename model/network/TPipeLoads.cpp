@@ -933,6 +933,7 @@ void TPipe::ComputeLoads()
   if (ownIndex)
     lookups.StandTreeOrder(false);
   const bool marksStand = lookups.TreeStands && lookups.TreeKept && lookups.MarksKept;
+  const bool countsClear = lookups.TreeStands && lookups.CountsCleared;
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
   // Over filled ends: each list position's tree position and the
@@ -959,7 +960,6 @@ void TPipe::ComputeLoads()
     }
     if (!mapped)
       clearLoads(*p);
-    p->UnitValves = TUnitValveTally{};
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
     if (!marksStand) {
@@ -967,9 +967,12 @@ void TPipe::ComputeLoads()
       p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
       p->CounterBelowLink = nullptr;
     }
-    p->FittingCounts.fill(0);
-    p->ValveReduction = 0;
-    p->BoxReduction = p->ReductionWidens = false;
+    if (!countsClear) {
+      p->UnitValves = TUnitValveTally{};
+      p->FittingCounts.fill(0);
+      p->ValveReduction = 0;
+      p->BoxReduction = p->ReductionWidens = false;
+    }
   }
   if (!mapped) {
     lookups.TreeOfList.clear();
@@ -1069,6 +1072,7 @@ void TPipe::ComputeLoads()
   if (ownIndex)
     EndPartIndex();
   lookups.DropTreeOrder();
+  lookups.CountsCleared = lookups.TreeStands && !counts;
 }
 
 bool TPipe::UpdateUnitConsumptions()

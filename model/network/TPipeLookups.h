@@ -356,7 +356,7 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = MarksKept = false;
+    TreeKept = MarksKept = CountsCleared = false;
   }
   /// A load pass made the downstream marks over the kept tree order: they
   /// read only Downstream, the ends and the segments' own places, so the
@@ -367,6 +367,11 @@ struct TPipe::TLookups {
   /// unit-valve tallies: that load pass leaves them cleared (each load
   /// pass clears and makes them afresh). The load pass resets it.
   bool CountsLater = false;
+  /// The last load pass left the fitting counts, reductions and unit-valve
+  /// tallies of every segment cleared (it counted none) and the tree order
+  /// has stood since: only the load pass writes them, so the next one
+  /// finds them cleared.
+  bool CountsCleared = false;
   /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
   void OpenTreeOrder(TPipe& Net);
   /// S's position in the tree order, -1 when it has none.
