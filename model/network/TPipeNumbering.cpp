@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <numeric>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
@@ -749,6 +748,7 @@ void TPipe::SplitWays()
   // 1. Riser and in-unit halves of every total way, in list order (the
   // ways' Classify and SplitInto over the lines' facts).
   std::vector<std::unique_ptr<THatWay>> made;
+  made.reserve(2 * Ways.size());
   for (auto& w : Ways) {
     int32_t first = 0;
     const bool own = w->Pipe == this;
@@ -835,6 +835,7 @@ void TPipe::SplitWays()
     return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
   };
   std::vector<std::unique_ptr<THatWay>> dropped;
+  dropped.reserve(made.size());
   for (size_t i = 0; i < made.size(); ++i) {
     std::unique_ptr<THatWay>& w = made[i];
     if (w->Redundant || covered(*w, keysOf(i).back())) {
@@ -846,11 +847,13 @@ void TPipe::SplitWays()
   }
   // An in-unit way whose riser way was dropped follows the kept way that
   // begins with that riser way's lines; there always is one.
-  std::unordered_set<const THatWay*> gone;
+  std::vector<const THatWay*> gone;
+  gone.reserve(dropped.size());
   for (const auto& d : dropped)
-    gone.insert(d.get());
+    gone.push_back(d.get());
+  std::sort(gone.begin(), gone.end(), std::less<const THatWay*>());
   for (auto& w : Ways)
-    if (w->ParentWay && gone.count(w->ParentWay))
+    if (w->ParentWay && std::binary_search(gone.begin(), gone.end(), w->ParentWay, std::less<const THatWay*>()))
       w->ParentWay = covered(*w->ParentWay, TPrefixTable::KeyOf(*w->ParentWay));
   for (auto& d : dropped)
     l.GiveBack(std::move(d));
