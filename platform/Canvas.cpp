@@ -1578,6 +1578,9 @@ TLaidOutTexts& LaidOutTexts()
 // The capture waiting on this thread, innermost first.
 thread_local TTextPathCapture* tCapture = nullptr;
 
+// The canvas that leaves text unpainted on this thread, if any.
+thread_local const TCanvas* tMeasureOnly = nullptr;
+
 }  // namespace
 
 QPainterPath TTextGlyphs::Path(Qt::FillRule Rule) const
@@ -1626,6 +1629,17 @@ bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const
   return false;
 }
 
+TTextMeasureOnly::TTextMeasureOnly(TCanvas* Canvas)
+    : fCanvas(Canvas && typeid(*Canvas) == typeid(TPainterCanvas) ? Canvas : nullptr), fOuter(tMeasureOnly)
+{
+  if (fCanvas)
+    tMeasureOnly = fCanvas;
+}
+
+TTextMeasureOnly::~TTextMeasureOnly() { tMeasureOnly = fOuter; }
+
+bool TTextMeasureOnly::Skips(const TCanvas& Canvas) { return tMeasureOnly == &Canvas; }
+
 void TPainterCanvas::SetFont(const TFont& Font)
 {
   if (d->FontReady && Font == fFont)
@@ -1669,7 +1683,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
       fPath.addPath(map.map(glyphs));
     return;
   }
-  if (d->Unmapped)
+  if (d->Unmapped || TTextMeasureOnly::Skips(*this))
     return;
   d->Painter.save();
   // Text is not mixed by the pen's raster operation.

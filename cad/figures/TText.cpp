@@ -396,9 +396,25 @@ void TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, TMeasure&
 bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
 {
   // Only a plain text whose drawing would store nothing but its measured
-  // size, and whose size under these inputs is known from the last drawing.
-  if (!fMeasure || Outlined || Mode != 1 || Modified || AspectReset || Engine.Printing)
+  // size (its box stays as it is, so the text stays out of the view).
+  if (Outlined || Mode != 1 || Modified || AspectReset || Engine.Printing)
     return false;
+  // Its size is not known under these inputs (after a zoom every text's
+  // differs): the drawing runs as it would, with the same font, anchor and
+  // extent, so the same numbers are stored, but the canvas paints no glyphs;
+  // the glyph region is owed as for a text whose size was known.
+  auto measureWithoutGlyphs = [&] {
+    TTextMeasureOnly measuring(Engine.GetCanvas());
+    if (!measuring.Active())
+      return false;
+    fGrayed = Grayed;
+    Font.Color = ResolvedPenColor();
+    Engine.SetPenMode(pmCopy);
+    BuildOutlinePath(Engine);
+    return true;
+  };
+  if (!fMeasure)
+    return measureWithoutGlyphs();
   // The inputs MeasureKey takes, compared where they are: a view's texts
   // are asked at every paint, and copying the text and font of each (two
   // shared strings counted up and down) cost more than the comparison.
@@ -413,7 +429,7 @@ bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
       ShapeAngle * DeviceYSign(Engine) != was.Angle || Font.Height != f.Height || Font.Width != f.Width ||
       Font.Escapement != f.Escapement || Font.Style != f.Style || Font.Charset != f.Charset || f.Color != 0 ||
       !same(Font.Name, f.Name) || !same(Text, was.Text))
-    return false;
+    return measureWithoutGlyphs();
   fGrayed = Grayed;
   Font.Color = ResolvedPenColor();
   TextWidth = was.Width;

@@ -95,11 +95,11 @@ public:
   /// Renders the text into a path of Engine's canvas and keeps the outline in
   /// world points (OutlinePoints, OutlineKinds, OutlineCount).
   void CaptureOutline(TVRDrawEngine& Engine);
-  /// For a paint that leaves the text out of the view: when the text would
-  /// measure what it measured at its last drawing (same canvas, text, font,
-  /// sizes at the engine's scale and turn, nothing pending), takes what that
-  /// drawing stores (colour, grayed state, device size) and answers true;
-  /// the caller then need not draw it.
+  /// For a paint that leaves the text out of the view: when nothing is
+  /// pending (box refit, aspect reset, outline), stores what its drawing on
+  /// the view's own canvas stores (colour, grayed state, device size: the
+  /// last drawing's when its inputs are the same, else measured as drawing
+  /// measures, painting no glyphs) and answers true; else false.
   bool SkipDrawing(TVRDrawEngine& Engine, bool Grayed);
 
   // --- Overrides of the figure's operations ------------------------------

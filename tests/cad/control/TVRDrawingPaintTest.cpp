@@ -11,8 +11,11 @@
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TText.h"
+#include "cad/figures/TModPoint.h"
 #include "cad/foundation/TFaceRecord.h"
+#include "platform/Printer.h"
 #include "platform/Stream.h"
+#include "platform/Ui.h"
 
 namespace {
 
@@ -240,18 +243,21 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
 {
   // A text painted once in view, then (after the change of the case) painted
   // with the view moved away from it, against the same text painted in view:
-  // its measured size and its record must agree. The paint skips it only
-  // when nothing its size depends on changed since it was last drawn.
+  // its measured size and its record must agree. The paint skips drawing it
+  // unless its box is to be refitted: when nothing its size depends on
+  // changed since it was last drawn it takes that size, else it measures
+  // without painting glyphs.
   struct TCase {
     const char* Name;
     double Angle, CharWidth, Spacing;
-    bool Grayed, NewText, NewZoom, Skipped;
+    bool Grayed, NewText, NewZoom, Refit, Skipped;
   };
-  const TCase cases[] = {{"plain", 0, 0, 0, false, false, false, true},
-                         {"turned, narrow and spaced", 30, 2.5, 0.75, false, false, false, true},
-                         {"grayed layer", 0, 0, 0, true, false, false, true},
-                         {"text changed since drawn", 0, 0, 0, false, true, false, false},
-                         {"zoomed since drawn", 0, 0, 0, false, false, true, false}};
+  const TCase cases[] = {{"plain", 0, 0, 0, false, false, false, false, true},
+                         {"turned, narrow and spaced", 30, 2.5, 0.75, false, false, false, false, true},
+                         {"grayed layer", 0, 0, 0, true, false, false, false, true},
+                         {"text changed since drawn", 0, 0, 0, false, true, false, false, true},
+                         {"zoomed since drawn", 0, 0, 0, false, false, true, false, true},
+                         {"box refit pending", 0, 0, 0, false, false, false, true, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     QByteArray kept[2];
@@ -273,6 +279,8 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
       d.PaintNow();
       if (c.NewText)
         t->Text = QStringLiteral("Vana 12345");
+      if (c.Refit)
+        t->Modified = 1;
       const double side = c.NewZoom ? 60 : 100;
       d.ZoomToRect(far ? TDoubleRect{300, 200, 300 + side, 200 + side} : TDoubleRect{0, 0, side, side});
       d.SetAutoRepaint(false);
@@ -343,6 +351,130 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
     d.SettleRegion(twin);
     ASSERT_TRUE(t->Region && twin->Region);
     EXPECT_TRUE(*t->Region == *twin->Region);
+  }
+}
+
+TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawnThere)
+{
+  // The same texts zoomed to a new scale two ways: drawn at it in the view,
+  // then the view moved away at that scale ("drawn"), or only ever out of
+  // the view at it ("out of view"). Everything read of them afterwards must
+  // agree: sizes, bounds, records, hit tests, grips, a print and a paint
+  // that shows them again.
+  struct TCase {
+    const char* Name;
+    double Angle = 0, CharWidth = 0, Spacing = 0;
+    bool Outlined = false, Grayed = false, Hidden = false, Grouped = false, Refit = false, NewText = false;
+    bool Measured = true;  // out of view, measured without its glyphs painted
+  };
+  const TCase cases[] = {{"plain"},
+                         {"turned", 30},
+                         {"narrow and spaced", 0, 2.5, 0.75},
+                         {"turned upside down and spaced", 200, 0, 0.5},
+                         {.Name = "outlined", .Outlined = true, .Measured = false},
+                         {.Name = "grayed layer", .Grayed = true},
+                         {.Name = "hidden layer", .Hidden = true, .Measured = false},
+                         {.Name = "in a group", .Grouped = true, .Measured = false},
+                         {.Name = "box refit pending", .Refit = true, .Measured = false},
+                         {.Name = "text rewritten without a refit", .NewText = true}};
+  struct TSeen {
+    double Width = 0, Height = 0;
+    TDoubleRect Bounds{};
+    QByteArray Record;
+    std::vector<bool> Hits;
+    std::vector<std::tuple<double, double, int32_t, TColor>> Grips;
+    QImage Printed, Shown;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSeen seen[2];
+    for (int outOfView = 0; outOfView < 2; ++outOfView) {
+      TScriptedUi ui;
+      TVectrune d;
+      d.resize(400, 300);
+      d.SetAutoRepaint(false);
+      d.SetWorkWidth(400);
+      d.SetWorkHeight(300);
+      const int32_t layer = d.AddLayer(QStringLiteral("L1"));
+      if (c.Grayed)
+        d.GetLayer(layer)->State = lsGrayed;
+      TFigure* shown = nullptr;
+      TText* t = nullptr;
+      if (c.Grouped) {
+        auto g = std::make_unique<TFigureGrp>(d.GetLayer(layer), &d);
+        auto member = std::make_unique<TText>(QStringLiteral("Vana 12"), 40, 40, 4, 0, QStringLiteral("DejaVu Sans"),
+                                              162, clBlack, d.GetLayer(layer), 1, &d);
+        t = member.get();
+        g->AddFigure(std::move(member));
+        g->AddFigure(std::make_unique<TLine>(1, 40, 45, 60, 45, psSolid, clBlack, rsNone, d.GetLayer(layer), 1, &d));
+        shown = d.AddFigure(std::move(g));
+      } else {
+        d.AddText(layer, QStringLiteral("Vana 12"), 40, 40, c.Angle, 4, c.CharWidth, QStringLiteral("DejaVu Sans"),
+                  162, clBlack, false);
+        shown = d.GetFigure(0);
+        t = static_cast<TText*>(shown);
+      }
+      t->CharSpacing = c.Spacing;
+      t->Outlined = c.Outlined ? 1 : 0;
+      d.ZoomToRect(TDoubleRect{0, 0, 100, 100});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      if (c.Hidden)
+        d.GetLayer(layer)->State = lsHidden;
+      if (c.Refit)
+        t->Modified = 1;
+      if (c.NewText)
+        t->Text = QStringLiteral("Vana 12345");
+      if (!outOfView) {
+        d.ZoomToRect(TDoubleRect{0, 0, 60, 60});
+        d.SetAutoRepaint(false);
+        d.PaintNow();
+      }
+      d.ZoomToRect(TDoubleRect{300, 200, 360, 260});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      if (outOfView && c.Measured) {
+        EXPECT_FALSE(painted_outlines::PathKept(*t));
+        EXPECT_TRUE(t->RegionOwed && !t->Region);
+      }
+      TSeen& s = seen[outOfView];
+      s.Width = t->TextWidth;
+      s.Height = t->TextBoxHeight;
+      shown->GetBoundsRect(s.Bounds);
+      for (TFigure* f : {shown, static_cast<TFigure*>(t)}) {
+        // Names and object ids are unique per figure made.
+        f->Name = QStringLiteral("F");
+        f->ObjectId = 1;
+      }
+      s.Record = RecordBytes(shown);
+      for (double y = 28; y <= 56; y += 1.25)
+        for (double x = 34; x <= 76; x += 1.25)
+          s.Hits.push_back(d.FindFigureAt(layer, x, y) == shown);
+      d.ClickSelectFigure(layer, shown, false);
+      for (int32_t i = 0; i < d.ModPointCount(); ++i) {
+        const TModPoint* g = d.GetModPoint(i);
+        s.Grips.emplace_back(g->X, g->Y, g->Index, g->Color);
+      }
+      TFakePrinter printer(297, 210, 50);
+      TScopedPrinter use(printer);
+      d.Print(QStringLiteral("T"), 1);
+      if (!printer.Jobs().empty() && !printer.Jobs()[0].Pages.empty())
+        s.Printed = printer.Jobs()[0].Pages[0];
+      d.ZoomToRect(TDoubleRect{0, 0, 60, 60});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      s.Shown = d.BackgroundImage().copy();
+    }
+    EXPECT_GT(seen[0].Width, 0);
+    EXPECT_EQ(seen[0].Width, seen[1].Width);
+    EXPECT_EQ(seen[0].Height, seen[1].Height);
+    EXPECT_TRUE(seen[0].Bounds == seen[1].Bounds);
+    EXPECT_EQ(seen[0].Record.toHex().toStdString(), seen[1].Record.toHex().toStdString());
+    EXPECT_EQ(seen[0].Hits, seen[1].Hits);
+    EXPECT_EQ(seen[0].Grips, seen[1].Grips);
+    EXPECT_FALSE(seen[0].Printed.isNull());
+    EXPECT_TRUE(seen[0].Printed == seen[1].Printed);
+    EXPECT_TRUE(seen[0].Shown == seen[1].Shown);
   }
 }
 
