@@ -390,6 +390,7 @@ TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawn
     TSeen seen[2];
     for (int outOfView = 0; outOfView < 2; ++outOfView) {
       TScriptedUi ui;
+      TScopedUi useUi(ui);
       TVectrune d;
       d.resize(400, 300);
       d.SetAutoRepaint(false);
@@ -441,8 +442,12 @@ TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawn
       s.Width = t->TextWidth;
       s.Height = t->TextBoxHeight;
       shown->GetBoundsRect(s.Bounds);
-      for (TFigure* f : {shown, static_cast<TFigure*>(t)}) {
-        // Names and object ids are unique per figure made.
+      // Names and object ids are unique per figure made.
+      std::vector<TFigure*> named{shown};
+      if (c.Grouped)
+        for (int32_t i = 0; i < static_cast<TFigureGrp*>(shown)->MemberCount(); ++i)
+          named.push_back(static_cast<TFigureGrp*>(shown)->GetMember(i));
+      for (TFigure* f : named) {
         f->Name = QStringLiteral("F");
         f->ObjectId = 1;
       }
