@@ -1583,11 +1583,13 @@ thread_local const TCanvas* tMeasureOnly = nullptr;
 
 }  // namespace
 
+QPainterPath TTextGlyphs::Outline() const { return LaidOutTexts().Outline(From, Extra, Font, Ascent, Text); }
+
 QPainterPath TTextGlyphs::Path(Qt::FillRule Rule) const
 {
   // As TextOut adds the glyphs to the path BeginPath emptied.
   QPainterPath path;
-  path.addPath(Map.map(Outline));
+  path.addPath(Map.map(Outline()));
   path.setFillRule(Rule);
   return path;
 }
@@ -1611,19 +1613,18 @@ bool TTextPathCapture::Lost() const
   return fGlyphs && fCanvas && fCanvas->GetPath().elementCount() != 0;
 }
 
-bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const QPainterPath& Outline,
-                                const QTransform& Map)
+bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const TTextGlyphs& Glyphs)
 {
   TTextPathCapture* c = tCapture;
   if (!c || c->fCanvas != &Canvas)
     return false;
   if (Path.elementCount() == 0 && !c->fGlyphs) {
-    c->fGlyphs = TTextGlyphs{Outline, Map};
+    c->fGlyphs = Glyphs;
     return true;
   }
   // Another text: the one set aside goes first, where the canvas would have put it.
   if (c->fGlyphs && Path.elementCount() == 0) {
-    Path.addPath(c->fGlyphs->Map.map(c->fGlyphs->Outline));
+    Path.addPath(c->fGlyphs->Map.map(c->fGlyphs->Outline()));
     c->fGlyphs.reset();
   }
   return false;
@@ -1677,10 +1678,9 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   if (fFont.Escapement != 0)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
-    const QPainterPath glyphs = LaidOutTexts().Outline(fFont, fCharExtra, font, fm.ascent(), Text);
-    const QTransform map = local * ToQTransform(fTransform);
-    if (!TTextPathCapture::SetAside(*this, fPath, glyphs, map))
-      fPath.addPath(map.map(glyphs));
+    const TTextGlyphs glyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * ToQTransform(fTransform)};
+    if (!TTextPathCapture::SetAside(*this, fPath, glyphs))
+      fPath.addPath(glyphs.Map.map(glyphs.Outline()));
     return;
   }
   if (d->Unmapped || TTextMeasureOnly::Skips(*this))

@@ -12,16 +12,28 @@
 // A caller that only needs what drawing a text measures (its extent at the
 // canvas's font) may have the canvas leave the glyphs unpainted instead.
 
+#include <QFont>
 #include <QPainterPath>
+#include <QString>
 #include <QTransform>
+#include <cstdint>
 #include <optional>
 
-class TCanvas;
+#include "platform/Canvas.h"
 
-/// The glyphs of one text drawn alone into a path that held nothing.
+/// The glyphs of one text drawn alone into a path that held nothing: what
+/// the canvas lays their outline out from, and the transform it maps it by.
+/// The outline is laid out (or found among the canvas's laid-out texts) only
+/// when asked for: a text whose region nothing asks for never needs it.
 struct TTextGlyphs {
-  QPainterPath Outline;  // shared with the canvas's laid-out texts
-  QTransform Map;        // the text's place, turn and the canvas's transform
+  TFont From;     // the canvas's font, as its laid-out texts are keyed
+  int32_t Extra;  // its character spacing
+  QFont Font;     // the font made from both
+  int Ascent;     // the font's ascent
+  QString Text;
+  QTransform Map;  // the text's place, turn and the canvas's transform
+  /// The outline at (0, Ascent), as the canvas lays it out.
+  QPainterPath Outline() const;
   /// The path the canvas would have held (the mapped outline added to an
   /// empty path), under Rule.
   QPainterPath Path(Qt::FillRule Rule) const;
@@ -50,7 +62,7 @@ public:
   /// For the canvas: sets a text's glyphs aside when a capture on this thread
   /// waits for one on Canvas and the path holds nothing; false when the text
   /// goes into the path (after any text set aside, which Path receives first).
-  static bool SetAside(const TCanvas& Canvas, QPainterPath& Path, const QPainterPath& Outline, const QTransform& Map);
+  static bool SetAside(const TCanvas& Canvas, QPainterPath& Path, const TTextGlyphs& Glyphs);
 
 private:
   TCanvas* fCanvas;
