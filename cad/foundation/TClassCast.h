@@ -21,7 +21,9 @@
 /// class. This holds for every class in which From is a single base (never
 /// two From subobjects in one object), as for the network's parts and plans
 /// and the figures.
-/// A class beyond the table's room is cast the plain way.
+/// The table is open-addressed on the class's type_info address, so a class
+/// is mostly found at its first slot, whatever classes came before it. A
+/// class beyond the table's room is cast the plain way.
 template <class To, class From>
 To* ClassCast(From* P)
 {
@@ -34,15 +36,22 @@ To* ClassCast(From* P)
     std::ptrdiff_t Shift;
     bool Hit;
   };
-  thread_local std::array<TEntry, 32> table{};
-  thread_local std::size_t used = 0;
+  constexpr std::size_t kSlots = 64;
+  thread_local std::array<TEntry, kSlots> table{};
   const std::type_info* c = &typeid(*P);
   const auto from = reinterpret_cast<std::uintptr_t>(P);
-  for (std::size_t i = 0; i < used; ++i)
-    if (table[i].Class == c)
-      return table[i].Hit ? reinterpret_cast<To*>(from + static_cast<std::uintptr_t>(table[i].Shift)) : nullptr;
-  To* r = dynamic_cast<To*>(P);
-  if (used < table.size())
-    table[used++] = {c, r ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(r) - from) : 0, r != nullptr};
-  return r;
+  // Fibonacci hashing of the address: its top six bits pick the first slot.
+  const auto key = reinterpret_cast<std::uintptr_t>(c);
+  std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 58);
+  for (std::size_t probes = 0; probes < kSlots; ++probes, slot = (slot + 1) % kSlots) {
+    TEntry& e = table[slot];
+    if (e.Class == c)
+      return e.Hit ? reinterpret_cast<To*>(from + static_cast<std::uintptr_t>(e.Shift)) : nullptr;
+    if (!e.Class) {
+      To* r = dynamic_cast<To*>(P);
+      e = {c, r ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(r) - from) : 0, r != nullptr};
+      return r;
+    }
+  }
+  return dynamic_cast<To*>(P);
 }
