@@ -257,7 +257,11 @@ void SteadyPaint(benchmark::State& State)
   Compare(State, total / n, plainMs);
 }
 
-void FirstPaintAfterViewChange(benchmark::State& State)
+/// Zooms to about 15 % of the page, then times each view change Step makes
+/// (with the iteration's parity) followed by the paint it asks for, against
+/// the plain drawing of the figures then in view.
+template <class F>
+void FirstPaintAfterEach(benchmark::State& State, F&& Step)
 {
   TScaleDrawing& s = Drawing(State.range(0));
   ZoomToPart(*s.D);
@@ -268,44 +272,34 @@ void FirstPaintAfterViewChange(benchmark::State& State)
   const double plainMs = MedianMs(3, [&] { PlainPaint(s, plain, &visible); });
   double total = 0;
   int n = 0;
-  bool right = true;
   for (auto _ : State) {
-    // A pan by 20 pixels and back, each followed by the paint it asks for.
     total += MedianMs(1, [&] {
-      s.D->SetHorzScrollPos(s.D->HorzScrollPosition() + (right ? 20 : -20), true);
+      Step(*s.D, n % 2 == 0);
       s.D->PaintNow();
     });
-    right = !right;
     ++n;
   }
   Compare(State, total / n, plainMs);
   s.D->FitToWindow();
 }
 
+void FirstPaintAfterViewChange(benchmark::State& State)
+{
+  // A pan by 20 pixels and back.
+  FirstPaintAfterEach(State, [](TVectrune& D, bool Right) {
+    D.SetHorzScrollPos(D.HorzScrollPosition() + (Right ? 20 : -20), true);
+  });
+}
+
 void FirstPaintAfterZoom(benchmark::State& State)
 {
-  TScaleDrawing& s = Drawing(State.range(0));
-  ZoomToPart(*s.D);
-  s.D->PaintNow();
-  TDoubleRect visible{};
-  s.D->GetVisibleRect(visible);
-  QImage plain(1920, 1080, QImage::Format_RGB32);
-  const double plainMs = MedianMs(3, [&] { PlainPaint(s, plain, &visible); });
-  // A wheel notch in and back out: a tenth of the scale, each followed by the paint it asks for.
-  const int32_t step = std::max<int32_t>(1, static_cast<int32_t>(s.D->ZoomScale() / 10));
-  double total = 0;
-  int n = 0;
-  bool in = true;
-  for (auto _ : State) {
-    total += MedianMs(1, [&] {
-      s.D->ZoomBy(in ? step : -step);
-      s.D->PaintNow();
-    });
-    in = !in;
-    ++n;
-  }
-  Compare(State, total / n, plainMs);
-  s.D->FitToWindow();
+  // A wheel notch in and back out: a tenth of the scale it was zoomed to.
+  int32_t step = 0;
+  FirstPaintAfterEach(State, [&step](TVectrune& D, bool In) {
+    if (step == 0)
+      step = std::max<int32_t>(1, D.ZoomScale() / 10);
+    D.ZoomBy(In ? step : -step);
+  });
 }
 
 void SelectionChange(benchmark::State& State)
