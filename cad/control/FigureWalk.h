@@ -19,7 +19,7 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
     const TFigure* f = List[I + ahead].get();
     __builtin_prefetch(f);
     __builtin_prefetch(&f->AttachedFigures);
-    __builtin_prefetch(&f->Layer);
+    __builtin_prefetch(std::addressof(f->Layer));
   }
 }
 

@@ -198,6 +198,7 @@ void TFigureIndex::Changed(const TFigure* Figure)
       return;
   }
   TEntry& e = Entry(slot);
+  ++fChanges;
   if (!e.Dirty) {
     e.Dirty = true;
     fDirty.push_back(slot);
@@ -222,7 +223,7 @@ void TFigureIndex::Measure(TEntry& E)
   E.Top = FloatBelow(box.Top);
   E.Right = FloatAbove(box.Right);
   E.Bottom = FloatAbove(box.Bottom);
-  fWidestPen = std::max(fWidestPen, E.Figure->PenWidth);
+  fWidestPen = std::max<int32_t>(fWidestPen, E.Figure->PenWidth);
   NoteOwned(E.Figure);
   if (!E.Loose) {
     if (!fHaveExtent) {
@@ -496,6 +497,13 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigur
   return QueryBoxes(boxes, false, Out);
 }
 
+bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out,
+                         std::vector<int64_t>& Orders)
+{
+  std::vector<TDoubleRect> boxes{Widened(Rect, Pad)};
+  return QueryBoxes(boxes, false, Out, &Orders);
+}
+
 bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out)
 {
   std::vector<TDoubleRect> boxes;
@@ -506,9 +514,12 @@ bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std:
   return QueryBoxes(boxes, true, Out);
 }
 
-bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out)
+bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out,
+                              std::vector<int64_t>* Orders)
 {
   Out.clear();
+  if (Orders)
+    Orders->clear();
   Sync();
   if (!fHaveExtent)
     return false;
@@ -598,6 +609,11 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     if (i + 8 < hits.size())
       __builtin_prefetch(hits[i + 8].second);
     Out.push_back(hits[i].second->Figure);
+  }
+  if (Orders) {
+    Orders->reserve(hits.size());
+    for (const auto& h : hits)
+      Orders->push_back(h.first);
   }
   return true;
 }

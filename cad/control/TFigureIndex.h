@@ -56,12 +56,19 @@ public:
   /// Counts the additions, removals, reorders and resets told so far: a
   /// list of figures in drawing order holds while the count stays.
   uint64_t ListChanges() const { return fListChanges; }
+  /// Counts the outline changes told of figures of the list (and of the
+  /// figures they own): while the count and ListChanges stay, no figure of
+  /// the list was told changed.
+  uint64_t Changes() const { return fChanges; }
 
   /// The figures of the list whose padded bounds meet Rect widened by Pad
   /// (world units) on every side, and every loose figure, in drawing order.
   /// Answers false without filling Out when Rect covers every filed figure:
   /// the caller's own walk over the list is then the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
+  /// The same with the place in the drawing order of each answer (Orders,
+  /// beside Out): the places hold while ListChanges stays.
+  bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out, std::vector<int64_t>& Orders);
   /// The same for several rectangles: the figures near any of them, each
   /// once, in drawing order, and every figure noted as reaching far (while
   /// that note is known); false when one of them covers every filed figure.
@@ -136,7 +143,8 @@ private:
   /// A fresh entry for Figure, filed under it in fSlots.
   uint32_t NewEntry(TFigure* Figure);
   void FreeEntry(uint32_t Slot);
-  bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out);
+  bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out,
+                  std::vector<int64_t>* Orders = nullptr);
   void Sync();
   void Rebuild();
   void Renumber();
@@ -182,4 +190,5 @@ private:
   bool fOrderStale = false;
   bool fMeasuring = false;
   uint64_t fListChanges = 0;
+  uint64_t fChanges = 0;
 };

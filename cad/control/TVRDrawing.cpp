@@ -1,5 +1,6 @@
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/PaintedOutlines.h"
+#include "cad/control/SettledWalk.h"
 #include "cad/control/TakeOutOfList.h"
 
 #include <algorithm>

@@ -37,6 +37,7 @@ class TBlock;
 class TFigure;
 class TFigureIndex;
 class TLayer;
+struct TSettledWalk;
 class TMetafile;
 class TModPoint;
 struct TTaggedItem;
@@ -899,6 +900,9 @@ protected:
   std::unique_ptr<TFigureIndex> fIndex;
   /// While regions are dropped for a view change no figure's geometry changes.
   bool fDroppingRegions = false;
+  /// What the view's last figure walk left settled out of the view
+  /// (cad/control/SettledWalk.h).
+  std::unique_ptr<TSettledWalk> fSettled;
   /// The cached page image with the figure guides drawn over it (no grips),
   /// and the grip rectangles (pixels) drawn over it since.
   QImage fGuided;

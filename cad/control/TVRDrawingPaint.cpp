@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/PaintedOutlines.h"
+#include "cad/control/SettledWalk.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
@@ -21,6 +23,7 @@
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TNoted.h"
 #include "cad/figures/TPolyline.h"
 #include "cad/figures/TRectangle.h"
 #include "cad/figures/TText.h"
@@ -246,6 +249,42 @@ void SettleSkipped(TFigure* Figure, bool KeptBefore)
   }
 }
 
+// A figure settled out of the view (SkipsCleanly, SettleSkipped) that the
+// same settling leaves as it is until it changes: it makes no region (a
+// view change drops regions, and the walk owes them again), and an arc's
+// angles were taken already.
+bool SettlesOnce(TFigure* Figure)
+{
+  const TFigureClass* cls = &Figure->ClassType();
+  if (cls == &TFigureGrp::StaticClass()) {
+    auto* g = static_cast<TFigureGrp*>(Figure);
+    for (int32_t i = 0; i < g->MemberCount(); ++i)
+      if (!SettlesOnce(g->GetMember(i)))
+        return false;
+    return !g->IsClosed();
+  }
+  if (Figure->IsClosed())
+    return false;
+  if (cls == &TArc::StaticClass()) {
+    const auto* a = static_cast<const TArc*>(Figure);
+    return !(a->StartAngle == 0 && a->EndAngle == 0);
+  }
+  return true;
+}
+
+// Merges the figures of Lists (each in drawing order, with their places)
+// into one list in drawing order, each figure once.
+void MergePlaced(std::initializer_list<const std::vector<TSettledWalk::TPlaced>*> Lists,
+                 std::vector<TSettledWalk::TPlaced>& Out)
+{
+  Out.clear();
+  for (const auto* l : Lists)
+    Out.insert(Out.end(), l->begin(), l->end());
+  std::sort(Out.begin(), Out.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  Out.erase(std::unique(Out.begin(), Out.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
+            Out.end());
+}
+
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
 // Draws the guides of the figures in Near (a subsequence of Figures in
@@ -281,6 +320,9 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   TVRDrawEngine* engine = GetDrawEngine();
   if (!engine)
     return;
+  if (!fSettled)
+    fSettled = std::make_unique<TSettledWalk>();
+  TSettledWalk& settled = *fSettled;
   TDoubleRect visible{};
   GetVisibleRect(visible);
   // The figures that may reach the view, in drawing order: a subsequence of the list.
@@ -288,8 +330,16 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // another canvas shows other parts of the drawing.
   const bool onView = engine->GetCanvas() == BackgroundCanvas() && !engine->Printing && !Isometric();
   std::vector<TFigure*> near;
-  if (onView)
-    FiguresNear(visible, PaintReach, near);
+  std::vector<int64_t> nearOrders;
+  // The index answered the figures near the view with their places.
+  bool placed = false;
+  if (onView) {
+    double pad = PaintReach + fIndex->WidestPen() + 4;
+    SurfaceToWorldLen(pad);
+    placed = std::isfinite(pad) && fIndex->Query(visible, std::fabs(pad), near, nearOrders);
+    if (!placed)
+      FiguresNear(visible, PaintReach, near);
+  }
   // On the view's own raster picture closed figures without a fill to draw
   // are only stroked, and owe their regions as the paths they were stroked
   // from (cad/control/PaintedOutlines.h).
@@ -297,33 +347,49 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // After a view change no path is kept (they went with the regions): a
   // skipped figure then has none to forget.
   const bool keptBefore = !painted_outlines::State().Kept.empty();
-  size_t next = 0;
-  // By index: a figure's drawing must not invalidate the walk.
-  for (int32_t i = 0; i < FigureCount(); ++i) {
-    TFigure* f = fFigures[static_cast<size_t>(i)].get();
-    const bool isNear = !onView || (next < near.size() && near[next] == f);
-    if (isNear)
-      ++next;
+  // The walk over every figure is left out when nothing changed since the
+  // last one that settled the figures out of the view (cad/control/SettledWalk.h),
+  // and the list holds no figure the index answers everywhere (whose
+  // drawing might do anything).
+  const uint64_t edition = figure_edition::Now();
+  const uint64_t listChanges = fIndex->ListChanges(), changes = fIndex->Changes();
+  auto sameLayers = [&] {
+    if (settled.Layers.size() != fLayers.size())
+      return false;
+    for (size_t i = 0; i < fLayers.size(); ++i)
+      if (settled.Layers[i] != fLayers[i].get())
+        return false;
+    return true;
+  };
+  const bool walkSettled = placed && !ARangeCheck && settled.Valid && settled.Edition == edition &&
+                           settled.ListChanges == listChanges && settled.Changes == changes &&
+                           settled.Engine == engine && settled.Canvas == engine->GetCanvas() &&
+                           settled.Outlines == outlines && settled.NativeFill == NativeFill && sameLayers() &&
+                           fIndex->NoLooseFigures();
+  settled.Valid = false;
+  // Walks one figure; true when a figure out of the view must be walked
+  // again at the next paint (what its walk does may differ after a view change).
+  auto walk = [&](TFigure* f, bool isNear) {
     if (!IsFigureShown(f))
-      continue;
+      return false;
     if (!isNear && ARangeCheck)
-      continue;
+      return false;
     if (!isNear && SkipsCleanly(f)) {
       SettleSkipped(f, keptBefore);
-      continue;
+      return f->Drawing != this || !SettlesOnce(f);
     }
     // A text's drawing stores its size on the device: one that measured the
     // same last time takes that size without being drawn.
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
         static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
       SettleSkipped(f, keptBefore);
-      continue;
+      return true;
     }
     if (ARangeCheck) {
       TDoubleRect b{};
       f->GetBoundsRect(b);
       if (!DoubleRectsIntersect(b, visible))
-        continue;
+        return true;
     }
     const bool grayed = IsFigureGrayed(f);
     if (outlines) {
@@ -333,6 +399,66 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       f->Draw(*engine, grayed);
     }
     f->DrawDimensionLines(*engine, grayed);
+    return true;
+  };
+  std::vector<TSettledWalk::TPlaced> nearNow, again;
+  bool knowAgain = placed && !ARangeCheck;
+  if (placed) {
+    nearNow.reserve(near.size());
+    for (size_t i = 0; i < near.size(); ++i)
+      nearNow.emplace_back(nearOrders[i], near[i]);
+  }
+  if (walkSettled) {
+    // The figures near the view now and at the last walk, and those out of
+    // it to be walked again; every other figure keeps what it settled.
+    std::vector<TSettledWalk::TPlaced> visit;
+    MergePlaced({&nearNow, &settled.Near, &settled.Again}, visit);
+    size_t next = 0;
+    for (size_t i = 0; i < visit.size(); ++i) {
+      // The figures lie scattered in memory: fetched a few ahead.
+      if (i + 4 < visit.size())
+        __builtin_prefetch(visit[i + 4].second);
+      const auto& [order, f] = visit[i];
+      const bool isNear = next < nearNow.size() && nearNow[next].first == order;
+      if (isNear)
+        ++next;
+      if (walk(f, isNear) && !isNear)
+        again.emplace_back(order, f);
+    }
+  } else {
+    size_t next = 0;
+    // By index: a figure's drawing must not invalidate the walk.
+    for (int32_t i = 0; i < FigureCount(); ++i) {
+      TFigure* f = fFigures[static_cast<size_t>(i)].get();
+      const bool isNear = !onView || (next < near.size() && near[next] == f);
+      if (isNear)
+        ++next;
+      if (!walk(f, isNear) || isNear || !knowAgain)
+        continue;
+      int64_t order = 0;
+      if (fIndex->OrderOf(f, order))
+        again.emplace_back(order, f);
+      else
+        knowAgain = false;
+    }
+  }
+  // What this walk settled stands for the next while nothing changed
+  // during it either.
+  if (knowAgain && figure_edition::Now() == edition && fIndex->ListChanges() == listChanges &&
+      fIndex->Changes() == changes) {
+    settled.Valid = true;
+    settled.Edition = edition;
+    settled.ListChanges = listChanges;
+    settled.Changes = changes;
+    settled.Engine = engine;
+    settled.Canvas = engine->GetCanvas();
+    settled.Outlines = outlines;
+    settled.NativeFill = NativeFill;
+    settled.Layers.clear();
+    for (const auto& l : fLayers)
+      settled.Layers.push_back(l.get());
+    settled.Near.swap(nearNow);
+    settled.Again.swap(again);
   }
 }
 
@@ -412,18 +538,61 @@ void TVRDrawing::DrawFigureGuides()
   // attached pictures reach beyond the bounds, and a label hook may give any
   // figure a label (every figure is asked then).
   std::vector<TFigure*> near;
+  std::vector<int64_t> nearOrders;
+  bool placed = false;
   if (!OnLabelText) {
     TDoubleRect visible{};
     GetVisibleRect(visible);
-    FiguresNear(visible, GuideReach, near);
+    double pad = GuideReach + fIndex->WidestPen() + 4;
+    SurfaceToWorldLen(pad);
+    placed = !Isometric() && std::isfinite(pad) && fIndex->Query(visible, std::fabs(pad), near, nearOrders);
+    if (!placed)
+      FiguresNear(visible, GuideReach, near);
   }
   ClipToDrawingArea(*canvas);
+  if (!fSettled)
+    fSettled = std::make_unique<TSettledWalk>();
+  TSettledWalk& settled = *fSettled;
+  const uint64_t edition = figure_edition::Now(), listChanges = fIndex->ListChanges();
+  if (placed && settled.FarValid && settled.FarEdition == edition && settled.FarListChanges == listChanges) {
+    // The figures reaching far are those the last walk over every figure
+    // found (no label, picture or list changed since; the index's note of
+    // them holds as well): only they and the figures near the view are asked.
+    std::vector<TSettledWalk::TPlaced> nearNow, asked;
+    nearNow.reserve(near.size());
+    for (size_t i = 0; i < near.size(); ++i)
+      nearNow.emplace_back(nearOrders[i], near[i]);
+    MergePlaced({&nearNow, &settled.Far}, asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+      if (i + 4 < asked.size())
+        __builtin_prefetch(asked[i + 4].second);
+      TFigure* f = asked[i].second;
+      if (!(f->Layer && f->Layer->State == lsHidden))
+        f->DrawExtras(*engine);
+    }
+    settled.FarValid = figure_edition::Now() == edition && fIndex->ListChanges() == listChanges;
+    ClearClip(*canvas);
+    return;
+  }
   std::vector<TFigure*> far;
   DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine, far);
   // The page with guides kept after this paint shows the labels and
   // pictures of these figures: redrawing its grip areas asks them (and the
   // figures near the areas) without walking the list again.
   fIndex->NoteFarReaching(far);
+  // Kept with their places for the paints after, while nothing changes.
+  settled.FarValid = figure_edition::Now() == edition && fIndex->ListChanges() == listChanges;
+  settled.Far.clear();
+  for (TFigure* f : far) {
+    int64_t order = 0;
+    if (!settled.FarValid || !fIndex->OrderOf(f, order)) {
+      settled.FarValid = false;
+      break;
+    }
+    settled.Far.emplace_back(order, f);
+  }
+  settled.FarEdition = edition;
+  settled.FarListChanges = listChanges;
   ClearClip(*canvas);
 }
 
@@ -633,7 +802,7 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     f->GetBoundsRect(b);
     WorldToSurface(b.Left, b.Top);
     WorldToSurface(b.Right, b.Bottom);
-    add(b.Left, b.Top, b.Right, b.Bottom, std::max(f->PenWidth, 0) + GripReach);
+    add(b.Left, b.Top, b.Right, b.Bottom, std::max<int32_t>(f->PenWidth, 0) + GripReach);
   }
 }
 

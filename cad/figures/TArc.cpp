@@ -510,16 +510,16 @@ void TArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   switch (Tag) {
   case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
   case 91: ArcStyle = *static_cast<const uint8_t*>(Value); break;
-  case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
+  case 20: BrushColor.AssignBytes(Value); break;
   case 21: {
     int32_t tenths = 0;
     std::memcpy(&tenths, Value, sizeof(int32_t));
     Radius = tenths / 10.0;
     break;
   }
-  case 222: std::memcpy(&Radius, Value, sizeof(double)); break;
-  case 220: std::memcpy(&StartAngle, Value, sizeof(double)); break;
-  case 221: std::memcpy(&EndAngle, Value, sizeof(double)); break;
+  case 222: Radius.AssignBytes(Value); break;
+  case 220: StartAngle.AssignBytes(Value); break;
+  case 221: EndAngle.AssignBytes(Value); break;
   default: TFigure::SetTag(Tag, Value, Size); break;
   }
 }

@@ -98,9 +98,9 @@ public:
 
   // --- Data -------------------------------------------------------------------
 
-  uint8_t ArcStyle = asOpen;
-  double StartAngle = 0;
-  double EndAngle = 0;
+  TNoted<uint8_t> ArcStyle{asOpen};
+  TNoted<double> StartAngle{0.0};
+  TNoted<double> EndAngle{0.0};
 
 protected:
   /// The construction of an arc for a derived class object (same arguments).
@@ -194,9 +194,9 @@ public:
 
   // --- Data -------------------------------------------------------------------
 
-  uint8_t ArcStyle = asOpen;
-  double StartAngle = 0;
-  double EndAngle = 0;
+  TNoted<uint8_t> ArcStyle{asOpen};
+  TNoted<double> StartAngle{0.0};
+  TNoted<double> EndAngle{0.0};
   double RadiusX = 0;
   double RadiusY = 0;
 

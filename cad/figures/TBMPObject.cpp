@@ -280,14 +280,14 @@ void TBMPObject::BuildOutlinePath(TVRDrawEngine& Engine)
   for (int32_t i = 1; i <= 4; ++i)
     corners.push_back(GetPoint(i));
   TRegionHandle none = TRegionHandle::None();
-  Engine.DrawStyledPolygon(corners, ResolvedPenColor(), std::max(PenWidth, 0), PenStyle, clWhite, bsClear, none,
+  Engine.DrawStyledPolygon(corners, ResolvedPenColor(), std::max<int32_t>(PenWidth, 0), PenStyle, clWhite, bsClear, none,
                            nullptr);
 }
 
 void TBMPObject::DrawFill(TVRDrawEngine& Engine, bool Grayed)
 {
   if (Grayed) {
-    const int32_t width = std::max(PenWidth, 0);
+    const int32_t width = std::max<int32_t>(PenWidth, 0);
     Engine.DrawLineWithEnds(GetPoint(1), GetPoint(3), clSilver, width, PenStyle, rsNone, 0, 0, false);
     Engine.DrawLineWithEnds(GetPoint(2), GetPoint(4), clSilver, width, PenStyle, rsNone, 0, 0, false);
     return;

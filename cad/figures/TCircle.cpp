@@ -211,7 +211,7 @@ void TCircle::BuildOutlinePath(TVRDrawEngine& Engine)
 {
   const TDoublePoint c = GetPoint(1);
   TRegionHandle none = TRegionHandle::None();
-  Engine.DrawCircleXY(clBlack, std::max(PenWidth, 0), c.X, c.Y, Radius, PenStyle, clWhite, bsClear, none,
+  Engine.DrawCircleXY(clBlack, std::max<int32_t>(PenWidth, 0), c.X, c.Y, Radius, PenStyle, clWhite, bsClear, none,
                       HatchCircle != 0);
 }
 
@@ -276,8 +276,8 @@ void TCircle::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   switch (Tag) {
   case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
-  case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
-  case 220: std::memcpy(&Radius, Value, sizeof(double)); break;
+  case 20: BrushColor.AssignBytes(Value); break;
+  case 220: Radius.AssignBytes(Value); break;
   case 21: {
     int32_t tenths = 0;
     std::memcpy(&tenths, Value, sizeof(int32_t));

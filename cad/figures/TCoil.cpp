@@ -115,7 +115,7 @@ bool THellical::HitTest(double X, double Y)
 {
   // The base segment test would only find the short stroke between the two
   // points, which is not drawn; the user points at the half circles.
-  double tolerance = std::max(PenWidth, 0) + 2.0;
+  double tolerance = std::max<int32_t>(PenWidth, 0) + 2.0;
   if (TVRDrawEngine* engine = DrawingEngine())
     tolerance = engine->WorldLength(tolerance);
   bool hit = false;

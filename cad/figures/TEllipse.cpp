@@ -315,7 +315,7 @@ void TEllipse::SetTag(uint8_t Tag, const void* Value, int32_t Size)
 {
   switch (Tag) {
   case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
-  case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
+  case 20: BrushColor.AssignBytes(Value); break;
   case 220: std::memcpy(&RadiusX, Value, sizeof(double)); break;
   case 221: std::memcpy(&RadiusY, Value, sizeof(double)); break;
   case 21:

@@ -393,7 +393,7 @@ void TElpArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   switch (Tag) {
   case 90: BrushStyle = StyleFromByte(*static_cast<const uint8_t*>(Value)); break;
   case 91: ArcStyle = *static_cast<const uint8_t*>(Value); break;
-  case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
+  case 20: BrushColor.AssignBytes(Value); break;
   case 21: {
     // A legacy radius, kept in the base radius that the elliptic arc does not use.
     int32_t tenths = 0;
@@ -403,8 +403,8 @@ void TElpArc::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   }
   case 222: std::memcpy(&RadiusX, Value, sizeof(double)); break;
   case 223: std::memcpy(&RadiusY, Value, sizeof(double)); break;
-  case 220: std::memcpy(&StartAngle, Value, sizeof(double)); break;
-  case 221: std::memcpy(&EndAngle, Value, sizeof(double)); break;
+  case 220: StartAngle.AssignBytes(Value); break;
+  case 221: EndAngle.AssignBytes(Value); break;
   default: TFigure::SetTag(Tag, Value, Size); break;
   }
 }

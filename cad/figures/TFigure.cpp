@@ -177,8 +177,12 @@ void TFigure::SetLabelText(const QString& Value)
 
 void TFigure::SetAttachedBitmap(std::unique_ptr<QImage> Value)
 {
-  if (fExtras || Value)
+  if (fExtras || Value) {
+    // The picture reaches anywhere: the paint's list of such figures changes.
+    if (Value || AttachedBitmap())
+      figure_edition::Bump();
     Extras().AttachedBitmap = std::move(Value);
+  }
 }
 
 void TFigure::SetCustomData(std::unique_ptr<TMemoryStream> Value)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cad/figures/TFigureFactory.h"
+#include "cad/figures/TNoted.h"
 #include "cad/foundation/VRTypes.h"
 #include "platform/Colors.h"
 #include "platform/Region.h"
@@ -437,14 +438,14 @@ public:
   std::unique_ptr<TFigureFill> Fill;
   QString Name;
   double Angle = 0;
-  double Radius = 0;
+  TNoted<double> Radius{0.0};
   /// Lines and polylines whose start or end is joined to this figure.
   TSparseList<TFigure*> Joins;
   /// Dimension lines (owned).
   TSparseList<std::unique_ptr<TFigure>> SubFigures;
   /// Attached figures (owned).
   TSparseList<std::unique_ptr<TFigure>> AttachedFigures;
-  TLayer* Layer = nullptr;
+  TNoted<TLayer*> Layer{nullptr};
   TVRDrawing* Drawing = nullptr;
   double ShapeAngle = 0;
   /// Device region of a closed figure, built when it is drawn.
@@ -521,12 +522,12 @@ public:
   /// Program-wide running number, unique among all figures of the run.
   int32_t Identity = 0;
   int32_t ObjectId = 0;
-  int32_t PenWidth = -1;
-  TColor PenColor = 0;
-  int32_t PenStyle = -1;
-  int32_t RowStyle = -1;
-  TColor BrushColor = -1;
-  int32_t BrushStyle = -1;
+  TNoted<int32_t> PenWidth{-1};
+  TNoted<TColor> PenColor{0};
+  TNoted<int32_t> PenStyle{-1};
+  TNoted<int32_t> RowStyle{-1};
+  TNoted<TColor> BrushColor{-1};
+  TNoted<int32_t> BrushStyle{-1};
   TColor PatternColor = 0;
   int32_t TextureScale = 2;
   int32_t PointCount = 0;
@@ -544,15 +545,15 @@ public:
   uint8_t Loaded = 0;
   uint8_t HasDimensionLines = 0;
   uint8_t ToolShift = 0;
-  uint8_t Mode = 1;
+  TNoted<uint8_t> Mode{1};
   uint8_t Modified = 1;
   uint8_t FirstSelected = 0;
   uint8_t Deleted = 0;
   uint8_t RotateMode = 0;
   uint8_t InDetail = 0;
-  uint8_t Visible = 1;
-  uint8_t NativeFill = 0;
-  uint8_t Attached = 0;
+  TNoted<uint8_t> Visible{1};
+  TNoted<uint8_t> NativeFill{0};
+  TNoted<uint8_t> Attached{0};
   uint8_t Loading = 0;
   uint8_t HatchKind = 0;
   uint8_t GradientKind = 0;
@@ -563,7 +564,7 @@ public:
   /// region is built when it is first asked for (see TVRDrawing::SettleRegion).
   uint8_t RegionOwed = 0;
   uint8_t HitInside = 0;
-  uint8_t ShowLabel = 0;
+  TNoted<uint8_t> ShowLabel{0};
 
 private:
   uint8_t fSelected = 0;

@@ -27,7 +27,7 @@ std::unique_ptr<TFigure> TFigure::ExplodeToPolylines()
   if (path.isEmpty())
     return nullptr;
   QPainterPathStroker stroker;
-  stroker.setWidth(std::max(1, PenWidth));
+  stroker.setWidth(std::max<int32_t>(1, PenWidth));
   stroker.setCapStyle(Qt::SquareCap);
   stroker.setJoinStyle(Qt::BevelJoin);
   const QPainterPath widened = stroker.createStroke(path).simplified();

@@ -153,6 +153,8 @@ void TFigureGrp::AddFigure(std::unique_ptr<TFigure> Figure)
   if (!Figure || Figure.get() == this)
     return;
   Members.push_back(std::move(Figure));
+  // What the paint does with a group out of the view depends on its members.
+  figure_edition::Bump();
   OutlineValid = 0;
   Region.reset();
 }
@@ -233,6 +235,7 @@ std::unique_ptr<TFigure> TFigureGrp::RemoveMemberByName(const QString& AName)
     if (Members[i]->Name == AName) {
       std::unique_ptr<TFigure> found = std::move(Members[i]);
       Members.erase(Members.begin() + static_cast<std::ptrdiff_t>(i));
+      figure_edition::Bump();
       Modified = 1;
       FreeRegion();
       OutlineValid = 0;
@@ -246,6 +249,7 @@ void TFigureGrp::ClearMembers()
 {
   TFigureOwnedList old;
   old.swap(Members);
+  figure_edition::Bump();
   // Undo records and the selection forget each member (and what it owns,
   // nested members included) before it goes.
   for (auto& m : old) {
@@ -263,6 +267,7 @@ TFigureOwnedList TFigureGrp::ReleaseMembers()
 {
   TFigureOwnedList out;
   out.swap(Members);
+  figure_edition::Bump();
   OutlineValid = 0;
   Region.reset();
   return out;
@@ -324,6 +329,7 @@ TFigureOwnedList TFigureGrp::Dissolve()
   fDissolvedMembers.clear();
   TFigureOwnedList owned;
   owned.swap(Members);
+  figure_edition::Bump();
   for (auto& m : owned)
     fDissolvedMembers.push_back(m.get());
   Dissolved = 1;
@@ -354,6 +360,7 @@ void TFigureGrp::Regroup(TFigureOwnedList Owned)
   for (auto& m : Owned)
     if (m)
       Members.push_back(std::move(m));
+  figure_edition::Bump();
   fDissolvedMembers.clear();
   Dissolved = 0;
   OutlineValid = 0;
@@ -593,6 +600,7 @@ void TFigureGrp::ReplaceMemberForScale(size_t Index, double SX, double SY)
     ellipse->AttachOwned(std::move(f));
   std::unique_ptr<TFigure> old = std::move(Members[Index]);
   Members[Index] = std::move(ellipse);
+  figure_edition::Bump();
   // The undo records and the selection forget the circle; a modify record of
   // the group reads it back as a new circle in the ellipse's place.
   Drawing->FigureFreed(old.get());
@@ -935,6 +943,7 @@ void TFigureGrp::LoadTags(TStream& Stream)
     TFigureOwnedList extra(std::make_move_iterator(Members.begin() + ReloadIndex),
                            std::make_move_iterator(Members.end()));
     Members.erase(Members.begin() + ReloadIndex, Members.end());
+    figure_edition::Bump();
     for (auto& m : extra) {
       if (Drawing)
         Drawing->FigureFreed(m.get());
@@ -975,6 +984,7 @@ void TFigureGrp::ReadMember(const void* Value, int32_t Size)
     f->SetCombined(GroupCombined != 0);
     std::unique_ptr<TFigure> old = std::move(Members[static_cast<size_t>(ReloadIndex)]);
     Members[static_cast<size_t>(ReloadIndex)] = std::move(f);
+    figure_edition::Bump();
     if (Drawing)
       Drawing->FigureFreed(old.get());
     old.reset();
@@ -986,6 +996,7 @@ void TFigureGrp::ReadMember(const void* Value, int32_t Size)
     return; // a member of an unknown class is skipped
   f->SetCombined(GroupCombined != 0);
   Members.push_back(std::move(f));
+  figure_edition::Bump();
   if (ReloadMembers)
     ReloadIndex = MemberCount();
   OutlineValid = 0;

@@ -162,7 +162,7 @@ public:
 
   /// The members in drawing order (owned; empty while dissolved).
   TFigureOwnedList Members;
-  uint8_t GroupCombined = 0;
+  TNoted<uint8_t> GroupCombined{0};
   /// While set, reading the record refills the existing members in order.
   uint8_t ReloadMembers = 0;
   /// The group was ungrouped; its members belong to the drawing.
@@ -174,9 +174,9 @@ public:
   /// The four outline points match the members.
   uint8_t OutlineValid = 0;
   /// Drawn mirrored left to right about the middle of corners 1 and 2.
-  uint8_t Mirrored = 0;
+  TNoted<uint8_t> Mirrored{0};
   /// Draws, bounds and hit-tests as if scaled by this about the bounds' centre.
-  double DrawScale = 1.0;
+  TNoted<double> DrawScale{1.0};
 
 protected:
   /// Writes the base record with the outline of Figures and the group items

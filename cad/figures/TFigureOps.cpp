@@ -410,7 +410,7 @@ void TFigure::AssignTo(TFigure& Target)
 void TFigure::SelectPen(TVRDrawEngine& Engine, bool Grayed)
 {
   const TColor color = Grayed ? clSilver : ResolvedPenColor();
-  Engine.SetPen(std::max(PenWidth, 0), PenStyle, color);
+  Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, color);
   if (TCanvas* canvas = Engine.GetCanvas())
     canvas->StrokePath();
 }
@@ -449,8 +449,11 @@ void TFigure::DrawFill(TVRDrawEngine& Engine, bool Grayed)
     case fkPattern: sub = code == 23 ? TextureIndex : FillStyleToPattern(code); break;
     default: break;
   }
-  if (!Fill)
+  if (!Fill) {
     Fill = std::make_unique<TFigureFill>(this, sub, kind, HatchSpacing());
+    // Whether the paint may leave the figure out of the view depends on it.
+    figure_edition::Bump();
+  }
   Fill->SetKind(kind, sub);
   if (kind == fkPattern && sub == kPicturePattern)
     Fill->SetPictureFile(PictureFile());

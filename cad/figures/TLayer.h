@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "cad/figures/TNoted.h"
 #include "platform/Colors.h"
 #include "platform/Stream.h"
 
@@ -59,7 +60,7 @@ public:
   /// figures of a drawing in its own ordered list; this list is the host's.
   std::vector<std::unique_ptr<TFigure>> Figures;
   /// 0 normal, 1 hidden, 2 grayed.
-  uint8_t State = lsNormal;
+  TNoted<uint8_t> State{lsNormal};
   /// The drawing's render engine (not owned).
   TVRDrawEngine* Engine = nullptr;
   std::unique_ptr<TLayerHostData> HostData;

@@ -133,7 +133,7 @@ void TMathGraph::Draw(TVRDrawEngine& Engine, bool Grayed)
     return;
   // Bit 0 of AxisLabels asks for ticks, bit 1 for value labels.
   DrawMathGraph(Engine, DoubleRect(c1.X, c1.Y, c3.X, c3.Y), Grayed ? clSilver : ResolvedPenColor(), o.X, o.Y,
-                std::max(PenWidth, 0), PenStyle, LabelColor, GraphScale, Formula, (AxisLabels & 1) != 0,
+                std::max<int32_t>(PenWidth, 0), PenStyle, LabelColor, GraphScale, Formula, (AxisLabels & 1) != 0,
                 (AxisLabels & 2) != 0, PiLabels != 0, double(TickStep));
 }
 

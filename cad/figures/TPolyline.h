@@ -265,7 +265,7 @@ public:
 
   // --- Data ----------------------------------------------------------------
 
-  uint8_t Closed = 0;
+  TNoted<uint8_t> Closed{0};
   TDoublePoint CutLineStart;
   TDoublePoint CutLineEnd;
   uint8_t CuttingByLine = 0;

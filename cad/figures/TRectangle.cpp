@@ -382,7 +382,7 @@ void TRectangle::SetTag(uint8_t Tag, const void* Value, int32_t Size)
   auto flag = [&] { return static_cast<uint8_t>(byteValue() == 1 ? 1 : 0); };
   switch (Tag) {
   case 90: BrushStyle = StyleFromByte(byteValue()); break;
-  case 20: std::memcpy(&BrushColor, Value, sizeof(int32_t)); break;
+  case 20: BrushColor.AssignBytes(Value); break;
   case 91: DimEdge14 = flag(); break;
   case 92: DimEdge23 = flag(); break;
   case 93: DimEdge12 = flag(); break;

@@ -133,7 +133,7 @@ void TRichText::Draw(TVRDrawEngine& Engine, bool Grayed)
     for (int32_t i = 1; i <= 4; ++i)
       corners.push_back(GetPoint(i));
     TRegionHandle none = TRegionHandle::None();
-    Engine.DrawStyledPolygon(corners, Grayed ? clSilver : pen, std::max(PenWidth, 0), PenStyle,
+    Engine.DrawStyledPolygon(corners, Grayed ? clSilver : pen, std::max<int32_t>(PenWidth, 0), PenStyle,
                              Grayed ? clSilver : brush, bsClear, none, nullptr);
     return;
   }

@@ -652,7 +652,11 @@ void TText::Scale(const TDoublePoint& Origin, double SX, double SY)
 
 bool TText::SetPropertyValue(int32_t Id, const QString& AText, bool Flag, int32_t ByteValue, double Value)
 {
-  if (SetTextProperty(Id, AText, Flag, ByteValue, Value, Text, Font, TextHeight, PenColor))
+  // The pen colour is a noted field: it is handed over as a value and written back.
+  TColor pen = PenColor;
+  const bool changed = SetTextProperty(Id, AText, Flag, ByteValue, Value, Text, Font, TextHeight, pen);
+  PenColor = pen;
+  if (changed)
     TextChanged();
   return true;
 }

@@ -143,13 +143,13 @@ void TWMFObject::Draw(TVRDrawEngine& Engine, bool Grayed)
     TDoublePointArr corners;
     for (int32_t i = 1; i <= 4; ++i)
       corners.push_back(GetPoint(i));
-    Engine.DrawStyledPolygon(corners, Grayed ? clSilver : pen, std::max(PenWidth, 0), PenStyle,
+    Engine.DrawStyledPolygon(corners, Grayed ? clSilver : pen, std::max<int32_t>(PenWidth, 0), PenStyle,
                              Grayed ? clSilver : brush, BrushStyle, region, nullptr);
   }
   // The engine takes the corners in drawing order: top-left, along the top,
   // opposite, below the first (the figure's corners 1 to 4).
   Engine.DrawMetafileInRect(GetPoint(1), GetPoint(2), GetPoint(3), GetPoint(4), Grayed ? clSilver : pen,
-                            std::max(PenWidth, 0), PenStyle, *Metafile, region);
+                            std::max<int32_t>(PenWidth, 0), PenStyle, *Metafile, region);
   if (const TRegion* made = region.Get())
     Region = *made;
 }

@@ -38,7 +38,7 @@ TDoorTrace::TDoorTrace(const TFigureClass& Class, TLayer* ALayer, uint8_t AMode,
 }
 
 TDoorTrace::TDoorTrace(TNet* APlan, TNetDoor* AOpening, TNetPath* AWall)
-    : TFigure(StaticClass(), APlan ? APlan->Layer : nullptr, 0, APlan ? APlan->Drawing : nullptr)
+    : TFigure(StaticClass(), APlan ? APlan->Layer.Value() : nullptr, 0, APlan ? APlan->Drawing : nullptr)
 {
   SetDefaults();
   Plan = APlan;

@@ -3,13 +3,19 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/control/PaintedOutlines.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
+#include "cad/figures/TLayer.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TNoted.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/figures/TText.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TFaceRecord.h"
@@ -610,6 +616,187 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
   // Closed figures out of view owe their regions; made ones are in view.
   EXPECT_TRUE(d.GetFigure(10)->RegionOwed && !d.GetFigure(10)->Region);
   EXPECT_TRUE(d.GetFigure(11)->RegionOwed && !d.GetFigure(11)->Region);
+}
+
+
+// What a paint leaves behind: the picture, every record, the regions made
+// and owed (group members too), the figure hit at points all over the
+// drawing, and the regions then made for every figure owing one.
+struct TPaintState {
+  QImage Picture;
+  std::vector<QByteArray> Records;
+  std::vector<std::pair<bool, bool>> Owed;
+  std::vector<int32_t> Hits;
+  std::vector<std::optional<TRegion>> Regions;
+};
+
+TPaintState PaintState(TVectrune& D)
+{
+  TPaintState s;
+  s.Picture = D.BackgroundImage().copy();
+  std::vector<TFigure*> all;
+  for (int32_t i = 0; i < D.FigureCount(); ++i) {
+    TFigure* f = D.GetFigure(i);
+    all.push_back(f);
+    if (auto* g = dynamic_cast<TFigureGrp*>(f))
+      for (int32_t m = 0; m < g->MemberCount(); ++m)
+        all.push_back(g->GetMember(m));
+    s.Records.push_back(RecordBytes(f));
+  }
+  for (TFigure* f : all)
+    s.Owed.emplace_back(f->Region.has_value(), f->RegionOwed != 0);
+  for (double y = 5; y < 300; y += 15)
+    for (double x = 5; x < 400; x += 15)
+      s.Hits.push_back(D.IndexOfFigure(D.FindFigureAt(0, x, y)));
+  for (TFigure* f : all) {
+    D.SettleRegion(f);
+    s.Regions.push_back(f->Region);
+  }
+  return s;
+}
+
+TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesThem)
+{
+  // The paint after a pan leaves out the figures out of view whose walk
+  // would change nothing. Each edit below, of figures out of view (or of
+  // the list, a layer or the drawing) between two pans, must end as the
+  // walk over every figure leaves it: the same paint with the edition moved
+  // on by hand (which makes the walk visit every figure).
+  // Figures per place, in this order: an open line, an open polyline, an
+  // open arc, a circle, a text, a group of two lines and a closed polyline
+  // on a hidden layer; at x 30 in view, at x 330 out of it (7 to 13).
+  auto build = [](TVectrune& D) {
+    D.resize(400, 300);
+    D.SetAutoRepaint(false);
+    D.SetWorkWidth(400);
+    D.SetWorkHeight(300);
+    D.AddLayer(QStringLiteral("L1"));
+    D.GetLayer(1)->State = lsHidden;
+    for (const double x : {30.0, 330.0}) {
+      D.AddLine(0, 1, x, 30, x + 10, 35, psSolid, clBlack, rsNone, false);
+      D.AddPolyline(0, {{x, 50, 0}, {x + 8, 52, 0}, {x + 3, 58, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite,
+                    false, false);
+      D.AddArc(0, 1, x + 5, 75, 5, 20, 250, psSolid, clBlack, bsClear, clWhite, asOpen, false);
+      D.AddCircle(0, 1, x + 5, 95, 4, psSolid, clBlack, bsClear, clWhite, false);
+      D.AddText(0, QStringLiteral("Vana 12"), x, 115, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+      auto g = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);
+      g->AddFigure(std::make_unique<TLine>(1, x, 135, x + 4, 139, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+      g->AddFigure(std::make_unique<TLine>(1, x + 5, 135, x + 9, 139, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+      D.AddFigure(0, std::move(g), false);
+      D.AddPolyline(1, {{x, 160, 0}, {x + 8, 162, 0}, {x + 3, 168, 0}}, 1, psSolid, clBlack, rsNone, bsClear,
+                    clWhite, true, false);
+    }
+    // Names and numbers of their own: made ones carry the program's running
+    // numbers, which differ between the two drawings compared.
+    for (int32_t i = 0; i < D.FigureCount(); ++i) {
+      D.GetFigure(i)->Name = QStringLiteral("F%1").arg(i);
+      D.GetFigure(i)->ObjectId = 100 * (i + 1);
+      if (auto* g = dynamic_cast<TFigureGrp*>(D.GetFigure(i)))
+        for (int32_t m = 0; m < g->MemberCount(); ++m) {
+          g->GetMember(m)->Name = QStringLiteral("F%1M%2").arg(i).arg(m);
+          g->GetMember(m)->ObjectId = 100 * (i + 1) + m + 1;
+        }
+    }
+  };
+  using TEdit = std::function<void(TVectrune&)>;
+  auto arc = [](TVectrune& D) { return static_cast<TArc*>(D.GetFigure(9)); };
+  auto group = [](TVectrune& D) { return static_cast<TFigureGrp*>(D.GetFigure(12)); };
+  auto select = [](TVectrune& D, int32_t Index) {
+    D.DeselectAll(0);
+    D.SelectFigure(D.GetFigure(Index));
+  };
+  const std::pair<const char*, TEdit> edits[] = {
+      {"nothing", [](TVectrune&) {}},
+      {"line hidden", [](TVectrune& D) { D.GetFigure(7)->Visible = 0; }},
+      {"line given row ends", [](TVectrune& D) { D.GetFigure(7)->RowStyle = rsBothSolid; }},
+      {"line on the hidden layer", [](TVectrune& D) { D.GetFigure(7)->Layer = D.GetLayer(1); }},
+      {"line moved", [](TVectrune& D) { D.GetFigure(7)->Move(-300, 0); }},
+      {"polyline closed", [](TVectrune& D) { static_cast<TPolyline*>(D.GetFigure(8))->Closed = 1; }},
+      {"arc made a pie", [&](TVectrune& D) { arc(D)->ArcStyle = asPie; }},
+      {"arc turned", [&](TVectrune& D) { arc(D)->StartAngle = 40, arc(D)->EndAngle = 300; }},
+      {"arc without angles", [&](TVectrune& D) { arc(D)->StartAngle = 0, arc(D)->EndAngle = 0; }},
+      {"arc radius", [&](TVectrune& D) { arc(D)->Radius = 6; }},
+      {"arc moved out of view", [&](TVectrune& D) { arc(D)->Move(0, 20); }},
+      {"arc moved by a command and undone",
+       [&](TVectrune& D) {
+         select(D, 9);
+         D.MoveSelection(0, 20);
+         D.Undo();
+         D.DeselectAll(0);
+       }},
+      {"circle drawn as a trace", [](TVectrune& D) { D.GetFigure(10)->Mode = 0; }},
+      {"circle filled", [](TVectrune& D) { D.GetFigure(10)->BrushStyle = bsSolid; }},
+      {"text rewritten", [](TVectrune& D) { static_cast<TText*>(D.GetFigure(11))->Text = QStringLiteral("Kombi"); }},
+      {"text pen", [](TVectrune& D) { D.GetFigure(11)->PenColor = clRed; }},
+      {"group combined", [&](TVectrune& D) { group(D)->GroupCombined = 1; }},
+      {"group mirrored", [&](TVectrune& D) { group(D)->Mirrored = 1; }},
+      {"group member's own pen", [&](TVectrune& D) { group(D)->GetMember(0)->PenColor = clRed; }},
+      {"group member hidden", [&](TVectrune& D) { group(D)->GetMember(1)->Visible = 0; }},
+      {"group given a closed member",
+       [&](TVectrune& D) {
+         auto line =
+             std::make_unique<TLine>(1, 330, 142, 336, 146, psSolid, clBlack, rsBothSolid, D.GetLayer(0), 1, &D);
+         line->Name = QStringLiteral("Added");
+         line->ObjectId = 1;
+         group(D)->AddFigure(std::move(line));
+       }},
+      {"hidden layer shown", [](TVectrune& D) { D.GetLayer(1)->State = lsNormal; }},
+      {"layer grayed", [](TVectrune& D) { D.GetLayer(0)->State = lsGrayed; }},
+      {"polyline to a shown layer", [](TVectrune& D) { D.GetFigure(13)->Layer = D.GetLayer(0); }},
+      {"drawing fills natively", [](TVectrune& D) { D.NativeFill = true; }},
+      {"label shown",
+       [](TVectrune& D) {
+         D.GetFigure(8)->SetLabelText(QStringLiteral("Hat 3"));
+         D.GetFigure(8)->ShowLabel = 1;
+       }},
+      {"picture attached",
+       [](TVectrune& D) {
+         auto image = std::make_unique<QImage>(6, 6, QImage::Format_RGB32);
+         image->fill(Qt::red);
+         D.GetFigure(7)->SetAttachedBitmap(std::move(image));
+       }},
+      {"closed polyline added",
+       [](TVectrune& D) {
+         D.AddPolyline(0, {{300, 20, 0}, {308, 22, 0}, {303, 28, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite,
+                       true, false);
+         TFigure* added = D.GetFigure(D.FigureCount() - 1);
+         added->Name = QStringLiteral("Added");
+         added->ObjectId = 1;
+       }},
+      {"arc deleted", [&](TVectrune& D) { D.DeleteFigure(arc(D)); }},
+      {"arc to the front",
+       [&](TVectrune& D) {
+         select(D, 9);
+         D.ChangeOrder(0);
+         D.DeselectAll(0);
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    auto run = [&](bool WholeWalk) {
+      TVectrune d;
+      build(d);
+      d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      for (const int step : {9, -9, 9}) {
+        d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
+        d.PaintNow();
+      }
+      edit(d);
+      d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
+      if (WholeWalk)
+        figure_edition::Bump();
+      d.PaintNow();
+      return PaintState(d);
+    };
+    const TPaintState settled = run(false), whole = run(true);
+    EXPECT_TRUE(settled.Picture == whole.Picture);
+    EXPECT_EQ(settled.Records, whole.Records);
+    EXPECT_EQ(settled.Owed, whole.Owed);
+    EXPECT_EQ(settled.Hits, whole.Hits);
+    EXPECT_TRUE(settled.Regions == whole.Regions);
+  }
 }
 
 } // namespace

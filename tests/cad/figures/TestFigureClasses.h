@@ -112,7 +112,7 @@ public:
   void SetTag(uint8_t Tag, const void* Value, int32_t) override
   {
     switch (Tag) {
-    case 20: std::memcpy(&BrushColor, Value, 4); break;
+    case 20: BrushColor.AssignBytes(Value); break;
     case 90: BrushStyle = *static_cast<const uint8_t*>(Value); break;
     case 220: std::memcpy(&Extra, Value, 8); break;
     case 181: Note = TagString(Value); break;

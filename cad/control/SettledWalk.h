@@ -1,0 +1,49 @@
+#pragma once
+// What the view's last figure walk left settled out of the view.
+//
+// A figure out of the view is not drawn when its drawing leaves nothing but
+// pixels there: the walk only stores what that drawing would have stored
+// (TVRDrawing::DrawFigures). For most such figures (open lines, polylines,
+// open arcs, groups of those) doing so again changes nothing until the
+// figure, its layer or the list changes. The paint after a pan (nothing
+// inserted, removed, reordered, moved or written since: see
+// cad/figures/TNoted.h) therefore visits only the figures near the view now,
+// those near at the last walk, and those out of the view whose walk must be
+// repeated (texts, closed figures, figures drawn out of the view), in
+// drawing order. Everything else keeps what the last walk settled.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class TCanvas;
+class TFigure;
+class TLayer;
+class TVRDrawEngine;
+
+struct TSettledWalk {
+  /// A figure with its place in the drawing order (TFigureIndex::Query).
+  using TPlaced = std::pair<int64_t, TFigure*>;
+
+  /// The walk below may stand for a full one while all of these hold.
+  bool Valid = false;
+  uint64_t Edition = 0;      // figure_edition::Now() when the walk ended
+  uint64_t ListChanges = 0;  // the index's counts when the walk ended
+  uint64_t Changes = 0;
+  const TVRDrawEngine* Engine = nullptr;
+  const TCanvas* Canvas = nullptr;
+  bool Outlines = false;
+  bool NativeFill = false;  // the drawing's
+  std::vector<const TLayer*> Layers;
+  /// The figures near the view at that walk, and those out of it whose walk
+  /// must be repeated at the next, each in drawing order.
+  std::vector<TPlaced> Near, Again;
+
+  /// The figures whose label or attached picture may reach anywhere, as the
+  /// last walk over every figure's guides found them, while FarEdition and
+  /// FarListChanges hold.
+  bool FarValid = false;
+  uint64_t FarEdition = 0;
+  uint64_t FarListChanges = 0;
+  std::vector<TPlaced> Far;
+};
