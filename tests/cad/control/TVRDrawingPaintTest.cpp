@@ -25,6 +25,15 @@
 
 namespace {
 
+/// A 400 x 300 view of a 400 x 300 page that paints only when asked.
+void SetUpSmallView(TVectrune& D)
+{
+  D.resize(400, 300);
+  D.SetAutoRepaint(false);
+  D.SetWorkWidth(400);
+  D.SetWorkHeight(300);
+}
+
 /// A box that logs what the drawing asks of it.
 class TPaintProbe : public TEditTestBox {
 public:
@@ -219,10 +228,7 @@ TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
     QByteArray kept[2];
     for (int far = 0; far < 2; ++far) {
       TVectrune d;
-      d.resize(400, 300);
-      d.SetAutoRepaint(false);
-      d.SetWorkWidth(400);
-      d.SetWorkHeight(300);
+      SetUpSmallView(d);
       d.AddArc(0, 1, c.X, c.Y, c.R, c.A1, c.A2, psSolid, clBlack, c.Brush, clWhite, c.Style, false);
       TFigure* arc = d.GetFigure(0);
       // Points 2 and 3 off the arc, as a record written elsewhere may hold them.
@@ -270,10 +276,7 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
     double width[2] = {}, height[2] = {};
     for (int far = 0; far < 2; ++far) {
       TVectrune d;
-      d.resize(400, 300);
-      d.SetAutoRepaint(false);
-      d.SetWorkWidth(400);
-      d.SetWorkHeight(300);
+      SetUpSmallView(d);
       const int32_t layer = d.AddLayer(QStringLiteral("L1"));
       d.AddText(layer, QStringLiteral("Vana 12"), 40, 40, c.Angle, 4, c.CharWidth, QStringLiteral("DejaVu Sans"), 162,
                 clBlack, false);
@@ -324,10 +327,7 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
   for (const double angle : {0.0, 30.0}) {
     SCOPED_TRACE(angle);
     TVectrune d;
-    d.resize(400, 300);
-    d.SetAutoRepaint(false);
-    d.SetWorkWidth(400);
-    d.SetWorkHeight(300);
+    SetUpSmallView(d);
     d.AddText(0, QStringLiteral("Vana 12"), 40, 40, angle, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
     auto* t = static_cast<TText*>(d.GetFigure(0));
     d.ZoomToRect(TDoubleRect{0, 0, 100, 100});
@@ -398,10 +398,7 @@ TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawn
       TScriptedUi ui;
       TScopedUi useUi(ui);
       TVectrune d;
-      d.resize(400, 300);
-      d.SetAutoRepaint(false);
-      d.SetWorkWidth(400);
-      d.SetWorkHeight(300);
+      SetUpSmallView(d);
       const int32_t layer = d.AddLayer(QStringLiteral("L1"));
       if (c.Grayed)
         d.GetLayer(layer)->State = lsGrayed;
@@ -559,10 +556,7 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
   // pan no figure (nor group member) holds or owes a region, as freeing each
   // one's region leaves it, and the next paint owes the same regions again.
   TVectrune d;
-  d.resize(400, 300);
-  d.SetAutoRepaint(false);
-  d.SetWorkWidth(400);
-  d.SetWorkHeight(300);
+  SetUpSmallView(d);
   for (const double x : {30.0, 330.0}) {  // in the first view and far from it
     d.AddLine(0, 1, x, 30, x + 10, 35, psSolid, clBlack, rsNone, false);
     d.AddPolyline(0, {{x, 50, 0}, {x + 8, 52, 0}, {x + 3, 58, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite, true,
