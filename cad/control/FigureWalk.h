@@ -5,7 +5,9 @@
 // each in turn.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cad/figures/TFigure.h"
@@ -30,6 +32,13 @@ inline void PrefetchFigure(const std::vector<TFigure*>& List, size_t I)
 {
   if (I + 8 < List.size())
     __builtin_prefetch(List[I + 8]);
+}
+
+/// The same for figures listed with their places in the drawing order.
+inline void PrefetchFigure(const std::vector<std::pair<int64_t, TFigure*>>& List, size_t I)
+{
+  if (I + 8 < List.size())
+    __builtin_prefetch(List[I + 8].second);
 }
 
 /// PrefetchFigure, and the points of the figure four places after I: for

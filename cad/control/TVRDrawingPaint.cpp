@@ -416,8 +416,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     size_t next = 0;
     for (size_t i = 0; i < visit.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
-      if (i + 4 < visit.size())
-        __builtin_prefetch(visit[i + 4].second);
+      PrefetchFigure(visit, i);
       const auto& [order, f] = visit[i];
       const bool isNear = next < nearNow.size() && nearNow[next].first == order;
       if (isNear)
@@ -564,8 +563,8 @@ void TVRDrawing::DrawFigureGuides()
       nearNow.emplace_back(nearOrders[i], near[i]);
     MergePlaced({&nearNow, &settled.Far}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
-      if (i + 4 < asked.size())
-        __builtin_prefetch(asked[i + 4].second);
+      // The figures lie scattered in memory: fetched a few ahead.
+      PrefetchFigure(asked, i);
       TFigure* f = asked[i].second;
       if (!(f->Layer && f->Layer->State == lsHidden))
         f->DrawExtras(*engine);
