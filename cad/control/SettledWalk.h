@@ -46,4 +46,8 @@ struct TSettledWalk {
   uint64_t FarEdition = 0;
   uint64_t FarListChanges = 0;
   std::vector<TPlaced> Far;
+
+  /// Room the paints work in, kept from paint to paint: at a large drawing
+  /// these lists run to tens of thousands of figures each.
+  std::vector<TPlaced> NearNow, AgainNow, Visit;
 };

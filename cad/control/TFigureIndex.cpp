@@ -489,43 +489,67 @@ void MergeOverlapping(std::vector<TDoubleRect>& Boxes)
   }
 }
 
+// Hands each answer of a query (in drawing order) to Add with its place. The
+// entries lie scattered in memory: they are fetched a few ahead.
+template <class THits, class F>
+void EachHit(const THits& Hits, F&& Add)
+{
+  for (size_t i = 0; i < Hits.size(); ++i) {
+    if (i + 8 < Hits.size())
+      __builtin_prefetch(Hits[i + 8].second);
+    Add(Hits[i].first, Hits[i].second->Figure);
+  }
+}
+
 } // namespace
 
 bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out)
 {
-  std::vector<TDoubleRect> boxes{Widened(Rect, Pad)};
-  return QueryBoxes(boxes, false, Out);
+  Out.clear();
+  const TDoubleRect box = Widened(Rect, Pad);
+  if (!QueryBoxes(&box, 1, false))
+    return false;
+  Out.reserve(fHits.size());
+  EachHit(fHits, [&Out](int64_t, TFigure* F) { Out.push_back(F); });
+  return true;
 }
 
-bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out,
-                         std::vector<int64_t>& Orders)
+bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TPlaced>& Out)
 {
-  std::vector<TDoubleRect> boxes{Widened(Rect, Pad)};
-  return QueryBoxes(boxes, false, Out, &Orders);
+  Out.clear();
+  const TDoubleRect box = Widened(Rect, Pad);
+  if (!QueryBoxes(&box, 1, false))
+    return false;
+  Out.reserve(fHits.size());
+  EachHit(fHits, [&Out](int64_t Order, TFigure* F) { Out.emplace_back(Order, F); });
+  return true;
 }
 
 bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out)
 {
+  Out.clear();
   std::vector<TDoubleRect> boxes;
   boxes.reserve(Rects.size());
   for (const TDoubleRect& r : Rects)
     boxes.push_back(Widened(r, Pad));
   MergeOverlapping(boxes);
-  return QueryBoxes(boxes, true, Out);
+  if (!QueryBoxes(boxes.data(), boxes.size(), true))
+    return false;
+  Out.reserve(fHits.size());
+  EachHit(fHits, [&Out](int64_t, TFigure* F) { Out.push_back(F); });
+  return true;
 }
 
-bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out,
-                              std::vector<int64_t>* Orders)
+bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithFar)
 {
-  Out.clear();
-  if (Orders)
-    Orders->clear();
   Sync();
   if (!fHaveExtent)
     return false;
-  for (const TDoubleRect& q : Boxes)
+  for (size_t b = 0; b < Count; ++b) {
+    const TDoubleRect& q = Boxes[b];
     if (q.Left <= fExtent.Left && q.Top <= fExtent.Top && q.Right >= fExtent.Right && q.Bottom >= fExtent.Bottom)
       return false;
+  }
   // A figure met in several cells or boxes is answered once: each order
   // number keeps the mark of the query that last answered it.
   if (fSeen.size() < static_cast<size_t>(fLastOrder) + 1)
@@ -560,7 +584,8 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     }
     answer(E.Order, E);
   };
-  for (const TDoubleRect& q : Boxes) {
+  for (size_t b = 0; b < Count; ++b) {
+    const TDoubleRect& q = Boxes[b];
     // A box in order and with numbers only: the float boxes may answer for the entries.
     const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
     // A float box reaching beyond these floats holds an entry's box
@@ -604,17 +629,6 @@ bool TFigureIndex::QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std
     for (const TEntry* e : fFar)
       answer(e->Order, *e);
   InDrawingOrder(hits, fLastOrder, fHitsSpare);
-  Out.reserve(hits.size());
-  for (size_t i = 0; i < hits.size(); ++i) {
-    if (i + 8 < hits.size())
-      __builtin_prefetch(hits[i + 8].second);
-    Out.push_back(hits[i].second->Figure);
-  }
-  if (Orders) {
-    Orders->reserve(hits.size());
-    for (const auto& h : hits)
-      Orders->push_back(h.first);
-  }
   return true;
 }
 

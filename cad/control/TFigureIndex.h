@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/control/TOpenTable.h"
@@ -28,6 +29,8 @@ class TFigure;
 class TFigureIndex {
 public:
   using TFigureVector = std::vector<std::unique_ptr<TFigure>>;
+  /// A figure with its place in the drawing order (larger is later).
+  using TPlaced = std::pair<int64_t, TFigure*>;
 
   /// The index of the given figure list (the drawing's; it outlives the index).
   explicit TFigureIndex(const TFigureVector& List);
@@ -66,9 +69,9 @@ public:
   /// Answers false without filling Out when Rect covers every filed figure:
   /// the caller's own walk over the list is then the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
-  /// The same with the place in the drawing order of each answer (Orders,
-  /// beside Out): the places hold while ListChanges stays.
-  bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out, std::vector<int64_t>& Orders);
+  /// The same with each answer's place in the drawing order beside it: the
+  /// places hold while ListChanges stays.
+  bool Query(const TDoubleRect& Rect, double Pad, std::vector<TPlaced>& Out);
   /// The same for several rectangles: the figures near any of them, each
   /// once, in drawing order, and every figure noted as reaching far (while
   /// that note is known); false when one of them covers every filed figure.
@@ -143,8 +146,9 @@ private:
   /// A fresh entry for Figure, filed under it in fSlots.
   uint32_t NewEntry(TFigure* Figure);
   void FreeEntry(uint32_t Slot);
-  bool QueryBoxes(std::vector<TDoubleRect>& Boxes, bool WithFar, std::vector<TFigure*>& Out,
-                  std::vector<int64_t>* Orders = nullptr);
+  /// The answers for Boxes (Count of them) in fHits, in drawing order; false
+  /// when one of them covers every filed figure.
+  bool QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithFar);
   void Sync();
   void Rebuild();
   void Renumber();

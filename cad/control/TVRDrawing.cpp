@@ -232,8 +232,17 @@ void TVRDrawing::FreeFigureRegions()
 {
   // Dropping the regions of a view changes no figure's outline.
   fDroppingRegions = true;
-  for (auto& f : fFigures)
-    f->FreeRegion();
+  for (size_t i = 0; i < fFigures.size(); ++i) {
+    // Every figure is asked, each far from the others in memory: its class,
+    // region and mark (three cache lines) are fetched a few ahead.
+    if (i + 12 < fFigures.size()) {
+      const TFigure* f = fFigures[i + 12].get();
+      __builtin_prefetch(f);
+      __builtin_prefetch(&f->Region);
+      __builtin_prefetch(&f->RegionOwed);
+    }
+    fFigures[i]->FreeRegion();
+  }
   fDroppingRegions = false;
   painted_outlines::DropPaths(*this);
 }

@@ -4,11 +4,14 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/PaintedOutlines.h"
@@ -272,26 +275,75 @@ bool SettlesOnce(TFigure* Figure)
   return true;
 }
 
-// Merges the figures of Lists (each in drawing order, with their places)
-// into one list in drawing order, each figure once.
-void MergePlaced(std::initializer_list<const std::vector<TSettledWalk::TPlaced>*> Lists,
-                 std::vector<TSettledWalk::TPlaced>& Out)
+using TPlaced = TSettledWalk::TPlaced;
+
+// Merges the figures of Lists (at most three, each in drawing order with
+// their places) into one list in drawing order, each figure once.
+void MergePlaced(std::initializer_list<const std::vector<TPlaced>*> Lists, std::vector<TPlaced>& Out)
+{
+  constexpr size_t MaxLists = 3;
+  assert(Lists.size() <= MaxLists);
+  const std::vector<TPlaced>* lists[MaxLists] = {};
+  size_t at[MaxLists] = {}, count = 0, total = 0;
+  for (const auto* l : Lists) {
+    lists[count++] = l;
+    total += l->size();
+  }
+  Out.clear();
+  Out.reserve(total);
+  for (;;) {
+    // The least of the lists' heads comes next.
+    size_t least = MaxLists;
+    for (size_t k = 0; k < count; ++k)
+      if (at[k] < lists[k]->size() &&
+          (least == MaxLists || (*lists[k])[at[k]].first < (*lists[least])[at[least]].first))
+        least = k;
+    if (least == MaxLists)
+      break;
+    const TPlaced& p = (*lists[least])[at[least]++];
+    if (Out.empty() || Out.back().first != p.first)
+      Out.push_back(p);
+  }
+}
+
+// The figures whose padded bounds come within Reach pixels and the widest pen
+// of Visible, with their places in the drawing order; false when the index
+// cannot tell them apart from the rest (Visible covers the drawing): every
+// figure may reach it then.
+bool PlacedNear(const TVRDrawing& Drawing, TFigureIndex& Index, const TDoubleRect& Visible, double Reach,
+                std::vector<TPlaced>& Out)
 {
   Out.clear();
-  for (const auto* l : Lists)
-    Out.insert(Out.end(), l->begin(), l->end());
-  std::sort(Out.begin(), Out.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  Out.erase(std::unique(Out.begin(), Out.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
-            Out.end());
+  double pad = Reach + Index.WidestPen() + 4;
+  Drawing.SurfaceToWorldLen(pad);
+  return std::isfinite(pad) && Index.Query(Visible, std::fabs(pad), Out);
 }
+
+// Starts loading what the paint's walk reads of the figure eight places
+// after I in List: its class, its layer, drawing and region, and its marks
+// lie on three cache lines of their own.
+void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
+{
+  if (I + 8 < List.size()) {
+    const TFigure* f = List[I + 8].second;
+    __builtin_prefetch(f);
+    __builtin_prefetch(std::addressof(f->Layer));
+    __builtin_prefetch(&f->RegionOwed);
+  }
+}
+
+TFigure* FigureOf(TFigure* Figure) { return Figure; }
+TFigure* FigureOf(const TPlaced& Placed) { return Placed.second; }
 
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
 // Draws the guides of the figures in Near (a subsequence of Figures in
-// drawing order) and of every figure whose label or attached picture may
-// reach anywhere; with EveryFigure, of all figures. Hidden layers draw none.
-// Far receives the figures whose label or attached picture may reach anywhere.
-void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const std::vector<TFigure*>& Near,
+// drawing order, as figures or placed) and of every figure whose label or
+// attached picture may reach anywhere; with EveryFigure, of all figures.
+// Hidden layers draw none. Far receives the figures whose label or attached
+// picture may reach anywhere.
+template <class TNear>
+void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const std::vector<TNear>& Near,
                     bool EveryFigure, TVRDrawEngine& Engine, std::vector<TFigure*>& Far)
 {
   Far.clear();
@@ -299,7 +351,7 @@ void DrawGuidesNear(const std::vector<std::unique_ptr<TFigure>>& Figures, const 
   for (size_t i = 0; i < Figures.size(); ++i) {
     PrefetchFigure(Figures, i);
     TFigure* f = Figures[i].get();
-    const bool isNear = next < Near.size() && Near[next] == f;
+    const bool isNear = next < Near.size() && FigureOf(Near[next]) == f;
     if (isNear)
       ++next;
     const bool far = ReachesFar(f);
@@ -329,17 +381,15 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // Only the view's own picture is culled: a print or an export through
   // another canvas shows other parts of the drawing.
   const bool onView = engine->GetCanvas() == BackgroundCanvas() && !engine->Printing && !Isometric();
-  std::vector<TFigure*> near;
-  std::vector<int64_t> nearOrders;
-  // The index answered the figures near the view with their places.
-  bool placed = false;
-  if (onView) {
-    double pad = PaintReach + fIndex->WidestPen() + 4;
-    SurfaceToWorldLen(pad);
-    placed = std::isfinite(pad) && fIndex->Query(visible, std::fabs(pad), near, nearOrders);
-    if (!placed)
-      FiguresNear(visible, PaintReach, near);
-  }
+  // The index answered the figures near the view with their places; when
+  // it did not, every figure is near. The lists are made in the room the
+  // last paint left (taken: a paint within this one makes its own).
+  std::vector<TPlaced> nearNow = std::exchange(settled.NearNow, {});
+  std::vector<TPlaced> again = std::exchange(settled.AgainNow, {});
+  std::vector<TPlaced> visit = std::exchange(settled.Visit, {});
+  nearNow.clear();
+  again.clear();
+  const bool placed = onView && PlacedNear(*this, *fIndex, visible, PaintReach, nearNow);
   // On the view's own raster picture closed figures without a fill to draw
   // are only stroked, and owe their regions as the paths they were stroked
   // from (cad/control/PaintedOutlines.h).
@@ -401,22 +451,15 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     f->DrawDimensionLines(*engine, grayed);
     return true;
   };
-  std::vector<TSettledWalk::TPlaced> nearNow, again;
   bool knowAgain = placed && !ARangeCheck;
-  if (placed) {
-    nearNow.reserve(near.size());
-    for (size_t i = 0; i < near.size(); ++i)
-      nearNow.emplace_back(nearOrders[i], near[i]);
-  }
   if (walkSettled) {
     // The figures near the view now and at the last walk, and those out of
     // it to be walked again; every other figure keeps what it settled.
-    std::vector<TSettledWalk::TPlaced> visit;
     MergePlaced({&nearNow, &settled.Near, &settled.Again}, visit);
     size_t next = 0;
     for (size_t i = 0; i < visit.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
-      PrefetchFigure(visit, i);
+      PrefetchWalked(visit, i);
       const auto& [order, f] = visit[i];
       const bool isNear = next < nearNow.size() && nearNow[next].first == order;
       if (isNear)
@@ -429,7 +472,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // By index: a figure's drawing must not invalidate the walk.
     for (int32_t i = 0; i < FigureCount(); ++i) {
       TFigure* f = fFigures[static_cast<size_t>(i)].get();
-      const bool isNear = !onView || (next < near.size() && near[next] == f);
+      const bool isNear = !placed || (next < nearNow.size() && nearNow[next].second == f);
       if (isNear)
         ++next;
       if (!walk(f, isNear) || isNear || !knowAgain)
@@ -459,6 +502,9 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     settled.Near.swap(nearNow);
     settled.Again.swap(again);
   }
+  settled.NearNow = std::move(nearNow);
+  settled.AgainNow = std::move(again);
+  settled.Visit = std::move(visit);
 }
 
 void TVRDrawing::DrawSelectedFigures()
@@ -533,35 +579,29 @@ void TVRDrawing::DrawFigureGuides()
     ClearClip(*canvas);
     BindEngineToBackground();
   }
-  // Only figures that may reach the view draw guides there; labels and
-  // attached pictures reach beyond the bounds, and a label hook may give any
-  // figure a label (every figure is asked then).
-  std::vector<TFigure*> near;
-  std::vector<int64_t> nearOrders;
-  bool placed = false;
-  if (!OnLabelText) {
-    TDoubleRect visible{};
-    GetVisibleRect(visible);
-    double pad = GuideReach + fIndex->WidestPen() + 4;
-    SurfaceToWorldLen(pad);
-    placed = !Isometric() && std::isfinite(pad) && fIndex->Query(visible, std::fabs(pad), near, nearOrders);
-    if (!placed)
-      FiguresNear(visible, GuideReach, near);
-  }
-  ClipToDrawingArea(*canvas);
   if (!fSettled)
     fSettled = std::make_unique<TSettledWalk>();
   TSettledWalk& settled = *fSettled;
+  // Only figures that may reach the view draw guides there; labels and
+  // attached pictures reach beyond the bounds, and a label hook may give any
+  // figure a label (every figure is asked then, as when the index does not
+  // tell the figures near the view from the rest).
+  std::vector<TPlaced> near = std::exchange(settled.NearNow, {});
+  near.clear();
+  bool placed = false;
+  if (!OnLabelText && !Isometric()) {
+    TDoubleRect visible{};
+    GetVisibleRect(visible);
+    placed = PlacedNear(*this, *fIndex, visible, GuideReach, near);
+  }
+  ClipToDrawingArea(*canvas);
   const uint64_t edition = figure_edition::Now(), listChanges = fIndex->ListChanges();
   if (placed && settled.FarValid && settled.FarEdition == edition && settled.FarListChanges == listChanges) {
     // The figures reaching far are those the last walk over every figure
     // found (no label, picture or list changed since; the index's note of
     // them holds as well): only they and the figures near the view are asked.
-    std::vector<TSettledWalk::TPlaced> nearNow, asked;
-    nearNow.reserve(near.size());
-    for (size_t i = 0; i < near.size(); ++i)
-      nearNow.emplace_back(nearOrders[i], near[i]);
-    MergePlaced({&nearNow, &settled.Far}, asked);
+    std::vector<TPlaced> asked = std::exchange(settled.Visit, {});
+    MergePlaced({&near, &settled.Far}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
       PrefetchFigure(asked, i);
@@ -570,11 +610,13 @@ void TVRDrawing::DrawFigureGuides()
         f->DrawExtras(*engine);
     }
     settled.FarValid = figure_edition::Now() == edition && fIndex->ListChanges() == listChanges;
+    settled.NearNow = std::move(near);
+    settled.Visit = std::move(asked);
     ClearClip(*canvas);
     return;
   }
   std::vector<TFigure*> far;
-  DrawGuidesNear(fFigures, near, static_cast<bool>(OnLabelText), *engine, far);
+  DrawGuidesNear(fFigures, near, !placed, *engine, far);
   // The page with guides kept after this paint shows the labels and
   // pictures of these figures: redrawing its grip areas asks them (and the
   // figures near the areas) without walking the list again.
@@ -592,6 +634,7 @@ void TVRDrawing::DrawFigureGuides()
   }
   settled.FarEdition = edition;
   settled.FarListChanges = listChanges;
+  settled.NearNow = std::move(near);
   ClearClip(*canvas);
 }
 

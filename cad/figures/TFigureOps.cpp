@@ -563,7 +563,10 @@ void TFigure::DrawExtras(TVRDrawEngine& Engine)
 void TFigure::FreeRegion()
 {
   Region.reset();
-  RegionOwed = 0;
+  // Written only when set: a view change frees the regions of every figure,
+  // and most have none.
+  if (RegionOwed)
+    RegionOwed = 0;
   NoteGeometryChange();
   for (auto& f : SubFigures)
     f->FreeRegion();
