@@ -104,11 +104,11 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
         continue;
       }
       if (mediumPass || !EqualLines) {
-        // A group of its own. Its flow and size are still asked as the key
-        // would ask them: they settle the head's appliance count and a
-        // copper line's size index.
+        // A group of its own. What asking its flow and size as the key
+        // would ask them leaves is still made: the head's appliance count
+        // and a copper line's size index.
         if (e->Head)
-          static_cast<void>(e->Head->GetFlow());
+          SettleApplianceCount(*e->Head);
         if (e->First->IsCopper())
           static_cast<void>(GetLineSizeText(line));
         number(*e, mediumPass ? -++mediumGroups : ++lowGroups);

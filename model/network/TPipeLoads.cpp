@@ -507,6 +507,14 @@ double TPipePath::GetInUnitFlow()
 
 double TPipePath::GetApplianceFlow() { return ApplianceFlow(*this, false); }
 
+void SettleApplianceCount(TPipePath& S)
+{
+  // The one write of ApplianceFlow, which GetFlow asks only of a meter-fed
+  // segment.
+  if (S.FedByCounter)
+    S.Appliances.ApplianceCount = S.Appliances.MainCount();
+}
+
 double TPipePath::GetFlow()
 {
   const double base = FedByCounter ? GetApplianceFlow() : SimultaneousFlow(LoadUnits, Column(Owner));
@@ -1038,17 +1046,28 @@ void TPipe::ComputeLoads()
         if (TPipePath& p = *Paths[k]; p.LineNo > 0)
           CountFittingsWith(p, lookups.TreeEnds[static_cast<size_t>(lookups.TreeOfList[k])].Vane);
     UpdateUnitConsumptions();
-    const int32_t at = lookups.TreePosition(root);
-    // The unit-valve tallies of the root's subtree, positions [from, to).
-    const size_t from = at >= 0 ? static_cast<size_t>(at) : 0;
-    const size_t to = at >= 0 && counts ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
-    lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
-      if (I >= from && I < to)
-        TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
-    });
-    spread();
-    if (root && at < 0 && counts)
-      root->CollectUnitValves();
+    if (counts) {
+      const int32_t at = lookups.TreePosition(root);
+      // The unit-valve tallies of the root's subtree, positions [from, to).
+      const size_t from = at >= 0 ? static_cast<size_t>(at) : 0;
+      const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
+      lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
+        if (I >= from && I < to)
+          TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
+      });
+      spread();
+      if (root && at < 0)
+        root->CollectUnitValves();
+    } else {
+      // A later load pass makes every load value and appliance tally again
+      // before anything reads the segments' (the valve loads settled above
+      // are what it reads): the second sums and the spreading are left to
+      // it. Of the second sums only what they do to the valves stays, the
+      // unit count of each end valve made at least 1.
+      for (const TLookups::TLoadEnds& e : lookups.TreeEnds)
+        if (e.Vane && e.Vane->UnitCount < 1)
+          e.Vane->UnitCount = 1;
+    }
   } else {
     for (auto& p : Paths)
       if (p->LineNo > 0) {

@@ -363,9 +363,10 @@ struct TPipe::TLookups {
   /// next load pass over the same order keeps them.
   bool MarksKept = false;
   /// Set by the calculation pass just before a load pass that another load
-  /// pass follows before anything reads the fitting counts and the
-  /// unit-valve tallies: that load pass leaves them cleared (each load
-  /// pass clears and makes them afresh). The load pass resets it.
+  /// pass follows before anything reads the fitting counts, the unit-valve
+  /// tallies or the segments' load values and appliance tallies: that load
+  /// pass leaves the counts cleared and settles only the valve loads (each
+  /// load pass makes all of them afresh). The load pass resets it.
   bool CountsLater = false;
   /// The last load pass left the fitting counts, reductions and unit-valve
   /// tallies of every segment cleared (it counted none) and the tree order
@@ -554,6 +555,9 @@ double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstr
 double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 /// TPipePath::CountFittings of S with EndVane its end fitting as a valve.
 void CountFittingsWith(TPipePath& S, const TVane* EndVane);
+/// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):
+/// a meter-fed segment's appliance count.
+void SettleApplianceCount(TPipePath& S);
 
 template <class F>
 void TPipe::WalkSubtree(TPipePath* R, F&& Descend)
