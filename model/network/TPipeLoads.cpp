@@ -940,16 +940,27 @@ void TPipe::ComputeLoads()
   // Kept ends hold only under the pass's part index.
   if (ownIndex)
     lookups.StandTreeOrder(false);
-  const bool marksStand = lookups.TreeStands && lookups.TreeKept && lookups.MarksKept;
+  // The last load pass's tree order and ends are taken again.
+  const bool reused = lookups.TreeStands && lookups.TreeKept;
+  const bool marksStand = reused && lookups.MarksKept;
   const bool countsClear = lookups.TreeStands && lookups.CountsCleared;
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
   // Over filled ends: each list position's tree position and the
   // consumption valves' positions in list order (a segment the order does
-  // not hold leaves the list unmapped).
+  // not hold leaves the list unmapped). Over a reused order they are the
+  // last load pass's when it mapped the same list.
   bool mapped = flat;
-  lookups.TreeOfList.clear();
-  lookups.ConsumptionAt.clear();
+  const bool mapKept = flat && reused && lookups.MapKept &&
+                       std::equal(Paths.begin(), Paths.end(), lookups.MappedPaths.begin(), lookups.MappedPaths.end(),
+                                  [](const auto& P, const TPipePath* Q) { return P.get() == Q; });
+  if (mapKept) {
+    lookups.TreeOfList.swap(lookups.KeptTreeOfList);
+    lookups.ConsumptionAt.swap(lookups.KeptConsumptionAt);
+  } else {
+    lookups.TreeOfList.clear();
+    lookups.ConsumptionAt.clear();
+  }
   // Over the mapped order the load values start in TreeLoads and every
   // position's appliance tally is made afresh by the first load sums.
   auto clearLoads = [](TPipePath& P) {
@@ -959,7 +970,9 @@ void TPipe::ComputeLoads()
     P.ClearAppliances();
   };
   for (auto& p : Paths) {
-    if (mapped) {
+    if (mapKept && marksStand && countsClear)
+      break;
+    if (mapped && !mapKept) {
       const int32_t at = lookups.TreePosition(p.get());
       mapped = at >= 0;
       lookups.TreeOfList.push_back(at);
@@ -1064,9 +1077,12 @@ void TPipe::ComputeLoads()
       // are what it reads): the second sums and the spreading are left to
       // it. Of the second sums only what they do to the valves stays, the
       // unit count of each end valve made at least 1.
-      for (const TLookups::TLoadEnds& e : lookups.TreeEnds)
-        if (e.Vane && e.Vane->UnitCount < 1)
-          e.Vane->UnitCount = 1;
+      // Over a reused order the last load pass did that to the same valves
+      // (nothing else writes a unit count).
+      if (!reused)
+        for (const TLookups::TLoadEnds& e : lookups.TreeEnds)
+          if (e.Vane && e.Vane->UnitCount < 1)
+            e.Vane->UnitCount = 1;
     }
   } else {
     for (auto& p : Paths)
@@ -1090,6 +1106,17 @@ void TPipe::ComputeLoads()
   }
   if (ownIndex)
     EndPartIndex();
+  // The list's map is kept for the next load pass over the same order.
+  lookups.MapKept = lookups.TreeKept && lookups.ListMapped(*this);
+  if (lookups.MapKept) {
+    if (!mapKept) {
+      lookups.MappedPaths.clear();
+      for (const auto& p : Paths)
+        lookups.MappedPaths.push_back(p.get());
+    }
+    lookups.TreeOfList.swap(lookups.KeptTreeOfList);
+    lookups.ConsumptionAt.swap(lookups.KeptConsumptionAt);
+  }
   lookups.DropTreeOrder();
   lookups.CountsCleared = lookups.TreeStands && !counts;
 }

@@ -464,6 +464,12 @@ struct TPipe::TLookups {
   /// knot has a consumption valve, in list order.
   std::vector<int32_t> TreeOfList;
   std::vector<int32_t> ConsumptionAt;
+  /// Both kept from a load pass that mapped the list MappedPaths over an
+  /// order it kept (MapKept), for the next load pass over that order.
+  std::vector<int32_t> KeptTreeOfList;
+  std::vector<int32_t> KeptConsumptionAt;
+  std::vector<const TPipePath*> MappedPaths;
+  bool MapKept = false;
   /// The stack of the in-unit sums' walk over tree positions.
   std::vector<int32_t> SumStack;
   /// The load values of each tree position while a load pass runs over the
