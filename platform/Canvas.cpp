@@ -200,6 +200,18 @@ bool canvas_mark::Untouched(const TCanvas& Canvas)
 
 void canvas_mark::Forget() { tMarked.fill(nullptr); }
 
+namespace {
+// Fonts alike, as TFont's == tells them: the numbers first, then the face's
+// name, which a name shared with the other's (texts made alike) has without
+// reading its characters. Texts of several colours in turn ask at every text.
+bool SameFont(const TFont& A, const TFont& B)
+{
+  return A.Height == B.Height && A.Width == B.Width && A.Escapement == B.Escapement && A.Style == B.Style &&
+         A.Charset == B.Charset && A.Color == B.Color && A.Name.size() == B.Name.size() &&
+         (A.Name.constData() == B.Name.constData() || A.Name == B.Name);
+}
+}  // namespace
+
 struct TPainterCanvas::Impl {
   QPaintDevice* Device = nullptr;
   QImage* Image = nullptr;
@@ -264,7 +276,7 @@ struct TPainterCanvas::Impl {
       return Font;
     TFont key = F;
     key.Color = 0;
-    if (!FontKeyValid || !(key == FontKey) || Extra != FontKeyExtra) {
+    if (!FontKeyValid || !SameFont(key, FontKey) || Extra != FontKeyExtra) {
       Font = FontToQFont(F, Extra);
       FontKey = std::move(key);
       FontKeyExtra = Extra;
@@ -375,6 +387,37 @@ struct TPainterCanvas::Impl {
     StampNext = (StampNext + 1) % kStamps;
     slot = std::move(s);
     return slot;
+  }
+
+  // The world transform as the painter's, and whether it is the identity:
+  // points going into a path are mapped by it (see SetWorldTransform).
+  QTransform Map;
+  bool Identity = true;
+  QPointF Mapped(int32_t X, int32_t Y) const { return Identity ? QPointF(X, Y) : Map.map(QPointF(X, Y)); }
+
+  // An emptied path that keeps the storage (its data and element list) of
+  // the last path stroked, filled or made a region of: a path each figure
+  // builds and uses up would otherwise allocate and free both every time.
+  // A path taking its first element takes it over. Emptied, it is what a new
+  // path is once it holds anything: the one starting move to (0, 0), the
+  // odd-even rule, nothing else.
+  QPainterPath Room;
+
+  // Path, about to take its first element, takes over the kept storage.
+  void TakeRoom(QPainterPath& Path)
+  {
+    if (Path.elementCount() == 0 && Room.elementCount() != 0)
+      Path.swap(Room);
+  }
+
+  // Path is used up: its storage is kept for the next, when none is kept.
+  void KeepRoom(QPainterPath& Path)
+  {
+    if (Path.elementCount() == 0 || Room.elementCount() != 0)
+      return;
+    Path.clear();
+    Path.setFillRule(Qt::OddEvenFill);
+    Room.swap(Path);
   }
 
   const QPoint* Points(const TPoint* P, size_t Count)
@@ -916,8 +959,10 @@ void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
 {
   fPenPos = TPoint{X, Y};
   d->DashPhase = 0;
-  if (fPathOpen)
-    fPath.moveTo(ToQTransform(fTransform).map(QPointF(X, Y)));
+  if (fPathOpen) {
+    d->TakeRoom(fPath);
+    fPath.moveTo(d->Mapped(X, Y));
+  }
 }
 
 void TPainterCanvas::LineTo(int32_t X, int32_t Y)
@@ -926,11 +971,12 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
   const TPoint from = fPenPos;
   fPenPos = TPoint{X, Y};
   if (fPathOpen) {
-    const QTransform t = ToQTransform(fTransform);
-    const QPointF start = t.map(QPointF(from.X, from.Y));
-    if (fPath.elementCount() == 0 || fPath.currentPosition() != start)
+    const QPointF start = d->Mapped(from.X, from.Y);
+    if (fPath.elementCount() == 0 || fPath.currentPosition() != start) {
+      d->TakeRoom(fPath);
       fPath.moveTo(start);
-    fPath.lineTo(t.map(QPointF(X, Y)));
+    }
+    fPath.lineTo(d->Mapped(X, Y));
     return;
   }
   if (d->Nop)
@@ -950,10 +996,10 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
-    const QTransform t = ToQTransform(fTransform);
-    fPath.moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+    d->TakeRoom(fPath);
+    fPath.moveTo(d->Mapped(Points[0].X, Points[0].Y));
     for (size_t i = 1; i < Count; ++i)
-      fPath.lineTo(t.map(QPointF(Points[i].X, Points[i].Y)));
+      fPath.lineTo(d->Mapped(Points[i].X, Points[i].Y));
     return;
   }
   if (d->Nop)
@@ -973,10 +1019,10 @@ void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
-    const QTransform t = ToQTransform(fTransform);
-    fPath.moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+    d->TakeRoom(fPath);
+    fPath.moveTo(d->Mapped(Points[0].X, Points[0].Y));
     for (size_t i = 1; i < Count; ++i)
-      fPath.lineTo(t.map(QPointF(Points[i].X, Points[i].Y)));
+      fPath.lineTo(d->Mapped(Points[i].X, Points[i].Y));
     fPath.closeSubpath();
     return;
   }
@@ -993,18 +1039,24 @@ void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 4)
     return;
   const size_t pieces = (Count - 1) / 3;
+  // Outside a path the curve is stroked through the painter's transform.
   QPainterPath local;
   QPainterPath* path = fPathOpen ? &fPath : &local;
-  const QTransform t = fPathOpen ? ToQTransform(fTransform) : QTransform();
-  path->moveTo(t.map(QPointF(Points[0].X, Points[0].Y)));
+  const bool mapped = fPathOpen;
+  auto at = [&](const TPoint& P) { return mapped ? d->Mapped(P.X, P.Y) : QPointF(P.X, P.Y); };
+  d->TakeRoom(*path);
+  path->moveTo(at(Points[0]));
   for (size_t k = 0; k < pieces; ++k) {
     const TPoint* p = Points + 3 * k;
-    path->cubicTo(t.map(QPointF(p[1].X, p[1].Y)), t.map(QPointF(p[2].X, p[2].Y)), t.map(QPointF(p[3].X, p[3].Y)));
+    path->cubicTo(at(p[1]), at(p[2]), at(p[3]));
   }
-  if (fPathOpen || d->Nop)
+  if (fPathOpen)
     return;
-  SyncPen();
-  d->Painter.strokePath(local, d->Pen);
+  if (!d->Nop) {
+    SyncPen();
+    d->Painter.strokePath(local, d->Pen);
+  }
+  d->KeepRoom(local);
 }
 
 void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
@@ -1013,21 +1065,28 @@ void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 3)
     return;
   const size_t pieces = Count / 3;
+  // Outside a path the curve is stroked through the painter's transform.
   QPainterPath local;
   QPainterPath* path = fPathOpen ? &fPath : &local;
-  const QTransform t = fPathOpen ? ToQTransform(fTransform) : QTransform();
-  const QPointF start = t.map(QPointF(fPenPos.X, fPenPos.Y));
-  if (path->elementCount() == 0 || path->currentPosition() != start)
+  const bool mapped = fPathOpen;
+  auto at = [&](const TPoint& P) { return mapped ? d->Mapped(P.X, P.Y) : QPointF(P.X, P.Y); };
+  const QPointF start = at(fPenPos);
+  if (path->elementCount() == 0 || path->currentPosition() != start) {
+    d->TakeRoom(*path);
     path->moveTo(start);
+  }
   for (size_t k = 0; k < pieces; ++k) {
     const TPoint* p = Points + 3 * k;
-    path->cubicTo(t.map(QPointF(p[0].X, p[0].Y)), t.map(QPointF(p[1].X, p[1].Y)), t.map(QPointF(p[2].X, p[2].Y)));
+    path->cubicTo(at(p[0]), at(p[1]), at(p[2]));
   }
   fPenPos = Points[3 * pieces - 1];
-  if (fPathOpen || d->Nop)
+  if (fPathOpen)
     return;
-  SyncPen();
-  d->Painter.strokePath(local, d->Pen);
+  if (!d->Nop) {
+    SyncPen();
+    d->Painter.strokePath(local, d->Pen);
+  }
+  d->KeepRoom(local);
 }
 
 void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
@@ -1304,21 +1363,22 @@ void TPainterCanvas::StrokePath()
     return;
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
-  if (d->Nop || path.isEmpty())
-    return;
-  SyncPen();
-  DevicePainting dp(d->Painter);
-  // A plain one-pixel pen strokes an open run of straight pieces between
-  // whole pixels in exactly the pixels of the same run drawn as a polyline,
-  // which the painter draws without turning the path into its own form.
-  if (d->Pen.style() == Qt::SolidLine && d->Pen.isCosmetic() && d->Pen.widthF() == 0) {
-    OpenPolylineOf(path, d->Polyline);
-    if (!d->Polyline.empty()) {
+  if (!d->Nop && !path.isEmpty()) {
+    SyncPen();
+    DevicePainting dp(d->Painter);
+    // A plain one-pixel pen strokes an open run of straight pieces between
+    // whole pixels in exactly the pixels of the same run drawn as a polyline,
+    // which the painter draws without turning the path into its own form.
+    if (d->Pen.style() == Qt::SolidLine && d->Pen.isCosmetic() && d->Pen.widthF() == 0)
+      OpenPolylineOf(path, d->Polyline);
+    else
+      d->Polyline.clear();
+    if (!d->Polyline.empty())
       d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
-      return;
-    }
+    else
+      d->Painter.strokePath(path, d->Pen);
   }
-  d->Painter.strokePath(path, d->Pen);
+  d->KeepRoom(path);
 }
 
 void TPainterCanvas::FillPath()
@@ -1328,12 +1388,13 @@ void TPainterCanvas::FillPath()
     return;
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
-  if (d->Nop || path.isEmpty())
-    return;
-  path.setFillRule(RuleOf(fFillMode));
-  SyncBrush();
-  DevicePainting dp(d->Painter);
-  d->Painter.fillPath(path, d->Brush);
+  if (!d->Nop && !path.isEmpty()) {
+    path.setFillRule(RuleOf(fFillMode));
+    SyncBrush();
+    DevicePainting dp(d->Painter);
+    d->Painter.fillPath(path, d->Brush);
+  }
+  d->KeepRoom(path);
 }
 
 void TPainterCanvas::StrokeAndFillPath()
@@ -1343,14 +1404,15 @@ void TPainterCanvas::StrokeAndFillPath()
     return;
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
-  if (d->Nop || path.isEmpty())
-    return;
-  path.setFillRule(RuleOf(fFillMode));
-  SyncPen();
-  SyncBrush();
-  DevicePainting dp(d->Painter);
-  d->Painter.fillPath(path, d->Brush);
-  d->Painter.strokePath(path, d->Pen);
+  if (!d->Nop && !path.isEmpty()) {
+    path.setFillRule(RuleOf(fFillMode));
+    SyncPen();
+    SyncBrush();
+    DevicePainting dp(d->Painter);
+    d->Painter.fillPath(path, d->Brush);
+    d->Painter.strokePath(path, d->Pen);
+  }
+  d->KeepRoom(path);
 }
 
 TRegion TPainterCanvas::PathToRegion()
@@ -1360,7 +1422,9 @@ TRegion TPainterCanvas::PathToRegion()
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   path.setFillRule(RuleOf(fFillMode));
-  return TRegion::Path(path);
+  TRegion region = TRegion::Path(path);
+  d->KeepRoom(path);
+  return region;
 }
 
 void TPainterCanvas::SelectClipPath(TRegionCombine Mode)
@@ -1461,7 +1525,9 @@ void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
   const double m[6] = {Transform.eM11, Transform.eM12, Transform.eM21, Transform.eM22, Transform.eDx, Transform.eDy};
   d->Unmapped = !std::all_of(std::begin(m), std::end(m), [](double v) { return std::isfinite(v); });
   d->Nop = fRop2 == R2_NOP || d->Unmapped;
-  d->Painter.setWorldTransform(d->Unmapped ? QTransform() : ToQTransform(Transform));
+  d->Map = ToQTransform(Transform);
+  d->Identity = Transform == TCanvasTransform{};
+  d->Painter.setWorldTransform(d->Unmapped ? QTransform() : d->Map);
 }
 
 void TPainterCanvas::ResetWorldTransform()
@@ -1486,14 +1552,15 @@ class TLaidOutTexts {
  public:
   QPainterPath Outline(const TFont& From, int32_t Extra, const QFont& Font, int Ascent, const QString& Text)
   {
-    if (const TEntry* e = Find(From, Extra, Text); e && e->HasOutline)
+    const TKeyView key = ViewOf(From, Extra, Text);
+    if (const TEntry* e = Find(key); e && e->HasOutline)
       return e->Outline;
     QPainterPath glyphs;
     glyphs.addText(0, Ascent, Font, Text);
     const size_t elements = static_cast<size_t>(glyphs.elementCount());
     if (!Room(elements))
       return glyphs;
-    TEntry& e = Make(From, Extra, Text);
+    TEntry& e = Make(key);
     e.Outline = glyphs;
     e.HasOutline = true;
     fElements += elements;
@@ -1502,11 +1569,12 @@ class TLaidOutTexts {
 
   int Advance(const TFont& From, int32_t Extra, const QFontMetrics& Metrics, const QString& Text)
   {
-    if (const TEntry* e = Find(From, Extra, Text); e && e->HasAdvance)
+    const TKeyView key = ViewOf(From, Extra, Text);
+    if (const TEntry* e = Find(key); e && e->HasAdvance)
       return e->Advance;
     const int advance = Metrics.horizontalAdvance(Text);
     if (Room(0)) {
-      TEntry& e = Make(From, Extra, Text);
+      TEntry& e = Make(key);
       e.Advance = advance;
       e.HasAdvance = true;
     }
@@ -1515,41 +1583,99 @@ class TLaidOutTexts {
 
  private:
   static constexpr size_t kMaxElements = size_t(1) << 20;
-  struct TKey {
-    QString Name, Text;
-    int32_t Height, Width, Extra;
-    TFontStyles Style;
-    bool operator==(const TKey&) const = default;
-  };
-  struct THash {
-    size_t operator()(const TKey& K) const noexcept
-    {
-      return qHashMulti(0, K.Name, K.Text, K.Height, K.Width, K.Extra, K.Style);
-    }
-  };
   struct TEntry {
     QPainterPath Outline;
     int Advance = 0;
     bool HasOutline = false, HasAdvance = false;
   };
+  // What a text is kept under: its font's inputs, spacing and string.
+  struct TKey {
+    QString Name, Text;
+    int32_t Height, Width, Extra;
+    TFontStyles Style;
+  };
+  // A lookup borrows the caller's strings; only a new item copies them.
+  struct TKeyView {
+    const QString& Name;
+    const QString& Text;
+    int32_t Height, Width, Extra;
+    TFontStyles Style;
+    size_t Hash;
+  };
+  struct TItem {
+    TKey Key;
+    TEntry Entry;
+  };
+  // The open table's slots: a key's hash and its item's place (plus one; 0
+  // is a free slot). A lookup reads the slots, kept side by side, and only
+  // the item whose hash matches: the items lie elsewhere in memory, and
+  // strings are hashed once per lookup, never again to find or to grow.
+  struct TSlot {
+    size_t Hash = 0;
+    size_t Item = 0;
+  };
 
-  static TKey KeyOf(const TFont& From, int32_t Extra, const QString& Text)
+  static TKeyView ViewOf(const TFont& From, int32_t Extra, const QString& Text)
   {
-    return TKey{From.Name, Text, From.Height, From.Width, Extra, From.Style};
+    return TKeyView{From.Name, Text, From.Height, From.Width, Extra, From.Style,
+                    qHashMulti(0, From.Name, Text, From.Height, From.Width, Extra, From.Style)};
   }
 
-  const TEntry* Find(const TFont& From, int32_t Extra, const QString& Text) const
+  // Two strings alike: the same characters, which a string shared with the
+  // key (the figure's own text, the font's name) has without reading them.
+  static bool Same(const QString& A, const QString& B)
   {
-    const auto it = fTexts.find(KeyOf(From, Extra, Text));
-    return it != fTexts.end() ? &it->second : nullptr;
+    return A.size() == B.size() && (A.constData() == B.constData() || A == B);
   }
 
-  TEntry& Make(const TFont& From, int32_t Extra, const QString& Text)
+  static bool Matches(const TKey& K, const TKeyView& V)
   {
-    const auto [it, made] = fTexts.try_emplace(KeyOf(From, Extra, Text));
-    if (made)
-      ++fElements;
-    return it->second;
+    return K.Height == V.Height && K.Width == V.Width && K.Extra == V.Extra && K.Style == V.Style &&
+           Same(K.Text, V.Text) && Same(K.Name, V.Name);
+  }
+
+  // The slot holding the key, or the free slot where it would go.
+  TSlot& SlotOf(const TKeyView& Key)
+  {
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
+      TSlot& s = fSlots[i];
+      if (s.Item == 0 || (s.Hash == Key.Hash && Matches(fItems[s.Item - 1].Key, Key)))
+        return s;
+    }
+  }
+
+  const TEntry* Find(const TKeyView& Key)
+  {
+    if (fItems.empty())
+      return nullptr;
+    const TSlot& s = SlotOf(Key);
+    return s.Item != 0 ? &fItems[s.Item - 1].Entry : nullptr;
+  }
+
+  TEntry& Make(const TKeyView& Key)
+  {
+    // At most half the slots are taken.
+    if (2 * (fItems.size() + 1) > fSlots.size()) {
+      std::vector<TSlot> old(std::max<size_t>(64, 2 * fSlots.size()));
+      old.swap(fSlots);
+      const size_t mask = fSlots.size() - 1;
+      for (const TSlot& o : old) {
+        if (o.Item == 0)
+          continue;
+        size_t i = o.Hash & mask;
+        while (fSlots[i].Item != 0)
+          i = (i + 1) & mask;
+        fSlots[i] = o;
+      }
+    }
+    TSlot& s = SlotOf(Key);
+    if (s.Item != 0)
+      return fItems[s.Item - 1].Entry;
+    ++fElements;
+    fItems.push_back(TItem{TKey{Key.Name, Key.Text, Key.Height, Key.Width, Key.Extra, Key.Style}, TEntry{}});
+    s = TSlot{Key.Hash, fItems.size()};
+    return fItems.back().Entry;
   }
 
   // Whether Elements more fit, emptying the table when they do not fit beside what it holds.
@@ -1558,13 +1684,15 @@ class TLaidOutTexts {
     if (Elements + 1 > kMaxElements)
       return false;
     if (fElements + Elements + 1 > kMaxElements) {
-      fTexts.clear();
+      fItems.clear();
+      std::fill(fSlots.begin(), fSlots.end(), TSlot{});
       fElements = 0;
     }
     return true;
   }
 
-  std::unordered_map<TKey, TEntry, THash> fTexts;
+  std::vector<TSlot> fSlots;
+  std::vector<TItem> fItems;
   size_t fElements = 0;
 };
 
@@ -1643,7 +1771,7 @@ bool TTextMeasureOnly::Skips(const TCanvas& Canvas) { return tMeasureOnly == &Ca
 
 void TPainterCanvas::SetFont(const TFont& Font)
 {
-  if (d->FontReady && Font == fFont)
+  if (d->FontReady && SameFont(Font, fFont))
     return;
   fFont = Font;
   d->FontReady = false;

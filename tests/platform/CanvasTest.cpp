@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPicture>
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "TestEnv.h"
 
 #include "platform/Canvas.h"
+#include "platform/Font.h"
 #include "platform/CanvasMark.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/TextGlyphs.h"
@@ -1134,5 +1137,150 @@ TEST(Canvas, SmallEllipsesKeepThePaintersPixels)
     p.end();
     ours.Canvas.reset();
     EXPECT_EQ(ours.Image, theirs);
+  }
+}
+
+// A canvas keeps the storage of the paths it uses up for the next path.
+// Figures drawn one after another on one canvas (random runs of lines,
+// curves, polygons and shapes into a path, used up by a stroke, a fill, both
+// or a region, and curves stroked outside a path) leave exactly the paths,
+// regions and pixels the same figures leave when each has a fresh canvas,
+// under plain, scaled and mirrored transforms, thin and wide pens, and mixes.
+TEST(Canvas, PathsOneAfterAnotherOnOneCanvasAreThoseOfFreshCanvases)
+{
+  std::mt19937 rng(1619);
+  auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
+  auto point = [&]() { return TPoint{upTo(90) - 10, upTo(70) - 10}; };
+  const TCanvasTransform transforms[] = {{}, {1.5, 0, 0, 1.25, 0.5, -2}, {-1, 0, 0, 1, 60, 0}};
+  enum Use { Stroke, Fill, Both, Region, Left };
+  struct Figure {
+    TCanvasTransform Transform;
+    TCanvasPen Pen;
+    TRop2 Rop;
+    TRegionFill FillMode;
+    bool InPath;
+    Use UseUp;
+    std::vector<std::pair<int, std::vector<TPoint>>> Steps;  // kind, points
+  };
+  std::vector<Figure> figures(240);
+  for (Figure& f : figures) {
+    f.Transform = transforms[upTo(3)];
+    f.Pen = Pen(0x102030 * static_cast<TColor>(1 + upTo(5)), upTo(4) == 0 ? 3 : 1,
+                upTo(5) == 0 ? psDot : psSolid, upTo(2) == 0);
+    f.Rop = upTo(6) == 0 ? R2_XORPEN : R2_COPYPEN;
+    f.FillMode = upTo(2) == 0 ? rfWinding : rfAlternate;
+    f.InPath = upTo(5) != 0;
+    f.UseUp = static_cast<Use>(upTo(5));
+    const int steps = 1 + upTo(4);
+    for (int s = 0; s < steps; ++s) {
+      const int kind = f.InPath ? upTo(9) : 4 + upTo(2);
+      std::vector<TPoint> pts;
+      const int n = kind == 2 || kind == 3 ? 2 + upTo(5) : kind == 4 ? 1 + 3 * (1 + upTo(3)) : kind == 5 ? 3 * (1 + upTo(3))
+                    : kind <= 1 || kind >= 7 ? (kind >= 7 ? 2 : 1) : 0;
+      for (int i = 0; i < n; ++i)
+        pts.push_back(point());
+      // Now and then a run of whole-pixel straight pieces that comes back to where it began.
+      if (kind == 3 && upTo(3) == 0)
+        pts.push_back(pts.front());
+      f.Steps.emplace_back(kind, std::move(pts));
+    }
+  }
+
+  auto draw = [](TCanvas& C, const Figure& f) -> std::optional<TRegion> {
+    C.SetWorldTransform(f.Transform);
+    C.SetRop2(f.Rop);
+    C.SetPen(f.Pen);
+    C.SetBrush(TCanvasBrush{0x4080C0, bsSolid, {}});
+    C.SetPolyFillMode(f.FillMode);
+    if (f.InPath)
+      C.BeginPath();
+    for (const auto& [kind, p] : f.Steps) {
+      switch (kind) {
+      case 0: C.MoveTo(p[0].X, p[0].Y); break;
+      case 1: C.LineTo(p[0].X, p[0].Y); break;
+      case 2: C.Polygon(p.data(), p.size()); break;
+      case 3: C.Polyline(p.data(), p.size()); break;
+      case 4: C.PolyBezier(p.data(), p.size()); break;
+      case 5: C.PolyBezierTo(p.data(), p.size()); break;
+      case 6: C.CloseFigure(); break;
+      case 7: C.Rectangle(p[0].X, p[0].Y, p[1].X, p[1].Y); break;
+      default: C.Ellipse(p[0].X, p[0].Y, p[1].X, p[1].Y); break;
+      }
+    }
+    if (!f.InPath)
+      return std::nullopt;
+    C.EndPath();
+    switch (f.UseUp) {
+    case Stroke: C.StrokePath(); break;
+    case Fill: C.FillPath(); break;
+    case Both: C.StrokeAndFillPath(); break;
+    case Region: return C.PathToRegion();
+    case Left: break;
+    }
+    return std::nullopt;
+  };
+
+  QImage kept(80, 60, QImage::Format_RGB32), fresh(80, 60, QImage::Format_RGB32);
+  kept.fill(Qt::white);
+  fresh.fill(Qt::white);
+  TPainterCanvas one(&kept);
+  for (size_t i = 0; i < figures.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "figure " << i);
+    const Figure& f = figures[i];
+    std::optional<TRegion> ownRegion, freshRegion;
+    QPainterPath ownPath, freshPath;
+    {
+      TPainterCanvas alone(&fresh);
+      // The pen position a figure starts from carries over on one canvas.
+      alone.MoveTo(one.GetPenPos().X, one.GetPenPos().Y);
+      freshRegion = draw(alone, f);
+      freshPath = alone.GetPath();
+    }
+    ownRegion = draw(one, f);
+    ownPath = one.GetPath();
+    EXPECT_TRUE(SamePath(ownPath, freshPath));
+    ASSERT_EQ(ownRegion.has_value(), freshRegion.has_value());
+    if (ownRegion) {
+      EXPECT_EQ(ownRegion->ToQRegion(), freshRegion->ToQRegion());
+    }
+    // A path left unused is dropped, as the fresh canvas going drops it.
+    if (f.InPath && f.UseUp == Left)
+      one.AbortPath();
+  }
+  EXPECT_EQ(kept, fresh);
+}
+
+// The canvas keeps the advance of each text per font and spacing: many texts
+// (alike in length, alike in characters but made apart, in several heights,
+// widths, styles and spacings, asked again after others) measure what the
+// font's own metrics measure.
+TEST(Canvas, TextExtentsKeptPerTextAndFontAnswerAsTheFontMeasures)
+{
+  Surface s;
+  TFont font;
+  font.Name = QStringLiteral("DejaVu Sans");
+  const int32_t heights[] = {11, 14, -11};
+  std::vector<QString> texts;
+  for (int i = 0; i < 90; ++i)
+    texts.push_back(QStringLiteral("W%1i").arg(i, 2, 10, QLatin1Char('0')));
+  for (int round = 0; round < 2; ++round) {
+    for (const int32_t h : heights) {
+      for (const int32_t extra : {0, 3}) {
+        for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold)}) {
+          font.Height = h;
+          font.Width = extra == 3 ? 5 : 0;
+          font.Style = style;
+          s.Canvas->SetFont(font);
+          s.Canvas->SetTextCharacterExtra(extra);
+          const QFontMetrics fm(FontToQFont(font, extra));
+          for (size_t i = 0; i < texts.size(); i += round == 0 ? 1 : 7) {
+            // The same characters in a string of their own.
+            const QString text = round == 0 ? texts[i] : QString(texts[i].constData(), texts[i].size());
+            SCOPED_TRACE(testing::Message() << text.toStdString() << " height " << h << " extra " << extra);
+            EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
+          }
+        }
+      }
+    }
   }
 }
