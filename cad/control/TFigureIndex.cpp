@@ -540,6 +540,30 @@ bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std:
   return true;
 }
 
+bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, const TDoubleRect& Inner, std::vector<TFigure*>& Out,
+                         std::vector<uint8_t>& Within)
+{
+  Out.clear();
+  Within.clear();
+  const TDoubleRect box = Widened(Rect, Pad);
+  if (!QueryBoxes(&box, 1, true))
+    return false;
+  Out.reserve(fHits.size());
+  Within.reserve(fHits.size());
+  // The float box holds the padded bounds, which hold the figure's own.
+  const double l = std::min(Inner.Left, Inner.Right), r = std::max(Inner.Left, Inner.Right);
+  const double t = std::min(Inner.Top, Inner.Bottom), b = std::max(Inner.Top, Inner.Bottom);
+  for (size_t i = 0; i < fHits.size(); ++i) {
+    if (i + 8 < fHits.size())
+      __builtin_prefetch(fHits[i + 8].second);
+    const TEntry& e = *fHits[i].second;
+    Out.push_back(e.Figure);
+    Within.push_back(!e.Loose && double(e.Left) >= l && double(e.Right) <= r && double(e.Top) >= t &&
+                     double(e.Bottom) <= b);
+  }
+  return true;
+}
+
 bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithFar)
 {
   Sync();

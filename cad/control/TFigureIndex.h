@@ -78,6 +78,12 @@ public:
   /// Rectangles that overlap much are asked as one around them (a few more
   /// figures may be answered, none left out).
   bool Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out);
+  /// The same for one rectangle, with whether each answer's padded bounds
+  /// lie inside Inner (Within, beside Out): its own bounds then do too, and
+  /// a rectangle selection need not read the figure's points to know it.
+  /// Loose figures are never told inside.
+  bool Query(const TDoubleRect& Rect, double Pad, const TDoubleRect& Inner, std::vector<TFigure*>& Out,
+             std::vector<uint8_t>& Within);
   /// Notes the figures of the list whose guides may reach anywhere (labels,
   /// attached pictures), as seen by a walk over the whole list. The note is
   /// forgotten when a figure is added, a noted one removed or the index is

@@ -164,9 +164,17 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   const TLayer* layer = GetLayer(LayerIndex);
   bool picked = false;
   // A figure inside the rectangle meets it: the index's figures near it are
-  // asked, in drawing order.
+  // asked, in drawing order (as FiguresNear asks). Those whose padded
+  // bounds the index holds inside the rectangle are inside without their
+  // points being read (thousands of them, scattered in memory).
   std::vector<TFigure*> near;
-  FiguresNear(Rect, 0, near);
+  std::vector<uint8_t> within;
+  double pad = fIndex->WidestPen() + 4;
+  SurfaceToWorldLen(pad);
+  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rect, std::fabs(pad), Rect, near, within)) {
+    within.clear();
+    FiguresNear(Rect, 0, near);
+  }
   // Taken into an empty selection, the figures marked here are the list
   // figures holding the selection, already in drawing order: kept aside,
   // they spare the selection's refresh (and a later deselection) finding
@@ -175,12 +183,16 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   std::vector<TFigure*> taken;
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points
-    // apart: both are fetched a few figures ahead.
-    PrefetchFigureAndPoints(near, i);
+    // apart: both are fetched a few figures ahead (the points only where
+    // they are read).
+    if (i + 4 < within.size() && within[i + 4])
+      PrefetchFigure(near, i);
+    else
+      PrefetchFigureAndPoints(near, i);
     TFigure* f = near[i];
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;
-    if (!f->BoundsInsideRect(Rect))
+    if (!(i < within.size() && within[i]) && !f->BoundsInsideRect(Rect))
       continue;
     const bool first = !fAnySelected;
     f->RotateMode = 0;

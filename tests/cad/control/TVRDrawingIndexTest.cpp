@@ -62,6 +62,24 @@ protected:
         }
       }
       EXPECT_EQ(D->FindFigureAt(0, x, y), TopByWalk(x, y));
+      // A rectangle selection takes the figures a walk finds inside: the
+      // index tells many of them inside from their filed bounds alone.
+      const TDoubleRect wide{x - 4 * us(Rng), y - 3 * us(Rng), x + 4 * us(Rng), y + 3 * us(Rng)};
+      for (const TDoubleRect& s : {r, wide}) {
+        std::vector<TFigure*> inside, taken;
+        for (int32_t i = 0; i < D->FigureCount(); ++i) {
+          TFigure* f = D->GetFigure(i);
+          if (!(f->Layer && f->Layer->State == lsHidden) && !f->Unselectable && f->BoundsInsideRect(s))
+            inside.push_back(f);
+        }
+        D->DeselectAll(0);
+        EXPECT_EQ(D->SelectInRect(0, s, false), !inside.empty());
+        for (int32_t i = 0; i < D->FigureCount(); ++i)
+          if (D->GetFigure(i)->Selected())
+            taken.push_back(D->GetFigure(i));
+        ASSERT_EQ(taken, inside);
+        D->DeselectAll(0);
+      }
     }
   }
 
