@@ -12,6 +12,16 @@
 
 #include "cad/figures/TFigure.h"
 
+/// Starts loading the memory at P. The empty volatile statement keeps the
+/// load: the compiler takes a function whose only statement is a prefetch
+/// for one without effects and drops its calls before inlining it (the
+/// helpers below then vanish from the walks that call them).
+inline void FetchAhead(const void* P)
+{
+  __builtin_prefetch(P);
+  __asm__ volatile("" : : "r"(P));
+}
+
 /// Starts loading what a selection, grip or guide walk reads of the figure a
 /// few places after I in List.
 inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, size_t I)
@@ -19,9 +29,9 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
   constexpr size_t ahead = 12;
   if (I + ahead < List.size()) {
     const TFigure* f = List[I + ahead].get();
-    __builtin_prefetch(f);
-    __builtin_prefetch(&f->AttachedFigures);
-    __builtin_prefetch(std::addressof(f->Layer));
+    FetchAhead(f);
+    FetchAhead(&f->AttachedFigures);
+    FetchAhead(std::addressof(f->Layer));
   }
 }
 
@@ -31,14 +41,14 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
 inline void PrefetchFigure(const std::vector<TFigure*>& List, size_t I)
 {
   if (I + 8 < List.size())
-    __builtin_prefetch(List[I + 8]);
+    FetchAhead(List[I + 8]);
 }
 
 /// The same for figures listed with their places in the drawing order.
 inline void PrefetchFigure(const std::vector<std::pair<int64_t, TFigure*>>& List, size_t I)
 {
   if (I + 8 < List.size())
-    __builtin_prefetch(List[I + 8].second);
+    FetchAhead(List[I + 8].second);
 }
 
 /// PrefetchFigure, and the points of the figure four places after I: for
@@ -47,7 +57,7 @@ inline void PrefetchFigureAndPoints(const std::vector<TFigure*>& List, size_t I)
 {
   PrefetchFigure(List, I);
   if (I + 4 < List.size())
-    __builtin_prefetch(List[I + 4]->Points.data());
+    FetchAhead(List[I + 4]->Points.data());
 }
 
 /// PrefetchFigure, and the grip list of the figure six places after I and
@@ -56,7 +66,7 @@ inline void PrefetchFigureAndGrips(const std::vector<TFigure*>& List, size_t I)
 {
   PrefetchFigure(List, I);
   if (I + 6 < List.size())
-    __builtin_prefetch(&List[I + 6]->Handles.View());
+    FetchAhead(&List[I + 6]->Handles.View());
   if (I + 3 < List.size())
-    __builtin_prefetch(List[I + 3]->Handles.begin());
+    FetchAhead(List[I + 3]->Handles.begin());
 }
