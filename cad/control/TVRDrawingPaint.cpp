@@ -792,16 +792,19 @@ TRect RectAround(const std::vector<TRect>& Rects, size_t From, size_t To)
 }
 
 // Replaces the first Owed rectangles and the rest each by the rectangle
-// around them; Owed becomes the count of the first kind (0 or 1).
+// around them; Owed becomes the count of the first kind (0 or 1). The list
+// keeps its room: the next selection change collects as many areas again,
+// and room made anew is memory the system hands out page by page.
 void BoxRects(std::vector<TRect>& Rects, size_t& Owed)
 {
-  std::vector<TRect> boxed;
+  TRect boxed[2];
+  size_t n = 0;
   if (Owed > 0)
-    boxed.push_back(RectAround(Rects, 0, Owed));
+    boxed[n++] = RectAround(Rects, 0, Owed);
   if (Owed < Rects.size())
-    boxed.push_back(RectAround(Rects, Owed, Rects.size()));
+    boxed[n++] = RectAround(Rects, Owed, Rects.size());
   Owed = Owed > 0 ? 1 : 0;
-  Rects.swap(boxed);
+  Rects.assign(boxed, boxed + n);
 }
 
 } // namespace
@@ -831,6 +834,7 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
       Out.push_back(c);
   };
   CompactGrips();
+  Out.reserve(Out.size() + fGrips.size() + fSelection.size());
   for (const auto& g : fGrips) {
     // A grip is one point: mapped once.
     double x = g->X, y = g->Y;
