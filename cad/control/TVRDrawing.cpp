@@ -858,9 +858,19 @@ void TVRDrawing::ReleaseGrips() const
   fGrips.clear();
   fGripHoles = 0;
   fFreeGrips.clear();
-  fGripBlocks.clear();
   fGripFill = nullptr;
   fGripFillEnd = nullptr;
+  // Up to this many blocks stay for the next grips (no grip is listed in
+  // them now): a rectangle over a large drawing makes tens of thousands of
+  // grips, and blocks made anew are memory the system hands out page by
+  // page, each place written twice. The places are taken in address order.
+  constexpr size_t KeptBlocks = 64;
+  if (fGripBlocks.size() > KeptBlocks)
+    fGripBlocks.resize(KeptBlocks);
+  fFreeGrips.reserve(fGripBlocks.size() * GripBlockSize);
+  for (auto b = fGripBlocks.rbegin(); b != fGripBlocks.rend(); ++b)
+    for (size_t i = GripBlockSize; i-- > 0;)
+      fFreeGrips.push_back(&(*b)[i]);
 }
 
 TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bool DetailOnly, int32_t Data1,
