@@ -38,12 +38,18 @@ struct TMemberReadLevel {
   TMemberReadLevel& operator=(const TMemberReadLevel&) = delete;
 };
 
-/// The union of the bounds of Figures; false when none of them has bounds
-/// (a figure whose class gives none leaves its values untouched).
-bool UnionOfBounds(const std::vector<TFigure*>& Figures, double& MaxX, double& MaxY, double& MinX, double& MinY)
+TFigure* FigureOf(TFigure* F) { return F; }
+TFigure* FigureOf(const std::unique_ptr<TFigure>& F) { return F.get(); }
+
+/// The union of the bounds of Figures (figure pointers, or the members a
+/// group owns, read in place); false when none of them has bounds (a figure
+/// whose class gives none leaves its values untouched).
+template <class Range>
+bool UnionOfBounds(const Range& Figures, double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
   bool any = false;
-  for (TFigure* f : Figures) {
+  for (const auto& item : Figures) {
+    TFigure* f = FigureOf(item);
     if (!f)
       continue;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -161,7 +167,7 @@ void TFigureGrp::AddFigure(std::unique_ptr<TFigure> Figure)
 
 bool TFigureGrp::MemberBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
-  return UnionOfBounds(MemberPointers(), MaxX, MaxY, MinX, MinY);
+  return UnionOfBounds(Members, MaxX, MaxY, MinX, MinY);
 }
 
 void TFigureGrp::UpdateOutline()
