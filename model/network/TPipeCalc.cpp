@@ -652,8 +652,11 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     SelectionIndex = IndexOfPath(selected);
   for (auto& p : Paths)
     p->CumulativeLoss = 0;
-  if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr)
+  if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr) {
+    Lookups().LinksFromPass = true;
     root->FillCumulativeLosses();
+    Lookups().LinksFromPass = false;
+  }
   for (auto& part : Parts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))

@@ -49,18 +49,19 @@ double LengthOf(const std::vector<TPipePath*>& Segments)
 }
 
 /// Σ of the segments' fitting losses at the line's velocity, rounded; the
-/// first segment's flow is FirstFlow when given.
+/// first segment's flow is FirstFlow when given (InPass as for FlowAt).
 double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
-                     const double* FirstFlow = nullptr)
+                     const double* FirstFlow = nullptr, bool InPass = false)
 {
   double sum = 0;
   for (size_t i = 0; i < Segments.size(); ++i) {
     TPipePath* s = Segments[i];
     if (s->IsMediumPressure())
       sum += 0.0;
-    else
-      sum += s->FittingLossAt(i == 0 && FirstFlow ? VelocityAt(*s, *FirstFlow, Length, Upstream)
-                                                  : s->VelocityOn(Length, Upstream));
+    else if (i == 0 && FirstFlow)
+      sum += s->FittingLossAt(VelocityAt(*s, *FirstFlow, Length, Upstream));
+    else // VelocityOn
+      sum += s->FittingLossAt(Length > 0 ? VelocityAt(*s, FlowAt(*s, InPass), Length, Upstream) : -1);
   }
   return Rtd5(sum);
 }
@@ -273,7 +274,8 @@ double TPipe::GetLineTotalLoss(int32_t Line)
   }
   const double upstream = TLookups::UpstreamLossOf(*this, e);
   // A line of length 0 asks no flow.
-  const double flow = first && length > 0 ? first->GetFlow() : 0.0;
+  const bool inPass = Lookups().LinksFromPass;
+  const double flow = first && length > 0 ? FlowAt(*first, inPass) : 0.0;
   const double* firstFlow = first && length > 0 ? &flow : nullptr;
   const double friction = FrictionLossOf(segments, length, upstream, firstFlow);
   double total = 0;
@@ -281,7 +283,7 @@ double TPipe::GetLineTotalLoss(int32_t Line)
     total = Rtd5(friction);
   } else {
     const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstFlow));
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstFlow, inPass));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;

@@ -515,11 +515,13 @@ void SettleApplianceCount(TPipePath& S)
     S.Appliances.ApplianceCount = S.Appliances.MainCount();
 }
 
-double TPipePath::GetFlow()
+double FlowAt(TPipePath& S, bool InPass)
 {
-  const double base = FedByCounter ? GetApplianceFlow() : SimultaneousFlow(LoadUnits, Column(Owner));
-  return Round2(std::max(base, 0.0) + ExtraFlow);
+  const double base = S.FedByCounter ? ApplianceFlow(S, InPass) : SimultaneousFlow(S.LoadUnits, Column(S.Owner));
+  return Round2(std::max(base, 0.0) + S.ExtraFlow);
 }
+
+double TPipePath::GetFlow() { return FlowAt(*this, false); }
 
 double TPipePath::GetFlowWithoutSideBuildings()
 {

@@ -373,6 +373,11 @@ struct TPipe::TLookups {
   /// has stood since: only the load pass writes them, so the next one
   /// finds them cleared.
   bool CountsCleared = false;
+  /// Raised by Recalculate while the cumulative losses read the segments'
+  /// flows after its pass: the consumption valves, meters and meter-below
+  /// links are still the pass's (only line labels were added or deleted
+  /// since, and a deleted part is forgotten by every segment).
+  bool LinksFromPass = false;
   /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
   void OpenTreeOrder(TPipe& Net);
   /// S's position in the tree order, -1 when it has none.
@@ -564,6 +569,10 @@ void CountFittingsWith(TPipePath& S, const TVane* EndVane);
 /// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):
 /// a meter-fed segment's appliance count.
 void SettleApplianceCount(TPipePath& S);
+/// TPipePath::GetFlow of S (TPipeLoads.cpp); InPass: S's consumption valve,
+/// meter and meter-below link are the calculation pass's (a valve, a meter
+/// or none, each listed), so no class of them is asked again.
+double FlowAt(TPipePath& S, bool InPass);
 
 template <class F>
 void TPipe::WalkSubtree(TPipePath* R, F&& Descend)
