@@ -265,6 +265,19 @@ struct TPainterCanvas::Impl {
   TFont FontKey;
   int32_t FontKeyExtra = 0;
   bool FontKeyValid = false;
+  uint64_t FontMade = 0;  // counts the QFonts made, so that the one the painter holds is known
+
+  // Texts are painted without saving and restoring the painter (which
+  // copies its whole state): the text's mix and transform are put back
+  // after it, and the pen is put on again before the next painting with it.
+  // The painter keeps the text's font and pen, made once per font and
+  // colour: the font goes back to the one the painter had before only when
+  // the painter is handed out (NativePainter).
+  uint64_t PainterFont = 0;  // FontMade of the QFont the painter holds; 0: one not ours
+  QFont OwnersFont;          // the font the painter had before the texts' went on
+  QPen TextPen;
+  TColor TextPenColor = 0;
+  bool TextPenKnown = false;
 
   // The QFont of the font last set: built again only when the font changed
   // in more than its colour. Building one looks the face up and measures it,
@@ -278,6 +291,7 @@ struct TPainterCanvas::Impl {
     key.Color = 0;
     if (!FontKeyValid || !SameFont(key, FontKey) || Extra != FontKeyExtra) {
       Font = FontToQFont(F, Extra);
+      ++FontMade;
       FontKey = std::move(key);
       FontKeyExtra = Extra;
       FontKeyValid = true;
@@ -1813,16 +1827,30 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   }
   if (d->Unmapped || TTextMeasureOnly::Skips(*this))
     return;
-  d->Painter.save();
+  QPainter& p = d->Painter;
+  const QPainter::CompositionMode mode = p.compositionMode();
+  const QTransform transform = p.worldTransform();
   // Text is not mixed by the pen's raster operation.
-  d->Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  d->Painter.setWorldTransform(local * ToQTransform(fTransform));
-  d->Painter.setFont(font);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setWorldTransform(local * d->Map);
+  if (d->PainterFont != d->FontMade) {
+    if (d->PainterFont == 0)
+      d->OwnersFont = p.font();
+    p.setFont(font);
+    d->PainterFont = d->FontMade;
+  }
   if (!fBkTransparent)
-    d->Painter.fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(fBkColor));
-  d->Painter.setPen(ToQColor(fFont.Color));
-  d->Painter.drawText(QPoint(0, fm.ascent()), Text);
-  d->Painter.restore();
+    p.fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(fBkColor));
+  if (!d->TextPenKnown || d->TextPenColor != fFont.Color) {
+    d->TextPen = QPen(ToQColor(fFont.Color));
+    d->TextPenColor = fFont.Color;
+    d->TextPenKnown = true;
+  }
+  p.setPen(d->TextPen);
+  p.drawText(QPoint(0, fm.ascent()), Text);
+  p.setWorldTransform(transform);
+  p.setCompositionMode(mode);
+  d->PenDirty = true;
 }
 
 TSize TPainterCanvas::TextExtent(const QString& Text)
@@ -1980,6 +2008,11 @@ int32_t TPainterCanvas::DpiY() const
 QPainter* TPainterCanvas::NativePainter()
 {
   NoteDrawing(this);
+  // The painter's own font, as texts drawn before would have left it.
+  if (d->PainterFont != 0) {
+    d->Painter.setFont(d->OwnersFont);
+    d->PainterFont = 0;
+  }
   SyncPen();
   SyncBrush();
   return d->Painter.isActive() ? &d->Painter : nullptr;

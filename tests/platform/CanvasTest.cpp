@@ -1284,3 +1284,110 @@ TEST(Canvas, TextExtentsKeptPerTextAndFontAnswerAsTheFontMeasures)
     }
   }
 }
+
+// Texts are painted without saving the painter's state: what a text leaves
+// on the painter (its font, pen, mix and transform) changes nothing that
+// follows. A run of texts in several fonts, colours, turns and backgrounds,
+// under mixes, transforms and a clip, between lines, shapes and the painter
+// handed out (drawing text in the font it holds), sets the pixels the same
+// calls set when each has a fresh canvas in the same state.
+TEST(Canvas, TextsLeaveThePainterAsTheyFoundIt)
+{
+  std::mt19937 rng(1620);
+  auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
+  struct State {
+    TCanvasPen Pen;
+    TCanvasBrush Brush;
+    TRop2 Rop = R2_COPYPEN;
+    TFont Font;
+    int32_t Extra = 0;
+    bool Transparent = true;
+    TCanvasTransform Transform;
+    bool Clipped = false;
+    TPoint At;
+  };
+  const TRegion clip = TRegion::Rect(6, 4, 100, 70);
+  auto apply = [&](TCanvas& C, const State& S) {
+    C.SetWorldTransform(S.Transform);
+    C.SetRop2(S.Rop);
+    C.SetPen(S.Pen);
+    C.SetBrush(S.Brush);
+    C.SetFont(S.Font);
+    C.SetTextCharacterExtra(S.Extra);
+    C.SetBkMode(S.Transparent);
+    C.SetBkColor(0x80FFFF);
+    C.SelectClipRegion(S.Clipped ? &clip : nullptr);
+    C.MoveTo(S.At.X, S.At.Y);
+  };
+  auto act = [&](TCanvas& C, int Kind, const TPoint& P) {
+    switch (Kind) {
+    case 0: C.TextOut(P.X, P.Y, QStringLiteral("Boru %1").arg(P.X)); break;
+    case 1: C.LineTo(P.X, P.Y); break;
+    case 2: C.Rectangle(P.X, P.Y, P.X + 9, P.Y + 7); break;
+    case 3: C.Ellipse(P.X, P.Y, P.X + 11, P.Y + 8); break;
+    case 4: {
+      TPoint run[3] = {P, {P.X + 12, P.Y + 5}, {P.X + 3, P.Y + 14}};
+      C.Polyline(run, 3);
+      break;
+    }
+    default:
+      if (QPainter* p = C.NativePainter())
+        p->drawText(QPointF(P.X, P.Y), QStringLiteral("Hq"));
+      break;
+    }
+  };
+  QImage kept(120, 90, QImage::Format_RGB32), fresh(120, 90, QImage::Format_RGB32);
+  kept.fill(Qt::white);
+  fresh.fill(Qt::white);
+  TPainterCanvas one(&kept);
+  State s;
+  s.Font.Name = QStringLiteral("DejaVu Sans");
+  State last = s;
+  apply(one, s);
+  for (int step = 0; step < 160; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    if (upTo(3) == 0) {
+      s.Font.Color = 0x203040 * static_cast<TColor>(upTo(5));
+      s.Font.Height = upTo(2) == 0 ? 12 : -9;
+      s.Font.Escapement = upTo(4) == 0 ? 300 : 0;
+      s.Extra = upTo(4) == 0 ? 2 : 0;
+    }
+    if (upTo(4) == 0) {
+      s.Pen = Pen(0x0000C0 + 0x400000 * static_cast<TColor>(upTo(3)), upTo(3) == 0 ? 3 : 1);
+      s.Brush = TCanvasBrush{s.Pen.Color, upTo(2) == 0 ? bsSolid : bsClear, {}};
+    }
+    if (upTo(6) == 0)
+      s.Rop = upTo(2) == 0 ? R2_XORPEN : R2_COPYPEN;
+    if (upTo(6) == 0)
+      s.Transparent = !s.Transparent;
+    if (upTo(8) == 0)
+      s.Transform = upTo(2) == 0 ? TCanvasTransform{} : TCanvasTransform{1, 0, 0, 1, 7, -3};
+    if (upTo(8) == 0)
+      s.Clipped = !s.Clipped;
+    const int kind = upTo(6);
+    const TPoint p{upTo(110), upTo(80)};
+    s.At = one.GetPenPos();
+    // One canvas hears only what changed; a fresh one is given everything.
+    if (!(s.Transform == last.Transform))
+      one.SetWorldTransform(s.Transform);
+    if (s.Rop != last.Rop)
+      one.SetRop2(s.Rop);
+    if (!(s.Pen == last.Pen))
+      one.SetPen(s.Pen);
+    if (s.Brush.Style != last.Brush.Style || s.Brush.Color != last.Brush.Color)
+      one.SetBrush(s.Brush);
+    one.SetFont(s.Font);
+    one.SetTextCharacterExtra(s.Extra);
+    one.SetBkMode(s.Transparent);
+    if (s.Clipped != last.Clipped)
+      one.SelectClipRegion(s.Clipped ? &clip : nullptr);
+    last = s;
+    act(one, kind, p);
+    {
+      TPainterCanvas alone(&fresh);
+      apply(alone, s);
+      act(alone, kind, p);
+    }
+    ASSERT_TRUE(kept == fresh);
+  }
+}
