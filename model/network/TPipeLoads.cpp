@@ -12,6 +12,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -172,10 +173,8 @@ void TUnitValveTally::Add(const TUnitValveTally& O)
 }
 
 namespace {
-/// The class of an appliance as the load pass tells them, in its order:
-/// 1 water heater, 2 combi boiler, 3 general appliance, 4 combi, 5 stove,
-/// 6 cooker, 0 none of these.
-uint8_t ApplianceKind(TPipePart* A)
+/// ApplianceKind of A by its casts.
+uint8_t ApplianceKindByCasts(TPipePart* A)
 {
   if (ClassCast<TSofben>(A))
     return 1;
@@ -190,6 +189,28 @@ uint8_t ApplianceKind(TPipePart* A)
   if (ClassCast<TOcak>(A))
     return 6;
   return 0;
+}
+
+/// The class of an appliance as the load pass tells them, in its order:
+/// 1 water heater, 2 combi boiler, 3 general appliance, 4 combi, 5 stove,
+/// 6 cooker, 0 none of these. The answer follows A's class alone: the
+/// casts are made once for each of the first few classes a thread meets.
+uint8_t ApplianceKind(TPipePart* A)
+{
+  struct TKnown {
+    const std::type_info* Class;
+    uint8_t Kind;
+  };
+  thread_local std::array<TKnown, 8> known{};
+  thread_local size_t count = 0;
+  const std::type_info* c = &typeid(*A);
+  for (size_t i = 0; i < count; ++i)
+    if (known[i].Class == c)
+      return known[i].Kind;
+  const uint8_t kind = ApplianceKindByCasts(A);
+  if (count < known.size())
+    known[count++] = {c, kind};
+  return kind;
 }
 
 /// The tally of one appliance of Kind (ApplianceKind) with gas flow Q
