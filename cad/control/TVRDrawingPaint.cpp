@@ -10,12 +10,12 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/PaintedOutlines.h"
 #include "cad/control/SettledWalk.h"
+#include "cad/control/TOpenTable.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
@@ -47,6 +47,7 @@ namespace painted_outlines {
 namespace {
 
 struct TKept {
+  const TFigure* Figure = nullptr;  // none: the slot of a figure kept no more
   const TVRDrawing* Drawing = nullptr;
   QPainterPath Path;  // with the fill rule the region is made under
   // A text's glyphs stand for Path until it is asked for: a view's texts
@@ -57,15 +58,55 @@ struct TKept {
   QPainterPath Made() const { return Glyphs ? Glyphs->Path(Rule) : Path; }
 };
 
+struct TState;
+
+// The figure of a slot number plus one (the items of TState::Slots).
+struct TKeptKey {
+  const TState* State;
+  const void* operator()(uint32_t Item) const;
+};
+
 // One table per thread: a figure is painted and asked on the thread that
 // owns its drawing. An entry is written or erased whenever a figure's
 // region becomes owed, so the entry found for an owed figure is its own
 // (an address freed and given to another figure is written anew first).
+// The entries lie in one array in the order they were kept, found through
+// an open table: a view's paint keeps thousands and a view change drops
+// them all, one pass over the array instead of a heap node each.
 struct TState {
-  std::unordered_map<const TFigure*, TKept> Kept;
+  std::vector<TKept> Kept;
+  TOpenTable<uint32_t, TKeptKey> Slots{TKeptKey{this}};  // slot + 1 of each kept figure
   const TVRDrawing* Drawing = nullptr;  // the walk's drawing and
   const TFigure* Figure = nullptr;      // the list figure it draws now
+
+  TKept* Find(const TFigure* Of)
+  {
+    const uint32_t slot = Slots.find(Of);
+    return slot ? &Kept[slot - 1] : nullptr;
+  }
+  /// Takes the entry of a figure out of the table (its slot stays, empty).
+  std::optional<TKept> Take(const TFigure* Of)
+  {
+    const uint32_t slot = Slots.find(Of);
+    if (!slot)
+      return std::nullopt;
+    Slots.erase(Of);
+    return std::exchange(Kept[slot - 1], TKept{});
+  }
+  /// Keeps the entries Keep answers true for, in their order, and nothing of
+  /// the empty slots.
+  template <class F>
+  void KeepOnly(F&& Keep)
+  {
+    std::erase_if(Kept, [&Keep](const TKept& K) { return !K.Figure || !Keep(K); });
+    Slots.clear();
+    Slots.reserve(Kept.size());
+    for (size_t i = 0; i < Kept.size(); ++i)
+      Slots.insert(static_cast<uint32_t>(i + 1));
+  }
 };
+
+const void* TKeptKey::operator()(uint32_t Item) const { return State->Kept[Item - 1].Figure; }
 
 TState& State()
 {
@@ -114,10 +155,10 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& G
   TState& s = State();
   // A region owed already stays the one of the path kept first (the region
   // a drawing makes is kept until it is freed).
-  if (Figure.RegionOwed && s.Kept.contains(&Figure))
+  if (Figure.RegionOwed && s.Find(&Figure))
     return;
   TCanvas* canvas = Engine.GetCanvas();
-  TKept kept{State().Drawing, QPainterPath(), std::nullopt, Qt::OddEvenFill};
+  TKept kept{&Figure, State().Drawing, QPainterPath(), std::nullopt, Qt::OddEvenFill};
   // An open path makes no region.
   if (canvas && !canvas->PathOpen()) {
     kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
@@ -128,7 +169,16 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& G
       kept.Path.setFillRule(kept.Rule);
     }
   }
-  s.Kept.insert_or_assign(&Figure, std::move(kept));
+  // The slots of figures kept no more are closed up once they outnumber the rest.
+  if (s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size())
+    s.KeepOnly([](const TKept&) { return true; });
+  s.Kept.push_back(std::move(kept));
+  if (!s.Slots.insert(static_cast<uint32_t>(s.Kept.size()))) {
+    // Kept before: its entry is written anew where it is.
+    TKept fresh = std::move(s.Kept.back());
+    s.Kept.pop_back();
+    *s.Find(&Figure) = std::move(fresh);
+  }
   Figure.RegionOwed = 1;
 }
 
@@ -144,28 +194,37 @@ void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs)
 void Forget(const TFigure& Figure)
 {
   TState& s = State();
-  if (!s.Kept.empty())
-    s.Kept.erase(&Figure);
+  if (!s.Slots.empty())
+    s.Take(&Figure);
 }
 
 bool SettleFromPath(TFigure& Figure)
 {
-  TState& s = State();
-  const auto it = s.Kept.find(&Figure);
-  if (it == s.Kept.end())
+  const std::optional<TKept> kept = State().Take(&Figure);
+  if (!kept)
     return false;
   if (!Figure.Region)
-    Figure.Region = TRegion::Path(it->second.Made());
-  s.Kept.erase(it);
+    Figure.Region = TRegion::Path(kept->Made());
   return true;
 }
 
-bool PathKept(const TFigure& Figure) { return State().Kept.contains(&Figure); }
+bool PathKept(const TFigure& Figure) { return State().Find(&Figure) != nullptr; }
 
 void DropPaths(const TVRDrawing& Drawing)
 {
   TState& s = State();
-  std::erase_if(s.Kept, [&Drawing](const auto& Entry) { return Entry.second.Drawing == &Drawing; });
+  const bool others = std::any_of(s.Kept.begin(), s.Kept.end(), [&Drawing](const TKept& K) {
+    return K.Figure && K.Drawing != &Drawing;
+  });
+  if (others) {
+    s.KeepOnly([&Drawing](const TKept& K) { return K.Drawing != &Drawing; });
+    return;
+  }
+  // Only this drawing's: the room stays for the next paint's.
+  const size_t kept = s.Slots.size();
+  s.Kept.clear();
+  s.Slots.clear();
+  s.Slots.reserve(kept);
 }
 
 }  // namespace painted_outlines
@@ -396,7 +455,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   const bool outlines = onView && engine->GetCanvas()->SupportsRasterOps();
   // After a view change no path is kept (they went with the regions): a
   // skipped figure then has none to forget.
-  const bool keptBefore = !painted_outlines::State().Kept.empty();
+  const bool keptBefore = !painted_outlines::State().Slots.empty();
   // The walk over every figure is left out when nothing changed since the
   // last one that settled the figures out of the view (cad/control/SettledWalk.h),
   // and the list holds no figure the index answers everywhere (whose

@@ -549,6 +549,49 @@ TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWa
   }
 }
 
+TEST(TVRDrawingPaintOutlines, OwedRegionsOfTwoViewsStayEachTheOutlineItPainted)
+{
+  // Two views of circles without fill and a twin of the second with a fill
+  // (its regions made while painting). The second view's circles grow after
+  // their paint, without their regions being freed, and most of their owed
+  // regions are asked for; then the first view paints and pans (its paths
+  // kept and dropped). Every region the second view owed is still the one of
+  // the outline it painted, as its twin's.
+  constexpr int Count = 60;
+  TVectrune v[3];  // the view that pans, the view that keeps its paths, its filled twin
+  for (int k = 0; k < 3; ++k) {
+    SetUpSmallView(v[k]);
+    for (int i = 0; i < Count; ++i)
+      v[k].AddCircle(0, 1, 10 + (i % 10) * 17.3, 10 + (i / 10) * 19.1, 3 + (i % 7) * 0.7, psSolid, clBlack,
+                     k == 2 ? bsSolid : bsClear, clRed, false);
+    v[k].ZoomToRect(TDoubleRect{0, 0, 200, 200});
+    v[k].SetAutoRepaint(false);
+  }
+  v[1].PaintNow();
+  v[2].PaintNow();
+  for (int i = 0; i < Count; ++i) {
+    for (int k = 1; k < 3; ++k)
+      static_cast<TCircle*>(v[k].GetFigure(i))->Radius *= 1.5;
+    if (i % 3 != 0)
+      v[1].SettleRegion(v[1].GetFigure(i));
+  }
+  v[0].PaintNow();
+  for (const int dx : {5, -5, 7}) {
+    v[0].SetHorzScrollPos(v[0].HorzScrollPosition() + dx, true);
+    v[0].PaintNow();
+  }
+  for (int i = 0; i < Count; ++i) {
+    SCOPED_TRACE(i);
+    TFigure* f = v[1].GetFigure(i);
+    TFigure* twin = v[2].GetFigure(i);
+    EXPECT_EQ(f->RegionOwed != 0, i % 3 == 0);
+    v[1].SettleRegion(f);
+    ASSERT_TRUE(f->Region.has_value() && twin->Region.has_value());
+    EXPECT_FALSE(f->Region->IsEmpty());
+    EXPECT_TRUE(*f->Region == *twin->Region);
+  }
+}
+
 TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
 {
   // Figures of every kind the paint skips or draws, in view and out of it,
