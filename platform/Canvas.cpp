@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -276,6 +278,7 @@ struct TPainterCanvas::Impl {
   uint64_t PainterFont = 0;  // FontMade of the QFont the painter holds; 0: one not ours
   QFont OwnersFont;          // the font the painter had before the texts' went on
   QPen TextPen;
+  QList<QGlyphRun> Runs;  // the runs of the text being drawn
   TColor TextPenColor = 0;
   bool TextPenKnown = false;
 
@@ -1581,6 +1584,46 @@ class TLaidOutTexts {
     return glyphs;
   }
 
+  // The glyphs drawText places for a text of plain left-to-right characters
+  // (no controls, tabs or right-to-left scripts) in a font without
+  // underline or strike-out, shaped once: drawn by
+  // drawGlyphRun at (0, Ascent - RunsAscent) they set the pixels drawText
+  // sets at (0, Ascent). False for other texts: they are drawn by drawText.
+  bool Runs(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text, QList<QGlyphRun>& Out,
+            qreal& Ascent)
+  {
+    const TKeyView key = ViewOf(From, Extra, Text);
+    if (const TEntry* e = Find(key); e && e->HasRuns) {
+      Out = e->Runs;
+      Ascent = e->RunsAscent;
+      return true;
+    }
+    // Underlines and strike-outs are drawn by drawText: a glyph run draws them elsewhere.
+    if ((From.Style & (fsUnderline | fsStrikeOut)) != 0 ||
+        !std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x0590; }))
+      return false;
+    QTextLayout layout(Text, Font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    if (layout.lineCount() != 1 || line.textLength() != Text.size())
+      return false;
+    Out = layout.glyphRuns();
+    Ascent = line.ascent();
+    size_t glyphs = 0;
+    for (const QGlyphRun& r : Out)
+      glyphs += static_cast<size_t>(r.glyphIndexes().size());
+    if (Room(glyphs)) {
+      TEntry& e = Make(key);
+      e.Runs = Out;
+      e.RunsAscent = Ascent;
+      e.HasRuns = true;
+      fElements += glyphs;
+    }
+    return true;
+  }
+
   int Advance(const TFont& From, int32_t Extra, const QFontMetrics& Metrics, const QString& Text)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
@@ -1600,7 +1643,9 @@ class TLaidOutTexts {
   struct TEntry {
     QPainterPath Outline;
     int Advance = 0;
-    bool HasOutline = false, HasAdvance = false;
+    QList<QGlyphRun> Runs;
+    qreal RunsAscent = 0;
+    bool HasOutline = false, HasAdvance = false, HasRuns = false;
   };
   // What a text is kept under: its font's inputs, spacing and string.
   struct TKey {
@@ -1847,7 +1892,14 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     d->TextPenKnown = true;
   }
   p.setPen(d->TextPen);
-  p.drawText(QPoint(0, fm.ascent()), Text);
+  QList<QGlyphRun>& runs = d->Runs;
+  qreal runsAscent = 0;
+  if (LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent)) {
+    for (const QGlyphRun& r : runs)
+      p.drawGlyphRun(QPointF(0, fm.ascent() - runsAscent), r);
+  } else {
+    p.drawText(QPoint(0, fm.ascent()), Text);
+  }
   p.setWorldTransform(transform);
   p.setCompositionMode(mode);
   d->PenDirty = true;

@@ -1391,3 +1391,57 @@ TEST(Canvas, TextsLeaveThePainterAsTheyFoundIt)
     ASSERT_TRUE(kept == fresh);
   }
 }
+
+// Texts of plain characters are drawn from glyph runs shaped once per text
+// and font: they set exactly the pixels the painter's own drawText sets, in
+// every height, width, spacing, style and turn, and texts it cannot lay out
+// so (tabs, controls, right-to-left scripts) are drawn by drawText.
+TEST(Canvas, TextsDrawnFromKeptGlyphRunsSetThePixelsDrawTextSets)
+{
+  std::mt19937 rng(1621);
+  auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
+  const QString texts[] = {QStringLiteral("Boru 42"), QStringLiteral("ĞÜŞİÖÇ ğüşıöç"), QStringLiteral("W.i,l;l:"),
+                           QStringLiteral("a\tb"), QStringLiteral("x\ny"), QStringLiteral("שלום abc"),
+                           QStringLiteral("مرحبا"), QStringLiteral("fi ffl  end "), QString()};
+  for (int k = 0; k < 160; ++k) {
+    TFont font;
+    font.Name = upTo(3) == 0 ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans");
+    font.Height = upTo(2) == 0 ? 4 + upTo(30) : -(4 + upTo(24));
+    font.Width = upTo(3) == 0 ? 2 + upTo(12) : 0;
+    font.Escapement = upTo(4) == 0 ? upTo(3600) : 0;
+    font.Style = static_cast<TFontStyles>(upTo(16));
+    font.Color = 0x102030 * static_cast<TColor>(1 + upTo(6));
+    const int32_t extra = upTo(4) == 0 ? upTo(4) : 0;
+    const QString& text = texts[static_cast<size_t>(upTo(9))];
+    const int x = upTo(120), y = upTo(90);
+    SCOPED_TRACE(testing::Message() << "case " << k << " " << text.toStdString() << " style " << int(font.Style)
+                                    << " width " << font.Width << " turn " << font.Escapement << " extra " << extra
+                                    << " height " << font.Height);
+    Surface ours(160, 120);
+    // Twice: laid out, then kept.
+    for (int again = 0; again < 2; ++again) {
+      ours.Canvas->SetFont(font);
+      ours.Canvas->SetTextCharacterExtra(extra);
+      ours.Canvas->TextOut(x, y, text);
+    }
+    ours.Canvas.reset();
+
+    QImage theirs(160, 120, QImage::Format_RGB32);
+    theirs.fill(Qt::white);
+    {
+      QPainter p(&theirs);
+      const QFont f = FontToQFont(font, extra);
+      const QFontMetrics fm(f);
+      QTransform local;
+      local.translate(x, y);
+      if (font.Escapement != 0)
+        local.rotate(-(font.Escapement / 10.0));
+      p.setWorldTransform(local);
+      p.setFont(f);
+      p.setPen(ToQColor(font.Color));
+      for (int again = 0; again < 2; ++again)
+        p.drawText(QPoint(0, fm.ascent()), text);
+    }
+    EXPECT_TRUE(ours.Image == theirs);
+  }
+}
