@@ -1894,7 +1894,8 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   p.setPen(d->TextPen);
   QList<QGlyphRun>& runs = d->Runs;
   qreal runsAscent = 0;
-  if (LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent)) {
+  // On an image only: a printer or picture keeps the text's characters with its glyphs.
+  if (fRaster && LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent)) {
     for (const QGlyphRun& r : runs)
       p.drawGlyphRun(QPointF(0, fm.ascent() - runsAscent), r);
   } else {
