@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
@@ -30,6 +32,45 @@ bool IsAddition(const TPipe& Net) { return Net.Project && Net.Project->IsAdditio
 bool FromLiveLine(const TPipe& Net) { return Net.Project && Net.Project->StartsFromLiveLine(); }
 
 double InUnitLimit(const TPipe& Net) { return Net.Project ? Net.Project->InUnitConsumptionLimit() : 5.0; }
+
+/// What the pass asks of a part's class, asked once per class: whether it
+/// is a valve or a meter (as ClassCast answers: derived classes too) and
+/// whether its name is one whose segments the run marks follow.
+class TPartClasses {
+public:
+  enum TFollow : uint8_t { fNone, fRegulator, fInsulatingJoint, fFilter };
+  struct TRoles {
+    bool Vane = false;
+    bool Counter = false;
+    TFollow Follow = fNone;
+  };
+
+  const TRoles& operator()(TPipePart& P)
+  {
+    const std::type_info* c = &typeid(P);
+    for (const auto& [known, roles] : fClasses)
+      if (known == c)
+        return roles;
+    TRoles roles;
+    roles.Vane = ClassCast<TVane>(&P) != nullptr;
+    roles.Counter = ClassCast<TCounter>(&P) != nullptr;
+    const QString name = P.ClassName();
+    if (name == QLatin1String("TRegulator"))
+      roles.Follow = fRegulator;
+    else if (name == QLatin1String("TIzoFlans"))
+      roles.Follow = fInsulatingJoint;
+    else if (name == QLatin1String("TFiltre"))
+      roles.Follow = fFilter;
+    return fClasses.emplace_back(c, roles).second;
+  }
+  /// P as a valve (both bases of TVane and TCounter are plain: the shift is
+  /// static_cast's), nullptr when it is none.
+  TVane* Vane(TPipePart* P) { return P && (*this)(*P).Vane ? static_cast<TVane*>(P) : nullptr; }
+  TCounter* Counter(TPipePart* P) { return P && (*this)(*P).Counter ? static_cast<TCounter*>(P) : nullptr; }
+
+private:
+  std::vector<std::pair<const std::type_info*, TRoles>> fClasses;
+};
 
 } // namespace
 
@@ -154,8 +195,9 @@ bool TPipe::Calculate(bool Analyse)
   }
 
   // 5. Marks cleared.
+  TPartClasses classes;
   for (auto& part : Parts)
-    if (auto* v = AsVane(part.get())) {
+    if (auto* v = classes.Vane(part.get())) {
       v->HasConsumptionVaneBelow = false;
       v->OnParallelBranch = false;
     }
@@ -200,7 +242,7 @@ bool TPipe::Calculate(bool Analyse)
   std::vector<uint8_t> atVane(Paths.size(), 0);
   for (size_t k = 0; k < Paths.size(); ++k) {
     auto& p = Paths[k];
-    if (auto* meter = ClassCast<TCounter>(p->EndDevice)) {
+    if (auto* meter = classes.Counter(p->EndDevice)) {
       TLookups::SubtreeInto(*this, p.get(), order);
       TLookups::FirstFeeders(*this, order, feeder);
       for (size_t i = 0; i < order.size(); ++i) {
@@ -284,12 +326,18 @@ bool TPipe::Calculate(bool Analyse)
         if (d != root)
           d->ParentLine = d->LineNo == s->LineNo ? s->ParentLine : s->LineNo;
   }
-  PruneWays();
+  // The second pass numbers afresh, dropping these ways: nothing in between
+  // reads them.
+  if (!redone)
+    PruneWays();
 
   // 14. From the root segment: building entry (walk 6), risers (7),
-  // vertical runs (8), buried transitions (9), branches (10).
+  // vertical runs (8), buried transitions (9), branches (10). Of these the
+  // third load pass reads only the riser marks; the second pass clears the
+  // others and makes them again, and nothing in between reads them.
   if (root) {
-    MarkBuildingEntry(root);
+    if (!redone)
+      MarkBuildingEntry(root);
     TLookups::FirstFeeders(*this, order, feeder);
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
     // Counted as a riser, vertical: by position in the order.
@@ -298,6 +346,11 @@ bool TPipe::Calculate(bool Analyse)
     for (size_t i = 0; i < order.size(); ++i) {
       TPipePath* s = order[i];
       TPipePath* f = feederOf(i);
+      if (redone) {
+        if (IsRiser(s) || (f && counts[static_cast<size_t>(feeder[i])] && s->IsVertical()))
+          counts[i] = 1;
+        continue;
+      }
       vertical[i] = s->IsVertical();
       if (IsRiser(s) || (vertical[i] && f && counts[static_cast<size_t>(feeder[i])]))
         counts[i] = 1;
@@ -309,22 +362,24 @@ bool TPipe::Calculate(bool Analyse)
       s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
                                                     [s](const TPipePath* d) { return d != s && d->RiserBelow; });
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-      TPipePath* f = feederOf(i);
-      if (vertical[i] && f && vertical[static_cast<size_t>(feeder[i])] && f->Downstream.size() == 1 &&
-          !f->EndsAtCounter() && !f->EndsAtRegulatorX()) {
-        f->VerticalJoined = true;
-        f->VerticalRun = false;
+    if (!redone) {
+      for (size_t i = 0; i < order.size(); ++i) {
+        TPipePath* f = feederOf(i);
+        if (vertical[i] && f && vertical[static_cast<size_t>(feeder[i])] && f->Downstream.size() == 1 &&
+            !f->EndsAtCounter() && !f->EndsAtRegulatorX()) {
+          f->VerticalJoined = true;
+          f->VerticalRun = false;
+        }
       }
-    }
-    root->BelowBranch = false;
-    for (TPipePath* s : order) {
-      const auto open = std::count_if(s->Downstream.begin(), s->Downstream.end(),
-                                      [](const TPipePath* d) { return !d->SideBuildingOnly; });
-      const bool below = s->BelowBranch || open > 1;
-      for (TPipePath* d : s->Downstream)
-        if (d != root)
-          d->BelowBranch = below;
+      root->BelowBranch = false;
+      for (TPipePath* s : order) {
+        const auto open = std::count_if(s->Downstream.begin(), s->Downstream.end(),
+                                        [](const TPipePath* d) { return !d->SideBuildingOnly; });
+        const bool below = s->BelowBranch || open > 1;
+        for (TPipePath* d : s->Downstream)
+          if (d != root)
+            d->BelowBranch = below;
+      }
     }
   }
 
@@ -341,14 +396,16 @@ bool TPipe::Calculate(bool Analyse)
     MarkUnitEntries();
   for (auto& part : Parts) {
     TPipePart* p = part.get();
-    if (redone || !p->Path || ClassCast<TCounter>(p))
+    if (redone || !p->Path)
       continue;
-    const QString name = p->ClassName();
+    const TPartClasses::TRoles& roles = classes(*p);
+    if (roles.Counter)
+      continue;
     if (p->VaneKind() == 6) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
-    } else if (name == QLatin1String("TRegulator")) {
+    } else if (roles.Follow == TPartClasses::fRegulator) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
-    } else if (name == QLatin1String("TIzoFlans")) {
+    } else if (roles.Follow == TPartClasses::fInsulatingJoint) {
       const TPipePath* current = p->Path;
       TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
@@ -357,7 +414,7 @@ bool TPipe::Calculate(bool Analyse)
         current = next;
         return true;
       });
-    } else if (name == QLatin1String("TFiltre")) {
+    } else if (roles.Follow == TPartClasses::fFilter) {
       TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;
