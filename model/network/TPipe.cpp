@@ -272,6 +272,7 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   // Each knot numbered as first met (segments in list order, start knot
   // first); the segments at each knot counted, then placed backwards from
   // the end of the knot's range so that they keep list order.
+  WalkIndexKept = false;
   KnotNumbers.Clear(2 * Net.Paths.size());
   KnotStart.clear();
   KnotOfEnd.clear();

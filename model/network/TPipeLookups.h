@@ -158,7 +158,7 @@ struct TPipe::TLookups {
 
   void DropKnotIndex()
   {
-    KnotIndexBuilt = false;
+    KnotIndexBuilt = WalkIndexKept = false;
     PlansListed = false;
     WallGrids.reset();
   }
@@ -197,6 +197,12 @@ struct TPipe::TLookups {
   TKnotTable<TKnotParts> KnotParts;
   /// The same by knot number of the knot index, for the knots it numbers.
   std::vector<TKnotParts> KnotPartsByNumber;
+  /// The walk index between the calculation passes: the first pass's tables
+  /// stand for the second (PartsStand) when they were made over the same
+  /// knot index and parts count and no part they keep was first only
+  /// before a meter: moving the meters to the end changes none of them.
+  bool WalkIndexKept = false;
+  size_t WalkIndexParts = 0;
 
   /// Ways let go of by a numbering, the pruning or the split, and the
   /// emptied entries of the open ways, kept (with their lines' room) for the

@@ -38,12 +38,20 @@ struct TPipe::TWalkIndex {
     TLookups& l = Net.Lookups();
     Table = std::move(l.KnotParts);
     Numbered = std::move(l.KnotPartsByNumber);
-    Table.Clear(2 * Net.Parts.size());
     // Inside a recalculation the network's own knot index answers, and the
     // parts at a knot of a segment go by that knot's number there (one
     // knot lookup for both questions); the others (no segment's knot, no
     // knot) to the table.
     fKnots = l.InScope() ? &l : nullptr;
+    // The second calculation pass finds the first one's tables standing
+    // (nothing but the move of the meters touched the parts since).
+    const bool kept = fKnots && l.PartsStand && l.WalkIndexKept && l.KnotIndexBuilt &&
+                      l.WalkIndexParts == Net.Parts.size() && Numbered.size() + 1 == l.KnotStart.size();
+    l.WalkIndexKept = false;
+    if (kept)
+      return;
+    fMade = true;
+    Table.Clear(2 * Net.Parts.size());
     if (fKnots) {
       if (!l.KnotIndexBuilt)
         l.BuildKnotIndex(Net);
@@ -62,10 +70,9 @@ struct TPipe::TWalkIndex {
           return Numbered[*n];
       return Table.Of(K);
     };
-    auto keepFirst = [](TPipePart*& Slot, TPipePart* P) {
-      if (!Slot)
-        Slot = P;
-    };
+    // Whether some slot was offered a meter and another part: then the
+    // move of the meters to the end may change which one is first.
+    bool meterOrder = false;
     // What a part is by its class (its name and whether it is an
     // appliance), asked once per class.
     struct TRoles {
@@ -83,6 +90,13 @@ struct TPipe::TWalkIndex {
                                          n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P),
                                          ClassCast<const TCounter>(&P) != nullptr});
     };
+    // Counter: the class the meters' move takes to the end (by its name).
+    auto keepFirst = [&](TPipePart*& Slot, TPipePart* P, bool Counter) {
+      if (!Slot)
+        Slot = P;
+      else if (Counter || rolesOf(*Slot).Counter)
+        meterOrder = true;
+    };
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
       const TPipeKnot* k = p->GetKnot();
@@ -96,29 +110,35 @@ struct TPipe::TWalkIndex {
       if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
         TAt& at = atOf(k);
         if (vane)
-          keepFirst(at.Vane, p);
+          keepFirst(at.Vane, p, counter);
         if (counter)
-          keepFirst(at.Counter, p);
+          keepFirst(at.Counter, p, counter);
         if (regulator)
-          keepFirst(at.Regulator, p);
+          keepFirst(at.Regulator, p, counter);
         if (regulatorX)
-          keepFirst(at.RegulatorX, p);
-        if (endDevice && !at.EndDevice) {
-          at.EndDevice = p;
-          at.EndDeviceMeter = roles.Meter;
+          keepFirst(at.RegulatorX, p, counter);
+        if (endDevice) {
+          const bool first = !at.EndDevice;
+          keepFirst(at.EndDevice, p, counter);
+          if (first)
+            at.EndDeviceMeter = roles.Meter;
         }
         if (endFitting)
-          keepFirst(at.EndFitting, p);
+          keepFirst(at.EndFitting, p, counter);
       }
       if (regulatorX && p->OutKnot())
-        keepFirst(atOf(p->OutKnot()).RegulatorXOut, p);
+        keepFirst(atOf(p->OutKnot()).RegulatorXOut, p, counter);
     }
+    l.WalkIndexParts = Net.Parts.size();
+    fStands = fKnots && l.FirstOfTwoPasses && !meterOrder;
   }
   ~TWalkIndex()
   {
     TLookups& l = Net.Lookups();
     l.KnotParts = std::move(Table);
     l.KnotPartsByNumber = std::move(Numbered);
+    if (fMade)
+      l.WalkIndexKept = fStands;
   }
   TWalkIndex(const TWalkIndex&) = delete;
   TWalkIndex& operator=(const TWalkIndex&) = delete;
@@ -148,6 +168,10 @@ private:
   /// The network's lookups while its knot index answers (nullptr outside a
   /// recalculation); the index stands while the walk index lives.
   const TLookups* fKnots = nullptr;
+  /// The tables were made here (not kept from the first pass), and may
+  /// stand for the second pass.
+  bool fMade = false;
+  bool fStands = false;
 };
 
 const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
