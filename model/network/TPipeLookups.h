@@ -158,7 +158,7 @@ struct TPipe::TLookups {
 
   void DropKnotIndex()
   {
-    KnotIndexBuilt = WalkIndexKept = false;
+    KnotIndexBuilt = WalkIndexKept = PartIndexKept = false;
     PlansListed = false;
     WallGrids.reset();
   }
@@ -239,6 +239,12 @@ struct TPipe::TLookups {
     TPipePart* CounterOut = nullptr;
   };
   TKnotTable<TKnotValves> Valves;
+  /// The part index stands for the second calculation pass (PartsStand)
+  /// like the walk index: made in the first over PartIndexParts parts, no
+  /// two meters sharing an output knot (meters are no valves, so their
+  /// move to the end changes nothing else in it).
+  bool PartIndexKept = false;
+  size_t PartIndexParts = 0;
 
   /// Whether a part is a meter (by its class name), asked once per class.
   /// Inline where parts are complete (a template for that alone).

@@ -149,13 +149,21 @@ bool TPipe::BeginPartIndex()
 {
   if (fConsumptionIndexValid)
     return false;
+  TLookups& l = Lookups();
+  const bool kept = l.PartIndexKept && l.PartsStand && l.InScope() && l.PartIndexParts == Parts.size();
+  l.PartIndexKept = false;
+  if (kept) {
+    fConsumptionIndexValid = true;
+    return true;
+  }
   // Room for every part's knot and output knot that may be entered.
   size_t keys = 0;
   for (const auto& part : Parts)
     keys += part->VaneKind() >= 0 ? 2 : part->OutKnot() ? 1 : 0;
-  TKnotTable<TLookups::TKnotValves>& valves = Lookups().Valves;
+  TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
   valves.Clear(keys);
   TPipe::TLookups::TMeterClasses isMeter;
+  bool meterOrder = false;
   for (auto& part : Parts) {
     TPipePart* p = part.get();
     const int32_t kind = p->VaneKind();
@@ -166,10 +174,15 @@ bool TPipe::BeginPartIndex()
       if (!at.Vane)
         at.Vane = p; // the first one wins
     }
-    if (p->OutKnot() && isMeter(*p))
-      if (TLookups::TKnotValves& at = valves.Of(p->OutKnot()); !at.CounterOut)
+    if (p->OutKnot() && isMeter(*p)) {
+      TLookups::TKnotValves& at = valves.Of(p->OutKnot());
+      meterOrder = meterOrder || at.CounterOut;
+      if (!at.CounterOut)
         at.CounterOut = p;
+    }
   }
+  l.PartIndexParts = Parts.size();
+  l.PartIndexKept = l.FirstOfTwoPasses && l.InScope() && !meterOrder;
   fConsumptionIndexValid = true;
   return true;
 }
