@@ -10,7 +10,6 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "cad/foundation/VRGeometry.h"
@@ -32,45 +31,6 @@ bool IsAddition(const TPipe& Net) { return Net.Project && Net.Project->IsAdditio
 bool FromLiveLine(const TPipe& Net) { return Net.Project && Net.Project->StartsFromLiveLine(); }
 
 double InUnitLimit(const TPipe& Net) { return Net.Project ? Net.Project->InUnitConsumptionLimit() : 5.0; }
-
-/// What the pass asks of a part's class, asked once per class: whether it
-/// is a valve or a meter (as ClassCast answers: derived classes too) and
-/// whether its name is one whose segments the run marks follow.
-class TPartClasses {
-public:
-  enum TFollow : uint8_t { fNone, fRegulator, fInsulatingJoint, fFilter };
-  struct TRoles {
-    bool Vane = false;
-    bool Counter = false;
-    TFollow Follow = fNone;
-  };
-
-  const TRoles& operator()(TPipePart& P)
-  {
-    const std::type_info* c = &typeid(P);
-    for (const auto& [known, roles] : fClasses)
-      if (known == c)
-        return roles;
-    TRoles roles;
-    roles.Vane = ClassCast<TVane>(&P) != nullptr;
-    roles.Counter = ClassCast<TCounter>(&P) != nullptr;
-    const QString name = P.ClassName();
-    if (name == QLatin1String("TRegulator"))
-      roles.Follow = fRegulator;
-    else if (name == QLatin1String("TIzoFlans"))
-      roles.Follow = fInsulatingJoint;
-    else if (name == QLatin1String("TFiltre"))
-      roles.Follow = fFilter;
-    return fClasses.emplace_back(c, roles).second;
-  }
-  /// P as a valve (both bases of TVane and TCounter are plain: the shift is
-  /// static_cast's), nullptr when it is none.
-  TVane* Vane(TPipePart* P) { return P && (*this)(*P).Vane ? static_cast<TVane*>(P) : nullptr; }
-  TCounter* Counter(TPipePart* P) { return P && (*this)(*P).Counter ? static_cast<TCounter*>(P) : nullptr; }
-
-private:
-  std::vector<std::pair<const std::type_info*, TRoles>> fClasses;
-};
 
 } // namespace
 
@@ -195,7 +155,7 @@ bool TPipe::Calculate(bool Analyse)
   }
 
   // 5. Marks cleared.
-  TPartClasses classes;
+  TLookups::TPartClasses classes;
   for (auto& part : Parts)
     if (auto* v = classes.Vane(part.get())) {
       v->HasConsumptionVaneBelow = false;
@@ -398,14 +358,14 @@ bool TPipe::Calculate(bool Analyse)
     TPipePart* p = part.get();
     if (redone || !p->Path)
       continue;
-    const TPartClasses::TRoles& roles = classes(*p);
+    const TLookups::TPartClasses::TRoles& roles = classes(*p);
     if (roles.Counter)
       continue;
     if (p->VaneKind() == 6) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
-    } else if (roles.Follow == TPartClasses::fRegulator) {
+    } else if (roles.Follow == TLookups::TPartClasses::fRegulator) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
-    } else if (roles.Follow == TPartClasses::fInsulatingJoint) {
+    } else if (roles.Follow == TLookups::TPartClasses::fInsulatingJoint) {
       const TPipePath* current = p->Path;
       TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
@@ -414,7 +374,7 @@ bool TPipe::Calculate(bool Analyse)
         current = next;
         return true;
       });
-    } else if (roles.Follow == TPartClasses::fFilter) {
+    } else if (roles.Follow == TLookups::TPartClasses::fFilter) {
       TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;

@@ -264,6 +264,55 @@ struct TPipe::TLookups {
     std::vector<std::pair<const std::type_info*, bool>> fClasses;
   };
 
+  /// What the calculation pass and its marks ask of a part's class, asked
+  /// once per class: whether it is a valve or a meter (as ClassCast answers:
+  /// derived classes too) and whether its name is one whose segments the
+  /// run marks follow. Inline where parts are complete.
+  class TPartClasses {
+  public:
+    enum TFollow : uint8_t { fNone, fRegulator, fInsulatingJoint, fFilter };
+    struct TRoles {
+      bool Vane = false;
+      bool Counter = false;
+      TFollow Follow = fNone;
+    };
+
+    template <class TPart>
+    const TRoles& operator()(TPart& P)
+    {
+      const std::type_info* c = &typeid(P);
+      for (const auto& [known, roles] : fClasses)
+        if (known == c)
+          return roles;
+      TRoles roles;
+      roles.Vane = ClassCast<TVane>(&P) != nullptr;
+      roles.Counter = ClassCast<TCounter>(&P) != nullptr;
+      const QString name = P.ClassName();
+      if (name == QLatin1String("TRegulator"))
+        roles.Follow = fRegulator;
+      else if (name == QLatin1String("TIzoFlans"))
+        roles.Follow = fInsulatingJoint;
+      else if (name == QLatin1String("TFiltre"))
+        roles.Follow = fFilter;
+      return fClasses.emplace_back(c, roles).second;
+    }
+    /// P as a valve, a meter; nullptr when it is none. Both classes have
+    /// the part as their first plain base, so the shift is static_cast's.
+    template <class TPart>
+    TVane* Vane(TPart* P)
+    {
+      return P && (*this)(*P).Vane ? static_cast<TVane*>(P) : nullptr;
+    }
+    template <class TPart>
+    TCounter* Counter(TPart* P)
+    {
+      return P && (*this)(*P).Counter ? static_cast<TCounter*>(P) : nullptr;
+    }
+
+  private:
+    std::vector<std::pair<const std::type_info*, TRoles>> fClasses;
+  };
+
   /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
   /// L - LineBase of the first LineCount slots (an entry without First is
   /// no line); the slots and their buffers are reused by the next index.

@@ -411,8 +411,9 @@ void TPipe::MarkUnitEntries()
   TPlanWalls local;
   TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   std::vector<std::pair<TPipePath*, double>> stack;
+  TLookups::TPartClasses classes;
   for (auto& part : Parts) {
-    auto* meter = ClassCast<TCounter>(part.get());
+    auto* meter = classes.Counter(part.get());
     if (!meter || !meter->OutputKnot)
       continue;
     TPipePath* first = FindPathStartingAt(meter->OutputKnot);
