@@ -260,7 +260,19 @@ bool TPipe::Calculate(bool Analyse)
   // 9. Above the in-unit limit (walk 3). The tree below the root segment
   // no longer changes in this pass: its walks share one order.
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
-  if (root)
+  // While the load passes keep their tree order (Downstream a tree that
+  // stands), the root's walk is the slice of it from the root to the end
+  // of its subtree, and each segment's first feeder there is its feeder in
+  // the tree: rootAt is the root's position in it, -1 without it.
+  ptrdiff_t rootAt = -1;
+  if (const TLookups& l = Lookups(); root && l.TreeStands && l.TreeKept && l.TreeOrder.size() == Paths.size()) {
+    const auto at = std::find(l.TreeOrder.begin(), l.TreeOrder.end(), root);
+    if (at != l.TreeOrder.end()) {
+      rootAt = at - l.TreeOrder.begin();
+      order.assign(at, l.TreeOrder.begin() + l.TreeEnd[static_cast<size_t>(rootAt)]);
+    }
+  }
+  if (root && rootAt < 0)
     TLookups::SubtreeInto(*this, root, order);
   if (addition && !renumber && root) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -298,7 +310,14 @@ bool TPipe::Calculate(bool Analyse)
   if (root) {
     if (!redone)
       MarkBuildingEntry(root);
-    TLookups::FirstFeeders(*this, order, feeder);
+    if (const TLookups& l = Lookups(); rootAt >= 0 && l.TreeStands && l.TreeKept) {
+      // The root's feeder lies outside its subtree.
+      feeder.assign(order.size(), -1);
+      for (size_t i = 1; i < order.size(); ++i)
+        feeder[i] = static_cast<int32_t>(l.TreeUp[static_cast<size_t>(rootAt) + i] - rootAt);
+    } else {
+      TLookups::FirstFeeders(*this, order, feeder);
+    }
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
     // Counted as a riser, vertical: by position in the order.
     std::vector<char> counts(order.size(), 0);
