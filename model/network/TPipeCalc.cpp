@@ -200,9 +200,27 @@ bool TPipe::Calculate(bool Analyse)
   // position: in this pass only the numbering's walks (which give the
   // segments their direction) change it.
   std::vector<uint8_t> atVane(Paths.size(), 0);
+  // The load passes' tree order is made here, before the first of them:
+  // only the numbering changes Downstream and the end parts, so they stand
+  // from now on (until the renumbering walks of an addition project), and
+  // on a tree the subtrees below meters and consumption valves are slices
+  // of it, each segment's first feeder its feeder in the tree.
+  TLookups& lookups = Lookups();
+  lookups.StandTreeOrder(true);
+  lookups.OpenTreeOrder(*this);
   for (size_t k = 0; k < Paths.size(); ++k) {
     auto& p = Paths[k];
-    if (auto* meter = classes.Counter(p->EndDevice)) {
+    const int32_t at = lookups.TreePosition(p.get());
+    const auto end = at >= 0 ? lookups.TreeEnd[static_cast<size_t>(at)] : 0;
+    if (auto* meter = classes.Counter(p->EndDevice); meter && at >= 0) {
+      for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
+        TPipePath* s = lookups.TreeOrder[i];
+        s->FedByCounter = true;
+        s->Counter = meter;
+        s->AfterCounter = lookups.TreeOrder[static_cast<size_t>(lookups.TreeUp[i])]->EndDevice == meter;
+        s->CounterFlag = meter->CopperInUnit;
+      }
+    } else if (meter) {
       TLookups::SubtreeInto(*this, p.get(), order);
       TLookups::FirstFeeders(*this, order, feeder);
       for (size_t i = 0; i < order.size(); ++i) {
@@ -220,14 +238,20 @@ bool TPipe::Calculate(bool Analyse)
     atVane[k] = consumption != nullptr;
     if (auto* vane = AsVane(consumption)) {
       p->ConsumptionVane = vane;
-      TLookups::ForEachBelow(*this, p.get(), [vane](TPipePath* s) {
+      auto mark = [vane](TPipePath* s) {
         s->InConsumptionSubtree = true;
         s->ConsumptionVane = vane;
         if (s->GetConsumptionVane())
           vane->HasConsumptionVaneBelow = true;
-      });
+      };
+      if (at >= 0)
+        for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i)
+          mark(lookups.TreeOrder[i]);
+      else
+        TLookups::ForEachBelow(*this, p.get(), mark);
     }
   }
+  lookups.DropTreeOrder();
 
   // 7-8. Loads; the renumbering walks; the consumption valve count. Only
   // the numbering changes Downstream and the end parts: the load passes
@@ -236,7 +260,6 @@ bool TPipe::Calculate(bool Analyse)
     LineCounter = 1;
   // The fitting counts and unit-valve tallies are read only after the
   // third load pass of the pass that is not redone.
-  Lookups().StandTreeOrder(true);
   Lookups().CountsLater = true;
   ComputeLoads();
   if (renumber) {
