@@ -473,14 +473,25 @@ bool TPipe::Calculate(bool Analyse)
     }
   }
 
-  // 21. In-unit lines (walk 16).
+  // 21. In-unit lines (walk 16): slices of the load passes' tree order
+  // while it stands (its positions stamped again).
   bool result = false;
+  const bool slices = !redone && lookups.TreeStands && lookups.TreeKept;
+  if (slices)
+    lookups.OpenTreeOrder(*this);
   for (size_t k = 0; k < Paths.size(); ++k)
     if (auto& p = Paths[k]; atVane[k]) {
       result = true;
-      if (!redone && !p->Downstream.empty())
+      if (redone || p->Downstream.empty())
+        continue;
+      if (const int32_t at = lookups.TreePosition(p.get()); at >= 0)
+        for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(lookups.TreeEnd[static_cast<size_t>(at)]); ++i)
+          lookups.TreeOrder[i]->LineCategory = 1;
+      else
         TLookups::ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
     }
+  if (slices)
+    lookups.DropTreeOrder();
 
   // 22. Live-line subtrees.
   std::vector<TPipePath*> below;
