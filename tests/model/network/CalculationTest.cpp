@@ -267,6 +267,29 @@ TEST_F(CalcTest, OnePassWithoutAndTwoWithAConsumptionValve)
   EXPECT_EQ(Net->ConsumptionVaneCount, 1);
 }
 
+TEST_F(CalcTest, TheSecondPassNumbersOverThePartsWithTheMetersLast)
+{
+  // A meter and a stove at one segment's end: the end device is the first
+  // of them in the parts list, and the first pass moves the meter to the
+  // end of the list before the second numbers, whichever was placed first.
+  for (const bool meterFirst : {true, false}) {
+    SCOPED_TRACE(meterFirst);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    Vane(s1, 1, 1, 0);
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    TPipePart* meter = meterFirst ? Meter(s2) : nullptr;
+    TPipePart* stove = Appliance<TSoba>(s2, 7425);
+    if (!meterFirst)
+      meter = Meter(s2);
+    ASSERT_EQ(meter->GetKnot(), stove->GetKnot());
+    Net->Recalculate(false, false);
+    ASSERT_EQ(Net->PassCount, 2);
+    EXPECT_EQ(s2->EndDevice, stove);
+    EXPECT_EQ(Net->Parts.back().get(), meter);
+  }
+}
+
 TEST_F(CalcTest, EachWalkLeavesItsMark)
 {
   // A second storey above the fixture's, and a room over the whole plan so
