@@ -964,7 +964,7 @@ void TPipe::ComputeLoads()
   if (ownIndex)
     lookups.StandTreeOrder(false);
   // The last load pass's tree order and ends are taken again.
-  const bool reused = lookups.TreeStands && lookups.TreeKept;
+  const bool reused = lookups.TreeStands && lookups.TreeKept && lookups.TreeLoaded;
   const bool marksStand = reused && lookups.MarksKept;
   const bool countsClear = lookups.TreeStands && lookups.CountsCleared;
   lookups.OpenTreeOrder(*this);
@@ -1141,6 +1141,7 @@ void TPipe::ComputeLoads()
     lookups.ConsumptionAt.swap(lookups.KeptConsumptionAt);
   }
   lookups.DropTreeOrder();
+  lookups.TreeLoaded = lookups.TreeKept;
   lookups.CountsCleared = lookups.TreeStands && !counts;
 }
 
