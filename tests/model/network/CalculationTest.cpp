@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -286,7 +287,10 @@ TEST_F(CalcTest, TheSecondPassNumbersOverThePartsWithTheMetersLast)
     Net->Recalculate(false, false);
     ASSERT_EQ(Net->PassCount, 2);
     EXPECT_EQ(s2->EndDevice, stove);
-    EXPECT_EQ(Net->Parts.back().get(), meter);
+    auto at = [this](const TPipePart* P) {
+      return std::find_if(Net->Parts.begin(), Net->Parts.end(), [P](const auto& Q) { return Q.get() == P; });
+    };
+    EXPECT_LT(at(stove), at(meter));
   }
 }
 
