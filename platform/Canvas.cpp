@@ -209,8 +209,7 @@ namespace {
 bool SameFont(const TFont& A, const TFont& B)
 {
   return A.Height == B.Height && A.Width == B.Width && A.Escapement == B.Escapement && A.Style == B.Style &&
-         A.Charset == B.Charset && A.Color == B.Color && A.Name.size() == B.Name.size() &&
-         (A.Name.constData() == B.Name.constData() || A.Name == B.Name);
+         A.Charset == B.Charset && A.Color == B.Color && SameText(A.Name, B.Name);
 }
 }  // namespace
 
@@ -714,8 +713,8 @@ QRect TPainterCanvas::VisibleBox() const
 // transform and the pixels are set without it.
 void TPainterCanvas::ThinLines(const TPoint* Points, size_t Count)
 {
-  const bool identity = fTransform == TCanvasTransform{};
-  const QTransform t = ToQTransform(fTransform);
+  const bool identity = d->Identity;
+  const QTransform& t = d->Map;
   // False for a point the transform does not map to a number: the lines on
   // either side of it are not drawn.
   auto device = [&](const TPoint& P, QPoint& Out) {
@@ -1113,7 +1112,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   if (fPathOpen) {
     QPainterPath r;
     r.addRect(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
-    fPath.addPath(ToQTransform(fTransform).map(r));
+    fPath.addPath(d->Map.map(r));
     return;
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
@@ -1153,7 +1152,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   if (fPathOpen) {
     QPainterPath e;
     e.addEllipse(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
-    fPath.addPath(ToQTransform(fTransform).map(e));
+    fPath.addPath(d->Map.map(e));
     return;
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
@@ -1170,7 +1169,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   const double ex = double(X2) - X1, ey = double(Y2) - Y1;
   const bool sized = !fRaster || std::max(ex, ey) > 1024;
   const double w = sized ? Width() : 0, h = sized ? Height() : 0;
-  if (sized && fTransform == TCanvasTransform{} && std::max(ex, ey) > 4 * (w + h) + 1024) {
+  if (sized && d->Identity && std::max(ex, ey) > 4 * (w + h) + 1024) {
     const double m = std::max(d->Pen.widthF(), 1.0) / 2 + 2;
     if (X2 + m < 0 || X1 - m > w || Y2 + m < 0 || Y1 - m > h)
       return;
@@ -1680,17 +1679,10 @@ class TLaidOutTexts {
                     qHashMulti(0, From.Name, Text, From.Height, From.Width, Extra, From.Style)};
   }
 
-  // Two strings alike: the same characters, which a string shared with the
-  // key (the figure's own text, the font's name) has without reading them.
-  static bool Same(const QString& A, const QString& B)
-  {
-    return A.size() == B.size() && (A.constData() == B.constData() || A == B);
-  }
-
   static bool Matches(const TKey& K, const TKeyView& V)
   {
     return K.Height == V.Height && K.Width == V.Width && K.Extra == V.Extra && K.Style == V.Style &&
-           Same(K.Text, V.Text) && Same(K.Name, V.Name);
+           SameText(K.Text, V.Text) && SameText(K.Name, V.Name);
   }
 
   // The slot holding the key, or the free slot where it would go.
@@ -1865,7 +1857,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   if (fFont.Escapement != 0)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
-    const TTextGlyphs glyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * ToQTransform(fTransform)};
+    const TTextGlyphs glyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map};
     if (!TTextPathCapture::SetAside(*this, fPath, glyphs))
       fPath.addPath(glyphs.Map.map(glyphs.Outline()));
     return;

@@ -21,6 +21,14 @@
 
 #include "platform/Canvas.h"
 
+/// Two strings alike: the same characters, which a string sharing the
+/// other's storage (a figure's own text, a font's name kept from it) has
+/// without reading them. Texts are compared at every paint.
+inline bool SameText(const QString& A, const QString& B)
+{
+  return A.size() == B.size() && (A.constData() == B.constData() || A == B);
+}
+
 /// The glyphs of one text drawn alone into a path that held nothing: what
 /// the canvas lays their outline out from, and the transform it maps it by.
 /// The outline is laid out (or found among the canvas's laid-out texts) only

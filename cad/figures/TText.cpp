@@ -419,16 +419,13 @@ bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
   // are asked at every paint, and copying the text and font of each (two
   // shared strings counted up and down) cost more than the comparison.
   // Strings are mostly the very ones the last drawing kept.
-  auto same = [](const QString& A, const QString& B) {
-    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
-  };
   const TMeasure& was = *fMeasure;
   const TFont& f = was.Font;  // kept with colour 0
   if (Engine.GetCanvas() != was.Canvas || Engine.DeviceLength(TextHeight) != was.Px ||
       Engine.DeviceLength(CharWidth) != was.CharPx || Engine.DeviceLength(CharSpacing) != was.SpacingPx ||
       ShapeAngle * DeviceYSign(Engine) != was.Angle || Font.Height != f.Height || Font.Width != f.Width ||
       Font.Escapement != f.Escapement || Font.Style != f.Style || Font.Charset != f.Charset || f.Color != 0 ||
-      !same(Font.Name, f.Name) || !same(Text, was.Text))
+      !SameText(Font.Name, f.Name) || !SameText(Text, was.Text))
     return measureWithoutGlyphs();
   fGrayed = Grayed;
   Font.Color = ResolvedPenColor();
