@@ -4,12 +4,15 @@
 // memory some places ahead lets those loads overlap instead of waiting for
 // each in turn.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "cad/control/TFigureIndex.h"
+#include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 
 /// Starts loading the memory at P. The empty volatile statement keeps the
@@ -20,6 +23,18 @@ inline void FetchAhead(const void* P)
 {
   __builtin_prefetch(P);
   __asm__ volatile("" : : "r"(P));
+}
+
+/// The pad (world units) by which Index is asked for the figures whose
+/// padded bounds come within Reach pixels and the widest pen of a place;
+/// false when it is no number (a view beyond the numbers): any figure may
+/// be near then.
+inline bool NearPad(const TVRDrawing& Drawing, TFigureIndex& Index, double Reach, double& Pad)
+{
+  Pad = Reach + Index.WidestPen() + 4;
+  Drawing.SurfaceToWorldLen(Pad);
+  Pad = std::fabs(Pad);
+  return std::isfinite(Pad);
 }
 
 /// Starts loading what a selection, grip or guide walk reads of the figure a

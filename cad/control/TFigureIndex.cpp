@@ -489,7 +489,7 @@ void MergeOverlapping(std::vector<TDoubleRect>& Boxes)
   }
 }
 
-// Hands each answer of a query (in drawing order) to Add with its place. The
+// Hands each answer of a query (in drawing order) to Add: its place and its entry. The
 // entries lie scattered in memory: they are fetched a few ahead.
 template <class THits, class F>
 void EachHit(const THits& Hits, F&& Add)
@@ -497,22 +497,11 @@ void EachHit(const THits& Hits, F&& Add)
   for (size_t i = 0; i < Hits.size(); ++i) {
     if (i + 8 < Hits.size())
       __builtin_prefetch(Hits[i + 8].second);
-    Add(Hits[i].first, Hits[i].second->Figure);
+    Add(Hits[i].first, *Hits[i].second);
   }
 }
 
 } // namespace
-
-bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out)
-{
-  Out.clear();
-  const TDoubleRect box = Widened(Rect, Pad);
-  if (!QueryBoxes(&box, 1, false))
-    return false;
-  Out.reserve(fHits.size());
-  EachHit(fHits, [&Out](int64_t, TFigure* F) { Out.push_back(F); });
-  return true;
-}
 
 bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TPlaced>& Out)
 {
@@ -521,7 +510,7 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TPlace
   if (!QueryBoxes(&box, 1, false))
     return false;
   Out.reserve(fHits.size());
-  EachHit(fHits, [&Out](int64_t Order, TFigure* F) { Out.emplace_back(Order, F); });
+  EachHit(fHits, [&Out](int64_t Order, const TEntry& E) { Out.emplace_back(Order, E.Figure); });
   return true;
 }
 
@@ -536,7 +525,7 @@ bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std:
   if (!QueryBoxes(boxes.data(), boxes.size(), true))
     return false;
   Out.reserve(fHits.size());
-  EachHit(fHits, [&Out](int64_t, TFigure* F) { Out.push_back(F); });
+  EachHit(fHits, [&Out](int64_t, const TEntry& E) { Out.push_back(E.Figure); });
   return true;
 }
 
@@ -553,14 +542,11 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, const TDoubleRect&
   // The float box holds the padded bounds, which hold the figure's own.
   const double l = std::min(Inner.Left, Inner.Right), r = std::max(Inner.Left, Inner.Right);
   const double t = std::min(Inner.Top, Inner.Bottom), b = std::max(Inner.Top, Inner.Bottom);
-  for (size_t i = 0; i < fHits.size(); ++i) {
-    if (i + 8 < fHits.size())
-      __builtin_prefetch(fHits[i + 8].second);
-    const TEntry& e = *fHits[i].second;
-    Out.push_back(e.Figure);
-    Within.push_back(!e.Loose && double(e.Left) >= l && double(e.Right) <= r && double(e.Top) >= t &&
-                     double(e.Bottom) <= b);
-  }
+  EachHit(fHits, [&](int64_t, const TEntry& E) {
+    Out.push_back(E.Figure);
+    Within.push_back(!E.Loose && double(E.Left) >= l && double(E.Right) <= r && double(E.Top) >= t &&
+                     double(E.Bottom) <= b);
+  });
   return true;
 }
 

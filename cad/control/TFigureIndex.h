@@ -65,12 +65,11 @@ public:
   uint64_t Changes() const { return fChanges; }
 
   /// The figures of the list whose padded bounds meet Rect widened by Pad
-  /// (world units) on every side, and every loose figure, in drawing order.
-  /// Answers false without filling Out when Rect covers every filed figure:
-  /// the caller's own walk over the list is then the answer.
-  bool Query(const TDoubleRect& Rect, double Pad, std::vector<TFigure*>& Out);
-  /// The same with each answer's place in the drawing order beside it: the
-  /// places hold while ListChanges stays.
+  /// (world units) on every side, and every loose figure, in drawing order,
+  /// each with its place in the drawing order beside it (the places hold
+  /// while ListChanges stays). Answers false without filling Out when Rect
+  /// covers every filed figure: the caller's own walk over the list is then
+  /// the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TPlaced>& Out);
   /// The same for several rectangles: the figures near any of them, each
   /// once, in drawing order, and every figure noted as reaching far (while

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -615,9 +616,8 @@ void TVRDrawing::FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<
 void TVRDrawing::FiguresNear(const std::vector<TDoubleRect>& Rects, double Reach, std::vector<TFigure*>& Out)
 {
   // An isometric view shows projected figures, whose plane bounds say nothing about it.
-  double pad = Reach + fIndex->WidestPen() + 4;
-  SurfaceToWorldLen(pad);
-  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rects, std::fabs(pad), Out)) {
+  double pad = 0;
+  if (Isometric() || !NearPad(*this, *fIndex, Reach, pad) || !fIndex->Query(Rects, pad, Out)) {
     Out.clear();
     Out.reserve(fFigures.size());
     for (const auto& f : fFigures)

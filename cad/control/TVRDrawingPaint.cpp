@@ -373,9 +373,8 @@ bool PlacedNear(const TVRDrawing& Drawing, TFigureIndex& Index, const TDoubleRec
                 std::vector<TPlaced>& Out)
 {
   Out.clear();
-  double pad = Reach + Index.WidestPen() + 4;
-  Drawing.SurfaceToWorldLen(pad);
-  return std::isfinite(pad) && Index.Query(Visible, std::fabs(pad), Out);
+  double pad = 0;
+  return NearPad(Drawing, Index, Reach, pad) && Index.Query(Visible, pad, Out);
 }
 
 // Starts loading what the paint's walk reads of the figure eight places
@@ -385,9 +384,9 @@ void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
 {
   if (I + 8 < List.size()) {
     const TFigure* f = List[I + 8].second;
-    __builtin_prefetch(f);
-    __builtin_prefetch(std::addressof(f->Layer));
-    __builtin_prefetch(&f->RegionOwed);
+    FetchAhead(f);
+    FetchAhead(std::addressof(f->Layer));
+    FetchAhead(&f->RegionOwed);
   }
 }
 

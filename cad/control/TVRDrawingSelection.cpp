@@ -169,11 +169,14 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // points being read (thousands of them, scattered in memory).
   std::vector<TFigure*> near;
   std::vector<uint8_t> within;
-  double pad = fIndex->WidestPen() + 4;
-  SurfaceToWorldLen(pad);
-  if (Isometric() || !std::isfinite(pad) || !fIndex->Query(Rect, std::fabs(pad), Rect, near, within)) {
+  double pad = 0;
+  if (Isometric() || !NearPad(*this, *fIndex, 0, pad) || !fIndex->Query(Rect, pad, Rect, near, within)) {
+    // Every figure may meet the rectangle, as FiguresNear answers then.
     within.clear();
-    FiguresNear(Rect, 0, near);
+    near.clear();
+    near.reserve(fFigures.size());
+    for (const auto& f : fFigures)
+      near.push_back(f.get());
   }
   // Taken into an empty selection, the figures marked here are the list
   // figures holding the selection, already in drawing order: kept aside,

@@ -703,10 +703,7 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
   // open arc, a circle, a text, a group of two lines and a closed polyline
   // on a hidden layer; at x 30 in view, at x 330 out of it (7 to 13).
   auto build = [](TVectrune& D) {
-    D.resize(400, 300);
-    D.SetAutoRepaint(false);
-    D.SetWorkWidth(400);
-    D.SetWorkHeight(300);
+    SetUpSmallView(D);
     D.AddLayer(QStringLiteral("L1"));
     D.GetLayer(1)->State = lsHidden;
     for (const double x : {30.0, 330.0}) {
