@@ -963,9 +963,10 @@ void TPipe::ComputeLoads()
   // Kept ends hold only under the pass's part index.
   if (ownIndex)
     lookups.StandTreeOrder(false);
-  // The last load pass's tree order and ends are taken again.
-  const bool reused = lookups.TreeStands && lookups.TreeKept && lookups.TreeLoaded;
-  const bool marksStand = reused && lookups.MarksKept;
+  // The last load pass's tree order, ends and downstream marks are taken
+  // again (the calculation pass may make the order before the first load
+  // pass: no marks were made over it then).
+  const bool reused = lookups.TreeStands && lookups.TreeKept && lookups.MarksKept;
   const bool countsClear = lookups.TreeStands && lookups.CountsCleared;
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
@@ -993,7 +994,7 @@ void TPipe::ComputeLoads()
     P.ClearAppliances();
   };
   for (auto& p : Paths) {
-    if (mapKept && marksStand && countsClear)
+    if (mapKept && countsClear)
       break;
     if (mapped && !mapKept) {
       const int32_t at = lookups.TreePosition(p.get());
@@ -1006,7 +1007,7 @@ void TPipe::ComputeLoads()
       clearLoads(*p);
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
-    if (!marksStand) {
+    if (!reused) {
       p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
       p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
       p->CounterBelowLink = nullptr;
@@ -1031,7 +1032,7 @@ void TPipe::ComputeLoads()
   // The marks below the root stand from the last load pass over the same
   // tree order; the start-knot marks are made each pass (the riser marks
   // read what the pass's riser walk set in between).
-  if (root && !marksStand)
+  if (root && !reused)
     MarkDownstream(root, false);
   lookups.MarksKept = lookups.TreeKept;
   for (const auto* starts : {&LiveLineStarts, &RiserStarts})
@@ -1141,7 +1142,6 @@ void TPipe::ComputeLoads()
     lookups.ConsumptionAt.swap(lookups.KeptConsumptionAt);
   }
   lookups.DropTreeOrder();
-  lookups.TreeLoaded = lookups.TreeKept;
   lookups.CountsCleared = lookups.TreeStands && !counts;
 }
 

@@ -417,15 +417,12 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = TreeLoaded = MarksKept = CountsCleared = MapKept = false;
+    TreeKept = MarksKept = CountsCleared = MapKept = false;
   }
   /// A load pass made the downstream marks over the kept tree order: they
   /// read only Downstream, the ends and the segments' own places, so the
   /// next load pass over the same order keeps them.
   bool MarksKept = false;
-  /// A load pass ran over the kept tree order (the calculation pass makes
-  /// the order before the first load pass to walk its slices).
-  bool TreeLoaded = false;
   /// Set by the calculation pass just before a load pass that another load
   /// pass follows before anything reads the fitting counts, the unit-valve
   /// tallies or the segments' load values and appliance tallies: that load
