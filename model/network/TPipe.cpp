@@ -659,11 +659,7 @@ void TPipe::ClearWays()
   for (auto& w : Ways)
     lookups.GiveBack(std::move(w));
   Ways.clear();
-  while (!fOpenWays.empty()) {
-    auto entry = fOpenWays.extract(fOpenWays.begin());
-    lookups.GiveBack(std::move(entry.mapped()));
-    lookups.SpareOpenEntries.push_back(std::move(entry));
-  }
+  lookups.OpenWays.Clear(lookups);
 }
 
 void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }

@@ -73,6 +73,60 @@ void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Or
     }
 }
 
+bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net)
+{
+  // Only the first pass of this recalculation made the order (each pass
+  // makes it afresh before its first load pass, and no segment is added or
+  // deleted in between), so every segment it holds is still listed.
+  const size_t n = Net.Paths.size();
+  if (!PartsStand || !TreeStands || n == 0 || TreeOrder.size() != n || TreeEnd.size() != n || TreeUp.size() != n ||
+      TreeEnds.size() != n || EndsKeys.size() != n)
+    return false;
+  const uint32_t base = NewWalkStamps(Net, n);
+  for (size_t i = 0; i < n; ++i)
+    TreeOrder[i]->WalkStamp = base + static_cast<uint32_t>(i);
+  // Every listed segment holds a position (n of them: each one), the tops
+  // (no feeder) at rising positions in list order.
+  int64_t lastTop = -1;
+  for (const auto& p : Net.Paths) {
+    const uint32_t k = p->WalkStamp - base;
+    if (k >= n || TreeOrder[k] != p.get())
+      return false;
+    if (TreeUp[k] < 0) {
+      if (static_cast<int64_t>(k) <= lastTop)
+        return false;
+      lastTop = k;
+    }
+  }
+  // Each position's subtree is its continuations' subtrees side by side, in
+  // Downstream order; the tops' subtrees side by side make the whole order.
+  const auto last = static_cast<int32_t>(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath* s = TreeOrder[i];
+    if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
+      return false;
+    const int32_t end = TreeEnd[i];
+    if (end <= static_cast<int32_t>(i) || end > last)
+      return false;
+    size_t d = 0;
+    auto c = static_cast<int32_t>(i) + 1;
+    for (; c < end; c = TreeEnd[static_cast<size_t>(c)], ++d) {
+      const auto at = static_cast<size_t>(c);
+      if (d >= s->Downstream.size() || s->Downstream[d] != TreeOrder[at] || TreeUp[at] != static_cast<int32_t>(i) ||
+          TreeEnd[at] <= c || TreeEnd[at] > end)
+        return false;
+    }
+    if (c != end || d != s->Downstream.size())
+      return false;
+  }
+  for (int32_t c = 0; c < last; c = TreeEnd[static_cast<size_t>(c)])
+    if (TreeUp[static_cast<size_t>(c)] != -1)
+      return false;
+  TreeBase = base;
+  TreeBuilt = EndsFilled = TreeKept = true;
+  return true;
+}
+
 bool TPipe::IsRiser(const TPipePath* S) const
 {
   if (!S || S->FedByCounter || S->Buried)
@@ -207,7 +261,8 @@ bool TPipe::Calculate(bool Analyse)
   // of it, each segment's first feeder its feeder in the tree.
   TLookups& lookups = Lookups();
   lookups.StandTreeOrder(true);
-  lookups.OpenTreeOrder(*this);
+  if (!lookups.TakeFirstPassOrder(*this))
+    lookups.OpenTreeOrder(*this);
   for (size_t k = 0; k < Paths.size(); ++k) {
     auto& p = Paths[k];
     const int32_t at = lookups.TreePosition(p.get());

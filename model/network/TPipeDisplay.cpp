@@ -194,9 +194,9 @@ void TPipe::NumberSequences(bool SideBuildingLines)
       it->second->SequenceNo = Value;
   };
   int32_t counter = 0;
-  std::vector<TPipePath*> fresh, numbered;
+  std::vector<TPipePath*> stack;
   for (int pass : {1, 3}) {
-    std::vector<TPipePath*> stack{root};
+    stack.assign(1, root);
     const uint32_t seen = TLookups::NewWalkStamp(*this);
     while (!stack.empty()) {
       TPipePath* s = stack.back();
@@ -216,14 +216,13 @@ void TPipe::NumberSequences(bool SideBuildingLines)
           setSequence(n, value);
       }
       // Continuations without a number first, then those that had one, each in list order.
-      fresh.clear();
-      numbered.clear();
-      for (TPipePath* d : s->Downstream)
-        (d->SequenceNo == 0 ? fresh : numbered).push_back(d);
-      for (auto it = numbered.rbegin(); it != numbered.rend(); ++it)
-        stack.push_back(*it);
-      for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
-        stack.push_back(*it);
+      const std::vector<TPipePath*>& down = s->Downstream;
+      for (auto it = down.rbegin(); it != down.rend(); ++it)
+        if ((*it)->SequenceNo != 0)
+          stack.push_back(*it);
+      for (auto it = down.rbegin(); it != down.rend(); ++it)
+        if ((*it)->SequenceNo == 0)
+          stack.push_back(*it);
     }
   }
   for (auto& p : Paths)

@@ -208,7 +208,6 @@ struct TPipe::TLookups {
   /// emptied entries of the open ways, kept (with their lines' room) for the
   /// ways made next (TPipeNumbering.cpp).
   std::vector<std::unique_ptr<THatWay>> SpareWays;
-  std::vector<decltype(TPipe::fOpenWays)::node_type> SpareOpenEntries;
   /// A way of Net as a new THatWay(&Net) would be, a spare one when there is one.
   std::unique_ptr<THatWay> TakeWay(TPipe& Net);
   void GiveBack(std::unique_ptr<THatWay> Way)
@@ -216,6 +215,31 @@ struct TPipe::TLookups {
     if (Way)
       SpareWays.push_back(std::move(Way));
   }
+  /// The ways the numbering has opened and not yet closed, owned here in
+  /// the order opened (TPipeNumbering.cpp): an open table of their
+  /// addresses (slots -1 when empty) to their places in Keys and Owned; a
+  /// closed way leaves its key with nothing owned. ClearWays gives the open
+  /// ones back and empties the table.
+  struct TOpenWays {
+    std::vector<int32_t> Slots;
+    std::vector<const THatWay*> Keys;
+    std::vector<std::unique_ptr<THatWay>> Owned;
+
+    void Open(std::unique_ptr<THatWay> Way);
+    /// The open way W, nullptr when W is not open.
+    std::unique_ptr<THatWay> Close(const THatWay* W);
+    /// Gives every open way back to Lookups, in the order opened.
+    void Clear(TLookups& Lookups);
+
+  private:
+    size_t Home(const THatWay* W) const
+    {
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(W) * 0x9E3779B97F4A7C15ull) >> 32) & (Slots.size() - 1);
+    }
+    /// W's place in Keys, -1 when none; Slot the table slot it has or would take.
+    int32_t Find(const THatWay* W, size_t& Slot) const;
+  };
+  TOpenWays OpenWays;
   /// The pruning's byte per line number: the line exists (1), not (0),
   /// not asked yet (-1).
   std::vector<int8_t> LinesExisting;
@@ -322,6 +346,8 @@ struct TPipe::TLookups {
   std::vector<TLineEntry> LineSlots;
   /// Fills the line index from the segments (TPipeNumbering.cpp).
   void BuildLineIndex(const TPipe& Net);
+  /// The last line index found some side-building valve (else no line has one).
+  bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent
   /// looked up once (TPipeLines.cpp).
   static double UpstreamLossOf(const TPipe& Net, const TLineEntry* E);
@@ -441,6 +467,14 @@ struct TPipe::TLookups {
   bool LinksFromPass = false;
   /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
   void OpenTreeOrder(TPipe& Net);
+  /// The second calculation pass (PartsStand) takes the tree order and ends
+  /// the first one left when they are what BuildTreeOrder and FillTreeEnds
+  /// would make now: every segment of the list at one position, each
+  /// position's Downstream its continuations there, the tops in list order,
+  /// each position's end parts asked of the same parts. The positions are
+  /// stamped anew and the order kept (TPipeCalc.cpp); false leaves it to
+  /// OpenTreeOrder.
+  bool TakeFirstPassOrder(TPipe& Net);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {

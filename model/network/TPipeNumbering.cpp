@@ -199,6 +199,7 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
   for (const auto& part : Net.Parts)
     if (part->VaneKind() == 4)
       sideVane[part->GetKnot()] = part.get(); // the last one wins
+  LineSideVanes = !sideVane.empty();
   auto enter = [&sideVane](TLineEntry& E, TPipePath* P) {
     E.Segments.push_back(P);
     if (!E.First)
@@ -338,16 +339,57 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
   // known once the numbering has finished (NumberNetwork marks the ways).
   way->Lines.push_back(Line);
   THatWay* raw = way.get();
-  if (lookups.SpareOpenEntries.empty()) {
-    fOpenWays.emplace(raw, std::move(way));
-  } else {
-    auto entry = std::move(lookups.SpareOpenEntries.back());
-    lookups.SpareOpenEntries.pop_back();
-    entry.key() = raw;
-    entry.mapped() = std::move(way);
-    fOpenWays.insert(std::move(entry));
-  }
+  lookups.OpenWays.Open(std::move(way));
   return raw;
+}
+
+int32_t TPipe::TLookups::TOpenWays::Find(const THatWay* W, size_t& Slot) const
+{
+  for (Slot = Home(W);; Slot = (Slot + 1) & (Slots.size() - 1)) {
+    const int32_t at = Slots[Slot];
+    if (at < 0 || Keys[static_cast<size_t>(at)] == W)
+      return at;
+  }
+}
+
+void TPipe::TLookups::TOpenWays::Open(std::unique_ptr<THatWay> Way)
+{
+  if (2 * (Keys.size() + 1) > Slots.size()) {
+    Slots.assign(std::max<size_t>(64, 2 * Slots.size()), -1);
+    for (size_t k = 0; k < Keys.size(); ++k) {
+      size_t slot = 0;
+      static_cast<void>(Find(Keys[k], slot));
+      Slots[slot] = static_cast<int32_t>(k);
+    }
+  }
+  size_t slot = 0;
+  // A way closed and let go of may come back (a spare) under its old key.
+  if (const int32_t at = Find(Way.get(), slot); at >= 0) {
+    Owned[static_cast<size_t>(at)] = std::move(Way);
+    return;
+  }
+  Slots[slot] = static_cast<int32_t>(Keys.size());
+  Keys.push_back(Way.get());
+  Owned.push_back(std::move(Way));
+}
+
+std::unique_ptr<THatWay> TPipe::TLookups::TOpenWays::Close(const THatWay* W)
+{
+  size_t slot = 0;
+  if (Slots.empty())
+    return nullptr;
+  const int32_t at = Find(W, slot);
+  return at >= 0 ? std::move(Owned[static_cast<size_t>(at)]) : nullptr;
+}
+
+void TPipe::TLookups::TOpenWays::Clear(TLookups& Lookups)
+{
+  for (auto& w : Owned)
+    Lookups.GiveBack(std::move(w));
+  if (!Keys.empty())
+    std::fill(Slots.begin(), Slots.end(), -1);
+  Keys.clear();
+  Owned.clear();
 }
 
 namespace {
@@ -445,12 +487,9 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           K = reg->OutKnot();
           continue;
         }
-        if (In && In->Way) {
-          if (auto node = fOpenWays.extract(In->Way)) {
-            Ways.push_back(std::move(node.mapped()));
-            lookups.SpareOpenEntries.push_back(std::move(node));
-          }
-        }
+        if (In && In->Way)
+          if (std::unique_ptr<THatWay> way = lookups.OpenWays.Close(In->Way))
+            Ways.push_back(std::move(way));
       } else if (count == 1) {
         TPipePath* s = pending[base];
         pending.resize(base);
@@ -535,7 +574,14 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   }
   MaxLineNo = LineCounter;
   InvalidateLineIndex();
-  // Whether each line ends at a side-building valve, asked once per line.
+  // Whether each line ends at a side-building valve, asked once per line;
+  // none does when the line index found no side-building valve.
+  static_cast<void>(LineEntry(0));
+  if (!Lookups().LineSideVanes) {
+    for (auto& w : Ways)
+      w->SideBuilding = false;
+    return;
+  }
   std::vector<int8_t> side(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1, -1);
   auto sideLine = [&](int32_t L) {
     if (L < 0 || L > MaxLineNo)
