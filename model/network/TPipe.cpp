@@ -637,7 +637,10 @@ void TPipe::MoveCountersToEnd()
       Parts[others - 1] = std::move(Parts[i]);
     }
   }
-  std::stable_sort(meters.begin(), meters.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
+  // A stable sort leaves keys already in order as they are.
+  const auto byKey = [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; };
+  if (!std::is_sorted(meters.begin(), meters.end(), byKey))
+    std::stable_sort(meters.begin(), meters.end(), byKey);
   Parts.resize(others);
   for (auto& m : meters)
     Parts.push_back(std::move(m.Part));

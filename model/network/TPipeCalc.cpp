@@ -289,21 +289,27 @@ bool TPipe::Calculate(bool Analyse)
         s->CounterFlag = meter->CopperInUnit;
       }
     }
-    TPipePart* const consumption = p->GetConsumptionVane();
+    // The consumption valves at the end knots of the segments the order
+    // holds were asked as its ends were filled (under this part index).
+    const bool filled = at >= 0 && lookups.EndsFilled;
+    const TLookups::TLoadEnds* ends = filled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
+    TPipePart* const consumption = ends ? ends->ConsumptionPart : p->GetConsumptionVane();
     atVane[k] = consumption != nullptr;
-    if (auto* vane = AsVane(consumption)) {
+    if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption)) {
       p->ConsumptionVane = vane;
-      auto mark = [vane](TPipePath* s) {
+      auto mark = [vane](TPipePath* s, bool Below) {
         s->InConsumptionSubtree = true;
         s->ConsumptionVane = vane;
-        if (s->GetConsumptionVane())
+        if (Below)
           vane->HasConsumptionVaneBelow = true;
       };
       if (at >= 0)
-        for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i)
-          mark(lookups.TreeOrder[i]);
+        for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
+          TPipePath* s = lookups.TreeOrder[i];
+          mark(s, filled ? lookups.TreeEnds[i].ConsumptionPart != nullptr : s->GetConsumptionVane() != nullptr);
+        }
       else
-        TLookups::ForEachBelow(*this, p.get(), mark);
+        TLookups::ForEachBelow(*this, p.get(), [&mark](TPipePath* s) { mark(s, s->GetConsumptionVane() != nullptr); });
     }
   }
   lookups.DropTreeOrder();
