@@ -9,8 +9,16 @@
 // the drawing would have made, whatever is written into the figure after.
 // A text drawn by the walk owes its glyph region the same way, kept as the
 // shared glyph outline and its transform until the region is asked for.
+//
+// A figure's owed mark (TFigure::RegionOwed) names the view of its drawing
+// it was owed in: a view change makes every mark of the drawing stale at
+// once, and frees only the regions made since the last one (each place that
+// makes a figure's region reports it, NoteRegionMade), instead of visiting
+// every figure. Read the mark through Owed, never directly.
 // (Implemented beside the figure walk, in TVRDrawingPaint.cpp.)
 #pragma once
+
+#include <cstdint>
 
 class TFigure;
 class TVRDrawEngine;
@@ -66,5 +74,48 @@ bool PathKept(const TFigure& Figure);
 /// Drops the paths kept for the drawing's figures (their regions are freed
 /// for a view change).
 void DropPaths(const TVRDrawing& Drawing);
+
+// ---------------------------------------------------------------------------
+// Owed marks and the regions made since a view change
+// ---------------------------------------------------------------------------
+
+/// The figure owes its region now: it is marked in its drawing's present
+/// view (or, after a pan whose paint left the figure settled, in a view the
+/// marks of are carried over: CarryOwed).
+bool Owed(const TFigure& Figure);
+
+/// Marks the figure's region owed in its drawing's present view.
+void MarkOwed(TFigure& Figure);
+
+/// The figure's region was just made: a view change of its drawing frees it.
+void NoteRegionMade(TFigure& Figure);
+
+/// The figure goes away: it is never visited through the regions made again.
+void FigureGone(const TFigure& Figure);
+
+/// A view change of the drawing: frees the regions made for its figures
+/// since the last one and leaves every owed mark of its figures stale. False
+/// (nothing done) when the marks must be cleared by visiting every figure
+/// instead (the view count is about to come round to a mark still counted);
+/// then FreedEveryRegion follows.
+bool FreeRegionsMade(const TVRDrawing& Drawing);
+
+/// The regions and marks of every figure of the drawing were freed by
+/// visiting each (TFigure::FreeRegion): the view count moves on and no mark
+/// made before counts again.
+void FreedEveryRegion(const TVRDrawing& Drawing);
+
+/// The drawing's paint leaves the figures out of the view settled by the
+/// walks since its last walk over every figure as they are: the marks made
+/// since that walk count as owed again (as that paint's walk would have made
+/// them) until the next view change.
+void CarryOwed(const TVRDrawing& Drawing);
+
+/// The drawing's paint walked every figure, marking each owed region in the
+/// present view: marks older than that no longer carry over at a later pan.
+void WalkedEvery(const TVRDrawing& Drawing);
+
+/// The drawing goes away (its view count with it).
+void ForgetDrawing(const TVRDrawing& Drawing);
 
 }  // namespace painted_outlines

@@ -10,7 +10,9 @@
 // cad/figures/TNoted.h) therefore visits only the figures near the view now,
 // those near at the last walk, and those out of the view whose walk must be
 // repeated (texts, closed figures, figures drawn out of the view), in
-// drawing order. Everything else keeps what the last walk settled.
+// drawing order. Everything else keeps what the last walk settled. A closed
+// figure out of the view is walked again only when it no longer owes its
+// region (nor has one): the marks the walks made carry over a pan.
 
 #include <cstdint>
 #include <utility>
@@ -38,6 +40,11 @@ struct TSettledWalk {
   /// The figures near the view at that walk, and those out of it whose walk
   /// must be repeated at the next, each in drawing order.
   std::vector<TPlaced> Near, Again;
+  /// The closed figures out of the view whose walk at the next paint only
+  /// owes their regions again (which the marks those walks made carry over:
+  /// cad/control/PaintedOutlines.h), in drawing order: each is walked again
+  /// only when it has lost its mark and has no region.
+  std::vector<TPlaced> ByMark;
 
   /// The figures whose label or attached picture may reach anywhere, as the
   /// last walk over every figure's guides found them, while FarEdition and
@@ -49,5 +56,5 @@ struct TSettledWalk {
 
   /// Room the paints work in, kept from paint to paint: at a large drawing
   /// these lists run to tens of thousands of figures each.
-  std::vector<TPlaced> NearNow, AgainNow, Visit;
+  std::vector<TPlaced> NearNow, AgainNow, ByMarkNow, Visit;
 };

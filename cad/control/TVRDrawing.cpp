@@ -123,6 +123,7 @@ TVRDrawing::~TVRDrawing()
     f->ForgetMarkNote();
   fMarked.clear();
   painted_outlines::DropPaths(*this);
+  painted_outlines::ForgetDrawing(*this);
   ClearUndo();
   fIndex->Reset();
   while (!fFigures.empty()) {
@@ -231,6 +232,16 @@ void TVRDrawing::SetTool(uint8_t Mode, const QString& ClassName, void* Data)
 
 void TVRDrawing::FreeFigureRegions()
 {
+  // The owed marks carry the view they were made in: a new view leaves them
+  // stale, and only the regions made since the last view change are freed
+  // (cad/control/PaintedOutlines.h). That needs every figure of the list to
+  // be of the drawing and of a class whose regions are its own and its group
+  // members' (those the index files); else each figure frees its own.
+  const bool known = fListedOnly.empty() && fIndex && fIndex->NoLooseFigures();
+  if (known && painted_outlines::FreeRegionsMade(*this)) {
+    painted_outlines::DropPaths(*this);
+    return;
+  }
   // Dropping the regions of a view changes no figure's outline.
   fDroppingRegions = true;
   for (size_t i = 0; i < fFigures.size(); ++i) {
@@ -245,6 +256,7 @@ void TVRDrawing::FreeFigureRegions()
     fFigures[i]->FreeRegion();
   }
   fDroppingRegions = false;
+  painted_outlines::FreedEveryRegion(*this);
   painted_outlines::DropPaths(*this);
 }
 
@@ -252,7 +264,7 @@ void TVRDrawing::OffsetFigureRegions(int32_t DX, int32_t DY)
 {
   for (auto& f : fFigures) {
     // A region owed as a kept path is made from it before it moves with the rest.
-    if (f->RegionOwed)
+    if (painted_outlines::Owed(*f))
       painted_outlines::SettleFromPath(*f);
     f->OffsetRegion(DX, DY);
   }
@@ -588,7 +600,7 @@ void TVRDrawing::AllGeometryChanged() { fIndex->Reset(); }
 
 void TVRDrawing::SettleRegion(TFigure* Figure)
 {
-  if (!Figure || !Figure->RegionOwed)
+  if (!Figure || !painted_outlines::Owed(*Figure))
     return;
   Figure->RegionOwed = 0;
   // A figure outlined on the view kept the path its region is made from.
@@ -606,6 +618,7 @@ void TVRDrawing::SettleRegion(TFigure* Figure)
   engine->RestoreDC();
   engine->UnlockPenStyle();
   Figure->Region = std::move(r);
+  painted_outlines::NoteRegionMade(*Figure);
 }
 
 void TVRDrawing::FiguresNear(const TDoubleRect& Rect, double Reach, std::vector<TFigure*>& Out)

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
@@ -127,7 +128,7 @@ void TVRDrawing::PasteFromClipboard(int32_t LayerIndex)
     CollectSelection(selection);
     if (selection.size() == 1) {
       TFigure* only = selection.front();
-      if (only->RegionOwed)
+      if (painted_outlines::Owed(*only))
         SettleRegion(only);
       if (only->Region)
         owner = only;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "cad/control/PaintedOutlines.h"
 #include "cad/control/SettledWalk.h"
 #include "cad/control/TOpenTable.h"
+#include "cad/control/TPointerSet.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
@@ -66,6 +68,26 @@ struct TKeptKey {
   const void* operator()(uint32_t Item) const;
 };
 
+// The view count of a drawing: a mark made in view count N reads N % 255 + 1
+// (a drawing never counted reads 1, count 0).
+struct TViews {
+  const TVRDrawing* Drawing = nullptr;
+  uint32_t Now = 0;
+  // While Carried, the marks of counts CarryFrom..Now count as owed. A walk
+  // over every figure marks each owed region at its count: NextFrom.
+  uint32_t CarryFrom = 0;
+  uint32_t NextFrom = 0;
+  // The count at which every figure's mark was last cleared: the marks made
+  // since name their counts alone.
+  uint32_t ClearedAt = 0;
+  bool Carried = false;
+};
+
+// Marks are bytes: at most this many counts may be told apart.
+constexpr uint32_t MarkCounts = 255;
+
+uint8_t MarkOf(uint32_t Count) { return static_cast<uint8_t>(Count % MarkCounts + 1); }
+
 // One table per thread: a figure is painted and asked on the thread that
 // owns its drawing. An entry is written or erased whenever a figure's
 // region becomes owed, so the entry found for an owed figure is its own
@@ -78,6 +100,26 @@ struct TState {
   TOpenTable<uint32_t, TKeptKey> Slots{TKeptKey{this}};  // slot + 1 of each kept figure
   const TVRDrawing* Drawing = nullptr;  // the walk's drawing and
   const TFigure* Figure = nullptr;      // the list figure it draws now
+  // The view counts of the drawings that changed their view (few).
+  std::vector<TViews> Views;
+  // The figures whose region was made since their drawing's last view change
+  // (a figure going away leaves it: FigureGone).
+  TPointerSet<TFigure> Made;
+
+  const TViews* ViewsOf(const TVRDrawing* Of) const
+  {
+    for (const TViews& v : Views)
+      if (v.Drawing == Of)
+        return &v;
+    return nullptr;
+  }
+  TViews& ViewsFor(const TVRDrawing& Of)
+  {
+    if (const TViews* v = ViewsOf(&Of))
+      return const_cast<TViews&>(*v);
+    Views.push_back(TViews{&Of});
+    return Views.back();
+  }
 
   TKept* Find(const TFigure* Of)
   {
@@ -108,9 +150,17 @@ struct TState {
 
 const void* TKeptKey::operator()(uint32_t Item) const { return State->Kept[Item - 1].Figure; }
 
+// Set when the thread's table is gone: figures and drawings that go after it
+// (held in statics) find nothing to leave.
+thread_local bool tStateGone = false;
+
+struct TThreadState : TState {
+  ~TThreadState() { tStateGone = true; }
+};
+
 TState& State()
 {
-  thread_local TState state;
+  thread_local TThreadState state;
   return state;
 }
 
@@ -155,7 +205,7 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& G
   TState& s = State();
   // A region owed already stays the one of the path kept first (the region
   // a drawing makes is kept until it is freed).
-  if (Figure.RegionOwed && s.Find(&Figure))
+  if (Owed(Figure) && s.Find(&Figure))
     return;
   TCanvas* canvas = Engine.GetCanvas();
   TKept kept{&Figure, State().Drawing, QPainterPath(), std::nullopt, Qt::OddEvenFill};
@@ -179,7 +229,7 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& G
     s.Kept.pop_back();
     *s.Find(&Figure) = std::move(fresh);
   }
-  Figure.RegionOwed = 1;
+  MarkOwed(Figure);
 }
 
 }  // namespace
@@ -203,8 +253,10 @@ bool SettleFromPath(TFigure& Figure)
   const std::optional<TKept> kept = State().Take(&Figure);
   if (!kept)
     return false;
-  if (!Figure.Region)
+  if (!Figure.Region) {
     Figure.Region = TRegion::Path(kept->Made());
+    NoteRegionMade(Figure);
+  }
   return true;
 }
 
@@ -225,6 +277,112 @@ void DropPaths(const TVRDrawing& Drawing)
   s.Kept.clear();
   s.Slots.clear();
   s.Slots.reserve(kept);
+}
+
+bool Owed(const TFigure& Figure)
+{
+  const uint8_t mark = Figure.RegionOwed;
+  if (mark == 0)
+    return false;
+  const TViews* v = State().ViewsOf(Figure.Drawing);
+  if (!v)
+    return mark == MarkOf(0);
+  if (mark == MarkOf(v->Now))
+    return true;
+  if (!v->Carried)
+    return false;
+  // The counts carried are fewer than the marks: the count a mark names is
+  // the one this many counts back.
+  const uint32_t back = (MarkOf(v->Now) + MarkCounts - mark) % MarkCounts;
+  return back <= v->Now - v->CarryFrom;
+}
+
+void MarkOwed(TFigure& Figure)
+{
+  const TViews* v = State().ViewsOf(Figure.Drawing);
+  // Written only when it changes: the walk marks thousands of figures again.
+  if (const uint8_t mark = MarkOf(v ? v->Now : 0); Figure.RegionOwed != mark)
+    Figure.RegionOwed = mark;
+}
+
+void NoteRegionMade(TFigure& Figure) { State().Made.insert(&Figure); }
+
+void FigureGone(const TFigure& Figure)
+{
+  if (tStateGone)
+    return;
+  TState& s = State();
+  if (!s.Made.empty())
+    s.Made.erase(&Figure);
+}
+
+namespace {
+
+// Takes the figures of the drawing (or of none) out of the regions made;
+// Free: their regions are freed too.
+void TakeMade(TState& S, const TVRDrawing& Drawing, bool Free)
+{
+  std::vector<TFigure*> others;
+  for (TFigure* f : S.Made) {
+    if (f->Drawing != &Drawing && f->Drawing)
+      others.push_back(f);
+    else if (Free)
+      f->Region.reset();
+  }
+  S.Made.clear();
+  for (TFigure* f : others)
+    S.Made.insert(f);
+}
+
+}  // namespace
+
+bool FreeRegionsMade(const TVRDrawing& Drawing)
+{
+  TState& s = State();
+  TViews& v = s.ViewsFor(Drawing);
+  // The next count must not name the mark of a count since the marks were
+  // last cleared.
+  if (v.Now + 1 - v.ClearedAt >= MarkCounts)
+    return false;
+  TakeMade(s, Drawing, true);
+  ++v.Now;
+  v.Carried = false;
+  return true;
+}
+
+void FreedEveryRegion(const TVRDrawing& Drawing)
+{
+  TState& s = State();
+  TakeMade(s, Drawing, false);
+  TViews& v = s.ViewsFor(Drawing);
+  ++v.Now;
+  v.CarryFrom = v.NextFrom = v.ClearedAt = v.Now;
+  v.Carried = false;
+}
+
+void CarryOwed(const TVRDrawing& Drawing)
+{
+  TViews& v = State().ViewsFor(Drawing);
+  if (v.Carried)
+    return;
+  v.Carried = true;
+  v.CarryFrom = v.NextFrom;
+}
+
+void WalkedEvery(const TVRDrawing& Drawing)
+{
+  TViews& v = State().ViewsFor(Drawing);
+  v.NextFrom = v.Now;
+  if (!v.Carried)
+    v.CarryFrom = v.Now;
+}
+
+void ForgetDrawing(const TVRDrawing& Drawing)
+{
+  if (tStateGone)
+    return;
+  std::vector<TViews>& views = State().Views;
+  std::erase_if(views, [&Drawing](const TViews& V) { return V.Drawing == &Drawing; });
 }
 
 }  // namespace painted_outlines
@@ -304,10 +462,11 @@ void SettleSkipped(TFigure* Figure, bool KeptBefore)
   }
   if (cls == &TArc::StaticClass())
     static_cast<TArc*>(Figure)->SettleOutline();
-  if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed() && !Figure->RegionOwed) {
-    if (KeptBefore)
+  if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed()) {
+    if (!painted_outlines::Owed(*Figure) && KeptBefore)
       painted_outlines::Forget(*Figure);
-    Figure->RegionOwed = 1;
+    // A mark carried over from an earlier view is made the present view's.
+    painted_outlines::MarkOwed(*Figure);
   }
 }
 
@@ -326,6 +485,23 @@ bool SettlesOnce(TFigure* Figure)
     return !g->IsClosed();
   }
   if (Figure->IsClosed())
+    return false;
+  if (cls == &TArc::StaticClass()) {
+    const auto* a = static_cast<const TArc*>(Figure);
+    return !(a->StartAngle == 0 && a->EndAngle == 0);
+  }
+  return true;
+}
+
+// A figure settled out of the view (SkipsCleanly, SettleSkipped) whose
+// settling, while nothing changes, only owes its region again after a view
+// change (a closed figure of its own, not a group; an arc whose angles were
+// taken already): while it has a region or owes one, settling it again
+// changes nothing.
+bool SettlesByItsMark(TFigure* Figure)
+{
+  const TFigureClass* cls = &Figure->ClassType();
+  if (cls == &TFigureGrp::StaticClass() || !Figure->IsClosed())
     return false;
   if (cls == &TArc::StaticClass()) {
     const auto* a = static_cast<const TArc*>(Figure);
@@ -390,6 +566,17 @@ void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
   }
 }
 
+// Starts loading what the check of a figure settled by its mark reads, eight
+// places ahead: its region and its mark.
+void PrefetchMarked(const std::vector<TPlaced>& List, size_t I)
+{
+  if (I + 8 < List.size()) {
+    const TFigure* f = List[I + 8].second;
+    FetchAhead(&f->Region);
+    FetchAhead(&f->RegionOwed);
+  }
+}
+
 TFigure* FigureOf(TFigure* Figure) { return Figure; }
 TFigure* FigureOf(const TPlaced& Placed) { return Placed.second; }
 
@@ -444,9 +631,11 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // last paint left (taken: a paint within this one makes its own).
   std::vector<TPlaced> nearNow = std::exchange(settled.NearNow, {});
   std::vector<TPlaced> again = std::exchange(settled.AgainNow, {});
+  std::vector<TPlaced> byMark = std::exchange(settled.ByMarkNow, {});
   std::vector<TPlaced> visit = std::exchange(settled.Visit, {});
   nearNow.clear();
   again.clear();
+  byMark.clear();
   const bool placed = onView && PlacedNear(*this, *fIndex, visible, PaintReach, nearNow);
   // On the view's own raster picture closed figures without a fill to draw
   // are only stroked, and owe their regions as the paths they were stroked
@@ -475,29 +664,39 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
                            settled.Outlines == outlines && settled.NativeFill == NativeFill && sameLayers() &&
                            fIndex->NoLooseFigures();
   settled.Valid = false;
-  // Walks one figure; true when a figure out of the view must be walked
-  // again at the next paint (what its walk does may differ after a view change).
+  // The figures the last walks settled by their marks owe their regions
+  // again as this walk would owe them (cad/control/PaintedOutlines.h).
+  if (walkSettled)
+    painted_outlines::CarryOwed(*this);
+  // What a figure out of the view needs at the next paint.
+  enum TNext { Settled, WalkAgain, ByMark };
+  // Walks one figure; what a figure out of the view needs at the next paint
+  // (what its walk does may differ after a view change).
   auto walk = [&](TFigure* f, bool isNear) {
     if (!IsFigureShown(f))
-      return false;
+      return Settled;
     if (!isNear && ARangeCheck)
-      return false;
+      return Settled;
     if (!isNear && SkipsCleanly(f)) {
       SettleSkipped(f, keptBefore);
-      return f->Drawing != this || !SettlesOnce(f);
+      if (f->Drawing != this)
+        return WalkAgain;
+      if (SettlesOnce(f))
+        return Settled;
+      return SettlesByItsMark(f) ? ByMark : WalkAgain;
     }
     // A text's drawing stores its size on the device: one that measured the
     // same last time takes that size without being drawn.
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
         static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
       SettleSkipped(f, keptBefore);
-      return true;
+      return WalkAgain;
     }
     if (ARangeCheck) {
       TDoubleRect b{};
       f->GetBoundsRect(b);
       if (!DoubleRectsIntersect(b, visible))
-        return true;
+        return WalkAgain;
     }
     const bool grayed = IsFigureGrayed(f);
     if (outlines) {
@@ -507,24 +706,49 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       f->Draw(*engine, grayed);
     }
     f->DrawDimensionLines(*engine, grayed);
-    return true;
+    return WalkAgain;
+  };
+  auto note = [&](TNext Next, int64_t Order, TFigure* f) {
+    if (Next == WalkAgain)
+      again.emplace_back(Order, f);
+    else if (Next == ByMark)
+      byMark.emplace_back(Order, f);
   };
   bool knowAgain = placed && !ARangeCheck;
   if (walkSettled) {
     // The figures near the view now and at the last walk, and those out of
     // it to be walked again; every other figure keeps what it settled.
     MergePlaced({&nearNow, &settled.Near, &settled.Again}, visit);
+    // Those settled by their marks, in the same order, are walked only when
+    // they lost the mark and have no region (a hit test made it, or it was
+    // freed, since); one near the view now is walked as such.
+    size_t marked = 0;
+    auto settleMarked = [&](int64_t Before) {
+      for (; marked < settled.ByMark.size() && settled.ByMark[marked].first < Before; ++marked) {
+        PrefetchMarked(settled.ByMark, marked);
+        const auto& [order, f] = settled.ByMark[marked];
+        if (f->Region || painted_outlines::Owed(*f))
+          byMark.emplace_back(order, f);
+        else
+          note(walk(f, false), order, f);
+      }
+    };
     size_t next = 0;
     for (size_t i = 0; i < visit.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
       PrefetchWalked(visit, i);
       const auto& [order, f] = visit[i];
+      settleMarked(order);
+      if (marked < settled.ByMark.size() && settled.ByMark[marked].first == order)
+        ++marked;
       const bool isNear = next < nearNow.size() && nearNow[next].first == order;
       if (isNear)
         ++next;
-      if (walk(f, isNear) && !isNear)
-        again.emplace_back(order, f);
+      const TNext n = walk(f, isNear);
+      if (!isNear)
+        note(n, order, f);
     }
+    settleMarked(std::numeric_limits<int64_t>::max());
   } else {
     size_t next = 0;
     // By index: a figure's drawing must not invalidate the walk.
@@ -533,11 +757,12 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       const bool isNear = !placed || (next < nearNow.size() && nearNow[next].second == f);
       if (isNear)
         ++next;
-      if (!walk(f, isNear) || isNear || !knowAgain)
+      const TNext n = walk(f, isNear);
+      if (n == Settled || isNear || !knowAgain)
         continue;
       int64_t order = 0;
       if (fIndex->OrderOf(f, order))
-        again.emplace_back(order, f);
+        note(n, order, f);
       else
         knowAgain = false;
     }
@@ -559,9 +784,14 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       settled.Layers.push_back(l.get());
     settled.Near.swap(nearNow);
     settled.Again.swap(again);
+    settled.ByMark.swap(byMark);
+    // Every owed region was marked in the present view by this walk.
+    if (!walkSettled)
+      painted_outlines::WalkedEvery(*this);
   }
   settled.NearNow = std::move(nearNow);
   settled.AgainNow = std::move(again);
+  settled.ByMarkNow = std::move(byMark);
   settled.Visit = std::move(visit);
 }
 

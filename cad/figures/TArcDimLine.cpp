@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
@@ -127,8 +128,10 @@ void TArcDimLine::Draw(TVRDrawEngine& Engine, bool Grayed)
                         LabelStyle(), FontName, EndAngle, StartAngle, Radius);
   SetPoint(2, s);
   SetPoint(3, e);
-  if (region.HasRegion())
+  if (region.HasRegion()) {
     Region = std::move(*region.Get());
+    painted_outlines::NoteRegionMade(*this);
+  }
 }
 
 bool TArcDimLine::EditDialog()

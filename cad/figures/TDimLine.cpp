@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
@@ -235,8 +236,10 @@ TRegionHandle TDimLine::BeginDraw(TVRDrawEngine& Engine)
 
 void TDimLine::EndDraw(TRegionHandle& Handle)
 {
-  if (Handle.HasRegion())
+  if (Handle.HasRegion()) {
     Region = std::move(*Handle.Get());
+    painted_outlines::NoteRegionMade(*this);
+  }
 }
 
 void TDimLine::CopyDimFieldsTo(TDimLine& Target) const

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureFill.h"
 #include "cad/figures/TLayer.h"
@@ -97,6 +98,7 @@ TFigure::~TFigure()
   TFigure::Deselect();
   Handles.clear();
   Region.reset();
+  painted_outlines::FigureGone(*this);
   Points.clear();
   BasePoints.clear();
   // Lines and polylines joined to this figure forget the join; a copy of the
@@ -355,7 +357,7 @@ TVRDrawEngine* TFigure::DrawingEngine() const { return Drawing ? Drawing->GetDra
 
 bool TFigure::PointInOwnRegion(double X, double Y) const
 {
-  if (RegionOwed && Drawing)
+  if (Drawing && painted_outlines::Owed(*this))
     Drawing->SettleRegion(const_cast<TFigure*>(this));
   if (!Region)
     return false;
@@ -373,7 +375,7 @@ bool TFigure::PointInRegion(const TRegion& ARegion, double X, double Y) const
 
 bool TFigure::PointInRegionBox(double X, double Y) const
 {
-  if (RegionOwed && Drawing)
+  if (Drawing && painted_outlines::Owed(*this))
     Drawing->SettleRegion(const_cast<TFigure*>(this));
   TVRDrawEngine* engine = DrawingEngine();
   if (!engine || !Region)

@@ -201,7 +201,7 @@ void TFigure::UnionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY
 
 void TFigure::GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
-  if (RegionOwed && Drawing)
+  if (Drawing && painted_outlines::Owed(*this))
     Drawing->SettleRegion(this);
   TVRDrawEngine* engine = DrawingEngine();
   if (!engine || !Region)
@@ -495,13 +495,14 @@ void TFigure::Draw(TVRDrawEngine& Engine, bool Grayed)
     return;
   }
   // A region owed as the path of an earlier drawing is made from that path.
-  if (closed && !Region && RegionOwed)
+  if (closed && !Region && painted_outlines::Owed(*this))
     painted_outlines::SettleFromPath(*this);
   if (closed && !Region) {
     Engine.SaveDC();
     TRegion r = Engine.PathToRegion();
     Engine.RestoreDC();
     Region = std::move(r);
+    painted_outlines::NoteRegionMade(*this);
     // Making the region used the path up.
     PreparePath(Engine);
   }
@@ -563,8 +564,8 @@ void TFigure::DrawExtras(TVRDrawEngine& Engine)
 void TFigure::FreeRegion()
 {
   Region.reset();
-  // Written only when set: a view change frees the regions of every figure,
-  // and most have none.
+  // Written only when set: many figures at a time are freed, and most have
+  // no mark (a stale one, of an earlier view, goes too).
   if (RegionOwed)
     RegionOwed = 0;
   NoteGeometryChange();

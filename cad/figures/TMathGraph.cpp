@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
@@ -123,8 +124,10 @@ void TMathGraph::Draw(TVRDrawEngine& Engine, bool Grayed)
   if (Region)
     region = TRegionHandle::None();
   Engine.DrawStyledPolygon(corners, box, std::max(BoxPenWidth, 0), BoxPenStyle, brush, BrushStyle, region, nullptr);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Region = *made;
+    painted_outlines::NoteRegionMade(*this);
+  }
   const TDoublePoint c1 = GetPoint(1), c2 = GetPoint(2), c3 = GetPoint(3), o = GetPoint(5);
   const TColor axis = Grayed ? clSilver : AxisColor;
   Engine.DrawLineWithEndsXY(axis, std::max(AxisPenWidth, 0), c1.X, o.Y, c2.X, o.Y, AxisPenStyle, rsNone, 0, 0, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
@@ -56,8 +57,10 @@ void DrawContentFrame(TFigure& Figure, TVRDrawEngine& Engine)
     region = TRegionHandle::None();
   Engine.SetPenMode(pmCopy);
   Engine.DrawStyledPolygon(corners, clRed, 1, psDash, clWhite, bsClear, region, nullptr);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Figure.Region = *made;
+    painted_outlines::NoteRegionMade(Figure);
+  }
 }
 
 void TOLEObject::Draw(TVRDrawEngine& Engine, bool Grayed)
@@ -77,8 +80,10 @@ void TOLEObject::Draw(TVRDrawEngine& Engine, bool Grayed)
   // place of the object stays visible and can be picked.
   const TColor mark = Grayed ? clSilver : clGray;
   Engine.DrawStyledPolygon(corners, mark, 1, psSolid, clWhite, bsClear, region, nullptr);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Region = *made;
+    painted_outlines::NoteRegionMade(*this);
+  }
   const TDoublePoint c1 = corners[0], c2 = corners[1], c3 = corners[2], c4 = corners[3];
   Engine.DrawLineWithEndsXY(mark, 1, c1.X, c1.Y, c3.X, c3.Y, psSolid, rsNone, 0, 0, false);
   Engine.DrawLineWithEndsXY(mark, 1, c2.X, c2.Y, c4.X, c4.Y, psSolid, rsNone, 0, 0, false);

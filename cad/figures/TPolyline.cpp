@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TFigureTool.h"
@@ -714,7 +715,7 @@ bool TPolyline::SegmentHitTest(int32_t i, double X, double Y)
 bool TPolyline::HitTest(double X, double Y)
 {
   const bool filled = BrushStyle != bsClear || BrushPattern != nullptr || HatchSegment >= 0;
-  if (RegionOwed && Drawing)
+  if (Drawing && painted_outlines::Owed(*this))
     Drawing->SettleRegion(this);
   if (Closed && filled && Region && PointInOwnRegion(X, Y))
     return true;

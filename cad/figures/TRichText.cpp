@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TOLEObject.h"
 #include "cad/foundation/RichForm.h"
@@ -155,8 +156,10 @@ void TRichText::Draw(TVRDrawEngine& Engine, bool Grayed)
                       DrawRichEditInRect(Engine, doc, Canvas, 0, 0, width - 3, height - 3, false);
                     },
                     region);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Region = *made;
+    painted_outlines::NoteRegionMade(*this);
+  }
 }
 
 int32_t TRichText::MarkupCellHeight() const
@@ -239,8 +242,10 @@ void TRichText::DrawMarkup(TVRDrawEngine& Engine)
                                               none, dw, dh, &Canvas);
                     },
                     region);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Region = *made;
+    painted_outlines::NoteRegionMade(*this);
+  }
 }
 
 void TRichText::DrawExtras(TVRDrawEngine& Engine)

@@ -377,6 +377,7 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
     } else {
       PreparePath(Engine);
       Region = Engine.PathToRegion();
+      painted_outlines::NoteRegionMade(*this);
     }
   }
 }

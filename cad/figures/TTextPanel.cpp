@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/TVRDrawEngine.h"
@@ -118,8 +119,10 @@ void TTextPanel::Draw(TVRDrawEngine& Engine, bool)
   // The box never shows, whatever a record asked for.
   BrushStyle = bsClear;
   PenStyle = psClear;
-  if (!Region)
+  if (!Region) {
     Region = Engine.CreateQuadRegion(GetPoint(1), GetPoint(2), GetPoint(3), GetPoint(4));
+    painted_outlines::NoteRegionMade(*this);
+  }
   const int32_t row = Alignment / 3, column = Alignment % 3;
   // The engine counts its own way: vertical 0 middle, 2 bottom, else top;
   // horizontal 0 centred, 2 right, else left.

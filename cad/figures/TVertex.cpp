@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
@@ -204,8 +205,10 @@ void TCircleVertex::Draw(TVRDrawEngine& Engine, bool Grayed)
   // The circle's region becomes the figure's, so the inside hits once drawn.
   TRegionHandle region;
   Engine.DrawCircleXY(color, PenWidth, c.X, c.Y, r, PenStyle, clWhite, bsClear, region, false);
-  if (region.HasRegion())
+  if (region.HasRegion()) {
     Region = std::move(*region.Get());
+    painted_outlines::NoteRegionMade(*this);
+  }
   // A cross whose arms leave a gap of 1 at the centre and reach 1 beyond the circle.
   Engine.DrawLineWithEndsXY(color, 1, c.X - 1, c.Y, c.X - r - 1, c.Y, psSolid, rsNone, 0, 0, false);
   Engine.DrawLineWithEndsXY(color, 1, c.X + 1, c.Y, c.X + r + 1, c.Y, psSolid, rsNone, 0, 0, false);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TLayer.h"
@@ -150,8 +151,10 @@ void TWMFObject::Draw(TVRDrawEngine& Engine, bool Grayed)
   // opposite, below the first (the figure's corners 1 to 4).
   Engine.DrawMetafileInRect(GetPoint(1), GetPoint(2), GetPoint(3), GetPoint(4), Grayed ? clSilver : pen,
                             std::max<int32_t>(PenWidth, 0), PenStyle, *Metafile, region);
-  if (const TRegion* made = region.Get())
+  if (const TRegion* made = region.Get()) {
     Region = *made;
+    painted_outlines::NoteRegionMade(*this);
+  }
 }
 
 bool TWMFObject::HitTest(double X, double Y)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
@@ -241,6 +242,7 @@ void TRectStairs::Draw(TVRDrawEngine& Engine, bool)
   for (const TDoublePoint& c : InnerCorners())
     outline.push_back(Turned(c));
   Region = Engine.CreatePolygonRegion(outline);
+  painted_outlines::NoteRegionMade(*this);
 }
 
 void TRectStairs::CommitHandleDrag(TVRDrawing* ADrawing, TModPoint* Grip, TShiftState Shift, double X, double Y,
@@ -756,6 +758,7 @@ void TFloor::Draw(TVRDrawEngine& Engine, bool Grayed)
   TDoublePointArr corners;
   GetFirstPoints(corners, 4);
   Region = Engine.CreatePolygonRegion(corners);
+  painted_outlines::NoteRegionMade(*this);
 }
 
 void TFloor::CollectFaces(std::vector<std::unique_ptr<TFaceRecord>>& List)

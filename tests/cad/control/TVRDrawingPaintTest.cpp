@@ -244,7 +244,7 @@ TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
       kept[far] = record(arc);
       // Out of the view the arc was skipped: a closed one owes its region.
       if (far && c.Style != asOpen) {
-        EXPECT_TRUE(arc->RegionOwed && !arc->Region);
+        EXPECT_TRUE(painted_outlines::Owed(*arc) && !arc->Region);
       }
     }
     EXPECT_EQ(kept[0].toHex().toStdString(), kept[1].toHex().toStdString());
@@ -304,7 +304,7 @@ TEST(TVRDrawingPaintTexts, ATextLeftOutOfTheViewKeepsWhatItsDrawingMeasures)
       if (far) {
         // Drawn or skipped, its region is owed: a drawn one as the path of
         // the glyphs it drew, a skipped one from its outline when asked.
-        EXPECT_TRUE(t->RegionOwed);
+        EXPECT_TRUE(painted_outlines::Owed(*t));
         EXPECT_EQ(!painted_outlines::PathKept(*t), c.Skipped);
         // A skipped text makes its region when it is asked for.
         d.SettleRegion(t);
@@ -336,7 +336,7 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
       SCOPED_TRACE(pan);
       d.SetHorzScrollPos(d.HorzScrollPosition() + pan, true);
       d.PaintNow();
-      EXPECT_TRUE(t->RegionOwed && !t->Region);
+      EXPECT_TRUE(painted_outlines::Owed(*t) && !t->Region);
       t->Text = QStringLiteral("Vana 12345");
       d.SettleRegion(t);
       ASSERT_TRUE(t->Region.has_value());
@@ -352,7 +352,7 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
     d.AddText(0, QStringLiteral("Vana 12"), 40, 40, angle, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
     auto* twin = static_cast<TText*>(d.GetFigure(1));
     d.PaintNow();
-    EXPECT_TRUE(twin->RegionOwed && !twin->Region);
+    EXPECT_TRUE(painted_outlines::Owed(*twin) && !twin->Region);
     d.OffsetFigureRegions(5, -3);
     d.SettleRegion(twin);
     ASSERT_TRUE(t->Region && twin->Region);
@@ -439,7 +439,7 @@ TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawn
       d.PaintNow();
       if (outOfView && c.Measured) {
         EXPECT_FALSE(painted_outlines::PathKept(*t));
-        EXPECT_TRUE(t->RegionOwed && !t->Region);
+        EXPECT_TRUE(painted_outlines::Owed(*t) && !t->Region);
       }
       TSeen& s = seen[outOfView];
       s.Width = t->TextWidth;
@@ -517,7 +517,7 @@ TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWa
       v.SetAutoRepaint(false);
       v.PaintNow();
     }
-    EXPECT_TRUE(f[0]->RegionOwed && !f[0]->Region);
+    EXPECT_TRUE(painted_outlines::Owed(*f[0]) && !f[0]->Region);
     ASSERT_TRUE(f[1]->Region.has_value());
     // Written without freeing the region: both keep the painted outline's.
     for (TFigure* g : f) {
@@ -539,7 +539,7 @@ TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWa
       v.SetHorzScrollPos(v.HorzScrollPosition() + 7, true);
       v.PaintNow();
     }
-    EXPECT_TRUE(f[0]->RegionOwed && !f[0]->Region);
+    EXPECT_TRUE(painted_outlines::Owed(*f[0]) && !f[0]->Region);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
     f[0]->GetRegionBounds(x0, y0, x1, y1);
     f[1]->GetRegionBounds(x2, y2, x3, y3);
@@ -584,7 +584,7 @@ TEST(TVRDrawingPaintOutlines, OwedRegionsOfTwoViewsStayEachTheOutlineItPainted)
     SCOPED_TRACE(i);
     TFigure* f = v[1].GetFigure(i);
     TFigure* twin = v[2].GetFigure(i);
-    EXPECT_EQ(f->RegionOwed != 0, i % 3 == 0);
+    EXPECT_EQ(painted_outlines::Owed(*f), i % 3 == 0);
     v[1].SettleRegion(f);
     ASSERT_TRUE(f->Region.has_value() && twin->Region.has_value());
     EXPECT_FALSE(f->Region->IsEmpty());
@@ -624,7 +624,7 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
   };
   auto owed = [&] {
     std::vector<std::pair<bool, bool>> out;
-    each([&](TFigure* f) { out.emplace_back(f->Region.has_value(), f->RegionOwed != 0); });
+    each([&](TFigure* f) { out.emplace_back(f->Region.has_value(), painted_outlines::Owed(*f)); });
     return out;
   };
   d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
@@ -643,7 +643,7 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
       d.SetVertScrollPos(d.VertScrollPosition() + 9, true);
     else
       d.SetHorzScrollPos(d.HorzScrollPosition() + (step == 0 ? 9 : -9), true);
-    each([](TFigure* f) { EXPECT_TRUE(!f->Region && !f->RegionOwed) << f->ClassName().toStdString(); });
+    each([](TFigure* f) { EXPECT_TRUE(!f->Region && !painted_outlines::Owed(*f)) << f->ClassName().toStdString(); });
     d.PaintNow();
     if (step == 0)
       afterPan = owed();
@@ -651,8 +651,28 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
       EXPECT_EQ(owed(), afterPan);
   }
   // Closed figures out of view owe their regions; made ones are in view.
-  EXPECT_TRUE(d.GetFigure(10)->RegionOwed && !d.GetFigure(10)->Region);
-  EXPECT_TRUE(d.GetFigure(11)->RegionOwed && !d.GetFigure(11)->Region);
+  EXPECT_TRUE(painted_outlines::Owed(*d.GetFigure(10)) && !d.GetFigure(10)->Region);
+  EXPECT_TRUE(painted_outlines::Owed(*d.GetFigure(11)) && !d.GetFigure(11)->Region);
+  // Many more pans than a mark tells views apart; some figures out of view
+  // lose their marks between them (a region made by a hit test, a region
+  // freed), some just before a paint with no pan.
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    if (step % 7 == 0)
+      d.SettleRegion(d.GetFigure(10));
+    if (step % 11 == 0)
+      d.GetFigure(11)->FreeRegion();
+    d.SetHorzScrollPos(d.HorzScrollPosition() + (step % 2 == 0 ? 9 : -9), true);
+    each([](TFigure* f) { EXPECT_TRUE(!f->Region && !painted_outlines::Owed(*f)); });
+    d.PaintNow();
+    EXPECT_EQ(owed(), afterPan);
+    if (step % 13 == 0) {
+      d.GetFigure(10)->FreeRegion();
+      d.GetFigure(11)->FreeRegion();
+      d.PaintNow();
+      EXPECT_EQ(owed(), afterPan);
+    }
+  }
 }
 
 
@@ -681,7 +701,7 @@ TPaintState PaintState(TVectrune& D)
     s.Records.push_back(RecordBytes(f));
   }
   for (TFigure* f : all)
-    s.Owed.emplace_back(f->Region.has_value(), f->RegionOwed != 0);
+    s.Owed.emplace_back(f->Region.has_value(), painted_outlines::Owed(*f));
   for (double y = 5; y < 300; y += 15)
     for (double x = 5; x < 400; x += 15)
       s.Hits.push_back(D.IndexOfFigure(D.FindFigureAt(0, x, y)));
@@ -760,6 +780,8 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
        }},
       {"circle drawn as a trace", [](TVectrune& D) { D.GetFigure(10)->Mode = 0; }},
       {"circle filled", [](TVectrune& D) { D.GetFigure(10)->BrushStyle = bsSolid; }},
+      {"circle's region made by a hit test", [](TVectrune& D) { D.SettleRegion(D.GetFigure(10)); }},
+      {"circle's region freed", [](TVectrune& D) { D.GetFigure(10)->FreeRegion(); }},
       {"text rewritten", [](TVectrune& D) { static_cast<TText*>(D.GetFigure(11))->Text = QStringLiteral("Kombi"); }},
       {"text pen", [](TVectrune& D) { D.GetFigure(11)->PenColor = clRed; }},
       {"group combined", [&](TVectrune& D) { group(D)->GroupCombined = 1; }},
