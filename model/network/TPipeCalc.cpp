@@ -679,17 +679,21 @@ void TPipe::UpdateLineLabels()
     if (TPipePart* part = Parts[i].get(); typeid(*part) == typeid(THatLabel))
       labels.push_back(part);
   // Labels on line heads bind (the first in list order wins); the others go.
+  // Whether each label's segment is listed, asked once.
   std::vector<TPipePart*> drop;
-  for (TPipePart* part : labels) {
-    if (part->Path && exists(part->Path) && part->Path->StartsLine)
+  std::vector<uint8_t> listed(labels.size(), 0);
+  for (size_t j = 0; j < labels.size(); ++j) {
+    TPipePart* part = labels[j];
+    listed[j] = part->Path && exists(part->Path);
+    if (listed[j] && part->Path->StartsLine)
       part->Path->LineLabel = part;
     else
       drop.push_back(part);
   }
   // One label per head: a later label of a head that already has one goes.
-  for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-    TPipePart* part = *it;
-    if (part->Path && exists(part->Path) && part->Path->LineLabel != part && part->Path->StartsLine)
+  for (size_t j = labels.size(); j-- > 0;) {
+    TPipePart* part = labels[j];
+    if (listed[j] && part->Path->LineLabel != part && part->Path->StartsLine)
       drop.push_back(part);
   }
   for (TPipePart* part : drop)
