@@ -542,7 +542,8 @@ bool TPipe::RunsAlongWalls(const TPipePath* S) const
 
 void TPipe::MarkExposedPaths()
 {
-  TPlanWalls walls;
+  TPlanWalls local;
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->Exposed = false;
