@@ -500,11 +500,12 @@ bool TPipe::Calculate(bool Analyse)
   } else if (Analyse) {
     NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
   }
+  std::vector<TPipePath*> spread;
   for (auto& p : Paths) {
     TPipePath* s = p.get();
     if (redone || s->Downstream.size() < 2)
       continue;
-    std::vector<TPipePath*> spread;
+    spread.clear();
     for (TPipePath* d : s->Downstream)
       if (d != s && d->UnitValves.SeveralPlans)
         spread.push_back(d);
