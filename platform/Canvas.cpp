@@ -258,6 +258,10 @@ struct TPainterCanvas::Impl {
   QRect Area;
   int AreaW = 0, AreaH = 0;
   bool KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out);
+  // Sets the pixels a plain one-pixel pen (ThinPen without Dash) strokes
+  // from A to B (whole device pixels, apart) straight into the image; false
+  // when it may not.
+  bool StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B);
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
@@ -502,6 +506,15 @@ inline QRect Meet(const QRect& A, const QRect& B)
   return l <= r && t <= b ? QRect(QPoint(l, t), QPoint(r, b)) : QRect();
 }
 
+// The pixels of a 32-bit image the painter paints on, written straight into.
+struct TImagePixels {
+  uchar* Bits;
+  qsizetype Stride;
+  // constBits: the painter already owns this buffer; no copy may be made of it.
+  explicit TImagePixels(QImage& Image) : Bits(const_cast<uchar*>(Image.constBits())), Stride(Image.bytesPerLine()) {}
+  uint32_t& operator()(int64_t X, int64_t Y) const { return reinterpret_cast<uint32_t*>(Bits + Y * Stride)[X]; }
+};
+
 // The part of a 32-bit image that may be written straight into: the image
 // cut by a clip of at most one rectangle. False under any other clip.
 bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
@@ -593,19 +606,16 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   QRect inside;
   if (d->Direct && d->Dash == nullptr && d->KeptDirectArea(fHasClip, fClip, inside)) {
     // A solid line inside a rectangle: straight into the image's pixels.
-    QImage& img = *d->Image;
     if (inside.isEmpty())
       return;
-    // constBits: the painter already owns this buffer; no copy may be made of it.
-    uchar* bits = const_cast<uchar*>(img.constBits());
-    const qsizetype stride = img.bytesPerLine();
+    const TImagePixels pixel(*d->Image);
     const int64_t left = inside.left(), right = inside.right(), top = inside.top(), bottom = inside.bottom();
     const uint32_t pen = d->PenRgb;
     const TRop2 rop = fRop2;
     const int64_t ax = A.x(), ay = A.y();
     auto put = [&](int64_t X, int64_t Y) {
-      uint32_t* px = reinterpret_cast<uint32_t*>(bits + Y * stride) + X;
-      *px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, *px);
+      uint32_t& px = pixel(X, Y);
+      px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, px);
     };
     if (adx == 0 || ady == 0) {
       // Along an axis step i is i pixels from A: the steps inside are one run.
@@ -653,9 +663,7 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
 void TPainterCanvas::PutPixels()
 {
   QImage& img = *d->Image;
-  // constBits: the painter already owns this buffer; no copy may be made of it.
-  uchar* bits = const_cast<uchar*>(img.constBits());
-  const qsizetype stride = img.bytesPerLine();
+  const TImagePixels pixel(img);
   const int w = img.width(), h = img.height();
   const QRegion* clip = fHasClip ? &fClip.ToQRegion() : nullptr;
   const bool clipIsRect = clip != nullptr && clip->rectCount() <= 1;
@@ -668,8 +676,8 @@ void TPainterCanvas::PutPixels()
       continue;
     if (clip != nullptr && (clipIsRect ? !clipRect.contains(x, y) : !clip->contains(p)))
       continue;
-    uint32_t* px = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
-    *px = Mix(rop, pen, *px);
+    uint32_t& px = pixel(x, y);
+    px = Mix(rop, pen, px);
   }
 }
 
@@ -1370,7 +1378,54 @@ void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
   if (Out.front() == Out.back())
     Out.clear();
 }
+
+// One straight segment from A to B (whole device pixels, apart) as the painter
+// strokes it with a solid one-pixel pen with flat ends, without antialiasing,
+// whichever way it runs (found by comparing with the painter's own pixels):
+// along the major axis every pixel from the lower end up to but not
+// including the higher; along the other a step of its delta over the major
+// one in 16.16 fixed point, rounded toward zero, from the lower end, started
+// half a step in when both coordinates grow together, the pixel being the
+// position rounded down. Put(X, Y) sets one pixel.
+template <class TPut>
+void StraightSegment(QPointF A, QPointF B, TPut&& Put)
+{
+  int64_t ax = static_cast<int64_t>(A.x()), ay = static_cast<int64_t>(A.y());
+  int64_t bx = static_cast<int64_t>(B.x()), by = static_cast<int64_t>(B.y());
+  const bool across = std::abs(bx - ax) < std::abs(by - ay);  // the major axis is y
+  if (across) {
+    std::swap(ax, ay);
+    std::swap(bx, by);
+  }
+  if (bx < ax) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const int64_t step = (by - ay) * 65536 / (bx - ax);
+  int64_t at = ay * 65536 + (step > 0 ? step / 2 : 0);
+  for (int64_t i = ax; i < bx; ++i, at += step)
+    across ? Put(at >> 16, i) : Put(i, at >> 16);
+}
 }  // namespace
+
+bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B)
+{
+  // Straight into the image when the painter would draw opaque pixels in its
+  // default mix, under no clip or a rectangle that holds both ends.
+  QRect area;
+  if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
+      Painter.testRenderHint(QPainter::Antialiasing) || !KeptDirectArea(HasClip, Clip, area))
+    return false;
+  auto within = [&](const QPointF& P) {
+    return P.x() >= area.left() && P.x() <= area.right() && P.y() >= area.top() && P.y() <= area.bottom();
+  };
+  if (!within(A) || !within(B))
+    return false;
+  const TImagePixels pixel(*Image);
+  const uint32_t pen = PenRgb | 0xFF000000u;
+  StraightSegment(A, B, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
+  return true;
+}
 
 void TPainterCanvas::StrokePath()
 {
@@ -1380,19 +1435,24 @@ void TPainterCanvas::StrokePath()
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   if (!d->Nop && !path.isEmpty()) {
-    SyncPen();
-    DevicePainting dp(d->Painter);
-    // A plain one-pixel pen strokes an open run of straight pieces between
-    // whole pixels in exactly the pixels of the same run drawn as a polyline,
-    // which the painter draws without turning the path into its own form.
-    if (d->Pen.style() == Qt::SolidLine && d->Pen.isCosmetic() && d->Pen.widthF() == 0)
+    // A plain one-pixel pen (the painter's solid cosmetic pen with flat
+    // ends) strokes an open run of straight segments between whole pixels in
+    // exactly the pixels of the same run drawn as a polyline, which the
+    // painter draws without turning the path into its own form.
+    if (d->ThinPen && d->Dash == nullptr)
       OpenPolylineOf(path, d->Polyline);
     else
       d->Polyline.clear();
-    if (!d->Polyline.empty())
-      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
-    else
-      d->Painter.strokePath(path, d->Pen);
+    // A single segment (a line) is set in those pixels here, without the
+    // painter or its pen.
+    if (d->Polyline.size() != 2 || !d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1])) {
+      SyncPen();
+      DevicePainting dp(d->Painter);
+      if (!d->Polyline.empty())
+        d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
+      else
+        d->Painter.strokePath(path, d->Pen);
+    }
   }
   d->KeepRoom(path);
 }

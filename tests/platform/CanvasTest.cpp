@@ -1081,6 +1081,86 @@ TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
   }
 }
 
+// Lines stroked as paths set the painter's own pixels, whether the canvas
+// sets them itself or hands them to the painter: every direction and the
+// ties of the stepping, ends on the surface's and the clip's edges and off
+// them, three mixes, two image formats, and a few thousand runs at random
+// (lines above all, some with more segments), each compared as it is drawn.
+TEST(Canvas, StrokedLinesSetThePaintersPixels)
+{
+  constexpr int W = 96, H = 80;
+  const std::vector<std::vector<TPoint>> table = {
+      {{10, 10}, {40, 10}}, {{40, 12}, {10, 12}}, {{12, 5}, {12, 60}}, {{14, 60}, {14, 5}},  // along the axes
+      {{5, 5}, {45, 45}},   {{45, 5}, {5, 45}},   {{5, 45}, {45, 5}},   {{45, 45}, {5, 5}},    // diagonals
+      {{5, 5}, {8, 7}},     {{8, 7}, {5, 5}},     {{5, 5}, {7, 8}},     {{5, 8}, {8, 6}},      // ties
+      {{1, 3}, {94, 4}},    {{94, 70}, {1, 69}},  {{3, 1}, {4, 78}},    {{30, 78}, {29, 1}},   // long and shallow
+      {{0, 0}, {W - 1, H - 1}}, {{W - 1, 0}, {0, H - 1}}, {{0, 5}, {0, 40}}, {{W - 1, 40}, {W - 1, 5}},  // edges
+      {{-5, 10}, {30, 20}}, {{30, 20}, {W, 30}}, {{20, H}, {25, 30}},                        // off the edges
+      {{20, 20}, {21, 21}}, {{20, 20}, {21, 20}}, {{20, 20}, {20, 19}},                      // one pixel
+  };
+  const QRect clipBox(9, 7, 61, 50);
+  const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+  std::mt19937 rng(1622);
+  auto coord = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const TRop2 rop : {R2_COPYPEN, R2_BLACK, R2_WHITE}) {
+      for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << " mix " << int(rop) << " clipped " << clipped);
+        QImage ours(W, H, format), theirs(W, H, format);
+        ours.fill(0xFF808080u);
+        theirs.fill(0xFF808080u);
+        TPainterCanvas canvas(&ours);
+        QPainter p(&theirs);
+        if (clipped) {
+          canvas.SelectClipRegion(&clipRect);
+          p.setClipRect(clipBox);
+        }
+        canvas.SetRop2(rop);
+        const QRect box = clipped ? clipBox : QRect(0, 0, W, H);
+        std::vector<TPoint> run;
+        for (size_t i = 0; i < table.size() + 700; ++i) {
+          if (i < table.size()) {
+            run = table[i];
+          } else {
+            // Mostly lines, a run of more segments now and then, ends near the box's edges at times.
+            run.assign(coord(0, 9) == 0 ? coord(3, 6) : 2, TPoint{});
+            const int reach = coord(0, 3) == 0 ? 100 : 12;
+            run[0] = TPoint{coord(box.left() - 2, box.right() + 2), coord(box.top() - 2, box.bottom() + 2)};
+            for (size_t k = 1; k < run.size(); ++k)
+              run[k] = TPoint{std::clamp(run[k - 1].X + coord(-reach, reach), box.left() - 1, box.right() + 1),
+                              std::clamp(run[k - 1].Y + coord(-reach, reach), box.top() - 1, box.bottom() + 1)};
+          }
+          const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
+          canvas.SetPen(Pen(colour));
+          canvas.BeginPath();
+          canvas.MoveTo(run[0].X, run[0].Y);
+          for (size_t k = 1; k < run.size(); ++k)
+            canvas.LineTo(run[k].X, run[k].Y);
+          canvas.EndPath();
+          canvas.StrokePath();
+
+          const TColor drawn = rop == R2_BLACK ? clBlack : rop == R2_WHITE ? clWhite : colour;
+          QPen pen(ToQColor(drawn), 0);
+          pen.setCapStyle(Qt::FlatCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          QPainterPath path;
+          path.moveTo(run[0].X, run[0].Y);
+          for (size_t k = 1; k < run.size(); ++k)
+            path.lineTo(run[k].X, run[k].Y);
+          p.strokePath(path, pen);
+          if (ours != theirs) {
+            testing::Message points;
+            for (const TPoint& q : run)
+              points << " (" << q.X << ", " << q.Y << ")";
+            ADD_FAILURE() << "run " << i << ":" << points;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Small ellipses (grip markers) set exactly the pixels the painter's own
 // ellipse sets: every size up to past the largest copied from a mask, with
 // an outline, a fill or both in one or two colours, placed inside, over the
