@@ -66,22 +66,32 @@ inline void PrefetchFigure(const std::vector<std::pair<int64_t, TFigure*>>& List
     FetchAhead(List[I + 8].second);
 }
 
-/// PrefetchFigure, and the points of the figure four places after I: for
-/// such walks that read each figure's points.
-inline void PrefetchFigureAndPoints(const std::vector<TFigure*>& List, size_t I)
+/// Starts loading the whole of the figure sixteen places after I in List
+/// (its class and lists, its layer, owner and class object, its selection
+/// order and pens, its marks: five or six cache lines, wherever the object
+/// starts), and with Points the points of the figure eight places after I,
+/// whose first line was asked for eight places before: for the walks over a
+/// rectangle's answers and the selection, which read several of those lines
+/// of each figure and little else.
+inline void PrefetchSelected(const std::vector<TFigure*>& List, size_t I, bool Points)
 {
-  PrefetchFigure(List, I);
-  if (I + 4 < List.size())
-    FetchAhead(List[I + 4]->Points.data());
+  if (I + 16 < List.size()) {
+    const char* f = reinterpret_cast<const char*>(List[I + 16]);
+    for (size_t at = 0; at < sizeof(TFigure); at += 64)
+      FetchAhead(f + at);
+    FetchAhead(f + sizeof(TFigure) - 1);
+  }
+  if (Points && I + 8 < List.size())
+    FetchAhead(List[I + 8]->Points.data());
 }
 
-/// PrefetchFigure, and the grip list of the figure six places after I and
-/// its items three places after: for walks that draw each figure's grips.
+/// PrefetchSelected, and the grip list of the figure eight places after I and
+/// its items four places after: for walks that draw each figure's grips.
 inline void PrefetchFigureAndGrips(const std::vector<TFigure*>& List, size_t I)
 {
-  PrefetchFigure(List, I);
-  if (I + 6 < List.size())
-    FetchAhead(&List[I + 6]->Handles.View());
-  if (I + 3 < List.size())
-    FetchAhead(List[I + 3]->Handles.begin());
+  PrefetchSelected(List, I, false);
+  if (I + 8 < List.size())
+    FetchAhead(&List[I + 8]->Handles.View());
+  if (I + 4 < List.size())
+    FetchAhead(List[I + 4]->Handles.begin());
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cad/foundation/TClassCast.h"
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TArc.h"
 #include "cad/foundation/TUndoAction.h"
@@ -47,8 +48,9 @@ TArcStyle TVRDrawing::GetCommonArcStyle() const
 {
   bool found = false;
   uint8_t common = asOpen;
-  for (TFigure* f : fSelection) {
-    auto* arc = ClassCast<TArc>(f);
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    PrefetchSelected(fSelection, i, false);
+    auto* arc = ClassCast<TArc>(fSelection[i]);
     if (!arc)
       continue;
     if (!found) {

@@ -3,6 +3,7 @@
 // attributes act on the selection when there is one, and the common-value
 // queries tell the user interface what the selected figures share.
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureGrp.h"
@@ -220,8 +221,10 @@ int32_t CommonValue(const std::vector<TFigure*>& Selection, Get Value, int32_t F
 {
   bool any = false;
   int32_t common = Fallback;
-  for (TFigure* f : Selection) {
-    const int32_t v = Value(f);
+  for (size_t i = 0; i < Selection.size(); ++i) {
+    // A large selection lies scattered in memory: fetched ahead.
+    PrefetchSelected(Selection, i, false);
+    const int32_t v = Value(Selection[i]);
     if (v == -1)
       continue;
     if (!any) {

@@ -1130,7 +1130,7 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     add(x, y, x, y, std::max(g->Size, 0) + GripReach);
   }
   for (size_t i = 0; i < fSelection.size(); ++i) {
-    PrefetchFigureAndPoints(fSelection, i);
+    PrefetchSelected(fSelection, i, true);
     TFigure* f = fSelection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);
@@ -1255,7 +1255,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
       // The index answered the figures whose labels and pictures reach
       // anywhere with those near the areas.
       for (size_t i = 0; i < near.size(); ++i) {
-        PrefetchFigure(near, i);
+        PrefetchSelected(near, i, true);
         TFigure* f = near[i];
         if (!(f->Layer && f->Layer->State == lsHidden))
           f->DrawExtras(*engine);

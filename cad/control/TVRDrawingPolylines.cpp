@@ -2,6 +2,7 @@
 // polygons.
 
 #include "cad/foundation/TClassCast.h"
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TPolyline.h"
 
@@ -44,8 +45,9 @@ bool TVRDrawing::GetCommonPolylineClosed() const
 {
   bool any = false;
   bool common = false;
-  for (TFigure* f : fSelection) {
-    auto* pl = ClassCast<TPolyline>(f);
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    PrefetchSelected(fSelection, i, false);
+    auto* pl = ClassCast<TPolyline>(fSelection[i]);
     if (!pl)
       continue;
     const bool closed = pl->Closed != 0;

@@ -186,12 +186,8 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   std::vector<TFigure*> taken;
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points
-    // apart: both are fetched a few figures ahead (the points only where
-    // they are read).
-    if (i + 4 < within.size() && within[i + 4])
-      PrefetchFigure(near, i);
-    else
-      PrefetchFigureAndPoints(near, i);
+    // apart: both are fetched ahead (the points only where they are read).
+    PrefetchSelected(near, i, !(i + 8 < within.size() && within[i + 8]));
     TFigure* f = near[i];
     if (OnHiddenLayer(f) || f->Unselectable || (LayerIndex != 0 && f->Layer != layer))
       continue;
@@ -266,8 +262,8 @@ void TVRDrawing::UpdateGUIEventState()
   MarkedListFigures(roots);
   TFigureList scratch;
   for (size_t i = 0; i < roots.size(); ++i) {
-    // The grips are built from the figure's points: both fetched a few ahead.
-    PrefetchFigureAndPoints(roots, i);
+    // The grips are built from the figure's points: both fetched ahead.
+    PrefetchSelected(roots, i, true);
     TFigure* f = roots[i];
     f->RebuildHandles();
     scratch.clear();

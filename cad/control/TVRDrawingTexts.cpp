@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad/foundation/TClassCast.h"
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TText.h"
 #include "cad/foundation/VRGeometry.h"
@@ -125,8 +126,9 @@ double TVRDrawing::GetCommonTextHeight() const
 {
   std::optional<double> common;
   TTextAttributesOf attributesOf;
-  for (TFigure* f : fSelection) {
-    const std::optional<TTextAttributes> a = attributesOf(f);
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    PrefetchSelected(fSelection, i, false);
+    const std::optional<TTextAttributes> a = attributesOf(fSelection[i]);
     if (!a)
       continue;
     if (!common)
@@ -142,8 +144,9 @@ TFont TVRDrawing::GetCommonFont() const
   std::optional<TTextAttributes> only;
   int32_t count = 0;
   TTextAttributesOf attributesOf;
-  for (TFigure* f : fSelection) {
-    std::optional<TTextAttributes> a = attributesOf(f);
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    PrefetchSelected(fSelection, i, false);
+    std::optional<TTextAttributes> a = attributesOf(fSelection[i]);
     if (!a)
       continue;
     // Two texts give the drawing's font even when they share one.

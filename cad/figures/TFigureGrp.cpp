@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cad/control/FigureWalk.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TEllipse.h"
@@ -47,6 +48,18 @@ TFigure* FigureOf(const std::unique_ptr<TFigure>& F) { return F.get(); }
 template <class Range>
 bool UnionOfBounds(const Range& Figures, double& MaxX, double& MaxY, double& MinX, double& MinY)
 {
+  // The members of a small group lie apart in memory, each with its points
+  // apart again: all of them are asked for first, then all their points,
+  // so that the loads overlap instead of following one another (a
+  // selection measures thousands of small groups).
+  if (Figures.size() <= 16) {
+    for (const auto& item : Figures)
+      if (const TFigure* f = FigureOf(item))
+        FetchAhead(f);
+    for (const auto& item : Figures)
+      if (const TFigure* f = FigureOf(item))
+        FetchAhead(f->Points.data());
+  }
   bool any = false;
   for (const auto& item : Figures) {
     TFigure* f = FigureOf(item);
