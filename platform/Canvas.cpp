@@ -238,6 +238,15 @@ struct TPainterCanvas::Impl {
   TColor PenColor = clBlack;   // the pen colour after the raster operation's override
   bool PenDirty = true;        // Pen must be rebuilt or re-set before painting
   bool BrushDirty = true;
+  // Whether the painter holds Pen (built from PenKey and PenKeyColor), and
+  // Brush built from BrushKeyColor and BrushKeyStyle without a pattern: a
+  // pen or brush set again as it was (a run of grip markers sets both before
+  // each figure's grips) is then not built or put on the painter again.
+  // Whoever puts another pen or brush on the painter clears them.
+  bool PenOnPainter = false;
+  bool BrushOnPainter = false;
+  TColor BrushKeyColor = 0;
+  TBrushStyle BrushKeyStyle = bsSolid;
   // Whether Pen outlines a box in the solid, opaque colour Brush fills it
   // with (a grip), and that colour as a pixel: asked once per pen and brush
   // put on the painter instead of at every box (-1: not asked yet).
@@ -858,7 +867,10 @@ void TPainterCanvas::SyncPen()
     return;
   d->PenDirty = false;
   const TColor color = d->PenColor;
-  if (!(d->PenBuilt && d->PenKey == fPen && d->PenKeyColor == color)) {
+  const bool same = d->PenBuilt && d->PenKey == fPen && d->PenKeyColor == color;
+  if (same && d->PenOnPainter)
+    return;
+  if (!same) {
     d->PenBuilt = true;
     d->PenKey = fPen;
     d->PenKeyColor = color;
@@ -909,6 +921,7 @@ void TPainterCanvas::SyncPen()
     }
   }
   d->Painter.setPen(d->Pen);
+  d->PenOnPainter = true;
   d->BoxFill = -1;
   d->StampPenNow.Known = false;
 }
@@ -935,7 +948,14 @@ void TPainterCanvas::SyncBrush()
     color = clBlack;
   else if (fRop2 == R2_WHITE)
     color = clWhite;
-  if (!Brush.Pattern.isNull())
+  // Without a pattern the colour and style make the brush.
+  const bool plain = Brush.Pattern.isNull();
+  if (plain && d->BrushOnPainter && d->BrushKeyColor == color && d->BrushKeyStyle == Brush.Style)
+    return;
+  d->BrushOnPainter = plain;
+  d->BrushKeyColor = color;
+  d->BrushKeyStyle = Brush.Style;
+  if (!plain)
     d->Brush = QBrush(Brush.Pattern);
   else if (Brush.Style == bsSolid)
     d->Brush = QBrush(ToQColor(color));
@@ -1956,6 +1976,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   p.setWorldTransform(transform);
   p.setCompositionMode(mode);
   d->PenDirty = true;
+  d->PenOnPainter = false;
 }
 
 TSize TPainterCanvas::TextExtent(const QString& Text)
@@ -2120,5 +2141,8 @@ QPainter* TPainterCanvas::NativePainter()
   }
   SyncPen();
   SyncBrush();
+  // Whoever takes the painter may put a pen or brush of its own on it.
+  d->PenOnPainter = false;
+  d->BrushOnPainter = false;
   return d->Painter.isActive() ? &d->Painter : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -858,6 +859,50 @@ TEST(Canvas, NativePainterCarriesTheCurrentPenAndBrush)
   EXPECT_EQ(p->pen().color(), QColor(255, 0, 0));
   EXPECT_EQ(p->pen().width(), 3);
   EXPECT_EQ(p->brush().color(), QColor(0, 0, 255));
+}
+
+// A pen and brush set again as they were are not put on the painter again,
+// but whatever took the painter's pen or brush since (a text, whoever the
+// painter was handed to) makes them go back on it before the next shape.
+TEST(Canvas, APenAndBrushSetAgainGoBackOnThePainterAfterOthersTookIt)
+{
+  struct TCase {
+    const char* Name;
+    std::function<void(TPainterCanvas&)> Between;
+  };
+  const TCase cases[] = {
+      {"nothing", [](TPainterCanvas&) {}},
+      {"a text", [](TPainterCanvas& C) { C.TextOut(40, 12, QStringLiteral("Hq")); }},
+      {"the painter handed out",
+       [](TPainterCanvas& C) {
+         QPainter* p = C.NativePainter();
+         ASSERT_NE(p, nullptr);
+         p->setPen(QColor(0, 160, 0));
+         p->setBrush(QColor(0, 160, 0));
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Surface s(64, 24);
+    TFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Color = clBlue;
+    s.Canvas->SetFont(font);
+    for (int round = 0; round < 2; ++round) {
+      // The same pen and brush each round; outline and fill apart, so that
+      // the painter draws the box with what it holds.
+      s.Canvas->SetPen(Pen(clRed));
+      s.Canvas->SetBrush(TCanvasBrush{clYellow, bsSolid, {}});
+      s.Canvas->Rectangle(2 + 20 * round, 2, 11 + 20 * round, 11);
+      c.Between(*s.Canvas);
+    }
+    for (int round = 0; round < 2; ++round) {
+      const int x = 2 + 20 * round;
+      EXPECT_EQ(s.At(x, 2), clRed);         // the box's corner: outline
+      EXPECT_EQ(s.At(x + 8, 10), clRed);    // the opposite corner
+      EXPECT_EQ(s.At(x + 4, 6), clYellow);  // the middle: fill
+    }
+  }
 }
 
 // A canvas's mark lasts until a call that may set pixels reaches it or its
