@@ -616,6 +616,42 @@ double SteelPipeLossPerMetre(int32_t sizeIndex, double flow)
   return -1;
 }
 
+void SteelPipeVelocityAndLoss(int32_t sizeIndex, double flow, double& velocity, double& loss)
+{
+  // Both walks in one: the velocity's ends at the first row of another
+  // size after a kept row, the loss's goes past such rows.
+  bool known = false;
+  const TPipeTableRow* kept = nullptr;
+  for (const TPipeTableRow& row : SteelRows(sizeIndex)) {
+    if (!IsSize(row, sizeIndex)) {
+      if (kept && !known) {
+        velocity = RoundEven(flow * kept->Velocity / kept->Flow, 100);
+        known = true;
+      }
+      continue;
+    }
+    if (row.Flow == flow) {
+      if (!known) velocity = row.Velocity;
+      loss = sizeIndex == 8 ? -1 : row.Loss;
+      return;
+    }
+    if (row.Flow > flow) {
+      if (!known)
+        velocity = RoundEven(kept ? Interpolate(kept->Flow, kept->Velocity, row.Flow, row.Velocity, flow)
+                                  : flow * row.Velocity / row.Flow,
+                             100);
+      loss = sizeIndex == 8 ? -1
+                            : RoundEven(kept ? Interpolate(kept->Flow, kept->Loss, row.Flow, row.Loss, flow)
+                                             : flow * row.Loss / row.Flow,
+                                        10000);
+      return;
+    }
+    if (row.Flow < flow) kept = &row;
+  }
+  if (!known) velocity = kept ? RoundEven(flow * kept->Velocity / kept->Flow, 100) : -1;
+  loss = sizeIndex != 8 && kept ? flow * kept->Loss / kept->Flow : -1;
+}
+
 namespace {
 
 double CopperLookup(int32_t sizeIndex, double flow, TPipeColumn column, double belowFirstRow)
@@ -643,6 +679,32 @@ double CopperPipeVelocity(int32_t sizeIndex, double flow) { return CopperLookup(
 double CopperPipeLossPerMetre(int32_t sizeIndex, double flow)
 {
   return CopperLookup(sizeIndex, flow, pcLoss, 0.0001);
+}
+
+void CopperPipeVelocityAndLoss(int32_t sizeIndex, double flow, double& velocity, double& loss)
+{
+  velocity = loss = -1;
+  if (sizeIndex == 8) return;
+  const TPipeTableRow* kept = nullptr;
+  for (const TPipeTableRow& row : CopperRows(sizeIndex)) {
+    if (!IsSize(row, sizeIndex)) continue;
+    if (row.Flow == flow) {
+      velocity = row.Velocity;
+      loss = row.Loss;
+      return;
+    }
+    if (row.Flow > flow) {
+      if (!kept) {
+        velocity = 1;
+        loss = 0.0001;
+      } else {
+        velocity = Interpolate(kept->Flow, kept->Velocity, row.Flow, row.Velocity, flow);
+        loss = Interpolate(kept->Flow, kept->Loss, row.Flow, row.Loss, flow);
+      }
+      return;
+    }
+    if (row.Flow < flow) kept = &row;
+  }
 }
 
 double MeterMaxFlow(int32_t meterIndex, bool above50Mbar)

@@ -145,6 +145,10 @@ double CopperPipeVelocity(int32_t sizeIndex, double flow);
 /// Pressure loss (mbar/m) in a copper size, unrounded; 0.0001 below the
 /// size's first row; -1 above its last row or for a size without rows.
 double CopperPipeLossPerMetre(int32_t sizeIndex, double flow);
+/// SteelPipeVelocity and SteelPipeLossPerMetre, CopperPipeVelocity and
+/// CopperPipeLossPerMetre of one size and flow from one walk over its rows.
+void SteelPipeVelocityAndLoss(int32_t sizeIndex, double flow, double& velocity, double& loss);
+void CopperPipeVelocityAndLoss(int32_t sizeIndex, double flow, double& velocity, double& loss);
 
 /// Maximum flow (m³/h) of a meter size; -1 outside sizes 0-9.
 double MeterMaxFlow(int32_t meterIndex, bool above50Mbar);

@@ -91,6 +91,23 @@ double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream)
   return S.IsCopper() ? CopperPipeVelocity(d, q) : SteelPipeVelocity(d, q);
 }
 
+void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre)
+{
+  const int32_t p = S.Pressure;
+  const int32_t d = S.DiameterIndex;
+  // Where both read the pipe tables (a flow that is no number takes the
+  // formulas for the loss, the table for the velocity).
+  if (LineLength > 0 && Flow <= 31 && p < 22 && d <= 7) {
+    if (S.IsCopper())
+      CopperPipeVelocityAndLoss(d, Flow, Velocity, LossPerMetre);
+    else
+      SteelPipeVelocityAndLoss(d, Flow, Velocity, LossPerMetre);
+    return;
+  }
+  Velocity = VelocityAt(S, Flow, LineLength, Upstream);
+  LossPerMetre = LossPerMetreAt(S, Flow, LineLength, Upstream);
+}
+
 double TPipePath::GetLossPerMetre()
 {
   if (!Owner)

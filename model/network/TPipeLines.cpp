@@ -49,33 +49,28 @@ double LengthOf(const std::vector<TPipePath*>& Segments)
 }
 
 /// Σ of the segments' fitting losses at the line's velocity, rounded; the
-/// first segment's flow is FirstFlow when given (InPass as for FlowAt).
+/// first segment's velocity is FirstVelocity when given (InPass as for FlowAt).
 double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
-                     const double* FirstFlow = nullptr, bool InPass = false)
+                     const double* FirstVelocity = nullptr, bool InPass = false)
 {
   double sum = 0;
   for (size_t i = 0; i < Segments.size(); ++i) {
     TPipePath* s = Segments[i];
     if (s->IsMediumPressure())
       sum += 0.0;
-    else if (i == 0 && FirstFlow)
-      sum += s->FittingLossAt(VelocityAt(*s, *FirstFlow, Length, Upstream));
+    else if (i == 0 && FirstVelocity)
+      sum += s->FittingLossAt(*FirstVelocity);
     else // VelocityOn
       sum += s->FittingLossAt(Length > 0 ? VelocityAt(*s, FlowAt(*s, InPass), Length, Upstream) : -1);
   }
   return Rtd5(sum);
 }
 
-/// The line's friction loss with its length and upstream loss known; the
-/// first segment's flow is FirstFlow when given.
-double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
-                      const double* FirstFlow = nullptr)
+/// The line's friction loss with its length and upstream loss known.
+double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
 {
   TPipePath* first = FirstOf(Segments);
-  double perMetre = 0;
-  if (first)
-    perMetre = FirstFlow ? LossPerMetreAt(*first, *FirstFlow, Length, Upstream) : first->LossPerMetreOn(Length, Upstream);
-  return Rtd5(perMetre * Length);
+  return Rtd5((first ? first->LossPerMetreOn(Length, Upstream) : 0.0) * Length);
 }
 
 /// The line's pressure (the last segment's), 21 for no segment.
@@ -273,17 +268,20 @@ double TPipe::GetLineTotalLoss(int32_t Line)
     height += s->GetHeightM();
   }
   const double upstream = TLookups::UpstreamLossOf(*this, e);
-  // A line of length 0 asks no flow.
+  // A line of length 0 asks no flow and has no loss per metre and no
+  // velocity (-1). The first segment's velocity and loss per metre come
+  // from one walk over the pipe table's rows.
   const bool inPass = Lookups().LinksFromPass;
-  const double flow = first && length > 0 ? FlowAt(*first, inPass) : 0.0;
-  const double* firstFlow = first && length > 0 ? &flow : nullptr;
-  const double friction = FrictionLossOf(segments, length, upstream, firstFlow);
+  double velocity = -1, perMetre = -1;
+  if (first && length > 0)
+    LineRatesAt(*first, FlowAt(*first, inPass), length, upstream, velocity, perMetre);
+  const double friction = Rtd5((first ? perMetre : 0.0) * length);
   double total = 0;
   if (first && first->IsMediumPressure()) {
     total = Rtd5(friction);
   } else {
     const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstFlow, inPass));
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, first ? &velocity : nullptr, inPass));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;

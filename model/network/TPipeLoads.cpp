@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cmath>
 #include <unordered_map>
@@ -1068,6 +1069,13 @@ void TPipe::ComputeLoads()
       }
     }
   };
+  // The last load pass over this order and list left every valve load as
+  // it found it, and nothing else the first load sums, the appliance
+  // tallies and the unit consumptions read has changed since (the order,
+  // its ends and the marks stand; see docs/recalculation.md): they would
+  // make what they made then, so the valve loads and appliance tallies
+  // stand and only what this pass adds to them is made.
+  const bool settled = flat && mapped && reused && mapKept && lookups.LoadsSettled;
   if (flat && mapped) {
     // The load values live in TreeLoads until the spreading writes them to
     // the segments.
@@ -1077,12 +1085,17 @@ void TPipe::ComputeLoads()
     // sums, the unit-valve tallies (which read no load, only the valves'
     // unit counts that the second sums settle) with the second. The load
     // sums read nothing the fitting counts write, nor these theirs.
-    lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
+    if (!settled)
+      lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     if (counts)
       for (size_t k = 0; k < Paths.size(); ++k)
         if (TPipePath& p = *Paths[k]; p.LineNo > 0)
           CountFittingsWith(p, lookups.TreeEnds[static_cast<size_t>(lookups.TreeOfList[k])].Vane);
-    UpdateUnitConsumptions();
+    if (!settled) {
+      // Settled unless a valve load comes out changed.
+      lookups.LoadsSettled = lookups.TreeKept;
+      UpdateUnitConsumptions();
+    }
     if (counts) {
       const int32_t at = lookups.TreePosition(root);
       // The unit-valve tallies of the root's subtree, positions [from, to).
@@ -1109,6 +1122,7 @@ void TPipe::ComputeLoads()
             e.Vane->UnitCount = 1;
     }
   } else {
+    lookups.LoadsSettled = false;
     for (auto& p : Paths)
       if (p->LineNo > 0) {
         p->AccumulateLoad();
@@ -1227,6 +1241,8 @@ bool TPipe::UpdateUnitConsumptions()
     }
     if ((P.FeedsBoiler || v->UnitKindValue == 3) && d > u)
       q = d;
+    if (std::bit_cast<uint64_t>(q) != std::bit_cast<uint64_t>(v->Load))
+      Lookups().LoadsSettled = false;
     v->Load = q;
   };
   if (lookups.ListMapped(*this)) {

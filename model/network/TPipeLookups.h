@@ -443,7 +443,7 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = MarksKept = CountsCleared = MapKept = false;
+    TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = false;
   }
   /// A load pass made the downstream marks over the kept tree order: they
   /// read only Downstream, the ends and the segments' own places, so the
@@ -607,6 +607,14 @@ struct TPipe::TLookups {
   /// filled tree order.
   void PropagateLoadAt(size_t I);
   void CopyLoadDownAt(size_t I);
+  /// The last load pass that settled the valve loads (the first load sums,
+  /// appliance tallies and unit consumptions) did so over the kept tree
+  /// order and list map and wrote no valve load that differed from the one
+  /// it found: the next load pass over the same order and list, with the
+  /// marks kept, finds the loads and tallies it would make (nothing else
+  /// they read changes while the calculation pass keeps the order; see
+  /// docs/recalculation.md) and leaves them. Reset with the order.
+  bool LoadsSettled = false;
 
   /// The explicit-stack walk of SubtreeOf: R first, each segment once (by
   /// a walk stamp), depth first in Downstream order, Descend(S) called as
@@ -659,6 +667,8 @@ struct TPipe::TLookups {
 /// TPipePath::LossPerMetreOn and VelocityOn of S with Flow its GetFlow.
 double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
+/// Both of them at once (one walk over the pipe table where both read it).
+void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre);
 /// TPipePath::CountFittings of S with EndVane its end fitting as a valve.
 void CountFittingsWith(TPipePath& S, const TVane* EndVane);
 /// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):

@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <cstring>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -227,6 +230,33 @@ TEST(HesapTables, CopperPipeLookups)
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(CopperPipeLossPerMetre(c.size, c.flow), c.expected, Tight);
   }
+}
+
+TEST(HesapTables, VelocityAndLossFromOneWalkAreTheSingleLookups)
+{
+  // Every row's flow, the points between and around rows, zero, negative
+  // and non-finite flows, for every size and some that have no rows.
+  std::vector<double> flows{0.0, -1.0, 1e9, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+  for (const auto* table : {static_cast<const TPipeTableRow*>(SteelPipeTable.data()), CopperPipeTable.data()}) {
+    const size_t n = table == SteelPipeTable.data() ? SteelPipeTable.size() : CopperPipeTable.size();
+    for (size_t i = 0; i < n; ++i) {
+      const double q = table[i].Flow;
+      flows.insert(flows.end(), {q, q * 0.5, q * 1.37, q + 0.005, i + 1 < n ? (q + table[i + 1].Flow) / 2 : q * 3});
+    }
+  }
+  auto same = [](double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+  for (int32_t size = -1; size <= 17; ++size)
+    for (const double q : flows) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", flow " << q);
+      double v = 0, r = 0;
+      SteelPipeVelocityAndLoss(size, q, v, r);
+      EXPECT_TRUE(same(v, SteelPipeVelocity(size, q)));
+      EXPECT_TRUE(same(r, SteelPipeLossPerMetre(size, q)));
+      CopperPipeVelocityAndLoss(size, q, v, r);
+      EXPECT_TRUE(same(v, CopperPipeVelocity(size, q)));
+      EXPECT_TRUE(same(r, CopperPipeLossPerMetre(size, q)));
+    }
 }
 
 // ---------------------------------------------------------------------------
