@@ -429,6 +429,33 @@ TEST_F(CalcTest, AdditionProjectRenumbersBelowValvesUnlessOneIsAboveTheLimit)
   }
 }
 
+TEST_F(CalcTest, LoadPassAfterTheRenumberingTalliesTheAppliancesAgain)
+{
+  // An addition project numbered from its flat valve: the first load pass
+  // runs before the renumbering, with no line numbers yet, so it sums
+  // nothing and tallies no appliance, and leaves the valve's 3.5 as it
+  // found it. The renumbering gives the lines; the next load pass must run
+  // again and tally the cooker behind the meter.
+  Project.Addition = true;
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* valve = Vane(s1, 1);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TCounter* meter = Meter(s2);
+  TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+  TPipePath* s4 = To(s3->Knot2, 10, 20);
+  Appliance<TOcak>(s4, 7740);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Net->Recalculate(true, false);
+    ASSERT_EQ(Net->PassCount, 2);
+    EXPECT_EQ(s1->LineNo, 0);
+    EXPECT_GT(s3->LineNo, 0);
+    EXPECT_EQ(s3->Appliances.CookerCount, 1);
+    EXPECT_DOUBLE_EQ(s3->GetFlow(), 1.6);
+    EXPECT_DOUBLE_EQ(valve->Load, 3.5);
+  }
+}
+
 TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
 {
   TPipePath* s1 = To(Root, 10, 0);
