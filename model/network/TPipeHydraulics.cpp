@@ -130,12 +130,14 @@ double TPipePath::GetLossCoefficientSum() const
 {
   // A kind not counted adds +0 (the coefficients are finite and not
   // negative), which leaves the sum as it is.
+  // The coefficients LossCoefficient reads, of every kind counted.
+  const auto& coefficients = IsCopper() ? CopperLossCoefficients : SteelLossCoefficients;
   double sum = 0;
-  for (int32_t i = 0; i < OrnaIdxCount; ++i)
-    if (const int32_t n = FittingCounts[static_cast<size_t>(i)]; n != 0)
-      sum += n * LossCoefficient(i, IsCopper());
+  for (size_t i = 0; i < coefficients.size(); ++i)
+    if (const int32_t n = FittingCounts[i]; n != 0)
+      sum += n * coefficients[i];
   if (ValveReduction > 0)
-    sum += LossCoefficient(zReduk, IsCopper());
+    sum += coefficients[static_cast<size_t>(zReduk)];
   return sum;
 }
 
