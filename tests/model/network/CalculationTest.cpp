@@ -273,11 +273,20 @@ TEST_F(CalcTest, TheSecondPassNumbersOverThePartsWithTheMetersLast)
   // A meter and a stove at one segment's end: the end device is the first
   // of them in the parts list, and the first pass moves the meter to the
   // end of the list before the second numbers, whichever was placed first.
+  // Placed first, the meter ends the segment in the first pass only: the
+  // second pass's loads are made over the stove's end all the same.
+  struct Loads {
+    double Vane;
+    int32_t Units1, Units2, Appliances2;
+    double Flow1, Flow2;
+    bool operator==(const Loads&) const = default;
+  };
+  std::vector<Loads> loads;
   for (const bool meterFirst : {true, false}) {
     SCOPED_TRACE(meterFirst);
     Reset();
     TPipePath* s1 = To(Root, 10, 0);
-    Vane(s1, 1, 1, 0);
+    TVane* vane = Vane(s1, 1, 1, 0);
     TPipePath* s2 = To(s1->Knot2, 20, 0);
     TPipePart* meter = meterFirst ? Meter(s2) : nullptr;
     TPipePart* stove = Appliance<TSoba>(s2, 7425);
@@ -291,7 +300,10 @@ TEST_F(CalcTest, TheSecondPassNumbersOverThePartsWithTheMetersLast)
       return std::find_if(Net->Parts.begin(), Net->Parts.end(), [P](const auto& Q) { return Q.get() == P; });
     };
     EXPECT_LT(at(stove), at(meter));
+    loads.push_back({vane->Load, s1->LoadUnits, s2->LoadUnits, s2->Appliances.ApplianceCount, s1->GetFlow(),
+                     s2->GetFlow()});
   }
+  EXPECT_EQ(loads[0], loads[1]);
 }
 
 TEST_F(CalcTest, EachWalkLeavesItsMark)
