@@ -80,9 +80,12 @@ void DropPaths(const TVRDrawing& Drawing);
 // ---------------------------------------------------------------------------
 
 /// The figure owes its region now: it is marked in its drawing's present
-/// view (or, after a pan whose paint left the figure settled, in a view the
-/// marks of are carried over: CarryOwed).
+/// view.
 bool Owed(const TFigure& Figure);
+
+/// The mark a figure of the drawing (or of none) owing its region in the
+/// present view holds.
+uint8_t PresentMark(const TVRDrawing* Drawing);
 
 /// Marks the figure's region owed in its drawing's present view.
 void MarkOwed(TFigure& Figure);
@@ -104,16 +107,6 @@ bool FreeRegionsMade(const TVRDrawing& Drawing);
 /// visiting each (TFigure::FreeRegion): the view count moves on and no mark
 /// made before counts again.
 void FreedEveryRegion(const TVRDrawing& Drawing);
-
-/// The drawing's paint leaves the figures out of the view settled by the
-/// walks since its last walk over every figure as they are: the marks made
-/// since that walk count as owed again (as that paint's walk would have made
-/// them) until the next view change.
-void CarryOwed(const TVRDrawing& Drawing);
-
-/// The drawing's paint walked every figure, marking each owed region in the
-/// present view: marks older than that no longer carry over at a later pan.
-void WalkedEvery(const TVRDrawing& Drawing);
 
 /// The drawing goes away (its view count with it).
 void ForgetDrawing(const TVRDrawing& Drawing);

@@ -11,8 +11,8 @@
 // those near at the last walk, and those out of the view whose walk must be
 // repeated (texts, closed figures, figures drawn out of the view), in
 // drawing order. Everything else keeps what the last walk settled. A closed
-// figure out of the view is walked again only when it no longer owes its
-// region (nor has one): the marks the walks made carry over a pan.
+// figure out of the view is not walked: when it has no region and owes none
+// in the present view (after a pan), it owes its region again.
 
 #include <cstdint>
 #include <utility>
@@ -41,9 +41,9 @@ struct TSettledWalk {
   /// must be repeated at the next, each in drawing order.
   std::vector<TPlaced> Near, Again;
   /// The closed figures out of the view whose walk at the next paint only
-  /// owes their regions again (which the marks those walks made carry over:
-  /// cad/control/PaintedOutlines.h), in drawing order: each is walked again
-  /// only when it has lost its mark and has no region.
+  /// owes their regions again (cad/control/PaintedOutlines.h), in drawing
+  /// order: each is settled as a skipped figure (no walk) when it has no
+  /// region and owes none in the present view.
   std::vector<TPlaced> ByMark;
 
   /// The figures whose label or attached picture may reach anywhere, as the

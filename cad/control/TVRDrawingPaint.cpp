@@ -73,14 +73,9 @@ struct TKeptKey {
 struct TViews {
   const TVRDrawing* Drawing = nullptr;
   uint32_t Now = 0;
-  // While Carried, the marks of counts CarryFrom..Now count as owed. A walk
-  // over every figure marks each owed region at its count: NextFrom.
-  uint32_t CarryFrom = 0;
-  uint32_t NextFrom = 0;
   // The count at which every figure's mark was last cleared: the marks made
   // since name their counts alone.
   uint32_t ClearedAt = 0;
-  bool Carried = false;
 };
 
 // Marks are bytes: at most this many counts may be told apart.
@@ -282,26 +277,19 @@ void DropPaths(const TVRDrawing& Drawing)
 bool Owed(const TFigure& Figure)
 {
   const uint8_t mark = Figure.RegionOwed;
-  if (mark == 0)
-    return false;
-  const TViews* v = State().ViewsOf(Figure.Drawing);
-  if (!v)
-    return mark == MarkOf(0);
-  if (mark == MarkOf(v->Now))
-    return true;
-  if (!v->Carried)
-    return false;
-  // The counts carried are fewer than the marks: the count a mark names is
-  // the one this many counts back.
-  const uint32_t back = (MarkOf(v->Now) + MarkCounts - mark) % MarkCounts;
-  return back <= v->Now - v->CarryFrom;
+  return mark != 0 && mark == PresentMark(Figure.Drawing);
+}
+
+uint8_t PresentMark(const TVRDrawing* Drawing)
+{
+  const TViews* v = State().ViewsOf(Drawing);
+  return MarkOf(v ? v->Now : 0);
 }
 
 void MarkOwed(TFigure& Figure)
 {
-  const TViews* v = State().ViewsOf(Figure.Drawing);
   // Written only when it changes: the walk marks thousands of figures again.
-  if (const uint8_t mark = MarkOf(v ? v->Now : 0); Figure.RegionOwed != mark)
+  if (const uint8_t mark = PresentMark(Figure.Drawing); Figure.RegionOwed != mark)
     Figure.RegionOwed = mark;
 }
 
@@ -346,35 +334,18 @@ bool FreeRegionsMade(const TVRDrawing& Drawing)
     return false;
   TakeMade(s, Drawing, true);
   ++v.Now;
-  v.Carried = false;
   return true;
 }
 
 void FreedEveryRegion(const TVRDrawing& Drawing)
 {
   TState& s = State();
-  TakeMade(s, Drawing, false);
+  // The list's figures were freed one by one; those held for undo are
+  // freed here, as at any other view change.
+  TakeMade(s, Drawing, true);
   TViews& v = s.ViewsFor(Drawing);
   ++v.Now;
-  v.CarryFrom = v.NextFrom = v.ClearedAt = v.Now;
-  v.Carried = false;
-}
-
-void CarryOwed(const TVRDrawing& Drawing)
-{
-  TViews& v = State().ViewsFor(Drawing);
-  if (v.Carried)
-    return;
-  v.Carried = true;
-  v.CarryFrom = v.NextFrom;
-}
-
-void WalkedEvery(const TVRDrawing& Drawing)
-{
-  TViews& v = State().ViewsFor(Drawing);
-  v.NextFrom = v.Now;
-  if (!v.Carried)
-    v.CarryFrom = v.Now;
+  v.ClearedAt = v.Now;
 }
 
 void ForgetDrawing(const TVRDrawing& Drawing)
@@ -664,10 +635,6 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
                            settled.Outlines == outlines && settled.NativeFill == NativeFill && sameLayers() &&
                            fIndex->NoLooseFigures();
   settled.Valid = false;
-  // The figures the last walks settled by their marks owe their regions
-  // again as this walk would owe them (cad/control/PaintedOutlines.h).
-  if (walkSettled)
-    painted_outlines::CarryOwed(*this);
   // What a figure out of the view needs at the next paint.
   enum TNext { Settled, WalkAgain, ByMark };
   // Walks one figure; what a figure out of the view needs at the next paint
@@ -719,18 +686,19 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // The figures near the view now and at the last walk, and those out of
     // it to be walked again; every other figure keeps what it settled.
     MergePlaced({&nearNow, &settled.Near, &settled.Again}, visit);
-    // Those settled by their marks, in the same order, are walked only when
-    // they lost the mark and have no region (a hit test made it, or it was
-    // freed, since); one near the view now is walked as such.
+    // Those settled by their marks, in the same order, are only settled
+    // again (owing their regions in the present view) when they have no
+    // region and owe none now: nothing else their walk reads has changed.
+    // One near the view now is walked as such.
+    const uint8_t markNow = painted_outlines::PresentMark(this);
     size_t marked = 0;
     auto settleMarked = [&](int64_t Before) {
       for (; marked < settled.ByMark.size() && settled.ByMark[marked].first < Before; ++marked) {
         PrefetchMarked(settled.ByMark, marked);
         const auto& [order, f] = settled.ByMark[marked];
-        if (f->Region || painted_outlines::Owed(*f))
-          byMark.emplace_back(order, f);
-        else
-          note(walk(f, false), order, f);
+        if (!f->Region && f->RegionOwed != markNow)
+          SettleSkipped(f, keptBefore);
+        byMark.emplace_back(order, f);
       }
     };
     size_t next = 0;
@@ -785,9 +753,6 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     settled.Near.swap(nearNow);
     settled.Again.swap(again);
     settled.ByMark.swap(byMark);
-    // Every owed region was marked in the present view by this walk.
-    if (!walkSettled)
-      painted_outlines::WalkedEvery(*this);
   }
   settled.NearNow = std::move(nearNow);
   settled.AgainNow = std::move(again);

@@ -675,6 +675,34 @@ TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
   }
 }
 
+TEST(TVRDrawingPaintOutlines, AFigureBackFromUndoHoldsNoRegionOfAnEarlierView)
+{
+  // A figure out of the view deleted into the undo list with its region,
+  // while a view change visits every figure, then back by undo and painted
+  // out of the view: the next view change frees the region it came back
+  // with, as any other.
+  TVectrune d;
+  SetUpSmallView(d);
+  d.AddLine(0, 1, 30, 30, 40, 35, psSolid, clBlack, rsNone, false);
+  d.AddCircle(0, 1, 335, 70, 4, psSolid, clBlack, bsClear, clWhite, false);
+  d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+  d.SetAutoRepaint(false);
+  d.PaintNow();
+  TFigure* circle = d.GetFigure(1);
+  d.SettleRegion(circle);
+  ASSERT_TRUE(circle->Region);
+  d.SelectFigure(circle);
+  d.DeleteSelection();
+  ASSERT_EQ(d.FigureCount(), 1);
+  d.AllGeometryChanged();  // the index is stale: the view change visits every figure
+  d.SetHorzScrollPos(d.HorzScrollPosition() + 9, true);
+  d.PaintNow();
+  d.Undo();
+  ASSERT_EQ(d.GetFigure(1), circle);
+  d.PaintNow();
+  d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
+  EXPECT_TRUE(!circle->Region && !painted_outlines::Owed(*circle));
+}
 
 // What a paint leaves behind: the picture, every record, the regions made
 // and owed (group members too), the figure hit at points all over the
@@ -829,29 +857,37 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
   };
   for (const auto& [name, edit] : edits) {
     SCOPED_TRACE(name);
-    auto run = [&](bool WholeWalk) {
+    // PaintBetween: the edit is made right after the walk over every
+    // figure and painted in that view before the pan.
+    auto run = [&](bool WholeWalk, bool PaintBetween) {
       TVectrune d;
       build(d);
       d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
       d.SetAutoRepaint(false);
       d.PaintNow();
-      for (const int step : {9, -9, 9}) {
-        d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
-        d.PaintNow();
-      }
+      if (!PaintBetween)
+        for (const int step : {9, -9, 9}) {
+          d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
+          d.PaintNow();
+        }
       edit(d);
+      if (PaintBetween)
+        d.PaintNow();
       d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
       if (WholeWalk)
         figure_edition::Bump();
       d.PaintNow();
       return PaintState(d);
     };
-    const TPaintState settled = run(false), whole = run(true);
-    EXPECT_TRUE(settled.Picture == whole.Picture);
-    EXPECT_EQ(settled.Records, whole.Records);
-    EXPECT_EQ(settled.Owed, whole.Owed);
-    EXPECT_EQ(settled.Hits, whole.Hits);
-    EXPECT_TRUE(settled.Regions == whole.Regions);
+    for (const bool paintBetween : {false, true}) {
+      SCOPED_TRACE(paintBetween ? "painted in its view before the pan" : "");
+      const TPaintState settled = run(false, paintBetween), whole = run(true, paintBetween);
+      EXPECT_TRUE(settled.Picture == whole.Picture);
+      EXPECT_EQ(settled.Records, whole.Records);
+      EXPECT_EQ(settled.Owed, whole.Owed);
+      EXPECT_EQ(settled.Hits, whole.Hits);
+      EXPECT_TRUE(settled.Regions == whole.Regions);
+    }
   }
 }
 
