@@ -562,6 +562,8 @@ public:
   uint8_t InDrawingList = 0;
   /// The figure's last drawing was skipped while its region was wanted: the
   /// region is built when it is first asked for (see TVRDrawing::SettleRegion).
+  /// Holds a mark of the view of its drawing it was owed in; read it through
+  /// painted_outlines::Owed (cad/control/PaintedOutlines.h).
   uint8_t RegionOwed = 0;
   uint8_t HitInside = 0;
   TNoted<uint8_t> ShowLabel{0};

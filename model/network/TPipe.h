@@ -1484,8 +1484,6 @@ private:
   /// Addition projects: the numbering walk from each consumption valve
   /// with a meter below it (LineNo 0 above them).
   void RenumberFromConsumptionVanes();
-  /// Ways the running numbering has made and not yet finished.
-  std::unordered_map<THatWay*, std::unique_ptr<THatWay>> fOpenWays;
   const TLineEntry* LineEntry(int32_t Line) const;
   /// The line's segments in list order (none for an unknown line).
   const std::vector<TPipePath*>& LineSegments(int32_t Line) const;
