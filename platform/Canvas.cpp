@@ -698,23 +698,21 @@ void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
   const QRect r = Meet(Box, Area);
   if (r.isEmpty())
     return;
-  // constBits: the painter already owns this buffer; no copy may be made of it.
-  uchar* bits = const_cast<uchar*>(Image.constBits());
-  const qsizetype stride = Image.bytesPerLine();
+  const TImagePixels pixel(Image);
   const int w = r.width();
   if (w >= 4 && w <= 8) {
     // A grip's row (four to eight pixels): four pixels from each end, the
     // two stores overlapping in the middle.
     const uint32_t four[4] = {uint32_t(Color), uint32_t(Color), uint32_t(Color), uint32_t(Color)};
     for (int y = r.top(); y <= r.bottom(); ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride) + r.left();
+      uint32_t* row = &pixel(r.left(), y);
       std::memcpy(row, four, sizeof four);
       std::memcpy(row + w - 4, four, sizeof four);
     }
     return;
   }
   for (int y = r.top(); y <= r.bottom(); ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), w, uint32_t(Color));
+    std::fill_n(&pixel(r.left(), y), w, uint32_t(Color));
 }
 }  // namespace
 
@@ -1258,14 +1256,11 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
         used.bottom() > area.bottom())
       return false;
     const uint32_t* colours = sp.Colours;
-    QImage& img = *d->Image;
-    // constBits: the painter already owns this buffer; no copy may be made of it.
-    uchar* bits = const_cast<uchar*>(img.constBits());
-    const qsizetype stride = img.bytesPerLine();
+    const TImagePixels pixel(*d->Image);
     const int mw = s.W + 2 * Impl::kStampPad;
     for (int y = s.Used.top(); y <= s.Used.bottom(); ++y) {
       const uint8_t* m = s.Mask.data() + size_t(y + Impl::kStampPad) * size_t(mw) + Impl::kStampPad;
-      uint32_t* px = reinterpret_cast<uint32_t*>(bits + (Y1 + y) * stride) + X1;
+      uint32_t* px = &pixel(X1, Y1 + y);
       for (int x = s.Used.left(); x <= s.Used.right(); ++x)
         if (m[x] != 0)
           px[x] = colours[m[x]];

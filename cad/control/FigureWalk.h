@@ -50,16 +50,8 @@ inline void PrefetchFigure(const std::vector<std::unique_ptr<TFigure>>& List, si
   }
 }
 
-/// Starts loading the figure eight places after I in List: for walks over
-/// figures picked from anywhere in the drawing (a rectangle's or a view's
-/// answers, the selection).
-inline void PrefetchFigure(const std::vector<TFigure*>& List, size_t I)
-{
-  if (I + 8 < List.size())
-    FetchAhead(List[I + 8]);
-}
-
-/// The same for figures listed with their places in the drawing order.
+/// Starts loading the figure eight places after I in List, figures listed
+/// with their places in the drawing order (a view's answers).
 inline void PrefetchFigure(const std::vector<std::pair<int64_t, TFigure*>>& List, size_t I)
 {
   if (I + 8 < List.size())

@@ -291,8 +291,8 @@ bool TPipe::Calculate(bool Analyse)
     }
     // The consumption valves at the end knots of the segments the order
     // holds were asked as its ends were filled (under this part index).
-    const bool filled = at >= 0 && lookups.EndsFilled;
-    const TLookups::TLoadEnds* ends = filled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
+    const TLookups::TLoadEnds* ends =
+        at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
     TPipePart* const consumption = ends ? ends->ConsumptionPart : p->GetConsumptionVane();
     atVane[k] = consumption != nullptr;
     if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption)) {
@@ -306,7 +306,7 @@ bool TPipe::Calculate(bool Analyse)
       if (at >= 0)
         for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
           TPipePath* s = lookups.TreeOrder[i];
-          mark(s, filled ? lookups.TreeEnds[i].ConsumptionPart != nullptr : s->GetConsumptionVane() != nullptr);
+          mark(s, ends ? lookups.TreeEnds[i].ConsumptionPart != nullptr : s->GetConsumptionVane() != nullptr);
         }
       else
         TLookups::ForEachBelow(*this, p.get(), [&mark](TPipePath* s) { mark(s, s->GetConsumptionVane() != nullptr); });

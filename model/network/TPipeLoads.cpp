@@ -1075,7 +1075,7 @@ void TPipe::ComputeLoads()
   // its ends and the marks stand; see docs/recalculation.md): they would
   // make what they made then, so the valve loads and appliance tallies
   // stand and only what this pass adds to them is made.
-  const bool settled = flat && mapped && reused && mapKept && lookups.LoadsSettled;
+  const bool settled = mapKept && lookups.LoadsSettled;
   if (flat && mapped) {
     // The load values live in TreeLoads until the spreading writes them to
     // the segments.
