@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
+#include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
 #include "platform/Font.h"
 #include "platform/TextGlyphs.h"
@@ -201,6 +202,35 @@ bool canvas_mark::Untouched(const TCanvas& Canvas)
 }
 
 void canvas_mark::Forget() { tMarked.fill(nullptr); }
+
+namespace {
+// The line canvas_line::Stroke hands to the painter canvas's StrokePath.
+struct THandedLine {
+  const TCanvas* Canvas = nullptr;
+  TPoint A, B;
+};
+thread_local THandedLine tHanded;
+}  // namespace
+
+bool canvas_line::Takes(const TCanvas& Canvas)
+{
+  return typeid(Canvas) == typeid(TPainterCanvas) && !Canvas.PathOpen();
+}
+
+void canvas_line::Stroke(TCanvas& Canvas, TPoint A, TPoint B)
+{
+  if (!Takes(Canvas)) {
+    Canvas.BeginPath();
+    Canvas.MoveTo(A.X, A.Y);
+    Canvas.LineTo(B.X, B.Y);
+    Canvas.EndPath();
+    Canvas.StrokePath();
+    return;
+  }
+  tHanded = THandedLine{&Canvas, A, B};
+  Canvas.StrokePath();
+  tHanded.Canvas = nullptr;
+}
 
 namespace {
 // Fonts alike, as TFont's == tells them: the numbers first, then the face's
@@ -1372,6 +1402,19 @@ struct DevicePainting {
 }  // namespace
 
 namespace {
+// Whether a coordinate of a path is a whole number (every finite double from
+// 2^52 on is one), without a call into the maths library.
+inline bool Whole(double V)
+{
+  return std::isfinite(V) && (std::fabs(V) >= 0x1p52 || V == static_cast<double>(static_cast<int64_t>(V)));
+}
+
+// Whether a point of a path lies on a whole device pixel.
+inline bool WholePixel(double X, double Y)
+{
+  return Whole(X) && Whole(Y);
+}
+
 // The points of Path when it is one open run of straight pieces between
 // whole pixels, no piece of length 0 (Out emptied otherwise).
 void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
@@ -1382,8 +1425,7 @@ void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
     return;
   for (int i = 0; i < n; ++i) {
     const QPainterPath::Element e = Path.elementAt(i);
-    const bool whole = std::isfinite(e.x) && std::isfinite(e.y) && e.x == std::round(e.x) && e.y == std::round(e.y);
-    if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement) || !whole ||
+    if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement) || !WholePixel(e.x, e.y) ||
         (i > 0 && QPointF(e.x, e.y) == Out.back())) {
       Out.clear();
       return;
@@ -1445,6 +1487,25 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
 void TPainterCanvas::StrokePath()
 {
   NoteDrawing(this, fPathOpen);
+  if (tHanded.Canvas == this) {
+    // A line handed over as its two points (canvas_line::Stroke): the
+    // canvas is left as BeginPath, MoveTo(A), LineTo(B) and EndPath leave it,
+    // and a line this canvas sets straight into the image (below) is set so
+    // without its path; any other is stroked from the path they make.
+    const THandedLine line = std::exchange(tHanded, THandedLine{});
+    fPath = QPainterPath();
+    fPenPos = line.B;
+    d->DashPhase = 0;
+    const QPointF a = d->Mapped(line.A.X, line.A.Y), b = d->Mapped(line.B.X, line.B.Y);
+    if (!d->Nop && d->ThinPen && d->Dash == nullptr && a != b &&
+        (d->Identity || (WholePixel(a.x(), a.y()) && WholePixel(b.x(), b.y()))) &&
+        d->StraightDirect(fRop2, fHasClip, fClip, a, b))
+      return;
+    fPathOpen = true;
+    TPainterCanvas::MoveTo(line.A.X, line.A.Y);
+    TPainterCanvas::LineTo(line.B.X, line.B.Y);
+    fPathOpen = false;
+  }
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);

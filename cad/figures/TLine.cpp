@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigureTool.h"
@@ -13,6 +14,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasLine.h"
 
 namespace {
 constexpr double kPerpendicularSnapPixels = 18.0;
@@ -208,8 +210,18 @@ void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
   }
   Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
   Engine.LockPenStyle(PenStyle);
-  PreparePath(Engine);
-  SelectPen(Engine, Grayed);
+  TCanvas* canvas = Engine.GetCanvas();
+  if (canvas != nullptr && typeid(*this) == typeid(TLine) && canvas_line::Takes(*canvas)) {
+    // The painter canvas takes the two points its path would hold: what
+    // PreparePath and SelectPen do, without building the path.
+    const TPoint a = Engine.WorldToDevicePoint(GetPoint(1));
+    const TPoint b = Engine.WorldToDevicePoint(GetPoint(2));
+    Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
+    canvas_line::Stroke(*canvas, a, b);
+  } else {
+    PreparePath(Engine);
+    SelectPen(Engine, Grayed);
+  }
   Engine.UnlockPenStyle();
   if (RowStyle > rsNone) {
     const TDoublePoint a = GetPoint(1);

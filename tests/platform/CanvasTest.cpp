@@ -19,6 +19,7 @@
 #include "TestEnv.h"
 
 #include "platform/Canvas.h"
+#include "platform/CanvasLine.h"
 #include "platform/Font.h"
 #include "platform/CanvasMark.h"
 #include "platform/RecordingCanvas.h"
@@ -1131,6 +1132,8 @@ TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
 // ties of the stepping, ends on the surface's and the clip's edges and off
 // them, three mixes, two image formats, and a few thousand runs at random
 // (lines above all, some with more segments), each compared as it is drawn.
+// Every other line is handed over as its two points (canvas_line::Stroke)
+// instead of a path.
 TEST(Canvas, StrokedLinesSetThePaintersPixels)
 {
   constexpr int W = 96, H = 80;
@@ -1177,12 +1180,17 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
           }
           const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
           canvas.SetPen(Pen(colour));
-          canvas.BeginPath();
-          canvas.MoveTo(run[0].X, run[0].Y);
-          for (size_t k = 1; k < run.size(); ++k)
-            canvas.LineTo(run[k].X, run[k].Y);
-          canvas.EndPath();
-          canvas.StrokePath();
+          if (run.size() == 2 && i % 2 == 1) {
+            ASSERT_TRUE(canvas_line::Takes(canvas));
+            canvas_line::Stroke(canvas, run[0], run[1]);
+          } else {
+            canvas.BeginPath();
+            canvas.MoveTo(run[0].X, run[0].Y);
+            for (size_t k = 1; k < run.size(); ++k)
+              canvas.LineTo(run[k].X, run[k].Y);
+            canvas.EndPath();
+            canvas.StrokePath();
+          }
 
           const TColor drawn = rop == R2_BLACK ? clBlack : rop == R2_WHITE ? clWhite : colour;
           QPen pen(ToQColor(drawn), 0);
@@ -1204,6 +1212,108 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       }
     }
   }
+}
+
+// A line handed to the canvas as its two points leaves the canvas as its
+// path stroked does, under every state that sends it another way than
+// straight into the image: the pixels, the pen's place and the dash phase a
+// following line goes on from (that line is drawn too), the path used up.
+// A derived canvas and an open path see the path's own calls.
+TEST(Canvas, HandedLinesLeaveWhatTheirPathsLeave)
+{
+  struct State {
+    const char* Name;
+    std::function<void(TCanvas&)> Set;
+  };
+  TRegion twoBoxes = TRegion::Rect(4, 4, 30, 40);
+  twoBoxes.CombineWith(TRegion::Rect(34, 10, 60, 44), rcOr);
+  const TRegion box = TRegion::Rect(6, 5, 50, 40);
+  const State states[] = {
+      {"plain", [](TCanvas&) {}},
+      {"clipped to a box", [&](TCanvas& c) { c.SelectClipRegion(&box); }},
+      {"clipped to two boxes", [&](TCanvas& c) { c.SelectClipRegion(&twoBoxes); }},
+      {"xor", [](TCanvas& c) { c.SetRop2(R2_XORPEN); }},
+      {"nothing painted", [](TCanvas& c) { c.SetRop2(R2_NOP); }},
+      {"moved", [](TCanvas& c) { c.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, -2}); }},
+      {"scaled", [](TCanvas& c) { c.SetWorldTransform(TCanvasTransform{1.5, 0, 0, 1.25, 0.5, 0}); }},
+  };
+  const TCanvasPen pens[] = {Pen(0x2050A0), Pen(0x2050A0, 1, psDash), Pen(0x2050A0, 3, psSolid, true)};
+  std::mt19937 rng(816);
+  auto coord = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  for (const State& st : states) {
+    for (const TCanvasPen& pen : pens) {
+      SCOPED_TRACE(testing::Message() << st.Name << ", pen style " << pen.Style << " width " << pen.Width);
+      Surface path, handed;
+      for (Surface* s : {&path, &handed}) {
+        st.Set(*s->Canvas);
+        s->Canvas->SetPen(pen);
+      }
+      for (int i = 0; i < 60; ++i) {
+        const TPoint a{coord(-4, 67), coord(-4, 51)};
+        const TPoint b = i % 7 == 0 ? a : TPoint{coord(-4, 67), coord(-4, 51)};
+        const TPoint next{coord(0, 63), coord(0, 47)};
+        path.Canvas->BeginPath();
+        path.Canvas->MoveTo(a.X, a.Y);
+        path.Canvas->LineTo(b.X, b.Y);
+        path.Canvas->EndPath();
+        path.Canvas->StrokePath();
+        ASSERT_TRUE(canvas_line::Takes(*handed.Canvas));
+        canvas_line::Stroke(*handed.Canvas, a, b);
+        EXPECT_EQ(handed.Canvas->GetPenPos().X, b.X);
+        EXPECT_EQ(handed.Canvas->GetPenPos().Y, b.Y);
+        EXPECT_TRUE(handed.Canvas->GetPath().isEmpty());
+        for (Surface* s : {&path, &handed})
+          s->Canvas->LineTo(next.X, next.Y);
+        if (path.Image != handed.Image) {
+          ADD_FAILURE() << "line " << i << ": (" << a.X << ", " << a.Y << ") (" << b.X << ", " << b.Y << ")";
+          break;
+        }
+      }
+    }
+  }
+
+  // A canvas of a derived class, or one with a path open, is given the
+  // path's calls.
+  struct TCalls : TPainterCanvas {
+    using TPainterCanvas::TPainterCanvas;
+    std::vector<char> Seen;
+    void BeginPath() override {
+      Seen.push_back('b');
+      TPainterCanvas::BeginPath();
+    }
+    void MoveTo(int32_t X, int32_t Y) override {
+      Seen.push_back('m');
+      TPainterCanvas::MoveTo(X, Y);
+    }
+    void LineTo(int32_t X, int32_t Y) override {
+      Seen.push_back('l');
+      TPainterCanvas::LineTo(X, Y);
+    }
+    void EndPath() override {
+      Seen.push_back('e');
+      TPainterCanvas::EndPath();
+    }
+    void StrokePath() override {
+      Seen.push_back('s');
+      TPainterCanvas::StrokePath();
+    }
+  };
+  QImage watched(32, 32, QImage::Format_RGB32), plain(32, 32, QImage::Format_RGB32);
+  watched.fill(Qt::white);
+  plain.fill(Qt::white);
+  TCalls calls(&watched);
+  TPainterCanvas reference(&plain);
+  calls.SetPen(Pen(clBlack));
+  reference.SetPen(Pen(clBlack));
+  EXPECT_FALSE(canvas_line::Takes(calls));
+  canvas_line::Stroke(calls, TPoint{2, 3}, TPoint{20, 9});
+  canvas_line::Stroke(reference, TPoint{2, 3}, TPoint{20, 9});
+  EXPECT_EQ(calls.Seen, (std::vector<char>{'b', 'm', 'l', 'e', 's'}));
+  EXPECT_EQ(watched, plain);
+  reference.BeginPath();
+  EXPECT_FALSE(canvas_line::Takes(reference));
+  reference.EndPath();
+  EXPECT_TRUE(canvas_line::Takes(reference));
 }
 
 // Small ellipses (grip markers) set exactly the pixels the painter's own
