@@ -393,6 +393,13 @@ struct TPainterCanvas::Impl {
     QRect Used;                 // the pixels the mask sets, from the box's corner
     bool Whole = true;          // the mask holds every pixel the painter sets
     std::vector<uint8_t> Mask;  // W + 2 kStampPad wide, from (-kStampPad, -kStampPad)
+    // The mask's rows as runs of one value, from the box's corner: copied
+    // run by run instead of pixel by pixel.
+    struct Run {
+      int X, Y, N;
+      uint8_t Value;
+    };
+    std::vector<Run> Runs;
   };
   static constexpr int kStampPad = 4;
   static constexpr int kStampLimit = 64;  // larger ellipses are drawn by the painter
@@ -438,6 +445,18 @@ struct TPainterCanvas::Impl {
           s.Whole = false;
       }
     }
+    for (int y = s.Used.top(); y <= s.Used.bottom(); ++y) {
+      const uint8_t* row = s.Mask.data() + size_t(y + kStampPad) * size_t(mw) + kStampPad;
+      for (int x = s.Used.left(); x <= s.Used.right();) {
+        const uint8_t v = row[x];
+        int end = x + 1;
+        while (end <= s.Used.right() && row[end] == v)
+          ++end;
+        if (v != 0)
+          s.Runs.push_back({x, y, end - x, v});
+        x = end;
+      }
+    }
     if (Stamps.size() < kStamps) {
       Stamps.push_back(std::move(s));
       return Stamps.back();
@@ -452,6 +471,14 @@ struct TPainterCanvas::Impl {
   // points going into a path are mapped by it (see SetWorldTransform).
   QTransform Map;
   bool Identity = true;
+  // Whether the painter was handed out (NativePainter): whoever took it may
+  // have changed its mix, transform or hints behind the canvas's back.
+  bool HandedOut = false;
+  // PlainPainting of the painter under the raster operation Rop the canvas
+  // set on it: the canvas's own identity transform and a copying mix answer
+  // without asking the painter (grip markers ask at every box), unless the
+  // painter was handed out.
+  bool Plain(TRop2 Rop) const;
   QPointF Mapped(int32_t X, int32_t Y) const { return Identity ? QPointF(X, Y) : Map.map(QPointF(X, Y)); }
 
   // An emptied path that keeps the storage (its data and element list) of
@@ -812,6 +839,16 @@ bool PlainPainting(const QPainter& Painter)
          !Painter.testRenderHint(QPainter::Antialiasing);
 }
 }  // namespace
+
+bool TPainterCanvas::Impl::Plain(TRop2 Rop) const
+{
+  // The canvas puts its mix and transform on the painter whenever it sets
+  // them, restores whatever it changes for a moment, and never turns on a
+  // view transform or antialiasing.
+  if (!HandedOut && Identity && CompositionOf(Rop) == QPainter::CompositionMode_SourceOver)
+    return true;
+  return PlainPainting(Painter);
+}
 
 TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
 {
@@ -1185,7 +1222,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
                  d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255;
     d->BoxRgb = d->Brush.color().rgb();
   }
-  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->BoxFill == 1 && PlainPainting(d->Painter)) {
+  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->BoxFill == 1 && d->Plain(fRop2)) {
     const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
     QRect area;
     if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area))
@@ -1271,7 +1308,7 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     if (!sp.Usable)
       return false;
     const bool outline = sp.Outline, fill = sp.Fill;
-    if (!PlainPainting(d->Painter))
+    if (!d->Plain(fRop2))
       return false;
     QRect area;
     if (!d->KeptDirectArea(fHasClip, fClip, area))
@@ -1287,13 +1324,22 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
       return false;
     const uint32_t* colours = sp.Colours;
     const TImagePixels pixel(*d->Image);
-    const int mw = s.W + 2 * Impl::kStampPad;
-    for (int y = s.Used.top(); y <= s.Used.bottom(); ++y) {
-      const uint8_t* m = s.Mask.data() + size_t(y + Impl::kStampPad) * size_t(mw) + Impl::kStampPad;
-      uint32_t* px = &pixel(X1, Y1 + y);
-      for (int x = s.Used.left(); x <= s.Used.right(); ++x)
-        if (m[x] != 0)
-          px[x] = colours[m[x]];
+    for (const Impl::EllipseStamp::Run& r : s.Runs) {
+      // Runs of a few pixels: stores that may overlap instead of a general
+      // fill (one to three pixels: the first, middle and last).
+      uint32_t* px = &pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y);
+      const uint32_t c = colours[r.Value];
+      const int n = r.N;
+      if (n < 4) {
+        px[0] = c;
+        px[n >> 1] = c;
+        px[n - 1] = c;
+        continue;
+      }
+      const uint32_t four[4] = {c, c, c, c};
+      for (int i = 0; i + 4 <= n; i += 4)
+        std::memcpy(px + i, four, sizeof four);
+      std::memcpy(px + n - 4, four, sizeof four);
     }
     return true;
   };
@@ -2197,8 +2243,10 @@ QPainter* TPainterCanvas::NativePainter()
   }
   SyncPen();
   SyncBrush();
-  // Whoever takes the painter may put a pen or brush of its own on it.
+  // Whoever takes the painter may put a pen or brush of its own on it, or
+  // change its mix, transform or hints.
   d->PenOnPainter = false;
   d->BrushOnPainter = false;
+  d->HandedOut = true;
   return d->Painter.isActive() ? &d->Painter : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cad/control/TVRDrawBox.h"
+#include "cad/control/TVRViewMap.h"
 #include "cad/figures/TFigure.h"
 #include "cad/foundation/VRFaces3D.h"
 
@@ -73,14 +74,21 @@ int32_t TVRDrawBox::GetSurfaceHeight() const
 // Conversions
 // ============================================================================
 
-void TVRDrawBox::WorldToSurface(double& X, double& Y) const
+TSurfaceMap ViewSurfaceMap(const TVRDrawBox& View)
 {
-  const double s = PixelScale() * FigureDrawScale;
-  X = HorizontalZero() == vzLeft ? fPageLeft + X * s : fPageLeft + fPagePixelWidth - X * s;
-  Y = VerticalZero() == vzTop ? fPageTop + Y * s : fPageTop + fPagePixelHeight - Y * s;
-  X += FigureDrawOffset.X;
-  Y += FigureDrawOffset.Y;
+  TSurfaceMap m;
+  m.Scale = View.PixelScale() * FigureDrawScale;
+  m.FromLeft = View.HorizontalZero() == vzLeft;
+  m.FromTop = View.VerticalZero() == vzTop;
+  m.Left = View.PageLeft();
+  m.Top = View.PageTop();
+  m.Width = View.PagePixelWidth();
+  m.Height = View.PagePixelHeight();
+  m.Offset = FigureDrawOffset;
+  return m;
 }
+
+void TVRDrawBox::WorldToSurface(double& X, double& Y) const { ViewSurfaceMap(*this).Apply(X, Y); }
 
 void TVRDrawBox::SurfaceToWorld(double& X, double& Y) const
 {
@@ -154,11 +162,15 @@ struct TConversions {
   TPointConvertEvent PointToWorld, PointToDevice;
 };
 
+TSurfaceMap SurfaceMapNow(const void* View) { return ViewSurfaceMap(*static_cast<const TVRDrawBox*>(View)); }
+
+// The world-to-device direction as the type the engine's marker runs map
+// with inline (cad/foundation/TVRSurfaceMap.h).
 TConversions PlainConversions(const TVRDrawBox* V)
 {
   return TConversions{[V](double& L) { V->SurfaceToWorldLen(L); }, [V](double& L) { V->WorldToSurfaceLen(L); },
                       [V](double& X, double& Y, double& Z) { V->SurfaceToWorld(X, Y, Z); },
-                      [V](double& X, double& Y, double& Z) { V->WorldToSurface(X, Y, Z); }};
+                      TPlainWorldToDevice{V, &SurfaceMapNow}};
 }
 
 // Only the world-to-device direction projects: device points go back to

@@ -20,6 +20,7 @@
 #include "cad/control/TPointerSet.h"
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
+#include "cad/control/TVRViewMap.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigure.h"
@@ -1088,10 +1089,12 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
   };
   CompactGrips();
   Out.reserve(Out.size() + fGrips.size() + fSelection.size());
+  // One map for all the points (WorldToSurface's, inline).
+  const TSurfaceMap map = ViewSurfaceMap(*this);
   for (const auto& g : fGrips) {
     // A grip is one point: mapped once.
     double x = g->X, y = g->Y;
-    WorldToSurface(x, y);
+    map.Apply(x, y);
     add(x, y, x, y, std::max(g->Size, 0) + GripReach);
   }
   for (size_t i = 0; i < fSelection.size(); ++i) {
@@ -1099,8 +1102,8 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     TFigure* f = fSelection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);
-    WorldToSurface(b.Left, b.Top);
-    WorldToSurface(b.Right, b.Bottom);
+    map.Apply(b.Left, b.Top);
+    map.Apply(b.Right, b.Bottom);
     add(b.Left, b.Top, b.Right, b.Bottom, std::max<int32_t>(f->PenWidth, 0) + GripReach);
   }
 }

@@ -17,7 +17,8 @@ namespace {
 namespace marker_run {
 bool Ready(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
-void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, double X, double Y, double Z, double Size);
+void Draw(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size, bool XorMode);
+void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size);
 bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 }  // namespace marker_run
 
@@ -364,30 +365,36 @@ void TVRDrawEngine::DrawCross(const TDoublePoint& Centre, TColor PenColor, int32
 
 void TVRDrawEngine::DrawMarker(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode)
 {
-  if (Kind == 8) {
-    DrawMarker(2, Color, X, Y, Z, Size, XorMode);
-    DrawMarker(6, Color, X, Y, Z, Size / 2, XorMode);
-    return;
-  }
-  if (!marker_run::Ready(*this, Color, XorMode)) {
-    SetPen(1, psSolid, Color);
-    SetPenMode(XorMode ? pmXor : pmCopy);
-    SetBrush(Color, bsSolid);
-    marker_run::Note(*this, Color, XorMode);
-  }
-  marker_run::Shape(*this, Kind, Color, X, Y, Z, Size);
+  marker_run::Draw(*this, Kind, Color, WorldToDevicePoint(DoublePoint3D(X, Y, Z)), Size, XorMode);
 }
 
 void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode)
 {
+  // The engine's point map: a plain view's is applied here as the view's
+  // function would, without a call through it for every grip.
+  if (!fMapKnown) {
+    fMapKnown = true;
+    if (const auto* plain = fEngine.OnWorldToDevice.target<TPlainWorldToDevice>()) {
+      fMap = plain->Now(plain->View);
+      fMapped = true;
+    }
+  }
+  TPoint d;
+  if (fMapped) {
+    double x = X, y = Y;
+    fMap.Apply(x, y);
+    d = RoundPoint(x, y);
+  } else {
+    d = fEngine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
+  }
   // The marker before left the pen, mode and brush of this colour and mode
   // on this plain canvas, and nothing was drawn or set since: the check
   // DrawMarker makes would find them so.
   if (fKept && Kind <= 4 && Color == fColor && XorMode == fXorMode) {
-    marker_run::Shape(fEngine, Kind, Color, X, Y, Z, Size);
+    marker_run::Shape(fEngine, Kind, Color, d, Size);
     return;
   }
-  fEngine.DrawMarker(Kind, Color, X, Y, Z, Size, XorMode);
+  marker_run::Draw(fEngine, Kind, Color, d, Size, XorMode);
   // Kinds 0 to 4 draw with what they set; the others change the brush.
   fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
   fColor = Color;
@@ -529,11 +536,29 @@ void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode)
   gLast = Current(Engine, Color, XorMode);
 }
 
-// The marker's shape with the pen, mode and brush it was given.
-void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, double X, double Y, double Z, double Size)
+// DrawMarker at the device point D.
+void Draw(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size, bool XorMode)
+{
+  if (Kind == 8) {
+    Draw(Engine, 2, Color, D, Size, XorMode);
+    Draw(Engine, 6, Color, D, Size / 2, XorMode);
+    return;
+  }
+  if (!Ready(Engine, Color, XorMode)) {
+    Engine.SetPen(1, psSolid, Color);
+    Engine.SetPenMode(XorMode ? pmXor : pmCopy);
+    Engine.SetBrush(Color, bsSolid);
+    Note(Engine, Color, XorMode);
+  }
+  Shape(Engine, Kind, Color, D, Size);
+}
+
+// The marker's shape at the device point D with the pen, mode and brush it
+// was given.
+void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size)
 {
   TCanvas* canvas = Engine.GetCanvas();
-  const TPoint d = Engine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
+  const TPoint d = D;
   const double x = d.X, y = d.Y, m = Size;
   // With a whole size (every grip's) each corner lies a whole number of
   // pixels from the grip's pixel: rounding gives it back, so the corners

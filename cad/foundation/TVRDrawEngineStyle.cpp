@@ -73,13 +73,16 @@ void TVRDrawEngine::SetBrush(TColor AColor, int32_t AStyle)
 {
   if (AColor == clNone && AStyle == -1)
     return;
-  TCanvasBrush brush = Canvas->GetBrush();
-  if (AColor != clNone)
-    brush.Color = AColor;
+  const TCanvasBrush& now = Canvas->GetBrush();
+  const TColor color = AColor != clNone ? AColor : now.Color;
   if (AStyle != -1 && AStyle >= bsSolid && AStyle <= bsDiagCross) {
-    brush.Style = static_cast<TBrushStyle>(AStyle);
-    brush.Pattern = QImage();
+    // A style drops the pattern: the brush is made without copying it
+    // (markers set a solid brush thousands of times).
+    Canvas->SetBrush(TCanvasBrush{color, static_cast<TBrushStyle>(AStyle), QImage()});
+    return;
   }
+  TCanvasBrush brush = now;
+  brush.Color = color;
   Canvas->SetBrush(brush);
 }
 

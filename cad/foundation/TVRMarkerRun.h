@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "platform/Colors.h"
 
 class TVRDrawEngine;
@@ -13,7 +14,9 @@ class TVRDrawEngine;
 /// and mode of the one before, which left its pen, mode and brush on a
 /// plain painter canvas, skips the check of that state: nothing can have
 /// changed it in between. Whoever draws or sets anything else on the engine
-/// between two markers calls Interrupt() first.
+/// between two markers calls Interrupt() first. On an engine bound with a
+/// plain view's map (TPlainWorldToDevice) the markers' points are mapped
+/// with that map as it was at the first marker, by the same arithmetic.
 class TMarkerRun {
 public:
   explicit TMarkerRun(TVRDrawEngine& Engine) : fEngine(Engine) {}
@@ -27,6 +30,9 @@ public:
 
 private:
   TVRDrawEngine& fEngine;
+  bool fMapKnown = false;  // whether the engine's map was looked at
+  bool fMapped = false;    // whether fMap is the engine's map
+  TSurfaceMap fMap;
   bool fKept = false;
   TColor fColor = clNone;
   bool fXorMode = false;

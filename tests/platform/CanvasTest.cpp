@@ -1375,6 +1375,54 @@ TEST(Canvas, SmallEllipsesKeepThePaintersPixels)
   }
 }
 
+// Grip boxes and small ellipses are written into the pixels only while the
+// painter draws plainly; a painter handed out and given a transform, a mix
+// or antialiasing by its taker draws them itself, as a painter in that
+// state draws them.
+TEST(Canvas, GripShapesAfterThePainterWasHandedOutAndChangedAreThePaintersOwn)
+{
+  struct TCase {
+    const char* Name;
+    void (*Change)(QPainter&);
+  };
+  const TCase cases[] = {
+      {"moved", [](QPainter& P) { P.translate(5, 3); }},
+      {"mixed", [](QPainter& P) { P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+      {"smoothed", [](QPainter& P) { P.setRenderHint(QPainter::Antialiasing, true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Surface ours(48, 32);
+    QImage theirs(48, 32, QImage::Format_RGB32);
+    theirs.fill(Qt::white);
+    QPainter p(&theirs);
+    // A box and an ellipse before the change take the fast ways.
+    for (int round = 0; round < 2; ++round) {
+      const int x = 4 + 20 * round;
+      if (round == 1) {
+        QPainter* native = ours.Canvas->NativePainter();
+        ASSERT_NE(native, nullptr);
+        c.Change(*native);
+        c.Change(p);
+      }
+      ours.Canvas->SetPen(Pen(0x3060C0));
+      ours.Canvas->SetBrush(TCanvasBrush{0x3060C0, bsSolid, {}});
+      ours.Canvas->Rectangle(x, 4, x + 9, 13);
+      ours.Canvas->Ellipse(x, 16, x + 9, 25);
+      QPen pen(ToQColor(0x3060C0), 0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(pen);
+      p.setBrush(QBrush(ToQColor(0x3060C0)));
+      p.drawRect(QRect(x, 4, 8, 8));
+      p.drawEllipse(QRect(x, 16, 8, 8));
+    }
+    p.end();
+    ours.Canvas.reset();
+    EXPECT_EQ(ours.Image, theirs);
+  }
+}
+
 // A canvas keeps the storage of the paths it uses up for the next path.
 // Figures drawn one after another on one canvas (random runs of lines,
 // curves, polygons and shapes into a path, used up by a stroke, a fill, both

@@ -7,6 +7,7 @@
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/TVRMarkerRun.h"
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/cad/foundation/EngineBench.h"
 
@@ -265,6 +266,60 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
     // for each composite marker, and the three changes that set a pen
     // themselves.
     EXPECT_EQ(recorded.Canvas.Count("SetPen"), int(std::size(steps)) + 2 + 3);
+  }
+}
+
+TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEnginesFunctionDoes)
+{
+  // A run maps its points with the view's map itself; DrawMarker calls the
+  // engine's function. Maps of every zero corner, with scales and offsets
+  // that leave points on and near half pixels, must give the same calls.
+  struct Case {
+    const char* Name;
+    TSurfaceMap Map;
+  };
+  auto map = [](double Scale, bool FromLeft, bool FromTop, TDoublePoint Offset) {
+    TSurfaceMap m;
+    m.Scale = Scale;
+    m.FromLeft = FromLeft;
+    m.FromTop = FromTop;
+    m.Left = 35;
+    m.Top = 17;
+    m.Width = 130;
+    m.Height = 151;
+    m.Offset = Offset;
+    return m;
+  };
+  const Case cases[] = {
+      {"top left, whole", map(2, true, true, {})},
+      {"top left, halves", map(0.5, true, true, {0.5, -0.5})},
+      {"bottom right, odd scale", map(1.37, false, false, {0.25, 0.75})},
+      {"bottom left, small scale", map(0.1, true, false, {-0.5, 0.5})},
+  };
+  const TDoublePoint points[] = {{0, 0}, {1, 3}, {7.3, 11.1}, {33, 41}, {-5, 60.5}, {101, 99}, {0.7, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSurfaceMap now = c.Map;
+    auto draw = [&](bool AsRun) {
+      Bench b;
+      b.Engine.OnWorldToDevice = TPlainWorldToDevice{&now, [](const void* V) {
+                                                       return *static_cast<const TSurfaceMap*>(V);
+                                                     }};
+      TMarkerRun markers(b.Engine);
+      uint8_t kind = 0;
+      for (const TDoublePoint& p : points)
+        for (const TColor color : {clBlue, clRed}) {
+          if (AsRun)
+            markers.Draw(kind, color, p.X, p.Y, 0, 4, false);
+          else
+            b.Engine.DrawMarker(kind, color, p.X, p.Y, 0, 4, false);
+          kind = uint8_t((kind + 1) % 9);
+        }
+      return b.Canvas.Calls();
+    };
+    const std::vector<QString> oneByOne = draw(false);
+    EXPECT_EQ(draw(true), oneByOne);
+    EXPECT_GT(oneByOne.size(), std::size(points) * 2);
   }
 }
 
