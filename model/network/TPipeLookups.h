@@ -247,11 +247,8 @@ struct TPipe::TLookups {
   /// the buffer it moves them through.
   std::vector<int32_t> WayOrder;
   std::vector<std::unique_ptr<THatWay>> SortedWays;
-  /// The split's byte per line number (in-unit, side-building valve) and
-  /// the prefix keys its new ways entered (way i's end at PrefixKeysEnd[i]).
+  /// The split's byte per line number (in-unit, side-building valve).
   std::vector<uint8_t> LineFacts;
-  std::vector<uint64_t> PrefixKeys;
-  std::vector<uint32_t> PrefixKeysEnd;
 
   /// The part index of a calculation (TPipe::BeginPartIndex): per knot the
   /// last consumption valve, the first valve and the first meter with the

@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <numeric>
@@ -694,11 +695,12 @@ public:
         link(h);
     }
   }
-  /// Enters the keys Add gave for a way of a table asked about the same ways.
-  void AddKeys(std::span<const uint64_t> Keys, int32_t Index)
+  /// Enters one key for the way Index.
+  void AddKey(uint64_t Key, int32_t Index) { Link(Key, Index); }
+  /// Some way asked about has kind Kind and Length lines.
+  bool Asks(uint8_t Kind, size_t Length) const
   {
-    for (const uint64_t key : Keys)
-      Link(key, Index);
+    return Kind < fAsked.size() && Length < fAsked[Kind].size() && fAsked[Kind][Length] != 0;
   }
   /// Room for the prefixes of Ways that may be asked about.
   template <class TList>
@@ -822,16 +824,22 @@ void TPipe::SplitWays()
   for (auto& w : Ways) {
     int32_t first = 0;
     const bool own = w->Pipe == this;
+    // Whether a line before the first in-unit one, and one from it on, ends
+    // at a side-building valve.
+    bool sideBefore = false;
+    bool sideFrom = false;
     if (!own) {
       w->Classify(first);
     } else if (!w->Lines.empty()) {
       bool inside = false;
       bool outside = false;
       for (size_t i = 0; i < w->Lines.size(); ++i) {
-        const bool inUnit = (factsOf(w->Lines[i]) & 1) != 0;
+        const uint8_t f = factsOf(w->Lines[i]);
+        const bool inUnit = (f & 1) != 0;
         if (inUnit && !inside)
           first = static_cast<int32_t>(i);
         (inUnit ? inside : outside) = true;
+        (inside ? sideFrom : sideBefore) |= (f & 2) != 0;
       }
       w->Kind = inside && outside ? 0 : (outside ? 1 : 2);
     }
@@ -845,7 +853,6 @@ void TPipe::SplitWays()
       w->SplitInto(first, *riser, *unit);
     } else {
       const auto at = w->Lines.begin() + std::min<ptrdiff_t>(std::ssize(w->Lines), std::max(first, 0));
-      auto side = [&](int32_t L) { return (factsOf(L) & 2) != 0; };
       auto take = [](std::vector<int32_t>& Into, auto From, auto To) {
         // Rounded up like NewWay's room, so that spare ways mostly have it.
         if (const auto n = static_cast<size_t>(To - From); Into.capacity() < n)
@@ -854,8 +861,8 @@ void TPipe::SplitWays()
       };
       take(riser->Lines, w->Lines.begin(), at);
       take(unit->Lines, at, w->Lines.end());
-      riser->SideBuilding = std::any_of(w->Lines.begin(), at, side);
-      unit->SideBuilding = std::any_of(at, w->Lines.end(), side);
+      riser->SideBuilding = sideBefore;
+      unit->SideBuilding = sideFrom;
       unit->ParentWay = riser.get();
     }
     made.push_back(std::move(riser));
@@ -864,34 +871,49 @@ void TPipe::SplitWays()
 
   // 2. Of two new ways where one begins the other, the earlier is marked
   // when it is a prefix of the later, else the later when it is a prefix of
-  // the earlier. So a way is marked when a later way extends or equals it,
-  // or an earlier way is longer and begins with it. The keys each new way
-  // enters (its whole way's last) are kept for the second table.
-  std::vector<uint64_t>& keys = l.PrefixKeys;
-  std::vector<uint32_t>& keysEnd = l.PrefixKeysEnd;
-  keys.clear();
-  keysEnd.clear();
-  TPrefixTable newPrefixes(made);
-  newPrefixes.Reserve(made);
-  for (size_t i = 0; i < made.size(); ++i) {
-    newPrefixes.Add(*made[i], static_cast<int32_t>(i), &keys);
-    keysEnd.push_back(static_cast<uint32_t>(keys.size()));
-  }
-  auto keysOf = [&](size_t I) {
-    const uint32_t begin = I == 0 ? 0 : keysEnd[I - 1];
-    return std::span<const uint64_t>(keys.data() + begin, keysEnd[I] - begin);
+  // the earlier. So a way is marked when another new way is longer and
+  // begins with it, or a later new way equals it. New ways with equal lines
+  // form a group (entered under their whole key by its first way); each new
+  // way's shorter prefixes, at the lengths some new way has, are looked up
+  // among the groups' keys, and a group found is extended.
+  struct TGroup {
+    int32_t First; // the group's first way
+    int32_t Last; // set on the first way: the group's last way
+    bool Extended; // set on the first way: a longer new way begins with the group's lines
+  };
+  std::vector<TGroup> groups(made.size(), TGroup{-1, -1, false});
+  TPrefixTable wholes(made);
+  auto sameLines = [&](const THatWay& A, const THatWay& B, size_t N) {
+    return A.Kind == B.Kind && A.Lines.size() == N && B.Lines.size() >= N &&
+           std::equal(A.Lines.begin(), A.Lines.end(), B.Lines.begin());
   };
   for (size_t i = 0; i < made.size(); ++i) {
-    const THatWay& a = *made[i];
-    const int32_t marker = newPrefixes.FirstHolder(keysOf(i).back(), [&](int32_t J) {
-      const THatWay& b = *made[static_cast<size_t>(J)];
-      const bool later = static_cast<size_t>(J) > i;
-      const bool earlierLonger = static_cast<size_t>(J) < i && b.Lines.size() > a.Lines.size();
-      return (later || earlierLonger) && a.IsPrefixOf(b);
-    });
-    if (marker >= 0)
-      made[i]->Redundant = true;
+    const THatWay& w = *made[i];
+    const uint64_t key = TPrefixTable::KeyOf(w);
+    const int32_t first = wholes.FirstHolder(
+        key, [&](int32_t J) { return sameLines(*made[static_cast<size_t>(J)], w, w.Lines.size()); });
+    const auto at = static_cast<int32_t>(i);
+    groups[i].First = first >= 0 ? first : at;
+    groups[static_cast<size_t>(groups[i].First)].Last = at;
+    if (first < 0)
+      wholes.AddKey(key, at);
   }
+  for (const auto& w : made) {
+    uint64_t h = TPrefixTable::Seed(w->Kind);
+    for (size_t n = 0; n < w->Lines.size(); h = TPrefixTable::Step(h, w->Lines[n]), ++n) {
+      if (!wholes.Asks(w->Kind, n))
+        continue;
+      const int32_t g = wholes.FirstHolder(h, [&](int32_t J) {
+        return !groups[static_cast<size_t>(J)].Extended && sameLines(*made[static_cast<size_t>(J)], *w, n);
+      });
+      if (g >= 0)
+        groups[static_cast<size_t>(g)].Extended = true;
+    }
+  }
+  for (size_t i = 0; i < made.size(); ++i)
+    if (const TGroup& g = groups[static_cast<size_t>(groups[i].First)];
+        g.Extended || g.Last != static_cast<int32_t>(i))
+      made[i]->Redundant = true;
 
   // 3. Keep the unmarked ways no way of the list already begins with.
   // Asked about: the new ways, and the dropped riser ways (new ways too).
@@ -904,27 +926,41 @@ void TPipe::SplitWays()
         kept.FirstHolder(Key, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
     return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
   };
+  // A kept new way never begins a later new way (the later one would have
+  // been marked), so only the ways listed before the split are asked about
+  // here; the kept new ways are entered after this loop, in the same order.
   std::vector<std::unique_ptr<THatWay>> dropped;
   dropped.reserve(made.size());
-  for (size_t i = 0; i < made.size(); ++i) {
-    std::unique_ptr<THatWay>& w = made[i];
-    if (w->Redundant || covered(*w, keysOf(i).back())) {
+  const size_t listed = Ways.size();
+  for (auto& w : made) {
+    if (w->Redundant || covered(*w, TPrefixTable::KeyOf(*w))) {
       dropped.push_back(std::move(w));
       continue;
     }
-    kept.AddKeys(keysOf(i), static_cast<int32_t>(Ways.size()));
     Ways.push_back(std::move(w));
   }
   // An in-unit way whose riser way was dropped follows the kept way that
-  // begins with that riser way's lines; there always is one.
+  // begins with that riser way's lines; there always is one. Only ways of
+  // the dropped riser ways' kinds can be that way.
   std::vector<const THatWay*> gone;
   gone.reserve(dropped.size());
   for (const auto& d : dropped)
     gone.push_back(d.get());
   std::sort(gone.begin(), gone.end(), std::less<const THatWay*>());
-  for (auto& w : Ways)
-    if (w->ParentWay && std::binary_search(gone.begin(), gone.end(), w->ParentWay, std::less<const THatWay*>()))
-      w->ParentWay = covered(*w->ParentWay, TPrefixTable::KeyOf(*w->ParentWay));
+  std::vector<size_t> orphans;
+  std::array<bool, 256> orphanKinds{};
+  for (size_t i = 0; i < Ways.size(); ++i)
+    if (const THatWay* p = Ways[i]->ParentWay;
+        p && std::binary_search(gone.begin(), gone.end(), p, std::less<const THatWay*>())) {
+      orphans.push_back(i);
+      orphanKinds[p->Kind] = true;
+    }
+  if (!orphans.empty())
+    for (size_t i = listed; i < Ways.size(); ++i)
+      if (orphanKinds[Ways[i]->Kind])
+        kept.Add(*Ways[i], static_cast<int32_t>(i));
+  for (const size_t i : orphans)
+    Ways[i]->ParentWay = covered(*Ways[i]->ParentWay, TPrefixTable::KeyOf(*Ways[i]->ParentWay));
   for (auto& d : dropped)
     l.GiveBack(std::move(d));
 
