@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "cad/foundation/VRTypes.h"
+
 class TCanvas;
 class TFigure;
 class TLayer;
@@ -53,6 +55,17 @@ struct TSettledWalk {
   uint64_t FarEdition = 0;
   uint64_t FarListChanges = 0;
   std::vector<TPlaced> Far;
+
+  /// The figures near the view for its guides (a wider reach than the
+  /// walk's), answered by the walk's query beside its own: they stand for
+  /// the guides' query of the same paint while GuideRect and GuidePad are
+  /// its rectangle and pad and the index's counts hold.
+  bool GuideNearValid = false;
+  uint64_t GuideListChanges = 0;
+  uint64_t GuideChanges = 0;
+  TDoubleRect GuideRect{};
+  double GuidePad = 0;
+  std::vector<TPlaced> GuideNear;
 
   /// Room the paints work in, kept from paint to paint: at a large drawing
   /// these lists run to tens of thousands of figures each.

@@ -514,6 +514,68 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TPlace
   return true;
 }
 
+bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, double InnerPad, std::vector<TPlaced>& Out,
+                         std::vector<TPlaced>& Inner)
+{
+  Out.clear();
+  Inner.clear();
+  const TDoubleRect box = Widened(Rect, Pad);
+  if (!QueryBoxes(&box, 1, false))
+    return false;
+  // Of the answers, those the inner box's own query answers (QueryBoxes):
+  // it looks at the entries of the cells it meets and the big ones, a float
+  // box deciding where it can, else the exact padded bounds, and answers
+  // every loose figure. Its answers are among these: its box lies within.
+  const TDoubleRect q = Widened(Rect, InnerPad);
+  const bool plain = q.Left <= q.Right && q.Top <= q.Bottom;
+  const float sureLeft = FloatAbove(q.Left), sureTop = FloatAbove(q.Top);
+  const float sureRight = FloatBelow(q.Right), sureBottom = FloatBelow(q.Bottom);
+  const bool meetsExtent =
+      q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (meetsExtent)
+    CellRange(q, x0, y0, x1, y1);
+  auto exact = [&](const TEntry& E) {
+    TDoubleRect b{};
+    fMeasuring = true;
+    const bool bounded = PaddedBounds(E.Figure, b);
+    fMeasuring = false;
+    return !bounded || DoubleRectsIntersect(b, q);
+  };
+  auto answers = [&](const TEntry& E) {
+    if (E.Loose)
+      return true;
+    if (!E.Big && !meetsExtent)
+      return false;
+    if (!plain) {
+      if (!E.Big) {
+        int32_t ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
+        CellRange(FloatBox(E), ex0, ey0, ex1, ey1);
+        if (ex1 < x0 || ex0 > x1 || ey1 < y0 || ey0 > y1)
+          return false;
+      }
+      return exact(E);
+    }
+    // A float box meeting the box in order meets the cells the box meets
+    // (cells are told by the same rounding of each edge): no cell range is
+    // needed to know the box's query looks at it.
+    if (!(double(E.Left) <= q.Right && q.Left <= double(E.Right) && double(E.Top) <= q.Bottom &&
+          q.Top <= double(E.Bottom)))
+      return false;
+    if (E.Right > sureLeft && E.Left < sureRight && E.Bottom > sureTop && E.Top < sureBottom)
+      return true;
+    return exact(E);
+  };
+  Out.reserve(fHits.size());
+  Inner.reserve(fHits.size());
+  EachHit(fHits, [&](int64_t Order, const TEntry& E) {
+    Out.emplace_back(Order, E.Figure);
+    if (answers(E))
+      Inner.emplace_back(Order, E.Figure);
+  });
+  return true;
+}
+
 bool TFigureIndex::Query(const std::vector<TDoubleRect>& Rects, double Pad, std::vector<TFigure*>& Out)
 {
   Out.clear();

@@ -71,6 +71,13 @@ public:
   /// covers every filed figure: the caller's own walk over the list is then
   /// the answer.
   bool Query(const TDoubleRect& Rect, double Pad, std::vector<TPlaced>& Out);
+  /// The same for two pads at once (Pad not below InnerPad): Out as
+  /// Query(Rect, Pad, Out) answers, and Inner as Query(Rect, InnerPad,
+  /// Inner) would (a subsequence of Out, told apart by the same float boxes
+  /// and exact bounds). False, with neither filled, when Rect widened by Pad
+  /// covers every filed figure.
+  bool Query(const TDoubleRect& Rect, double Pad, double InnerPad, std::vector<TPlaced>& Out,
+             std::vector<TPlaced>& Inner);
   /// The same for several rectangles: the figures near any of them, each
   /// once, in drawing order, and every figure noted as reaching far (while
   /// that note is known); false when one of them covers every filed figure.

@@ -416,11 +416,23 @@ bool SkipsCleanly(TFigure* Figure)
   return true;
 }
 
+// The owed mark of the walk's drawing in its present view, taken once per
+// walk (a paint changes no view); a figure of another drawing is asked its
+// own drawing's.
+struct TWalkMark {
+  const TVRDrawing* Drawing;
+  uint8_t Mark;
+  uint8_t Of(const TFigure& Figure) const
+  {
+    return Figure.Drawing == Drawing ? Mark : painted_outlines::PresentMark(Figure.Drawing);
+  }
+};
+
 // A skipped figure keeps what its drawing would have stored and owes the
 // regions its drawing would have made. KeptBefore: paths were kept when the
 // walk began (only those can be a skipped figure's: the walk keeps paths
 // for the list figures it draws, and skips each figure at most once).
-void SettleSkipped(TFigure* Figure, bool KeptBefore)
+void SettleSkipped(TFigure* Figure, bool KeptBefore, const TWalkMark& Now)
 {
   const TFigureClass* cls = &Figure->ClassType();
   if (cls == &TFigureGrp::StaticClass()) {
@@ -428,17 +440,22 @@ void SettleSkipped(TFigure* Figure, bool KeptBefore)
     for (int32_t i = 0; i < g->MemberCount(); ++i) {
       TFigure* m = g->GetMember(i);
       if (m->Visible && m->IsOnVisibleLayer())
-        SettleSkipped(m, KeptBefore);
+        SettleSkipped(m, KeptBefore, Now);
     }
     return;
   }
   if (cls == &TArc::StaticClass())
     static_cast<TArc*>(Figure)->SettleOutline();
   if (!Figure->Region && Figure->Mode == 1 && Figure->IsClosed()) {
-    if (!painted_outlines::Owed(*Figure) && KeptBefore)
-      painted_outlines::Forget(*Figure);
-    // A mark carried over from an earlier view is made the present view's.
-    painted_outlines::MarkOwed(*Figure);
+    // Owed (painted_outlines::Owed) while it holds the present mark, which
+    // is never 0; a mark carried over from an earlier view is made the
+    // present view's (painted_outlines::MarkOwed).
+    const uint8_t mark = Now.Of(*Figure);
+    if (Figure->RegionOwed != mark) {
+      if (KeptBefore)
+        painted_outlines::Forget(*Figure);
+      Figure->RegionOwed = mark;
+    }
   }
 }
 
@@ -525,6 +542,15 @@ bool PlacedNear(const TVRDrawing& Drawing, TFigureIndex& Index, const TDoubleRec
   return NearPad(Drawing, Index, Reach, pad) && Index.Query(Visible, pad, Out);
 }
 
+// The same bits (a rectangle or pad kept beside a query's answers): of
+// doubles only, no padding between them.
+template <class T>
+bool SameBits(const T& A, const T& B)
+{
+  static_assert(sizeof(T) % sizeof(double) == 0);
+  return std::memcmp(&A, &B, sizeof(T)) == 0;
+}
+
 // Starts loading what the paint's walk reads of the figure eight places
 // after I in List: its class, its layer, drawing and region, and its marks
 // lie on three cache lines of their own.
@@ -608,7 +634,24 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   nearNow.clear();
   again.clear();
   byMark.clear();
-  const bool placed = onView && PlacedNear(*this, *fIndex, visible, PaintReach, nearNow);
+  // The guides of the same paint ask for the figures a little farther
+  // round the same view: both are answered by one query.
+  settled.GuideNearValid = false;
+  bool placed = false;
+  double pad = 0, guidePad = 0;
+  if (onView && NearPad(*this, *fIndex, PaintReach, pad)) {
+    if (NearPad(*this, *fIndex, GuideReach, guidePad) && guidePad >= pad &&
+        fIndex->Query(visible, guidePad, pad, settled.GuideNear, nearNow)) {
+      placed = true;
+      settled.GuideNearValid = true;
+      settled.GuideListChanges = fIndex->ListChanges();
+      settled.GuideChanges = fIndex->Changes();
+      settled.GuideRect = visible;
+      settled.GuidePad = guidePad;
+    } else {
+      placed = fIndex->Query(visible, pad, nearNow);
+    }
+  }
   // On the view's own raster picture closed figures without a fill to draw
   // are only stroked, and owe their regions as the paths they were stroked
   // from (cad/control/PaintedOutlines.h).
@@ -616,6 +659,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   // After a view change no path is kept (they went with the regions): a
   // skipped figure then has none to forget.
   const bool keptBefore = !painted_outlines::State().Slots.empty();
+  const TWalkMark markNow{this, painted_outlines::PresentMark(this)};
   // The walk over every figure is left out when nothing changed since the
   // last one that settled the figures out of the view (cad/control/SettledWalk.h),
   // and the list holds no figure the index answers everywhere (whose
@@ -646,7 +690,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     if (!isNear && ARangeCheck)
       return Settled;
     if (!isNear && SkipsCleanly(f)) {
-      SettleSkipped(f, keptBefore);
+      SettleSkipped(f, keptBefore, markNow);
       if (f->Drawing != this)
         return WalkAgain;
       if (SettlesOnce(f))
@@ -657,7 +701,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // same last time takes that size without being drawn.
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
         static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
-      SettleSkipped(f, keptBefore);
+      SettleSkipped(f, keptBefore, markNow);
       return WalkAgain;
     }
     if (ARangeCheck) {
@@ -691,14 +735,13 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // again (owing their regions in the present view) when they have no
     // region and owe none now: nothing else their walk reads has changed.
     // One near the view now is walked as such.
-    const uint8_t markNow = painted_outlines::PresentMark(this);
     size_t marked = 0;
     auto settleMarked = [&](int64_t Before) {
       for (; marked < settled.ByMark.size() && settled.ByMark[marked].first < Before; ++marked) {
         PrefetchMarked(settled.ByMark, marked);
         const auto& [order, f] = settled.ByMark[marked];
-        if (!f->Region && f->RegionOwed != markNow)
-          SettleSkipped(f, keptBefore);
+        if (!f->Region && f->RegionOwed != markNow.Mark)
+          SettleSkipped(f, keptBefore, markNow);
         byMark.emplace_back(order, f);
       }
     };
@@ -846,7 +889,18 @@ void TVRDrawing::DrawFigureGuides()
   if (!OnLabelText && !Isometric()) {
     TDoubleRect visible{};
     GetVisibleRect(visible);
-    placed = PlacedNear(*this, *fIndex, visible, GuideReach, near);
+    // The paint's walk answered them already when nothing the query reads
+    // changed since (cad/control/SettledWalk.h).
+    double pad = 0;
+    if (settled.GuideNearValid && NearPad(*this, *fIndex, GuideReach, pad) &&
+        settled.GuideListChanges == fIndex->ListChanges() && settled.GuideChanges == fIndex->Changes() &&
+        SameBits(settled.GuidePad, pad) && SameBits(settled.GuideRect, visible)) {
+      near.swap(settled.GuideNear);
+      placed = true;
+    } else {
+      placed = PlacedNear(*this, *fIndex, visible, GuideReach, near);
+    }
+    settled.GuideNearValid = false;
   }
   ClipToDrawingArea(*canvas);
   const uint64_t edition = figure_edition::Now(), listChanges = fIndex->ListChanges();

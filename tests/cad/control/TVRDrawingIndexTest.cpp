@@ -10,8 +10,11 @@
 #include <random>
 
 #include "TVRDrawingTestSupport.h"
+#include "cad/control/TFigureIndex.h"
+#include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TText.h"
 
 namespace {
 
@@ -236,6 +239,63 @@ TEST_F(TVRDrawingIndexTest, AGroupMovedThroughItsMembersIsFoundWhereItWent)
   D->FiguresNear(TDoubleRect{210, 110, 240, 120}, 0, near);
   EXPECT_EQ(near, std::vector<TFigure*>{g});
   EXPECT_EQ(D->FindFigureAt(0, 215, 115), TopByWalk(215, 115));
+}
+
+TEST_F(TVRDrawingIndexTest, AQueryForTwoPadsAnswersAsTheTwoQueries)
+{
+  // Short lines and circles, texts, lines across the drawing (kept apart
+  // from the grid) and figures with row ends (answered everywhere).
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> ux(0, 390), uy(0, 290), u(0, 12);
+  TFigureIndex::TFigureVector list;
+  TLayer* layer = D->GetLayer(0);
+  for (int i = 0; i < 400; ++i) {
+    const double x = ux(rng), y = uy(rng);
+    switch (i % 8) {
+    case 0:
+      list.push_back(std::make_unique<TCircle>(1, x, y, 1 + u(rng), psSolid, clBlack, bsClear, clWhite, layer, 1,
+                                               D.get()));
+      break;
+    case 1:
+      list.push_back(std::make_unique<TText>(QStringLiteral("Vana"), x, y, 2 + u(rng) / 4, 0,
+                                             QStringLiteral("DejaVu Sans"), 162, clBlack, layer, 1, D.get()));
+      break;
+    default:
+      list.push_back(std::make_unique<TLine>(1 + i % 3, x, y, x + u(rng), y + u(rng), psSolid, clBlack, rsNone,
+                                             layer, 1, D.get()));
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    list.push_back(std::make_unique<TLine>(1, 0, 10 * i, 400, 300 - 10 * i, psSolid, clBlack, rsNone, layer, 1,
+                                           D.get()));
+  list.push_back(std::make_unique<TLine>(1, 50, 50, 60, 55, psSolid, clBlack, 1, layer, 1, D.get()));
+  TFigureIndex index(list);
+  // Rectangles anywhere, of no size, and with an edge on a figure's filed
+  // bounds (the float boxes cannot tell those apart from a miss).
+  std::vector<TDoubleRect> rects{{-50, -50, 500, 400}, {100, 100, 100, 100}, {-30, -30, -20, -20}};
+  for (int i = 0; i < 60; ++i) {
+    const double x = ux(rng), y = uy(rng);
+    rects.push_back({x, y, x + 8 * u(rng), y + 6 * u(rng)});
+    TDoubleRect b{};
+    if (TFigureIndex::PaddedBounds(list[static_cast<size_t>(i * 7) % list.size()].get(), b)) {
+      rects.push_back({b.Right, b.Top, b.Right + u(rng), b.Bottom});
+      rects.push_back({b.Left - u(rng), b.Bottom, b.Left, b.Bottom + u(rng)});
+    }
+  }
+  const std::pair<double, double> pads[] = {{0, 0}, {0, 0.5}, {0.25, 2}, {1.5, 1.5}, {3, 40}};
+  for (const TDoubleRect& r : rects)
+    for (const auto& [innerPad, pad] : pads) {
+      SCOPED_TRACE(testing::Message() << r.Left << " " << r.Top << " " << r.Right << " " << r.Bottom << " pads "
+                                      << innerPad << " " << pad);
+      std::vector<TFigureIndex::TPlaced> out, inner, alone, innerAlone;
+      const bool both = index.Query(r, pad, innerPad, out, inner);
+      ASSERT_EQ(both, index.Query(r, pad, alone));
+      if (!both)
+        continue;
+      EXPECT_EQ(out, alone);
+      ASSERT_TRUE(index.Query(r, innerPad, innerAlone));
+      EXPECT_EQ(inner, innerAlone);
+    }
 }
 
 /// The selected figures by a walk over the list, each followed by its
