@@ -59,8 +59,10 @@ struct TSettledWalk {
   /// The figures near the view for its guides (a wider reach than the
   /// walk's), answered by the walk's query beside its own: they stand for
   /// the guides' query of the same paint while GuideRect and GuidePad are
-  /// its rectangle and pad and the index's counts hold.
+  /// its rectangle and pad and the index's counts and the figure edition
+  /// hold (the edition: fields a figure's bounds read, such as a radius).
   bool GuideNearValid = false;
+  uint64_t GuideEdition = 0;
   uint64_t GuideListChanges = 0;
   uint64_t GuideChanges = 0;
   TDoubleRect GuideRect{};

@@ -644,6 +644,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
         fIndex->Query(visible, guidePad, pad, settled.GuideNear, nearNow)) {
       placed = true;
       settled.GuideNearValid = true;
+      settled.GuideEdition = figure_edition::Now();
       settled.GuideListChanges = fIndex->ListChanges();
       settled.GuideChanges = fIndex->Changes();
       settled.GuideRect = visible;
@@ -893,8 +894,9 @@ void TVRDrawing::DrawFigureGuides()
     // changed since (cad/control/SettledWalk.h).
     double pad = 0;
     if (settled.GuideNearValid && NearPad(*this, *fIndex, GuideReach, pad) &&
-        settled.GuideListChanges == fIndex->ListChanges() && settled.GuideChanges == fIndex->Changes() &&
-        SameBits(settled.GuidePad, pad) && SameBits(settled.GuideRect, visible)) {
+        settled.GuideEdition == figure_edition::Now() && settled.GuideListChanges == fIndex->ListChanges() &&
+        settled.GuideChanges == fIndex->Changes() && SameBits(settled.GuidePad, pad) &&
+        SameBits(settled.GuideRect, visible)) {
       near.swap(settled.GuideNear);
       placed = true;
     } else {
