@@ -6,7 +6,9 @@
 // the drawing keeps aside is checked the same way against a walk.
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "TVRDrawingTestSupport.h"
@@ -280,6 +282,10 @@ TEST_F(TVRDrawingIndexTest, AQueryForTwoPadsAnswersAsTheTwoQueries)
     if (TFigureIndex::PaddedBounds(list[static_cast<size_t>(i * 7) % list.size()].get(), b)) {
       rects.push_back({b.Right, b.Top, b.Right + u(rng), b.Bottom});
       rects.push_back({b.Left - u(rng), b.Bottom, b.Left, b.Bottom + u(rng)});
+      // Just past the bounds, within the float box around them.
+      const double inf = std::numeric_limits<double>::infinity();
+      rects.push_back({std::nextafter(b.Right, inf), b.Top, b.Right + u(rng), b.Bottom});
+      rects.push_back({b.Left - u(rng), b.Top, std::nextafter(b.Left, -inf), std::nextafter(b.Top, -inf)});
     }
   }
   const std::pair<double, double> pads[] = {{0, 0}, {0, 0.5}, {0.25, 2}, {1.5, 1.5}, {3, 40}};
