@@ -64,18 +64,18 @@ bool THatWay::IsPrefixOf(const THatWay& Other) const
 bool KnotsRunStraight(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot& K3)
 {
   constexpr double Tolerance = VR_PI / 36;
+  const bool e12 = NearlyEqual(K1.Z, K2.Z);
+  const bool e23 = NearlyEqual(K2.Z, K3.Z);
+  if (e12 && e23) {
+    auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
+    return std::fabs(folded(DirectionAngle(K1.Position(), K2.Position())) -
+                     folded(DirectionAngle(K2.Position(), K3.Position()))) <= Tolerance;
+  }
+  if (e12 || e23 || NearlyEqual(K1.Z, K3.Z))
+    return false;
   const TDoublePoint p1 = K1.Position();
   const TDoublePoint p2 = K2.Position();
   const TDoublePoint p3 = K3.Position();
-  const bool e12 = NearlyEqual(K1.Z, K2.Z);
-  const bool e23 = NearlyEqual(K2.Z, K3.Z);
-  const bool e13 = NearlyEqual(K1.Z, K3.Z);
-  if (e12 && e23) {
-    auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
-    return std::fabs(folded(DirectionAngle(p1, p2)) - folded(DirectionAngle(p2, p3))) <= Tolerance;
-  }
-  if (e12 || e23 || e13)
-    return false;
   const bool s12 = SamePoint(p1, p2);
   const bool s13 = SamePoint(p1, p3);
   const bool s23 = SamePoint(p2, p3);

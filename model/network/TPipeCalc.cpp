@@ -261,8 +261,10 @@ bool TPipe::Calculate(bool Analyse)
   // of it, each segment's first feeder its feeder in the tree.
   TLookups& lookups = Lookups();
   lookups.StandTreeOrder(true);
-  if (!lookups.TakeFirstPassOrder(*this))
+  if (!lookups.TakeFirstPassOrder(*this)) {
+    lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
+  }
   for (size_t k = 0; k < Paths.size(); ++k) {
     auto& p = Paths[k];
     const int32_t at = lookups.TreePosition(p.get());
@@ -620,6 +622,9 @@ bool TPipe::Calculate(bool Analyse)
     }
   if (ownIndex)
     EndPartIndex();
+  // The second pass's first load pass may find the valve loads settled.
+  Lookups().SettledForSecondPass =
+      redone && !renumber && Lookups().LoadsSettled && Lookups().MapKept && Lookups().CountsCleared;
   Lookups().StandTreeOrder(false);
   // Moving the meters (no valves) keeps the order of the side-building
   // valves among the parts: the line index stands.

@@ -843,11 +843,18 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   const size_t n = TreeOrder.size();
   TreeReach.assign(n, 0);
   TreeOwn.resize(n);
+  // The first sums (without All) keep where the line numbers start them.
+  if (!All)
+    SettledStarts.resize(n);
   for (size_t i = 0; i < n; ++i) {
     TPipePath* s = TreeOrder[i];
     const int32_t up = TreeUp[i];
-    if (!(All || s->LineNo > 0 || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
-      continue;
+    if (!All) {
+      const bool starts = s->LineNo > 0;
+      SettledStarts[i] = starts;
+      if (!(starts || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
+        continue;
+    }
     TreeReach[i] = 1;
     TLoadValues& l = TreeLoads[i];
     if (!All && l.Units != -1)
@@ -886,6 +893,17 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     }
     Then(i);
   }
+}
+
+bool TPipe::TLookups::LineStartsStand() const
+{
+  const size_t n = TreeOrder.size();
+  if (SettledStarts.size() != n)
+    return false;
+  for (size_t i = 0; i < n; ++i)
+    if ((TreeOrder[i]->LineNo > 0) != (SettledStarts[i] != 0))
+      return false;
+  return true;
 }
 
 void TPipe::TLookups::CollectAppliancesAt(size_t I)
@@ -968,7 +986,7 @@ void TPipe::ComputeLoads()
   // again (the calculation pass may make the order before the first load
   // pass: no marks were made over it then).
   const bool reused = lookups.TreeStands && lookups.TreeKept && lookups.MarksKept;
-  const bool countsClear = lookups.TreeStands && lookups.CountsCleared;
+  const bool countsCleared = lookups.TreeStands && lookups.CountsCleared;
   lookups.OpenTreeOrder(*this);
   const bool flat = lookups.EndsFilled;
   // Over filled ends: each list position's tree position and the
@@ -976,7 +994,20 @@ void TPipe::ComputeLoads()
   // not hold leaves the list unmapped). Over a reused order they are the
   // last load pass's when it mapped the same list.
   bool mapped = flat;
-  const bool mapKept = flat && reused && lookups.MapKept &&
+  // The second calculation pass's first load pass over the order and ends
+  // the first pass left, all of it below the root (whose marks below are
+  // made afresh from them, every mark of every segment), its line numbers
+  // starting the first sums where they did: it would settle as the first
+  // pass last did, over the list that pass mapped, and finds the counts as
+  // its last load pass left them, cleared (see docs/recalculation.md).
+  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  const bool carried = std::exchange(lookups.SettledForSecondPass, false) && flat && lookups.PartsStand &&
+                       lookups.TreeKept && !reused && !lookups.TreeOrder.empty() &&
+                       lookups.TreeOrder.front() == root &&
+                       lookups.TreeEnd.front() == static_cast<int32_t>(lookups.TreeOrder.size()) &&
+                       lookups.LineStartsStand();
+  const bool countsClear = countsCleared || carried;
+  const bool mapKept = flat && ((reused && lookups.MapKept) || carried) &&
                        std::equal(Paths.begin(), Paths.end(), lookups.MappedPaths.begin(), lookups.MappedPaths.end(),
                                   [](const auto& P, const TPipePath* Q) { return P.get() == Q; });
   if (mapKept) {
@@ -995,6 +1026,8 @@ void TPipe::ComputeLoads()
     P.ClearAppliances();
   };
   for (auto& p : Paths) {
+    // Nothing to map or clear (a load pass over the carried order makes
+    // every segment's marks below the root).
     if (mapKept && countsClear)
       break;
     if (mapped && !mapKept) {
@@ -1029,7 +1062,6 @@ void TPipe::ComputeLoads()
       for (auto& p : Paths)
         clearLoads(*p);
   }
-  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   // The marks below the root stand from the last load pass over the same
   // tree order; the start-knot marks are made each pass (the riser marks
   // read what the pass's riser walk set in between).
@@ -1075,7 +1107,9 @@ void TPipe::ComputeLoads()
   // its ends and the marks stand; see docs/recalculation.md): they would
   // make what they made then, so the valve loads and appliance tallies
   // stand and only what this pass adds to them is made.
-  const bool settled = mapKept && lookups.LoadsSettled;
+  const bool settled = mapKept && (lookups.LoadsSettled || carried);
+  if (settled)
+    lookups.LoadsSettled = true;
   if (flat && mapped) {
     // The load values live in TreeLoads until the spreading writes them to
     // the segments.
@@ -1114,9 +1148,9 @@ void TPipe::ComputeLoads()
       // are what it reads): the second sums and the spreading are left to
       // it. Of the second sums only what they do to the valves stays, the
       // unit count of each end valve made at least 1.
-      // Over a reused order the last load pass did that to the same valves
-      // (nothing else writes a unit count).
-      if (!reused)
+      // Over a reused or carried order the last load pass did that to the
+      // same valves (nothing else writes a unit count).
+      if (!reused && !carried)
         for (const TLookups::TLoadEnds& e : lookups.TreeEnds)
           if (e.Vane && e.Vane->UnitCount < 1)
             e.Vane->UnitCount = 1;

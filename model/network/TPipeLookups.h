@@ -612,6 +612,20 @@ struct TPipe::TLookups {
   /// they read changes while the calculation pass keeps the order; see
   /// docs/recalculation.md) and leaves them. Reset with the order.
   bool LoadsSettled = false;
+  /// Whether each tree position had a line number (the first load sums
+  /// start there) at the last settling (TPipeLoads.cpp).
+  std::vector<uint8_t> SettledStarts;
+  /// Raised as the first of two calculation passes ends with its last
+  /// settling standing (LoadsSettled over the list it mapped, no
+  /// renumbering); the next load pass lowers it. The second pass's first
+  /// load pass, over the order and ends the first left (TakeFirstPassOrder)
+  /// and the same list, with one top (the root) and the line numbers
+  /// starting the sums where they did, leaves the valve loads and appliance
+  /// tallies (docs/recalculation.md).
+  bool SettledForSecondPass = false;
+  /// The line numbers start the first load sums where they did at the last
+  /// settling (SettledStarts), over the tree order.
+  bool LineStartsStand() const;
 
   /// The explicit-stack walk of SubtreeOf: R first, each segment once (by
   /// a walk stamp), depth first in Downstream order, Descend(S) called as

@@ -468,6 +468,28 @@ TEST_F(CalcTest, LoadPassAfterTheRenumberingTalliesTheAppliancesAgain)
   }
 }
 
+TEST_F(CalcTest, SecondPassSettlesTheValveLoadsTheFirstLeftUnsettled)
+{
+  // Four flat valves one below the other, listed from the top, and a
+  // general appliance of more than the in-unit limit below the last. A
+  // valve's load reads the one below it as it stands, so each load pass
+  // settles one more valve from the bottom: the first calculation pass's
+  // three leave the top valve at the unit flow, and the second pass, over
+  // the same order and line numbers, must go on settling.
+  TPipePath* s = To(Root, 10, 0);
+  std::vector<TVane*> valves;
+  for (int i = 0; i < 4; ++i) {
+    valves.push_back(Vane(s, 1));
+    s = To(s->Knot2, 10.0 * (i + 2), 0);
+  }
+  Appliance<TGnCihaz>(s, 60000);
+  Net->Recalculate(true, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  EXPECT_GT(valves.back()->Load, 5.0);
+  for (const TVane* v : valves)
+    EXPECT_DOUBLE_EQ(v->Load, valves.back()->Load);
+}
+
 TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
 {
   TPipePath* s1 = To(Root, 10, 0);
