@@ -616,8 +616,8 @@ struct TPipe::TLookups {
   /// start there) at the last settling (TPipeLoads.cpp).
   std::vector<uint8_t> SettledStarts;
   /// Raised as the first of two calculation passes ends with its last
-  /// settling standing (LoadsSettled over the list it mapped, no
-  /// renumbering); the next load pass lowers it. The second pass's first
+  /// settling standing (LoadsSettled over the list it mapped, the counts
+  /// left cleared, no renumbering); the next load pass lowers it. The second pass's first
   /// load pass, over the order and ends the first left (TakeFirstPassOrder)
   /// and the same list, with one top (the root) and the line numbers
   /// starting the sums where they did, leaves the valve loads and appliance
