@@ -204,10 +204,11 @@ bool canvas_mark::Untouched(const TCanvas& Canvas)
 void canvas_mark::Forget() { tMarked.fill(nullptr); }
 
 namespace {
-// The line canvas_line::Stroke hands to the painter canvas's StrokePath.
+// The points canvas_line::Stroke hands to the painter canvas's StrokePath.
 struct THandedLine {
   const TCanvas* Canvas = nullptr;
-  TPoint A, B;
+  const TPoint* Points = nullptr;
+  size_t Count = 0;
 };
 thread_local THandedLine tHanded;
 }  // namespace
@@ -217,17 +218,17 @@ bool canvas_line::Takes(const TCanvas& Canvas)
   return typeid(Canvas) == typeid(TPainterCanvas) && !Canvas.PathOpen();
 }
 
-void canvas_line::Stroke(TCanvas& Canvas, TPoint A, TPoint B)
+void canvas_line::Stroke(TCanvas& Canvas, const TPoint* Points, size_t Count)
 {
-  if (!Takes(Canvas)) {
+  if (Count < 2 || !Takes(Canvas)) {
     Canvas.BeginPath();
-    Canvas.MoveTo(A.X, A.Y);
-    Canvas.LineTo(B.X, B.Y);
+    for (size_t i = 0; i < Count; ++i)
+      i == 0 ? Canvas.MoveTo(Points[i].X, Points[i].Y) : Canvas.LineTo(Points[i].X, Points[i].Y);
     Canvas.EndPath();
     Canvas.StrokePath();
     return;
   }
-  tHanded = THandedLine{&Canvas, A, B};
+  tHanded = THandedLine{&Canvas, Points, Count};
   Canvas.StrokePath();
   tHanded.Canvas = nullptr;
 }
@@ -301,6 +302,10 @@ struct TPainterCanvas::Impl {
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
   bool StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B);
+  // Polyline set to what OpenPolylineOf reads from the path that MoveTo to
+  // the first of Points and LineTo to each next make; false (and emptied)
+  // when that path is not such a run.
+  bool HandedPolyline(const TPoint* Points, size_t Count);
   std::vector<SavedState> Saved;
   QFont Font;
   bool FontReady = false;
@@ -1511,6 +1516,24 @@ void StraightSegment(QPointF A, QPointF B, TPut&& Put)
 }
 }  // namespace
 
+bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
+{
+  Polyline.clear();
+  for (size_t i = 0; i < Count; ++i) {
+    const QPointF p = Mapped(Points[i].X, Points[i].Y);
+    if ((!Identity && !WholePixel(p.x(), p.y())) || (i > 0 && p == Polyline.back())) {
+      Polyline.clear();
+      return false;
+    }
+    Polyline.push_back(p);
+  }
+  if (Polyline.front() == Polyline.back()) {
+    Polyline.clear();
+    return false;
+  }
+  return true;
+}
+
 bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B)
 {
   // Straight into the image when the painter would draw opaque pixels in its
@@ -1534,22 +1557,27 @@ void TPainterCanvas::StrokePath()
 {
   NoteDrawing(this, fPathOpen);
   if (tHanded.Canvas == this) {
-    // A line handed over as its two points (canvas_line::Stroke): the
-    // canvas is left as BeginPath, MoveTo(A), LineTo(B) and EndPath leave it,
-    // and a line this canvas sets straight into the image (below) is set so
-    // without its path; any other is stroked from the path they make.
-    const THandedLine line = std::exchange(tHanded, THandedLine{});
+    // Points handed over (canvas_line::Stroke): the canvas is left as
+    // BeginPath, MoveTo, LineTo and EndPath leave it, and a run the path
+    // made of them would be stroked as (an open run of straight segments
+    // between whole pixels under the plain one-pixel pen, below) is stroked
+    // so without the path; any other is stroked from the path they make.
+    const THandedLine run = std::exchange(tHanded, THandedLine{});
     fPath = QPainterPath();
-    fPenPos = line.B;
+    fPenPos = run.Points[run.Count - 1];
     d->DashPhase = 0;
-    const QPointF a = d->Mapped(line.A.X, line.A.Y), b = d->Mapped(line.B.X, line.B.Y);
-    if (!d->Nop && d->ThinPen && d->Dash == nullptr && a != b &&
-        (d->Identity || (WholePixel(a.x(), a.y()) && WholePixel(b.x(), b.y()))) &&
-        d->StraightDirect(fRop2, fHasClip, fClip, a, b))
+    if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(run.Points, run.Count)) {
+      if (d->Polyline.size() == 2 && d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1]))
+        return;
+      SyncPen();
+      DevicePainting dp(d->Painter);
+      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
       return;
+    }
     fPathOpen = true;
-    TPainterCanvas::MoveTo(line.A.X, line.A.Y);
-    TPainterCanvas::LineTo(line.B.X, line.B.Y);
+    TPainterCanvas::MoveTo(run.Points[0].X, run.Points[0].Y);
+    for (size_t i = 1; i < run.Count; ++i)
+      TPainterCanvas::LineTo(run.Points[i].X, run.Points[i].Y);
     fPathOpen = false;
   }
   if (fPathOpen)

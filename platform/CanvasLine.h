@@ -1,12 +1,13 @@
 #pragma once
-// A straight line handed to a painter canvas as its two device points.
+// Straight lines handed to a painter canvas as their device points.
 //
-// A figure's line is a path of one segment (BeginPath, MoveTo, LineTo,
-// EndPath) that StrokePath reads back as its two points; a painter canvas
-// takes the points themselves instead, and strokes them as it would have
-// stroked the path. A derived canvas (a recording, a vector or metafile
-// canvas) sees the path's calls as before.
+// A figure's line or open polyline is a path of straight segments
+// (BeginPath, MoveTo, LineTo, EndPath) that StrokePath reads back as its
+// points; a painter canvas takes the points themselves instead, and strokes
+// them as it would have stroked the path. A derived canvas (a recording, a
+// vector or metafile canvas) sees the path's calls as before.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Canvas.h"
@@ -19,9 +20,10 @@ namespace canvas_line {
 /// between the path and its stroke keeps that order there itself.
 bool Takes(const TCanvas& Canvas);
 
-/// Strokes the line from A to B (device coordinates, before the canvas's
-/// world transform) with the pen set, as BeginPath, MoveTo(A), LineTo(B),
-/// EndPath and StrokePath do, and leaves the canvas as they leave it.
-void Stroke(TCanvas& Canvas, TPoint A, TPoint B);
+/// Strokes the open run of straight lines through Points (device
+/// coordinates, before the canvas's world transform) with the pen set, as
+/// BeginPath, MoveTo to the first, LineTo to each next, EndPath and
+/// StrokePath do, and leaves the canvas as they leave it.
+void Stroke(TCanvas& Canvas, const TPoint* Points, size_t Count);
 
 }  // namespace canvas_line

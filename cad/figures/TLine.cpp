@@ -214,10 +214,9 @@ void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
   if (canvas != nullptr && typeid(*this) == typeid(TLine) && canvas_line::Takes(*canvas)) {
     // The painter canvas takes the two points its path would hold: what
     // PreparePath and SelectPen do, without building the path.
-    const TPoint a = Engine.WorldToDevicePoint(GetPoint(1));
-    const TPoint b = Engine.WorldToDevicePoint(GetPoint(2));
+    const TPoint ends[2] = {Engine.WorldToDevicePoint(GetPoint(1)), Engine.WorldToDevicePoint(GetPoint(2))};
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
-    canvas_line::Stroke(*canvas, a, b);
+    canvas_line::Stroke(*canvas, ends, 2);
   } else {
     PreparePath(Engine);
     SelectPen(Engine, Grayed);

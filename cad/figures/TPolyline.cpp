@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "cad/control/PaintedOutlines.h"
 #include "cad/control/TVRDrawing.h"
@@ -16,6 +17,7 @@
 #include "cad/foundation/VRIntersect.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasLine.h"
 
 #if __has_include("cad/figures/TPattern.h")
 #include "cad/figures/TPattern.h"
@@ -558,8 +560,25 @@ void TPolyline::Draw(TVRDrawEngine& Engine, bool Grayed)
   const bool patterned = Pattern && !SegmentedDraw;
   if (SegmentedDraw || patterned)
     PenStyle = psClear;
-  if (PointCount >= 2)
+  // An open run of straight segments on a painter canvas that takes its
+  // points: what the figure's drawing does for an open outline (PreparePath,
+  // then SelectPen), with the points handed over instead of the path.
+  TCanvas* canvas = Engine.GetCanvas();
+  TDoublePointArr pts;
+  if (PointCount >= 3 && !Closed && typeid(*this) == typeid(TPolyline) && canvas != nullptr &&
+      canvas_line::Takes(*canvas) && !IsCurved() && (GetPointArray(pts), pts.size() >= 2)) {
+    Engine.SetPenMode(Mode == 1 ? pmCopy : pmXor);
+    Engine.LockPenStyle(PenStyle);
+    thread_local TPointArr device;
+    device.clear();
+    for (const TDoublePoint& p : pts)
+      device.push_back(Engine.WorldToDevicePoint(p));
+    Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
+    canvas_line::Stroke(*canvas, device.data(), device.size());
+    Engine.UnlockPenStyle();
+  } else if (PointCount >= 2) {
     TLine::Draw(Engine, Grayed);
+  }
   PenStyle = penStyle;
   if (SegmentedDraw)
     DrawSegmentsStyled(Engine, Grayed);

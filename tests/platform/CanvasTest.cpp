@@ -1132,7 +1132,7 @@ TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
 // ties of the stepping, ends on the surface's and the clip's edges and off
 // them, three mixes, two image formats, and a few thousand runs at random
 // (lines above all, some with more segments), each compared as it is drawn.
-// Every other line is handed over as its two points (canvas_line::Stroke)
+// Every other run is handed over as its points (canvas_line::Stroke)
 // instead of a path.
 TEST(Canvas, StrokedLinesSetThePaintersPixels)
 {
@@ -1180,9 +1180,9 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
           }
           const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
           canvas.SetPen(Pen(colour));
-          if (run.size() == 2 && i % 2 == 1) {
+          if (i % 2 == 1) {
             ASSERT_TRUE(canvas_line::Takes(canvas));
-            canvas_line::Stroke(canvas, run[0], run[1]);
+            canvas_line::Stroke(canvas, run.data(), run.size());
           } else {
             canvas.BeginPath();
             canvas.MoveTo(run[0].X, run[0].Y);
@@ -1214,11 +1214,12 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
   }
 }
 
-// A line handed to the canvas as its two points leaves the canvas as its
-// path stroked does, under every state that sends it another way than
-// straight into the image: the pixels, the pen's place and the dash phase a
-// following line goes on from (that line is drawn too), the path used up.
-// A derived canvas and an open path see the path's own calls.
+// Points handed to the canvas leave the canvas as their path stroked does,
+// under every state that sends them another way than straight into the
+// image, for lines and runs of more segments (some of length 0, some
+// closed): the pixels, the pen's place and the dash phase a following line
+// goes on from (that line is drawn too), the path used up. A derived canvas
+// and an open path see the path's own calls.
 TEST(Canvas, HandedLinesLeaveWhatTheirPathsLeave)
 {
   struct State {
@@ -1248,24 +1249,32 @@ TEST(Canvas, HandedLinesLeaveWhatTheirPathsLeave)
         st.Set(*s->Canvas);
         s->Canvas->SetPen(pen);
       }
-      for (int i = 0; i < 60; ++i) {
-        const TPoint a{coord(-4, 67), coord(-4, 51)};
-        const TPoint b = i % 7 == 0 ? a : TPoint{coord(-4, 67), coord(-4, 51)};
+      for (int i = 0; i < 80; ++i) {
+        // Lines, then runs of up to five points; a point repeated now and then, some runs closed.
+        std::vector<TPoint> run(i < 40 ? 2 : coord(3, 5));
+        for (size_t k = 0; k < run.size(); ++k)
+          run[k] = k > 0 && i % 7 == 0 ? run[k - 1] : TPoint{coord(-4, 67), coord(-4, 51)};
+        if (i % 11 == 0)
+          run.back() = run.front();
         const TPoint next{coord(0, 63), coord(0, 47)};
         path.Canvas->BeginPath();
-        path.Canvas->MoveTo(a.X, a.Y);
-        path.Canvas->LineTo(b.X, b.Y);
+        path.Canvas->MoveTo(run[0].X, run[0].Y);
+        for (size_t k = 1; k < run.size(); ++k)
+          path.Canvas->LineTo(run[k].X, run[k].Y);
         path.Canvas->EndPath();
         path.Canvas->StrokePath();
         ASSERT_TRUE(canvas_line::Takes(*handed.Canvas));
-        canvas_line::Stroke(*handed.Canvas, a, b);
-        EXPECT_EQ(handed.Canvas->GetPenPos().X, b.X);
-        EXPECT_EQ(handed.Canvas->GetPenPos().Y, b.Y);
+        canvas_line::Stroke(*handed.Canvas, run.data(), run.size());
+        EXPECT_EQ(handed.Canvas->GetPenPos().X, run.back().X);
+        EXPECT_EQ(handed.Canvas->GetPenPos().Y, run.back().Y);
         EXPECT_TRUE(handed.Canvas->GetPath().isEmpty());
         for (Surface* s : {&path, &handed})
           s->Canvas->LineTo(next.X, next.Y);
         if (path.Image != handed.Image) {
-          ADD_FAILURE() << "line " << i << ": (" << a.X << ", " << a.Y << ") (" << b.X << ", " << b.Y << ")";
+          testing::Message points;
+          for (const TPoint& q : run)
+            points << " (" << q.X << ", " << q.Y << ")";
+          ADD_FAILURE() << "run " << i << ":" << points;
           break;
         }
       }
@@ -1306,9 +1315,10 @@ TEST(Canvas, HandedLinesLeaveWhatTheirPathsLeave)
   calls.SetPen(Pen(clBlack));
   reference.SetPen(Pen(clBlack));
   EXPECT_FALSE(canvas_line::Takes(calls));
-  canvas_line::Stroke(calls, TPoint{2, 3}, TPoint{20, 9});
-  canvas_line::Stroke(reference, TPoint{2, 3}, TPoint{20, 9});
-  EXPECT_EQ(calls.Seen, (std::vector<char>{'b', 'm', 'l', 'e', 's'}));
+  const TPoint run[3] = {{2, 3}, {20, 9}, {8, 25}};
+  canvas_line::Stroke(calls, run, 3);
+  canvas_line::Stroke(reference, run, 3);
+  EXPECT_EQ(calls.Seen, (std::vector<char>{'b', 'm', 'l', 'l', 'e', 's'}));
   EXPECT_EQ(watched, plain);
   reference.BeginPath();
   EXPECT_FALSE(canvas_line::Takes(reference));
