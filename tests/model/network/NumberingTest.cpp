@@ -326,6 +326,10 @@ TEST_F(WaysTest, SplitHalvesAnswerTheSameWhetherTheLinesAreNumberedOrNot)
        {{1, 2, 5, 6}, {1, 2, 3}},
        {{2, {5, 6}}, {1, {1, 2, 3}}, {0, {1, 2, 5, 6}}},
        {true, false, false}},
+      {"riser halves begun by a later and by an earlier longer one",
+       {{1, 5}, {1, 2, 3, 6}, {1, 2, 7}},
+       {{1, {1, 2, 3}}, {2, {6}}, {2, {7}}, {2, {5}}, {0, {1, 5}}, {0, {1, 2, 3, 6}}, {0, {1, 2, 7}}},
+       {false, true, false, false, false, false, false}},
   };
   for (const Case& c : cases)
     for (const bool numbered : {false, true}) {
