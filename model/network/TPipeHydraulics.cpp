@@ -260,15 +260,19 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
 }
 } // namespace
 
-void TPipePath::CountFittings() { CountFittingsWith(*this, ClassCast<const TVane>(EndFitting)); }
+void TPipePath::CountFittings()
+{
+  CountFittingsWith(*this, ClassCast<const TVane>(EndFitting), Owner ? Owner->VaneAt(GetEndKnot()) : nullptr,
+                    Owner && Owner->CounterByOutKnot(GetStartKnot()) != nullptr);
+}
 
-void CountFittingsWith(TPipePath& S, const TVane* EndVane)
+void CountFittingsWith(TPipePath& S, const TVane* EndVane, TPipePart* KnotVane, bool MeterOut)
 {
   S.ValveReduction = 0;
   S.BoxReduction = false;
-  if (TPipe* net = S.Owner)
-    CountPathFittings(S, EndVane, ClassCast<const TVane>(net->VaneAt(S.GetEndKnot())), S.EndsAtRegulator(),
-                      net->CounterByOutKnot(S.GetStartKnot()) != nullptr, StraightContinuations(S));
+  if (S.Owner)
+    CountPathFittings(S, EndVane, ClassCast<const TVane>(KnotVane), S.EndsAtRegulator(), MeterOut,
+                      StraightContinuations(S));
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const

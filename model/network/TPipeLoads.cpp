@@ -790,7 +790,19 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
     return *filled;
   TLoadEnds e;
   e.Vane = ClassCast<TVane>(S.EndFitting);
-  e.ConsumptionPart = S.GetConsumptionVane();
+  // The valves and meter output at the end knot: from one probe of the
+  // part index while it holds.
+  if (const TPipe* net = S.Owner; net && net->fConsumptionIndexValid && net->fLookups) {
+    if (const TKnotValves* at = net->fLookups->Valves.Find(S.GetEndKnot())) {
+      e.ConsumptionPart = at->Consumption;
+      e.KnotVane = at->Vane;
+      e.MeterOut = at->CounterOut;
+    }
+  } else if (net) {
+    e.ConsumptionPart = S.GetConsumptionVane();
+    e.KnotVane = net->VaneAt(S.GetEndKnot());
+    e.MeterOut = net->CounterByOutKnot(S.GetEndKnot());
+  }
   e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
   if (!S.EndDevice) // no meter, boiler or appliance
     return e;
@@ -1123,8 +1135,17 @@ void TPipe::ComputeLoads()
       lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     if (counts)
       for (size_t k = 0; k < Paths.size(); ++k)
-        if (TPipePath& p = *Paths[k]; p.LineNo > 0)
-          CountFittingsWith(p, lookups.TreeEnds[static_cast<size_t>(lookups.TreeOfList[k])].Vane);
+        if (TPipePath& p = *Paths[k]; p.LineNo > 0) {
+          // What the fitting counts ask of the end knot is in the ends, and
+          // of the start knot in the feeder's when it ends there.
+          const auto at = static_cast<size_t>(lookups.TreeOfList[k]);
+          const int32_t up = lookups.TreeUp[at];
+          const TPipeKnot* start = p.GetStartKnot();
+          const bool meterOut = up >= 0 && lookups.TreeOrder[static_cast<size_t>(up)]->GetEndKnot() == start
+                                    ? lookups.TreeEnds[static_cast<size_t>(up)].MeterOut != nullptr
+                                    : CounterByOutKnot(start) != nullptr;
+          CountFittingsWith(p, lookups.TreeEnds[at].Vane, lookups.TreeEnds[at].KnotVane, meterOut);
+        }
     if (!settled) {
       // Settled unless a valve load comes out changed.
       lookups.LoadsSettled = lookups.TreeKept;

@@ -523,6 +523,10 @@ struct TPipe::TLookups {
     /// The consumption valve on the end knot and the same as a valve.
     TPipePart* ConsumptionPart = nullptr;
     TVane* ConsumptionVane = nullptr;
+    /// The first valve on the end knot and the meter with the end knot as
+    /// its output (what the fitting counts ask of the knot).
+    TPipePart* KnotVane = nullptr;
+    TPipePart* MeterOut = nullptr;
     /// The end device as a meter.
     TCounter* Meter = nullptr;
     /// The end device is a boiler; an appliance, and its class as the
@@ -680,8 +684,10 @@ double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstr
 double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 /// Both of them at once (one walk over the pipe table where both read it).
 void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre);
-/// TPipePath::CountFittings of S with EndVane its end fitting as a valve.
-void CountFittingsWith(TPipePath& S, const TVane* EndVane);
+/// TPipePath::CountFittings of S with EndVane its end fitting as a valve,
+/// KnotVane the first valve on its end knot and MeterOut whether a meter
+/// has its start knot as output.
+void CountFittingsWith(TPipePath& S, const TVane* EndVane, TPipePart* KnotVane, bool MeterOut);
 /// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):
 /// a meter-fed segment's appliance count.
 void SettleApplianceCount(TPipePath& S);
