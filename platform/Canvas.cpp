@@ -397,7 +397,6 @@ struct TPainterCanvas::Impl {
     bool Outline = false, Fill = false;
     QRect Used;                 // the pixels the mask sets, from the box's corner
     bool Whole = true;          // the mask holds every pixel the painter sets
-    std::vector<uint8_t> Mask;  // W + 2 kStampPad wide, from (-kStampPad, -kStampPad)
     // The mask's rows as runs of one value, from the box's corner: copied
     // run by run instead of pixel by pixel.
     struct Run {
@@ -437,12 +436,13 @@ struct TPainterCanvas::Impl {
       else
         p.drawEllipse(QRect(kStampPad, kStampPad, W, H));
     }
-    s.Mask.assign(size_t(mw) * size_t(mh), 0);
+    // W + 2 kStampPad wide, from (-kStampPad, -kStampPad).
+    std::vector<uint8_t> mask(size_t(mw) * size_t(mh), 0);
     for (int y = 0; y < mh; ++y) {
       const QRgb* line = reinterpret_cast<const QRgb*>(m.constScanLine(y));
       for (int x = 0; x < mw; ++x) {
         const uint8_t v = line[x] == outlineMark ? 2 : line[x] == fillMark ? 1 : 0;
-        s.Mask[size_t(y) * size_t(mw) + size_t(x)] = v;
+        mask[size_t(y) * size_t(mw) + size_t(x)] = v;
         if (v != 0)
           s.Used |= QRect(x - kStampPad, y - kStampPad, 1, 1);
         // A pixel on the mask's edge may have been cut off: the painter draws that one.
@@ -451,7 +451,7 @@ struct TPainterCanvas::Impl {
       }
     }
     for (int y = s.Used.top(); y <= s.Used.bottom(); ++y) {
-      const uint8_t* row = s.Mask.data() + size_t(y + kStampPad) * size_t(mw) + kStampPad;
+      const uint8_t* row = mask.data() + size_t(y + kStampPad) * size_t(mw) + kStampPad;
       for (int x = s.Used.left(); x <= s.Used.right();) {
         const uint8_t v = row[x];
         int end = x + 1;
@@ -1521,13 +1521,16 @@ bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
   Polyline.clear();
   for (size_t i = 0; i < Count; ++i) {
     const QPointF p = Mapped(Points[i].X, Points[i].Y);
-    if ((!Identity && !WholePixel(p.x(), p.y())) || (i > 0 && p == Polyline.back())) {
+    if (!Identity && !WholePixel(p.x(), p.y())) {
       Polyline.clear();
       return false;
     }
+    // The path's LineTo drops a point equal to the one before it.
+    if (i > 0 && p == Polyline.back())
+      continue;
     Polyline.push_back(p);
   }
-  if (Polyline.front() == Polyline.back()) {
+  if (Polyline.size() < 2 || Polyline.front() == Polyline.back()) {
     Polyline.clear();
     return false;
   }

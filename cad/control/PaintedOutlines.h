@@ -89,6 +89,9 @@ uint8_t PresentMark(const TVRDrawing* Drawing);
 
 /// Marks the figure's region owed in its drawing's present view.
 void MarkOwed(TFigure& Figure);
+/// The same with the present mark of the figure's drawing already looked up
+/// (PresentMark), as a walk over many figures of one drawing has it.
+void MarkOwed(TFigure& Figure, uint8_t Mark);
 
 /// The figure's region was just made: a view change of its drawing frees it.
 void NoteRegionMade(TFigure& Figure);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -517,6 +518,9 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, std::vector<TPlace
 bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, double InnerPad, std::vector<TPlaced>& Out,
                          std::vector<TPlaced>& Inner)
 {
+  // A negative inner pad would turn the inner box inside out, and it would
+  // no longer lie within the outer one.
+  assert(InnerPad >= 0 && InnerPad <= Pad);
   Out.clear();
   Inner.clear();
   const TDoubleRect box = Widened(Rect, Pad);

@@ -287,11 +287,13 @@ uint8_t PresentMark(const TVRDrawing* Drawing)
   return MarkOf(v ? v->Now : 0);
 }
 
-void MarkOwed(TFigure& Figure)
+void MarkOwed(TFigure& Figure) { MarkOwed(Figure, PresentMark(Figure.Drawing)); }
+
+void MarkOwed(TFigure& Figure, uint8_t Mark)
 {
   // Written only when it changes: the walk marks thousands of figures again.
-  if (const uint8_t mark = PresentMark(Figure.Drawing); Figure.RegionOwed != mark)
-    Figure.RegionOwed = mark;
+  if (Figure.RegionOwed != Mark)
+    Figure.RegionOwed = Mark;
 }
 
 void NoteRegionMade(TFigure& Figure) { State().Made.insert(&Figure); }
@@ -454,7 +456,7 @@ void SettleSkipped(TFigure* Figure, bool KeptBefore, const TWalkMark& Now)
     if (Figure->RegionOwed != mark) {
       if (KeptBefore)
         painted_outlines::Forget(*Figure);
-      Figure->RegionOwed = mark;
+      painted_outlines::MarkOwed(*Figure, mark);
     }
   }
 }
@@ -640,7 +642,8 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   bool placed = false;
   double pad = 0, guidePad = 0;
   if (onView && NearPad(*this, *fIndex, PaintReach, pad)) {
-    if (NearPad(*this, *fIndex, GuideReach, guidePad) && guidePad >= pad &&
+    // Only when the guides will ask (DrawFigureGuides).
+    if (FigureGuides && !OnLabelText && NearPad(*this, *fIndex, GuideReach, guidePad) && guidePad >= pad &&
         fIndex->Query(visible, guidePad, pad, settled.GuideNear, nearNow)) {
       placed = true;
       settled.GuideNearValid = true;
@@ -862,6 +865,8 @@ void TVRDrawing::DrawHandles()
 
 void TVRDrawing::DrawFigureGuides()
 {
+  // The paint's walk left its answers for this paint's guides only.
+  const bool guideNearValid = fSettled && std::exchange(fSettled->GuideNearValid, false);
   if (!FigureGuides)
     return;
   TVRDrawEngine* engine = GetDrawEngine();
@@ -893,7 +898,7 @@ void TVRDrawing::DrawFigureGuides()
     // The paint's walk answered them already when nothing the query reads
     // changed since (cad/control/SettledWalk.h).
     double pad = 0;
-    if (settled.GuideNearValid && NearPad(*this, *fIndex, GuideReach, pad) &&
+    if (guideNearValid && NearPad(*this, *fIndex, GuideReach, pad) &&
         settled.GuideEdition == figure_edition::Now() && settled.GuideListChanges == fIndex->ListChanges() &&
         settled.GuideChanges == fIndex->Changes() && SameBits(settled.GuidePad, pad) &&
         SameBits(settled.GuideRect, visible)) {
@@ -902,7 +907,6 @@ void TVRDrawing::DrawFigureGuides()
     } else {
       placed = PlacedNear(*this, *fIndex, visible, GuideReach, near);
     }
-    settled.GuideNearValid = false;
   }
   ClipToDrawingArea(*canvas);
   const uint64_t edition = figure_edition::Now(), listChanges = fIndex->ListChanges();

@@ -564,15 +564,14 @@ void TPolyline::Draw(TVRDrawEngine& Engine, bool Grayed)
   // points: what the figure's drawing does for an open outline (PreparePath,
   // then SelectPen), with the points handed over instead of the path.
   TCanvas* canvas = Engine.GetCanvas();
-  TDoublePointArr pts;
   if (PointCount >= 3 && !Closed && typeid(*this) == typeid(TPolyline) && canvas != nullptr &&
-      canvas_line::Takes(*canvas) && !IsCurved() && (GetPointArray(pts), pts.size() >= 2)) {
+      canvas_line::Takes(*canvas) && !IsCurved()) {
     Engine.SetPenMode(Mode == 1 ? pmCopy : pmXor);
     Engine.LockPenStyle(PenStyle);
     thread_local TPointArr device;
     device.clear();
-    for (const TDoublePoint& p : pts)
-      device.push_back(Engine.WorldToDevicePoint(p));
+    for (int32_t i = 1; i <= PointCount; ++i)
+      device.push_back(Engine.WorldToDevicePoint(GetPoint(i)));
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
     canvas_line::Stroke(*canvas, device.data(), device.size());
     Engine.UnlockPenStyle();

@@ -25,8 +25,14 @@ public:
 
   /// As TVRDrawEngine::DrawMarker.
   void Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode);
-  /// Something was drawn or set on the engine since the last marker.
-  void Interrupt() { fKept = false; }
+  /// Something was drawn or set on the engine since the last marker (the
+  /// engine may have been bound to another map too).
+  void Interrupt()
+  {
+    fKept = false;
+    fMapKnown = false;
+    fMapped = false;
+  }
 
 private:
   TVRDrawEngine& fEngine;

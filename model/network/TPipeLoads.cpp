@@ -1124,8 +1124,12 @@ void TPipe::ComputeLoads()
     lookups.LoadsSettled = true;
   if (flat && mapped) {
     // The load values live in TreeLoads until the spreading writes them to
-    // the segments.
-    lookups.TreeLoads.assign(lookups.TreeOrder.size(), TLookups::TLoadValues{});
+    // the segments. A settled pass reads none before the counting sums have
+    // written every position (or none at all).
+    if (!settled)
+      lookups.TreeLoads.assign(lookups.TreeOrder.size(), TLookups::TLoadValues{});
+    else
+      lookups.TreeLoads.resize(lookups.TreeOrder.size());
     // The same steps over the tree order, fused where one reads only what
     // the other has made below: the appliance tallies with the first load
     // sums, the unit-valve tallies (which read no load, only the valves'

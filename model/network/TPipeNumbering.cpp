@@ -674,25 +674,19 @@ public:
     }
   }
   /// Enters the prefixes of W (index Index) that may be asked about, the
-  /// empty one too; their keys are appended to Keys when given (a way of
-  /// the asked list ends with its own, whole way's key).
-  void Add(const THatWay& W, int32_t Index, std::vector<uint64_t>* Keys = nullptr)
+  /// empty one too.
+  void Add(const THatWay& W, int32_t Index)
   {
     if (W.Kind >= fAsked.size() || fAsked[W.Kind].empty())
       return;
     const std::vector<uint8_t>& asked = fAsked[W.Kind];
     uint64_t h = Seed(W.Kind);
-    auto link = [&](uint64_t Key) {
-      Link(Key, Index);
-      if (Keys)
-        Keys->push_back(Key);
-    };
     if (asked[0])
-      link(h);
+      Link(h, Index);
     for (size_t i = 0, n = std::min(W.Lines.size(), asked.size() - 1); i < n; ++i) {
       h = Step(h, W.Lines[i]);
       if (asked[i + 1])
-        link(h);
+        Link(h, Index);
     }
   }
   /// Enters one key for the way Index.
@@ -883,9 +877,9 @@ void TPipe::SplitWays()
   };
   std::vector<TGroup> groups(made.size(), TGroup{-1, -1, false});
   TPrefixTable wholes(made);
-  auto sameLines = [&](const THatWay& A, const THatWay& B, size_t N) {
-    return A.Kind == B.Kind && A.Lines.size() == N && B.Lines.size() >= N &&
-           std::equal(A.Lines.begin(), A.Lines.end(), B.Lines.begin());
+  // A has N lines and B begins with them.
+  auto sameLines = [](const THatWay& A, const THatWay& B, size_t N) {
+    return A.Lines.size() == N && A.IsPrefixOf(B);
   };
   for (size_t i = 0; i < made.size(); ++i) {
     const THatWay& w = *made[i];
@@ -926,9 +920,10 @@ void TPipe::SplitWays()
         kept.FirstHolder(Key, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
     return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
   };
-  // A kept new way never begins a later new way (the later one would have
-  // been marked), so only the ways listed before the split are asked about
-  // here; the kept new ways are entered after this loop, in the same order.
+  // No unmarked new way begins another new way (a longer one marks it; an
+  // equal earlier one is itself marked), so only the ways listed before the
+  // split can cover one: only they are asked about here; the kept new ways
+  // are entered after this loop, in the same order.
   std::vector<std::unique_ptr<THatWay>> dropped;
   dropped.reserve(made.size());
   const size_t listed = Ways.size();

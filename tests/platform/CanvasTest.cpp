@@ -1250,10 +1250,11 @@ TEST(Canvas, HandedLinesLeaveWhatTheirPathsLeave)
         s->Canvas->SetPen(pen);
       }
       for (int i = 0; i < 80; ++i) {
-        // Lines, then runs of up to five points; a point repeated now and then, some runs closed.
+        // Lines, then runs of up to five points; a point repeated now and then (every point of
+        // some runs, single points within others), some runs closed.
         std::vector<TPoint> run(i < 40 ? 2 : coord(3, 5));
         for (size_t k = 0; k < run.size(); ++k)
-          run[k] = k > 0 && i % 7 == 0 ? run[k - 1] : TPoint{coord(-4, 67), coord(-4, 51)};
+          run[k] = k > 0 && (i % 7 == 0 || coord(0, 4) == 0) ? run[k - 1] : TPoint{coord(-4, 67), coord(-4, 51)};
         if (i % 11 == 0)
           run.back() = run.front();
         const TPoint next{coord(0, 63), coord(0, 47)};

@@ -16,6 +16,7 @@
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
+#include "platform/RecordingCanvas.h"
 #include "TestFigureClasses.h"
 #include "ToolDriver.h"
 
@@ -735,4 +736,26 @@ TEST(LineShape, AddsOneLineObjectRelativeToTheOrigin)
   EXPECT_EQ(o.Points[0], DoublePoint(2, 2));
   EXPECT_EQ(o.Points[1], DoublePoint(12, -8));
   line.AddToVectorShape(DoublePoint(0, 0), nullptr);  // no shape: nothing happens
+}
+
+TEST_F(LineTest, ACanvasThatWatchesItsCallsSeesTheLinesPathThenItsPenThenTheStroke)
+{
+  // A plain painter canvas takes a line's two points without its path; a
+  // canvas that watches its calls (a recording, a metafile) sees the path
+  // made, the pen set and the path stroked, in that order.
+  TRecordingCanvas canvas;
+  TVRDrawEngine engine;
+  engine.SetCanvas(&canvas);
+  AddLine({10, 10}, {60, 40})->Draw(engine, false);
+  const std::vector<QString>& calls = canvas.Calls();
+  auto from = [&calls](const char* Name, size_t Start) {
+    for (size_t i = Start; i < calls.size(); ++i)
+      if (calls[i].section(QLatin1Char(' '), 0, 0) == QLatin1String(Name))
+        return i;
+    return calls.size();
+  };
+  const size_t begin = from("BeginPath", 0), move = from("MoveTo", begin), line = from("LineTo", move),
+               end = from("EndPath", line), pen = from("SetPen", end), stroke = from("StrokePath", pen);
+  EXPECT_LT(stroke, calls.size());
+  EXPECT_EQ(from("StrokePath", 0), stroke);
 }

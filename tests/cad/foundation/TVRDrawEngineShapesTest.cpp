@@ -297,12 +297,16 @@ TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEngine
       {"bottom left, small scale", map(0.1, true, false, {-0.5, 0.5})},
   };
   const TDoublePoint points[] = {{0, 0}, {1, 3}, {7.3, 11.1}, {33, 41}, {-5, 60.5}, {101, 99}, {0.7, 0.3}};
+  // How often the view was asked for its map: once by a run that maps the
+  // points itself.
+  static int asked = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TSurfaceMap now = c.Map;
     auto draw = [&](bool AsRun) {
       Bench b;
       b.Engine.OnWorldToDevice = TPlainWorldToDevice{&now, [](const void* V) {
+                                                       ++asked;
                                                        return *static_cast<const TSurfaceMap*>(V);
                                                      }};
       TMarkerRun markers(b.Engine);
@@ -318,9 +322,41 @@ TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEngine
       return b.Canvas.Calls();
     };
     const std::vector<QString> oneByOne = draw(false);
+    asked = 0;
     EXPECT_EQ(draw(true), oneByOne);
+    EXPECT_EQ(asked, 1);
     EXPECT_GT(oneByOne.size(), std::size(points) * 2);
   }
+}
+
+TEST(TVRDrawEngineShapes, AMarkerRunInterruptedForAnotherMapMapsWithThatOne)
+{
+  // The engine bound to another view's map between two markers of a run
+  // (which is interrupted for it): the second marker goes where the new map
+  // puts it, as DrawMarker puts it.
+  TSurfaceMap first, second;
+  first.Scale = 2;
+  first.Width = second.Width = 200;
+  first.Height = second.Height = 200;
+  second.Scale = 3;
+  second.FromLeft = false;
+  second.Left = 7;
+  auto bind = [](Bench& B, const TSurfaceMap& Map) {
+    B.Engine.OnWorldToDevice =
+        TPlainWorldToDevice{&Map, [](const void* V) { return *static_cast<const TSurfaceMap*>(V); }};
+  };
+  Bench byRun, oneByOne;
+  bind(byRun, first);
+  bind(oneByOne, first);
+  TMarkerRun markers(byRun.Engine);
+  markers.Draw(0, clBlue, 10, 10, 0, 4, false);
+  oneByOne.Engine.DrawMarker(0, clBlue, 10, 10, 0, 4, false);
+  bind(byRun, second);
+  bind(oneByOne, second);
+  markers.Interrupt();
+  markers.Draw(0, clBlue, 20, 30, 0, 4, false);
+  oneByOne.Engine.DrawMarker(0, clBlue, 20, 30, 0, 4, false);
+  EXPECT_EQ(byRun.Canvas.Calls(), oneByOne.Canvas.Calls());
 }
 
 TEST(TVRDrawEngineShapes, CircleRegionIsTheEllipseOfItsBox)
