@@ -144,6 +144,16 @@ void Normalise(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2)
     std::swap(Y1, Y2);
 }
 
+// The pixels of a 32-bit image the painter paints on, written straight into.
+struct TImagePixels {
+  uchar* Bits = nullptr;
+  qsizetype Stride = 0;
+  TImagePixels() = default;
+  // constBits: the painter already owns this buffer; no copy may be made of it.
+  explicit TImagePixels(QImage& Image) : Bits(const_cast<uchar*>(Image.constBits())), Stride(Image.bytesPerLine()) {}
+  uint32_t& operator()(int64_t X, int64_t Y) const { return reinterpret_cast<uint32_t*>(Bits + Y * Stride)[X]; }
+};
+
 struct SavedState {
   TCanvasPen Pen;
   TCanvasBrush Brush;
@@ -293,15 +303,37 @@ struct TPainterCanvas::Impl {
   } StampPenNow;
   // What DirectArea answered for the image and the clip, kept until the clip
   // changes (or the image's size does): grip markers ask it for every box.
+  // The image's pixels are kept with it, until the image's data changes
+  // (its cache key: another size or buffer, or a detach).
   bool AreaKnown = false;
   bool AreaDirect = false;
   QRect Area;
-  int AreaW = 0, AreaH = 0;
+  qint64 AreaImage = 0;
+  TImagePixels AreaPixels;
   bool KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out);
+  // The pen, brush and mix the last box was filled straight into the image
+  // under (Rectangle): a box drawn next under the same ones, with the
+  // transform and painter as they were, is filled so without asking the
+  // pen, brush and painter again (a selection's grips are thousands of boxes
+  // alike); the area it may fill is asked as always. Cleared by a transform
+  // and by handing the painter out; a brush with a pattern never matches
+  // (its colour and style do not make it).
+  struct KeptBox {
+    bool Valid = false;
+    TCanvasPen Pen;
+    TColor BrushColor = 0;
+    TBrushStyle BrushStyle = bsSolid;
+    TRop2 Rop = R2_COPYPEN;
+    QRgb Rgb = 0;  // the box's pixels
+  } Box;
   // Sets the pixels a plain one-pixel pen (ThinPen without Dash) strokes
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
   bool StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B);
+  // Sets the pixels of a one-pixel line without dashes along an axis, from
+  // A up to but not including B (device pixels), straight into the image
+  // under Rop; false when it may not (then nothing is set).
+  bool AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPoint A, QPoint B);
   // Polyline set to what OpenPolylineOf reads from the path that MoveTo to
   // the first of Points and LineTo to each next make; false (and emptied)
   // when that path is not such a run.
@@ -404,6 +436,9 @@ struct TPainterCanvas::Impl {
       uint8_t Value;
     };
     std::vector<Run> Runs;
+    // The same with the runs that touch in a row made one: for an outline
+    // and a fill of one colour (a grip's).
+    std::vector<Run> Rows;
   };
   static constexpr int kStampPad = 4;
   static constexpr int kStampLimit = 64;  // larger ellipses are drawn by the painter
@@ -461,6 +496,12 @@ struct TPainterCanvas::Impl {
           s.Runs.push_back({x, y, end - x, v});
         x = end;
       }
+    }
+    for (const EllipseStamp::Run& r : s.Runs) {
+      if (!s.Rows.empty() && s.Rows.back().Y == r.Y && s.Rows.back().X + s.Rows.back().N == r.X)
+        s.Rows.back().N += r.N;
+      else
+        s.Rows.push_back(r);
     }
     if (Stamps.size() < kStamps) {
       Stamps.push_back(std::move(s));
@@ -577,15 +618,6 @@ inline QRect Meet(const QRect& A, const QRect& B)
   return l <= r && t <= b ? QRect(QPoint(l, t), QPoint(r, b)) : QRect();
 }
 
-// The pixels of a 32-bit image the painter paints on, written straight into.
-struct TImagePixels {
-  uchar* Bits;
-  qsizetype Stride;
-  // constBits: the painter already owns this buffer; no copy may be made of it.
-  explicit TImagePixels(QImage& Image) : Bits(const_cast<uchar*>(Image.constBits())), Stride(Image.bytesPerLine()) {}
-  uint32_t& operator()(int64_t X, int64_t Y) const { return reinterpret_cast<uint32_t*>(Bits + Y * Stride)[X]; }
-};
-
 // The part of a 32-bit image that may be written straight into: the image
 // cut by a clip of at most one rectangle. False under any other clip.
 bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& Area)
@@ -604,10 +636,11 @@ bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& A
 
 bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out)
 {
-  const int w = Image->width(), h = Image->height();
-  if (!AreaKnown || AreaW != w || AreaH != h) {
+  const qint64 image = Image->cacheKey();
+  if (!AreaKnown || AreaImage != image) {
     AreaDirect = DirectArea(*Image, HasClip, Clip, Area);
-    AreaW = w, AreaH = h;
+    AreaImage = image;
+    AreaPixels = TImagePixels(*Image);
     AreaKnown = true;
   }
   Out = Area;
@@ -617,6 +650,44 @@ bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRe
 namespace {
 
 }  // namespace
+
+bool TPainterCanvas::Impl::AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPoint A, QPoint B)
+{
+  QRect inside;
+  if (!Direct || Dash != nullptr || !KeptDirectArea(HasClip, Clip, inside))
+    return false;
+  // Step i of the line lies i pixels from A: the steps inside the area are
+  // one run, those of the line's n steps (0 to n - 1) between the area's
+  // edges.
+  const bool across = A.x() == B.x();
+  const int64_t fixed = across ? A.x() : A.y(), from = across ? A.y() : A.x(), to = across ? B.y() : B.x();
+  const int64_t lo = across ? inside.top() : inside.left(), hi = across ? inside.bottom() : inside.right();
+  if (inside.isEmpty() || fixed < (across ? inside.left() : inside.top()) ||
+      fixed > (across ? inside.right() : inside.bottom()))
+    return true;
+  const int64_t step = to < from ? -1 : 1, n = (to - from) * step;
+  const int64_t i0 = std::max<int64_t>(0, step > 0 ? lo - from : from - hi);
+  const int64_t i1 = std::min<int64_t>(n - 1, step > 0 ? hi - from : from - lo);
+  if (i0 > i1)
+    return true;
+  const TImagePixels& pixel = AreaPixels;
+  const uint32_t pen = PenRgb;
+  const int64_t first = from + step * (step > 0 ? i0 : i1), count = i1 - i0 + 1;
+  if (across) {
+    for (int64_t y = first, k = 0; k < count; ++y, ++k) {
+      uint32_t& px = pixel(fixed, y);
+      px = Rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(Rop, pen, px);
+    }
+  } else {
+    uint32_t* row = &pixel(first, fixed);
+    if (Rop == R2_COPYPEN)
+      std::fill_n(row, count, pen | 0xFF000000u);
+    else
+      for (int64_t k = 0; k < count; ++k)
+        row[k] = Mix(Rop, pen, row[k]);
+  }
+  return true;
+}
 
 // A one-pixel line from A up to but not including B, in device pixels: the
 // pixel nearest the line at every step of the major axis (ties away from A).
@@ -628,6 +699,9 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int64_t n = std::max(adx, ady);
   if (n == 0)
+    return;
+  // Along an axis no step needs the clip and walk below: the steps inside are one run.
+  if ((adx == 0 || ady == 0) && d->AxisDirect(fRop2, fHasClip, fClip, A, B))
     return;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   // Parametric clip of the segment against the visible box (grown by a pixel).
@@ -679,7 +753,7 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
     // A solid line inside a rectangle: straight into the image's pixels.
     if (inside.isEmpty())
       return;
-    const TImagePixels pixel(*d->Image);
+    const TImagePixels& pixel = d->AreaPixels;
     const int64_t left = inside.left(), right = inside.right(), top = inside.top(), bottom = inside.bottom();
     const uint32_t pen = d->PenRgb;
     const TRop2 rop = fRop2;
@@ -688,19 +762,6 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
       uint32_t& px = pixel(X, Y);
       px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, px);
     };
-    if (adx == 0 || ady == 0) {
-      // Along an axis step i is i pixels from A: the steps inside are one run.
-      const bool across = adx == 0;
-      const int64_t fixed = across ? ax : ay, from = across ? ay : ax, step = across ? sy : sx;
-      if (fixed < (across ? left : top) || fixed > (across ? right : bottom))
-        return;
-      const int64_t lo = across ? top : left, hi = across ? bottom : right;
-      const int64_t i0 = std::max(first, step > 0 ? lo - from : from - hi);
-      const int64_t i1 = std::min(last, step > 0 ? hi - from : from - lo);
-      for (int64_t i = i0; i <= i1; ++i)
-        across ? put(fixed, from + step * i) : put(from + step * i, fixed);
-      return;
-    }
     for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
       const int64_t x = ax + sx * wx.Q, y = ay + sy * wy.Q;
       if (x >= left && x <= right && y >= top && y <= bottom)
@@ -755,12 +816,12 @@ void TPainterCanvas::PutPixels()
 namespace {
 // Fills Box, cut by Area, with an opaque colour: what the painter's fill of
 // it in its default mix leaves on a 32-bit image.
-void FillDirect(QImage& Image, const QRect& Box, const QRect& Area, QRgb Color)
+void FillDirect(const TImagePixels& Pixels, const QRect& Box, const QRect& Area, QRgb Color)
 {
   const QRect r = Meet(Box, Area);
   if (r.isEmpty())
     return;
-  const TImagePixels pixel(Image);
+  const TImagePixels& pixel = Pixels;
   const int w = r.width();
   if (w >= 4 && w <= 8) {
     // A grip's row (four to eight pixels): four pixels from each end, the
@@ -1005,6 +1066,8 @@ void TPainterCanvas::ApplyBrush(const TCanvasBrush& Brush)
 {
   fBrush = Brush;
   d->BrushDirty = true;
+  if (!Brush.Pattern.isNull())
+    d->Box.Valid = false;
 }
 
 void TPainterCanvas::SyncBrush()
@@ -1096,6 +1159,11 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
   if (d->Nop)
     return;
   if (d->ThinPen) {
+    // A line along an axis without a transform (a grip's cross) needs
+    // neither the visible box nor the line's walk.
+    if (d->Identity && (from.X == X || from.Y == Y) &&
+        d->AxisDirect(fRop2, fHasClip, fClip, QPoint(from.X, from.Y), QPoint(X, Y)))
+      return;
     const TPoint ends[2] = {from, fPenPos};
     ThinLines(ends, 2);
     return;
@@ -1207,6 +1275,17 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
   NoteDrawing(this, fPathOpen);
   Normalise(X1, Y1, X2, Y2);
+  // Under what the last box was filled under, a box that may be filled is
+  // filled at once (the checks below would answer as they did then).
+  const Impl::KeptBox& kept = d->Box;
+  if (kept.Valid && !fPathOpen && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && kept.Pen == fPen &&
+      kept.BrushColor == fBrush.Color && kept.BrushStyle == fBrush.Style && kept.Rop == fRop2) {
+    QRect area;
+    if (d->KeptDirectArea(fHasClip, fClip, area)) {
+      FillDirect(d->AreaPixels, QRect(X1, Y1, X2 - X1, Y2 - Y1), area, kept.Rgb);
+      return;
+    }
+  }
   if (fPathOpen) {
     QPainterPath r;
     r.addRect(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
@@ -1230,10 +1309,13 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->BoxFill == 1 && d->Plain(fRop2)) {
     const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
     QRect area;
-    if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area))
-      FillDirect(*d->Image, box, area, d->BoxRgb);
-    else
+    if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area)) {
+      FillDirect(d->AreaPixels, box, area, d->BoxRgb);
+      if (!d->HandedOut && fBrush.Pattern.isNull())
+        d->Box = Impl::KeptBox{true, fPen, fBrush.Color, fBrush.Style, fRop2, d->BoxRgb};
+    } else {
       d->Painter.fillRect(box, d->Brush.color());
+    }
     return;
   }
   // The outline runs on the pixels inside the box: right and bottom edges excluded.
@@ -1328,8 +1410,9 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
         used.bottom() > area.bottom())
       return false;
     const uint32_t* colours = sp.Colours;
-    const TImagePixels pixel(*d->Image);
-    for (const Impl::EllipseStamp::Run& r : s.Runs) {
+    const TImagePixels& pixel = d->AreaPixels;
+    const bool oneColour = !(outline && fill) || colours[1] == colours[2];
+    for (const Impl::EllipseStamp::Run& r : oneColour ? s.Rows : s.Runs) {
       // Runs of a few pixels: stores that may overlap instead of a general
       // fill (one to three pixels: the first, middle and last).
       uint32_t* px = &pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y);
@@ -1550,7 +1633,7 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
   };
   if (!within(A) || !within(B))
     return false;
-  const TImagePixels pixel(*Image);
+  const TImagePixels& pixel = AreaPixels;
   const uint32_t pen = PenRgb | 0xFF000000u;
   StraightSegment(A, B, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
   return true;
@@ -1756,6 +1839,7 @@ void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
   d->Nop = fRop2 == R2_NOP || d->Unmapped;
   d->Map = ToQTransform(Transform);
   d->Identity = Transform == TCanvasTransform{};
+  d->Box.Valid = false;
   d->Painter.setWorldTransform(d->Unmapped ? QTransform() : d->Map);
 }
 
@@ -2279,5 +2363,6 @@ QPainter* TPainterCanvas::NativePainter()
   d->PenOnPainter = false;
   d->BrushOnPainter = false;
   d->HandedOut = true;
+  d->Box.Valid = false;
   return d->Painter.isActive() ? &d->Painter : nullptr;
 }

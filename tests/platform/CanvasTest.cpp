@@ -117,23 +117,33 @@ TEST(Canvas, RectangleOutlinedInItsFillColourCoversExactlyItsBox)
       {"clip cutting off the top edge", {10, 10, 20, 20}, {0, 12, 30, 48}},
       {"over the top edge", {10, -3, 19, 6}, {}},
   };
+  // Each box is drawn on a fresh canvas, after a box in the same pen and
+  // brush before the clip was set, and after one since (boxes alike one
+  // after another are filled as the one before).
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Surface s;
-    s.Canvas->SetPen(Pen(clBlue));
-    s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
-    const bool clipped = c.Clip.Right > c.Clip.Left;
-    const TRegion clip = TRegion::Rect(c.Clip.Left, c.Clip.Top, c.Clip.Right, c.Clip.Bottom);
-    if (clipped)
-      s.Canvas->SelectClipRegion(&clip);
-    s.Canvas->Rectangle(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom);
-    for (int y = 0; y < s.Image.height(); ++y)
-      for (int x = 0; x < s.Image.width(); ++x) {
-        bool in = x >= c.Box.Left && x < c.Box.Right && y >= c.Box.Top && y < c.Box.Bottom;
-        if (clipped)
-          in = in && x >= c.Clip.Left && x < c.Clip.Right && y >= c.Clip.Top && y < c.Clip.Bottom;
-        ASSERT_EQ(s.At(x, y), in ? clBlue : clWhite) << x << "," << y;
-      }
+    for (int before = 0; before < 3; ++before) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", boxes before: " << before);
+      Surface s;
+      s.Canvas->SetPen(Pen(clBlue));
+      s.Canvas->SetBrush(TCanvasBrush{clBlue, bsSolid, {}});
+      const bool clipped = c.Clip.Right > c.Clip.Left;
+      const TRegion clip = TRegion::Rect(c.Clip.Left, c.Clip.Top, c.Clip.Right, c.Clip.Bottom);
+      if (before >= 1)
+        s.Canvas->Rectangle(40, 2, 49, 11);
+      if (clipped)
+        s.Canvas->SelectClipRegion(&clip);
+      if (before == 2)
+        s.Canvas->Rectangle(20, 30, 29, 39);
+      s.Image.fill(Qt::white);
+      s.Canvas->Rectangle(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom);
+      for (int y = 0; y < s.Image.height(); ++y)
+        for (int x = 0; x < s.Image.width(); ++x) {
+          bool in = x >= c.Box.Left && x < c.Box.Right && y >= c.Box.Top && y < c.Box.Bottom;
+          if (clipped)
+            in = in && x >= c.Clip.Left && x < c.Clip.Right && y >= c.Clip.Top && y < c.Clip.Bottom;
+          ASSERT_EQ(s.At(x, y), in ? clBlue : clWhite) << x << "," << y;
+        }
+    }
   }
 }
 
@@ -1018,7 +1028,8 @@ TEST(Canvas, MarkLastsUntilSomethingIsDrawnOnTheCanvas)
 // (halves away from the start). Worked out by hand for each case; the same
 // pixels are asked of a 32-bit image (written directly) and of a 24-bit one
 // (drawn through the painter), bare, inside a rectangle clip and inside an
-// ellipse clip.
+// ellipse clip, copied and mixed (the pen's pixels inverting the white), with
+// no transform and moved by one.
 TEST(Canvas, OnePixelLinesSetTheSamePixelsOnEveryImageAndUnderEveryClip)
 {
   struct Case {
@@ -1033,29 +1044,45 @@ TEST(Canvas, OnePixelLinesSetTheSamePixelsOnEveryImageAndUnderEveryClip)
       {{1, 3}, {6, 3}, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
       {{2, 5}, {2, 1}, {{2, 5}, {2, 4}, {2, 3}, {2, 2}}},
       {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+      // Along an axis, over the image's and the clips' edges both ways.
+      {{7, 2}, {-3, 2}, {{7, 2}, {6, 2}, {5, 2}, {4, 2}, {3, 2}, {2, 2}, {1, 2}, {0, 2}}},
+      {{-2, 3}, {6, 3}, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+      {{3, -4}, {3, 10}, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}}},
+      {{4, 7}, {4, 1}, {{4, 7}, {4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}}},
+      {{1, 9}, {1, -1}, {{1, 7}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}}},
+      {{0, 8}, {8, 8}, {}},
+      {{5, 5}, {5, 5}, {}},
   };
   const TRegion clips[] = {TRegion::Rect(2, 1, 5, 4), TRegion::Ellipse(0, 0, 6, 6)};
   for (const Case& c : cases) {
     for (int clip = -1; clip < 2; ++clip) {
       for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
-        SCOPED_TRACE(testing::Message() << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y << " clip "
-                                        << clip << " format " << int(format));
-        QImage image(8, 8, format);
-        image.fill(Qt::white);
-        {
-          TPainterCanvas canvas(&image);
-          if (clip >= 0)
-            canvas.SelectClipRegion(&clips[clip]);
-          canvas.SetPen(Pen(clBlack));
-          canvas.MoveTo(c.a.X, c.a.Y);
-          canvas.LineTo(c.b.X, c.b.Y);
-        }
-        for (int y = 0; y < 8; ++y)
-          for (int x = 0; x < 8; ++x) {
-            const bool onLine = std::find(c.pixels.begin(), c.pixels.end(), TPoint{x, y}) != c.pixels.end();
-            const bool shown = clip < 0 || clips[clip].Contains(x, y);
-            EXPECT_EQ(image.pixel(x, y) != QColor(Qt::white).rgb(), onLine && shown) << x << "," << y;
+        for (int way = 0; way < 4; ++way) {
+          const TRop2 rop = way % 2 == 0 ? R2_COPYPEN : R2_NOT;
+          const int moved = way / 2;  // pixels the transform moves the line by
+          SCOPED_TRACE(testing::Message() << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y
+                                          << " clip " << clip << " format " << int(format)
+                                          << " rop " << int(rop) << " moved " << moved);
+          QImage image(8, 8, format);
+          image.fill(Qt::white);
+          {
+            TPainterCanvas canvas(&image);
+            if (clip >= 0)
+              canvas.SelectClipRegion(&clips[clip]);
+            canvas.SetPen(Pen(clBlack));
+            canvas.SetRop2(rop);
+            if (moved != 0)
+              canvas.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, double(moved), 0});
+            canvas.MoveTo(c.a.X - moved, c.a.Y);
+            canvas.LineTo(c.b.X - moved, c.b.Y);
           }
+          for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+              const bool onLine = std::find(c.pixels.begin(), c.pixels.end(), TPoint{x, y}) != c.pixels.end();
+              const bool shown = clip < 0 || clips[clip].Contains(x, y);
+              EXPECT_EQ(image.pixel(x, y) != QColor(Qt::white).rgb(), onLine && shown) << x << "," << y;
+            }
+        }
       }
     }
   }
@@ -1387,19 +1414,80 @@ TEST(Canvas, SmallEllipsesKeepThePaintersPixels)
 }
 
 // Grip boxes and small ellipses are written into the pixels only while the
-// painter draws plainly; a painter handed out and given a transform, a mix
-// or antialiasing by its taker draws them itself, as a painter in that
-// state draws them.
-TEST(Canvas, GripShapesAfterThePainterWasHandedOutAndChangedAreThePaintersOwn)
+// painter draws plainly, and a box drawn under the pen, brush and mix of the
+// box before is filled as that one was only while nothing else changed. A
+// run of grips (boxes one after another, an ellipse between), then a change
+// made through the canvas (a clip, another clip, a transform, a mix, a
+// patterned brush of the same colour and style, other colours, a box of
+// other colours drawn by the painter) or made by whoever took the painter (a
+// transform, a mix, antialiasing), then the run again: the same calls on
+// QPainter in the same state set the same pixels.
+TEST(Canvas, GripShapesAfterTheCanvasOrItsPainterChangedAreThePaintersOwn)
 {
+  constexpr TColor kGrip = 0x3060C0, kOther = 0x20A040;
+  QImage pattern(8, 8, QImage::Format_RGB32);
+  pattern.fill(QColor(200, 40, 40));
+  for (int k = 0; k < 8; ++k)
+    pattern.setPixel(k, k, qRgb(10, 10, 10));
+  const TRegion clip = TRegion::Rect(6, 2, 40, 30), other = TRegion::Rect(0, 6, 30, 22);
   struct TCase {
     const char* Name;
-    void (*Change)(QPainter&);
+    std::function<void(TPainterCanvas&)> Ours;
+    std::function<void(QPainter&)> Theirs;
+    TColor Colour = kGrip;  // of the grips after the change
   };
+  auto handed = [](void (*Change)(QPainter&)) {
+    return [Change](TPainterCanvas& C) {
+      QPainter* native = C.NativePainter();
+      ASSERT_NE(native, nullptr);
+      Change(*native);
+    };
+  };
+  auto moved = [](QPainter& P) { P.translate(5, 3); };
+  auto mixed = [](QPainter& P) { P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); };
+  auto smoothed = [](QPainter& P) { P.setRenderHint(QPainter::Antialiasing, true); };
   const TCase cases[] = {
-      {"moved", [](QPainter& P) { P.translate(5, 3); }},
-      {"mixed", [](QPainter& P) { P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
-      {"smoothed", [](QPainter& P) { P.setRenderHint(QPainter::Antialiasing, true); }},
+      {"painter moved", handed(moved), moved},
+      {"painter mixed", handed(mixed), mixed},
+      {"painter smoothed", handed(smoothed), smoothed},
+      {"clipped", [&](TPainterCanvas& C) { C.SelectClipRegion(&clip); },
+       [](QPainter& P) { P.setClipRect(QRect(6, 2, 34, 28)); }},
+      {"clipped again", [&](TPainterCanvas& C) {
+         C.SelectClipRegion(&clip);
+         C.Rectangle(30, 4, 33, 7);
+         C.ExtSelectClipRegion(other, rcAnd);
+       },
+       [](QPainter& P) {
+         P.setClipRect(QRect(6, 2, 34, 28));
+         P.drawRect(QRect(30, 4, 2, 2));
+         P.setClipRect(QRect(6, 6, 24, 16));
+       }},
+      {"moved", [](TPainterCanvas& C) { C.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, 2}); },
+       [](QPainter& P) { P.translate(3, 2); }},
+      {"mixed", [](TPainterCanvas& C) { C.SetRop2(R2_XORPEN); },
+       [](QPainter& P) { P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+      {"patterned", [&](TPainterCanvas& C) { C.SetBrush(TCanvasBrush{kGrip, bsSolid, pattern}); },
+       [&](QPainter& P) { P.setBrush(QBrush(pattern)); }},
+      {"other colours", [](TPainterCanvas&) {}, [](QPainter&) {}, kOther},
+      {"a box of other colours between, left of the surface",
+       [](TPainterCanvas& C) {
+         C.SetPen(Pen(kOther));
+         C.SetBrush(TCanvasBrush{kOther, bsSolid, {}});
+         C.Rectangle(-3, 2, 6, 11);
+         C.SetPen(Pen(kGrip));
+         C.SetBrush(TCanvasBrush{kGrip, bsSolid, {}});
+       },
+       [](QPainter& P) {
+         const QPen pen = P.pen();
+         const QBrush brush = P.brush();
+         QPen other = pen;
+         other.setColor(ToQColor(kOther));
+         P.setPen(other);
+         P.setBrush(QBrush(ToQColor(kOther)));
+         P.drawRect(QRect(-3, 2, 8, 8));
+         P.setPen(pen);
+         P.setBrush(brush);
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1407,26 +1495,35 @@ TEST(Canvas, GripShapesAfterThePainterWasHandedOutAndChangedAreThePaintersOwn)
     QImage theirs(48, 32, QImage::Format_RGB32);
     theirs.fill(Qt::white);
     QPainter p(&theirs);
-    // A box and an ellipse before the change take the fast ways.
+    QPen pen(ToQColor(kGrip), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(QBrush(ToQColor(kGrip)));
+    ours.Canvas->SetPen(Pen(kGrip));
+    ours.Canvas->SetBrush(TCanvasBrush{kGrip, bsSolid, {}});
+    // The run before the change takes the fast ways.
     for (int round = 0; round < 2; ++round) {
       const int x = 4 + 20 * round;
       if (round == 1) {
-        QPainter* native = ours.Canvas->NativePainter();
-        ASSERT_NE(native, nullptr);
-        c.Change(*native);
-        c.Change(p);
+        c.Ours(*ours.Canvas);
+        c.Theirs(p);
+        if (c.Colour != kGrip) {
+          ours.Canvas->SetPen(Pen(c.Colour));
+          ours.Canvas->SetBrush(TCanvasBrush{c.Colour, bsSolid, {}});
+          pen.setColor(ToQColor(c.Colour));
+          p.setPen(pen);
+          p.setBrush(QBrush(ToQColor(c.Colour)));
+        }
       }
-      ours.Canvas->SetPen(Pen(0x3060C0));
-      ours.Canvas->SetBrush(TCanvasBrush{0x3060C0, bsSolid, {}});
-      ours.Canvas->Rectangle(x, 4, x + 9, 13);
-      ours.Canvas->Ellipse(x, 16, x + 9, 25);
-      QPen pen(ToQColor(0x3060C0), 0);
-      pen.setCapStyle(Qt::FlatCap);
-      pen.setJoinStyle(Qt::MiterJoin);
-      p.setPen(pen);
-      p.setBrush(QBrush(ToQColor(0x3060C0)));
-      p.drawRect(QRect(x, 4, 8, 8));
-      p.drawEllipse(QRect(x, 16, 8, 8));
+      for (int k = 0; k < 3; ++k) {
+        ours.Canvas->Rectangle(x + 3 * k, 4 + 4 * k, x + 3 * k + 9, 13 + 4 * k);
+        p.drawRect(QRect(x + 3 * k, 4 + 4 * k, 8, 8));
+        if (k == 1) {
+          ours.Canvas->Ellipse(x, 22, x + 9, 31);
+          p.drawEllipse(QRect(x, 22, 8, 8));
+        }
+      }
     }
     p.end();
     ours.Canvas.reset();
