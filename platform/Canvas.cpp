@@ -311,21 +311,43 @@ struct TPainterCanvas::Impl {
   qint64 AreaImage = 0;
   TImagePixels AreaPixels;
   bool KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out);
-  // The pen, brush and mix the last box was filled straight into the image
-  // under (Rectangle): a box drawn next under the same ones, with the
-  // transform and painter as they were, is filled so without asking the
-  // pen, brush and painter again (a selection's grips are thousands of boxes
-  // alike); the area it may fill is asked as always. Cleared by a transform
-  // and by handing the painter out; a brush with a pattern never matches
-  // (its colour and style do not make it).
-  struct KeptBox {
+  // The pen, brush and mix the last grip box (Rectangle) or small ellipse
+  // (Ellipse) was set straight into the image under: a shape drawn next
+  // under the same ones, with the transform and painter as they were, is set
+  // so without putting the pen and brush on the painter or asking the
+  // painter again (a selection's grips are thousands of shapes alike); the
+  // area it may set is asked as always. Forgotten by a transform and by
+  // handing the painter out; a brush with a pattern never matches (its
+  // colour and style do not make it).
+  struct KeptGrip {
     bool Valid = false;
     TCanvasPen Pen;
     TColor BrushColor = 0;
     TBrushStyle BrushStyle = bsSolid;
     TRop2 Rop = R2_COPYPEN;
-    QRgb Rgb = 0;  // the box's pixels
-  } Box;
+    void Keep(const TCanvasPen& P, const TCanvasBrush& B, TRop2 R)
+    {
+      Valid = true;
+      Pen = P;
+      BrushColor = B.Color;
+      BrushStyle = B.Style;
+      Rop = R;
+    }
+    bool Matches(const TCanvasPen& P, const TCanvasBrush& B, TRop2 R) const
+    {
+      return Valid && Pen == P && BrushColor == B.Color && BrushStyle == B.Style && Rop == R;
+    }
+  };
+  KeptGrip Box, Oval;
+  QRgb BoxPixel = 0;  // the kept box's pixels
+  StampPen OvalPen;   // the kept ellipse's stamp colours
+  void ForgetKept() { Box.Valid = Oval.Valid = false; }
+  // Copies the stamp of a small ellipse (W x H at X1, Y1) in the colours of
+  // Sp into the pixels; false when some pixel of it lies outside the area
+  // that may be written straight into, or its stamp leaves any to the
+  // painter (then nothing is set).
+  bool StampDirect(const StampPen& Sp, bool HasClip, const TRegion& Clip, int32_t X1, int32_t Y1, int W,
+                   int H);
   // Sets the pixels a plain one-pixel pen (ThinPen without Dash) strokes
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
@@ -1067,7 +1089,7 @@ void TPainterCanvas::ApplyBrush(const TCanvasBrush& Brush)
   fBrush = Brush;
   d->BrushDirty = true;
   if (!Brush.Pattern.isNull())
-    d->Box.Valid = false;
+    d->ForgetKept();
 }
 
 void TPainterCanvas::SyncBrush()
@@ -1277,12 +1299,11 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   Normalise(X1, Y1, X2, Y2);
   // Under what the last box was filled under, a box that may be filled is
   // filled at once (the checks below would answer as they did then).
-  const Impl::KeptBox& kept = d->Box;
-  if (kept.Valid && !fPathOpen && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && kept.Pen == fPen &&
-      kept.BrushColor == fBrush.Color && kept.BrushStyle == fBrush.Style && kept.Rop == fRop2) {
+  if (!fPathOpen && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 &&
+      d->Box.Matches(fPen, fBrush, fRop2)) {
     QRect area;
     if (d->KeptDirectArea(fHasClip, fClip, area)) {
-      FillDirect(d->AreaPixels, QRect(X1, Y1, X2 - X1, Y2 - Y1), area, kept.Rgb);
+      FillDirect(d->AreaPixels, QRect(X1, Y1, X2 - X1, Y2 - Y1), area, d->BoxPixel);
       return;
     }
   }
@@ -1311,8 +1332,10 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     QRect area;
     if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area)) {
       FillDirect(d->AreaPixels, box, area, d->BoxRgb);
-      if (!d->HandedOut && fBrush.Pattern.isNull())
-        d->Box = Impl::KeptBox{true, fPen, fBrush.Color, fBrush.Style, fRop2, d->BoxRgb};
+      if (!d->HandedOut) {
+        d->Box.Keep(fPen, fBrush, fRop2);
+        d->BoxPixel = d->BoxRgb;
+      }
     } else {
       d->Painter.fillRect(box, d->Brush.color());
     }
@@ -1323,6 +1346,44 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     d->Painter.drawRect(QRect(X1, Y1, X2 - X1, Y2 - Y1));
   else
     d->Painter.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+bool TPainterCanvas::Impl::StampDirect(const StampPen& Sp, bool HasClip, const TRegion& Clip, int32_t X1,
+                                       int32_t Y1, int W, int H)
+{
+  QRect area;
+  if (!KeptDirectArea(HasClip, Clip, area))
+    return false;
+  const EllipseStamp& s = Stamp(W, H, Sp.Outline, Sp.Fill);
+  if (!s.Whole)
+    return false;
+  if (s.Used.isEmpty())
+    return true;
+  const QRect used = s.Used.translated(X1, Y1);
+  if (used.left() < area.left() || used.right() > area.right() || used.top() < area.top() ||
+      used.bottom() > area.bottom())
+    return false;
+  const uint32_t* colours = Sp.Colours;
+  const TImagePixels& pixel = AreaPixels;
+  const bool oneColour = !(Sp.Outline && Sp.Fill) || colours[1] == colours[2];
+  for (const EllipseStamp::Run& r : oneColour ? s.Rows : s.Runs) {
+    // Runs of a few pixels: stores that may overlap instead of a general
+    // fill (one to three pixels: the first, middle and last).
+    uint32_t* px = &pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y);
+    const uint32_t c = colours[r.Value];
+    const int n = r.N;
+    if (n < 4) {
+      px[0] = c;
+      px[n >> 1] = c;
+      px[n - 1] = c;
+      continue;
+    }
+    const uint32_t four[4] = {c, c, c, c};
+    for (int i = 0; i + 4 <= n; i += 4)
+      std::memcpy(px + i, four, sizeof four);
+    std::memcpy(px + n - 4, four, sizeof four);
+  }
+  return true;
 }
 
 void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
@@ -1336,6 +1397,12 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     return;
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
+    return;
+  // Under what the last small ellipse was stamped under, one that may be
+  // stamped is stamped at once (the checks below would answer as they did
+  // then).
+  if (X2 - X1 <= Impl::kStampLimit && Y2 - Y1 <= Impl::kStampLimit && d->Oval.Matches(fPen, fBrush, fRop2) &&
+      d->StampDirect(d->OvalPen, fHasClip, fClip, X1, Y1, X2 - X1, Y2 - Y1))
     return;
   SyncPen();
   SyncBrush();
@@ -1392,42 +1459,11 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
       sp.Colours[1] = brush.color().rgb();
       sp.Colours[2] = pen.color().rgb();
     }
-    if (!sp.Usable)
+    if (!sp.Usable || !d->Plain(fRop2) || !d->StampDirect(sp, fHasClip, fClip, X1, Y1, int(w), int(h)))
       return false;
-    const bool outline = sp.Outline, fill = sp.Fill;
-    if (!d->Plain(fRop2))
-      return false;
-    QRect area;
-    if (!d->KeptDirectArea(fHasClip, fClip, area))
-      return false;
-    const Impl::EllipseStamp& s = d->Stamp(int(w), int(h), outline, fill);
-    if (!s.Whole)
-      return false;
-    if (s.Used.isEmpty())
-      return true;
-    const QRect used = s.Used.translated(X1, Y1);
-    if (used.left() < area.left() || used.right() > area.right() || used.top() < area.top() ||
-        used.bottom() > area.bottom())
-      return false;
-    const uint32_t* colours = sp.Colours;
-    const TImagePixels& pixel = d->AreaPixels;
-    const bool oneColour = !(outline && fill) || colours[1] == colours[2];
-    for (const Impl::EllipseStamp::Run& r : oneColour ? s.Rows : s.Runs) {
-      // Runs of a few pixels: stores that may overlap instead of a general
-      // fill (one to three pixels: the first, middle and last).
-      uint32_t* px = &pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y);
-      const uint32_t c = colours[r.Value];
-      const int n = r.N;
-      if (n < 4) {
-        px[0] = c;
-        px[n >> 1] = c;
-        px[n - 1] = c;
-        continue;
-      }
-      const uint32_t four[4] = {c, c, c, c};
-      for (int i = 0; i + 4 <= n; i += 4)
-        std::memcpy(px + i, four, sizeof four);
-      std::memcpy(px + n - 4, four, sizeof four);
+    if (!d->HandedOut) {
+      d->Oval.Keep(fPen, fBrush, fRop2);
+      d->OvalPen = sp;
     }
     return true;
   };
@@ -1839,7 +1875,7 @@ void TPainterCanvas::SetWorldTransform(const TCanvasTransform& Transform)
   d->Nop = fRop2 == R2_NOP || d->Unmapped;
   d->Map = ToQTransform(Transform);
   d->Identity = Transform == TCanvasTransform{};
-  d->Box.Valid = false;
+  d->ForgetKept();
   d->Painter.setWorldTransform(d->Unmapped ? QTransform() : d->Map);
 }
 
@@ -2363,6 +2399,6 @@ QPainter* TPainterCanvas::NativePainter()
   d->PenOnPainter = false;
   d->BrushOnPainter = false;
   d->HandedOut = true;
-  d->Box.Valid = false;
+  d->ForgetKept();
   return d->Painter.isActive() ? &d->Painter : nullptr;
 }

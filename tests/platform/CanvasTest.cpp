@@ -1414,14 +1414,15 @@ TEST(Canvas, SmallEllipsesKeepThePaintersPixels)
 }
 
 // Grip boxes and small ellipses are written into the pixels only while the
-// painter draws plainly, and a box drawn under the pen, brush and mix of the
-// box before is filled as that one was only while nothing else changed. A
-// run of grips (boxes one after another, an ellipse between), then a change
+// painter draws plainly, and a shape drawn under the pen, brush and mix of
+// the one before is set as that one was only while nothing else changed. A
+// run of grips (boxes and ellipses one after another), then a change
 // made through the canvas (a clip, another clip, a transform, a mix, a
 // patterned brush of the same colour and style, other colours, a box of
 // other colours drawn by the painter) or made by whoever took the painter (a
-// transform, a mix, antialiasing), then the run again: the same calls on
-// QPainter in the same state set the same pixels.
+// transform, a mix, antialiasing, a mix after shapes drawn while taken),
+// then the run again: the same calls on QPainter in the same state set the
+// same pixels.
 TEST(Canvas, GripShapesAfterTheCanvasOrItsPainterChangedAreThePaintersOwn)
 {
   constexpr TColor kGrip = 0x3060C0, kOther = 0x20A040;
@@ -1450,6 +1451,19 @@ TEST(Canvas, GripShapesAfterTheCanvasOrItsPainterChangedAreThePaintersOwn)
       {"painter moved", handed(moved), moved},
       {"painter mixed", handed(mixed), mixed},
       {"painter smoothed", handed(smoothed), smoothed},
+      {"painter taken, then mixed",
+       [&](TPainterCanvas& C) {
+         QPainter* native = C.NativePainter();
+         ASSERT_NE(native, nullptr);
+         C.Rectangle(30, 4, 33, 7);
+         C.Ellipse(40, 2, 47, 9);
+         mixed(*native);
+       },
+       [&](QPainter& P) {
+         P.drawRect(QRect(30, 4, 2, 2));
+         P.drawEllipse(QRect(40, 2, 6, 6));
+         mixed(P);
+       }},
       {"clipped", [&](TPainterCanvas& C) { C.SelectClipRegion(&clip); },
        [](QPainter& P) { P.setClipRect(QRect(6, 2, 34, 28)); }},
       {"clipped again", [&](TPainterCanvas& C) {
@@ -1519,9 +1533,10 @@ TEST(Canvas, GripShapesAfterTheCanvasOrItsPainterChangedAreThePaintersOwn)
       for (int k = 0; k < 3; ++k) {
         ours.Canvas->Rectangle(x + 3 * k, 4 + 4 * k, x + 3 * k + 9, 13 + 4 * k);
         p.drawRect(QRect(x + 3 * k, 4 + 4 * k, 8, 8));
-        if (k == 1) {
-          ours.Canvas->Ellipse(x, 22, x + 9, 31);
-          p.drawEllipse(QRect(x, 22, 8, 8));
+        if (k >= 1) {
+          const int ex = x + 9 * (k - 1);
+          ours.Canvas->Ellipse(ex, 22, ex + 9, 31);
+          p.drawEllipse(QRect(ex, 22, 8, 8));
         }
       }
     }
