@@ -658,6 +658,9 @@ bool DirectArea(const QImage& Image, bool HasClip, const TRegion& Clip, QRect& A
 
 bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRect& Out)
 {
+  // Only a clip of several rectangles says no, whatever the image.
+  if (AreaKnown && !AreaDirect)
+    return false;
   const qint64 image = Image->cacheKey();
   if (!AreaKnown || AreaImage != image) {
     AreaDirect = DirectArea(*Image, HasClip, Clip, Area);
