@@ -1076,9 +1076,22 @@ void TPipe::ComputeLoads()
   }
   // The marks below the root stand from the last load pass over the same
   // tree order; the start-knot marks are made each pass (the riser marks
-  // read what the pass's riser walk set in between).
-  if (root && !reused)
+  // read what the pass's riser walk set in between). Over the order the
+  // first pass carried, the root's marks were made over it from the same
+  // ends and meter feeds, and nothing between writes them but the second
+  // pass's clearing of the side-building marks: only those are made again.
+  if (root && carried) {
+    for (size_t i = lookups.TreeOrder.size(); i-- > 0;) {
+      TPipePath* s = lookups.TreeOrder[i];
+      const TVane* v = lookups.TreeEnds[i].Vane;
+      bool side = !s->Downstream.empty();
+      for (const TPipePath* d : s->Downstream)
+        side = side && (d == s || d->SideBuildingOnly);
+      s->SideBuildingOnly = (v && v->Kind == 4) || side;
+    }
+  } else if (root && !reused) {
     MarkDownstream(root, false);
+  }
   lookups.MarksKept = lookups.TreeKept;
   for (const auto* starts : {&LiveLineStarts, &RiserStarts})
     for (TPipeKnot* k : *starts) {
