@@ -15,7 +15,15 @@
 #include "project/HesapTables.h"
 
 namespace {
-double RoundEvenTo(double X, double Scale) { return static_cast<double>(Round(X * Scale)) / Scale; }
+/// Round(X) as a double: the nearest integer, halves to even. Below 2^63 in
+/// magnitude that is nearbyint's answer, with -0 made 0 as Round's integer
+/// makes it; NaN and larger values take Round's saturation.
+inline double RoundEvenValue(double X)
+{
+  const double r = std::nearbyint(X);
+  return std::fabs(r) < 9223372036854775808.0 ? r + 0.0 : static_cast<double>(Round(X));
+}
+double RoundEvenTo(double X, double Scale) { return RoundEvenValue(X * Scale) / Scale; }
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -36,7 +44,7 @@ double TPipePath::GetHeightDiff() const
   return (GetStartKnot()->Z - GetEndKnot()->Z) * scale;
 }
 
-double TPipePath::GetHeightM() const { return static_cast<double>(Round(GetHeightDiff() / 10.0)) / 100.0; }
+double TPipePath::GetHeightM() const { return RoundEvenValue(GetHeightDiff() / 10.0) / 100.0; }
 
 // ---------------------------------------------------------------------------
 // Loss per metre and velocity
@@ -270,9 +278,10 @@ void CountFittingsWith(TPipePath& S, const TVane* EndVane, TPipePart* KnotVane, 
 {
   S.ValveReduction = 0;
   S.BoxReduction = false;
+  // An end fitting that is a valve is no regulator (no class is both).
   if (S.Owner)
-    CountPathFittings(S, EndVane, ClassCast<const TVane>(KnotVane), S.EndsAtRegulator(), MeterOut,
-                      StraightContinuations(S));
+    CountPathFittings(S, EndVane, ClassCast<const TVane>(KnotVane), !EndVane && S.EndFitting && S.EndsAtRegulator(),
+                      MeterOut, StraightContinuations(S));
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const
