@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 #include <vector>
 
@@ -49,19 +50,31 @@ double LengthOf(const std::vector<TPipePath*>& Segments)
 }
 
 /// Σ of the segments' fitting losses at the line's velocity, rounded; the
-/// first segment's velocity is FirstVelocity when given (InPass as for FlowAt).
+/// first segment's velocity is FirstVelocity at the flow FirstFlow when
+/// given (InPass as for FlowAt).
 double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
-                     const double* FirstVelocity = nullptr, bool InPass = false)
+                     const double* FirstVelocity = nullptr, double FirstFlow = 0, bool InPass = false)
 {
+  // A segment of the first one's pressure, size and material at the same
+  // flow (bit for bit) has its velocity: VelocityAt reads nothing else.
+  const TPipePath* first = Segments.empty() ? nullptr : Segments.front();
+  auto sameRates = [&](const TPipePath& S, double Flow) {
+    return FirstVelocity && S.Pressure == first->Pressure && S.DiameterIndex == first->DiameterIndex &&
+           S.IsCopper() == first->IsCopper() && std::bit_cast<uint64_t>(Flow) == std::bit_cast<uint64_t>(FirstFlow);
+  };
   double sum = 0;
   for (size_t i = 0; i < Segments.size(); ++i) {
     TPipePath* s = Segments[i];
-    if (s->IsMediumPressure())
+    if (s->IsMediumPressure()) {
       sum += 0.0;
-    else if (i == 0 && FirstVelocity)
+    } else if (i == 0 && FirstVelocity) {
       sum += s->FittingLossAt(*FirstVelocity);
-    else // VelocityOn
-      sum += s->FittingLossAt(Length > 0 ? VelocityAt(*s, FlowAt(*s, InPass), Length, Upstream) : -1);
+    } else if (!(Length > 0)) { // VelocityOn
+      sum += s->FittingLossAt(-1);
+    } else {
+      const double q = FlowAt(*s, InPass);
+      sum += s->FittingLossAt(sameRates(*s, q) ? *FirstVelocity : VelocityAt(*s, q, Length, Upstream));
+    }
   }
   return Rtd5(sum);
 }
@@ -272,16 +285,18 @@ double TPipe::GetLineTotalLoss(int32_t Line)
   // velocity (-1). The first segment's velocity and loss per metre come
   // from one walk over the pipe table's rows.
   const bool inPass = Lookups().LinksFromPass;
-  double velocity = -1, perMetre = -1;
-  if (first && length > 0)
-    LineRatesAt(*first, FlowAt(*first, inPass), length, upstream, velocity, perMetre);
+  double velocity = -1, perMetre = -1, flow = 0;
+  if (first && length > 0) {
+    flow = FlowAt(*first, inPass);
+    LineRatesAt(*first, flow, length, upstream, velocity, perMetre);
+  }
   const double friction = Rtd5((first ? perMetre : 0.0) * length);
   double total = 0;
   if (first && first->IsMediumPressure()) {
     total = Rtd5(friction);
   } else {
     const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, first ? &velocity : nullptr, inPass));
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, first && length > 0 ? &velocity : nullptr, flow, inPass));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;
