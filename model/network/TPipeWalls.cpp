@@ -370,7 +370,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
   TPlanWalls local;
   TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
   std::vector<TPipePath*> entries;
-  TLookups::StackWalk(*this, R, [&](TPipePath* s) {
+  auto descend = [&](TPipePath* s) {
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
@@ -400,9 +400,32 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     s->EntryRoom = room;
     entries.push_back(s);
     return false;
-  });
-  for (TPipePath* e : entries)
-    TLookups::ForEachBelow(*this, e, [](TPipePath* s) { s->InsideBuilding = true; });
+  };
+  // While the calculation pass keeps the load passes' tree order (Downstream
+  // a tree that stands), the walk and the subtrees below the entries are
+  // slices of it, in the same order.
+  const TLookups& l = Lookups();
+  const auto at = l.TreeStands && l.TreeKept && l.TreeOrder.size() == Paths.size()
+                      ? std::find(l.TreeOrder.begin(), l.TreeOrder.end(), R)
+                      : l.TreeOrder.end();
+  if (at == l.TreeOrder.end()) {
+    TLookups::StackWalk(*this, R, descend);
+    for (TPipePath* e : entries)
+      TLookups::ForEachBelow(*this, e, [](TPipePath* s) { s->InsideBuilding = true; });
+    return;
+  }
+  const auto& end = l.TreeEnd;
+  for (auto i = static_cast<size_t>(at - l.TreeOrder.begin()), last = static_cast<size_t>(end[i]); i < last;) {
+    const size_t found = entries.size();
+    if (descend(l.TreeOrder[i])) {
+      ++i;
+      continue;
+    }
+    if (entries.size() != found)
+      for (size_t j = i + 1; j < static_cast<size_t>(end[i]); ++j)
+        l.TreeOrder[j]->InsideBuilding = true;
+    i = static_cast<size_t>(end[i]);
+  }
 }
 
 void TPipe::MarkUnitEntries()
