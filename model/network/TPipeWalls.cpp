@@ -268,9 +268,10 @@ TPlanWalls& StepWalls(std::shared_ptr<TPlanWalls>& Kept, bool InScope, TPlanWall
   return *Kept;
 }
 
-/// The plan positions of a segment's start and end knots.
-TDoublePoint StartOf(const TPipePath* S) { return DoublePoint(S->GetStartKnot()->X, S->GetStartKnot()->Y); }
-TDoublePoint EndOf(const TPipePath* S) { return DoublePoint(S->GetEndKnot()->X, S->GetEndKnot()->Y); }
+/// The plan positions of a segment's start and end knots (DoublePoint's,
+/// made in place).
+TDoublePoint StartOf(const TPipePath* S) { return {S->GetStartKnot()->X, S->GetStartKnot()->Y, 0}; }
+TDoublePoint EndOf(const TPipePath* S) { return {S->GetEndKnot()->X, S->GetEndKnot()->Y, 0}; }
 
 /// The entry wall among the crossed walls of the segment's plans (in storey
 /// and wall order): the first outside wall, else the last wall crossed.
@@ -432,7 +433,8 @@ void TPipe::MarkUnitEntries()
 {
   MeterUnits.clear();
   TPlanWalls local;
-  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
+  TLookups& l = Lookups();
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
   std::vector<std::pair<TPipePath*, double>> stack;
   TLookups::TPartClasses classes;
   for (auto& part : Parts) {
@@ -457,7 +459,7 @@ void TPipe::MarkUnitEntries()
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      const std::span<TNet* const> plans = Lookups().PlansOf(*this, s);
+      const std::span<TNet* const> plans = l.PlansOf(*this, s);
       TNetPath* w = EntryWall(plans, walls, s);
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
@@ -511,7 +513,8 @@ IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
 void TPipe::CollectWallCrossings()
 {
   TPlanWalls local;
-  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
+  TLookups& l = Lookups();
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->WallCrossings.clear();
@@ -519,7 +522,7 @@ void TPipe::CollectWallCrossings()
       continue;
     const TDoublePoint a = StartOf(p);
     const TDoublePoint b = EndOf(p);
-    for (TNet* plan : Lookups().PlansAt(*this, i))
+    for (TNet* plan : l.PlansAt(*this, i))
       for (TNetPath* w : walls.Crossed(plan, a, b)) {
         TDoublePoint x = a;
         if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
@@ -566,7 +569,8 @@ bool TPipe::RunsAlongWalls(const TPipePath* S) const
 void TPipe::MarkExposedPaths()
 {
   TPlanWalls local;
-  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
+  TLookups& l = Lookups();
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->Exposed = false;
@@ -574,6 +578,6 @@ void TPipe::MarkExposedPaths()
       continue;
     if (p->Buried && !p->InsideBuilding)
       continue;
-    p->Exposed = !AlongWalls(Lookups().PlansAt(*this, i), walls, p);
+    p->Exposed = !AlongWalls(l.PlansAt(*this, i), walls, p);
   }
 }
