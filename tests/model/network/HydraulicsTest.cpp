@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "cad/foundation/VRUtils.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/network/THatWay.h"
 #include "platform/FormatSettings.h"
@@ -33,6 +34,10 @@ TEST_F(HydraulicsTest, LengthsAndHeights)
       {"knots 0.01 apart", {0.01, 0, 50}, 0, 0, 0},
       {"rising one unit", {0, 0, 51}, 0, 3.46, -3.46},
       {"falling one unit", {0, 0, 49}, 0, 3.46, 3.46},
+      // Rounds to -0, which comes out 0 as an integer would.
+      {"rising a hair", {0, 0, 50.001}, 0, 0, 0},
+      // Beyond 2^63 hundredths the rounding saturates.
+      {"out of range", {0, 0, -1e300}, 0, 9223372036854775808.0 / 100, 9223372036854775808.0 / 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -40,6 +45,7 @@ TEST_F(HydraulicsTest, LengthsAndHeights)
     s->UserLength = c.UserLength;
     EXPECT_DOUBLE_EQ(s->GetLengthM(), c.Metres);
     EXPECT_DOUBLE_EQ(s->GetHeightM(), c.Height);
+    EXPECT_EQ(std::signbit(s->GetHeightM()), c.Height < 0);
     EXPECT_DOUBLE_EQ(s->GetHeightLoss(), c.Height * 0.049);
     Net->DeletePath(s);
   }
@@ -299,6 +305,44 @@ TEST_F(HydraulicsTest, UpstreamLossFollowsTheParentLineAtTheSamePressure)
   // Behind a pressure change the upstream loss is 0.
   s2->Pressure = 300;
   EXPECT_DOUBLE_EQ(Net->GetUpstreamLoss(2), 0.0);
+}
+
+TEST_F(HydraulicsTest, LineTotalTakesEachSegmentsOwnVelocityForItsFittings)
+{
+  // A line of three bends, one flat at its end. The total loss takes the
+  // first segment's velocity for a later one only where that one's size,
+  // pressure, material and flow are the first's; the fitting loss alone
+  // asks every segment's velocity, so the two always agree.
+  struct Case {
+    const char* Name;
+    void (*Change)(TPipePath&);
+  };
+  const Case cases[] = {
+      {"all alike", [](TPipePath&) {}},
+      {"smaller size", [](TPipePath& S) { S.DiameterIndex = 1; }},
+      {"22 mbar", [](TPipePath& S) { S.Pressure = 22; }},
+      {"copper", [](TPipePath& S) { S.CounterFlag = true; }},
+      {"more flow", [](TPipePath& S) { S.ExtraFlow = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 3, 0);
+    TPipePath* s2 = To(s1->Knot2, 3, 3);
+    TPipePath* s3 = To(s2->Knot2, 6, 3);
+    Vane(s3, 1);
+    Net->Recalculate(false, false);
+    ASSERT_EQ(s2->LineNo, s1->LineNo);
+    ASSERT_EQ(s2->FittingCounts[zDirsek], 1);
+    const double before = s2->GetVelocity();
+    c.Change(*s2);
+    const int32_t line = s1->LineNo;
+    const double total = Net->GetLineTotalLoss(line);
+    EXPECT_EQ(total, RoundToDecimals(5, Net->GetLineHeightLoss(line) + Net->GetLineFrictionLoss(line) +
+                                            Net->GetLineFittingLoss(line)));
+    if (&c != &cases[0])
+      EXPECT_NE(s2->GetVelocity(), before);
+  }
 }
 
 TEST_F(HydraulicsTest, LimitCheckPassesAtTheLimit)
