@@ -340,8 +340,9 @@ TEST_F(HydraulicsTest, LineTotalTakesEachSegmentsOwnVelocityForItsFittings)
     const double total = Net->GetLineTotalLoss(line);
     EXPECT_EQ(total, RoundToDecimals(5, Net->GetLineHeightLoss(line) + Net->GetLineFrictionLoss(line) +
                                             Net->GetLineFittingLoss(line)));
-    if (&c != &cases[0])
+    if (&c != &cases[0]) {
       EXPECT_NE(s2->GetVelocity(), before);
+    }
   }
 }
 
