@@ -302,9 +302,10 @@ struct TPainterCanvas::Impl {
     uint32_t Colours[3] = {};
   } StampPenNow;
   // What DirectArea answered for the image and the clip, kept until the clip
-  // changes (or the image's size does): grip markers ask it for every box.
-  // The image's pixels are kept with it, until the image's data changes
-  // (its cache key: another size or buffer, or a detach).
+  // changes or the image's data does (its cache key: another size or
+  // buffer, or a detach); a "no" for a clip of several rectangles is kept
+  // whatever the image. Grip markers ask it for every box. The image's
+  // pixels are kept with it.
   bool AreaKnown = false;
   bool AreaDirect = false;
   QRect Area;
@@ -317,7 +318,7 @@ struct TPainterCanvas::Impl {
   // so without putting the pen and brush on the painter or asking the
   // painter again (a selection's grips are thousands of shapes alike); the
   // area it may set is asked as always. Forgotten by a transform and by
-  // handing the painter out; a brush with a pattern never matches (its
+  // handing the painter out, and by setting a brush with a pattern (its
   // colour and style do not make it).
   struct KeptGrip {
     bool Valid = false;
@@ -672,10 +673,6 @@ bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRe
   return AreaDirect;
 }
 
-namespace {
-
-}  // namespace
-
 bool TPainterCanvas::Impl::AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPoint A, QPoint B)
 {
   QRect inside;
@@ -841,12 +838,11 @@ void TPainterCanvas::PutPixels()
 namespace {
 // Fills Box, cut by Area, with an opaque colour: what the painter's fill of
 // it in its default mix leaves on a 32-bit image.
-void FillDirect(const TImagePixels& Pixels, const QRect& Box, const QRect& Area, QRgb Color)
+void FillDirect(const TImagePixels& pixel, const QRect& Box, const QRect& Area, QRgb Color)
 {
   const QRect r = Meet(Box, Area);
   if (r.isEmpty())
     return;
-  const TImagePixels& pixel = Pixels;
   const int w = r.width();
   if (w >= 4 && w <= 8) {
     // A grip's row (four to eight pixels): four pixels from each end, the
@@ -1300,10 +1296,12 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
   NoteDrawing(this, fPathOpen);
   Normalise(X1, Y1, X2, Y2);
+  // A box an outline in the fill's colour covers as a fill does (one
+  // starting left of or above the surface loses its last corner pixel).
+  const bool fillable = X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2;
   // Under what the last box was filled under, a box that may be filled is
   // filled at once (the checks below would answer as they did then).
-  if (!fPathOpen && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 &&
-      d->Box.Matches(fPen, fBrush, fRop2)) {
+  if (!fPathOpen && fillable && d->Box.Matches(fPen, fBrush, fRop2)) {
     QRect area;
     if (d->KeptDirectArea(fHasClip, fClip, area)) {
       FillDirect(d->AreaPixels, QRect(X1, Y1, X2 - X1, Y2 - Y1), area, d->BoxPixel);
@@ -1330,7 +1328,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
                  d->Pen.color() == d->Brush.color() && d->Brush.color().alpha() == 255;
     d->BoxRgb = d->Brush.color().rgb();
   }
-  if (fRaster && X1 >= 0 && Y1 >= 0 && X2 - X1 >= 2 && Y2 - Y1 >= 2 && d->BoxFill == 1 && d->Plain(fRop2)) {
+  if (fRaster && fillable && d->BoxFill == 1 && d->Plain(fRop2)) {
     const QRect box(X1, Y1, X2 - X1, Y2 - Y1);
     QRect area;
     if (d->Direct && d->KeptDirectArea(fHasClip, fClip, area)) {
