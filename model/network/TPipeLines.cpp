@@ -296,7 +296,8 @@ double TPipe::GetLineTotalLoss(int32_t Line)
     total = Rtd5(friction);
   } else {
     const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, first && length > 0 ? &velocity : nullptr, flow, inPass));
+    const double* firstVelocity = first && length > 0 ? &velocity : nullptr;
+    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;

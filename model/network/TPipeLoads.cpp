@@ -1007,9 +1007,9 @@ void TPipe::ComputeLoads()
   // last load pass's when it mapped the same list.
   bool mapped = flat;
   // The second calculation pass's first load pass over the order and ends
-  // the first pass left, all of it below the root (whose marks below are
-  // made afresh from them, every mark of every segment), its line numbers
-  // starting the first sums where they did: it would settle as the first
+  // the first pass left, all of it below the root (whose marks below stand
+  // from the first pass but for the side-building marks, made again), its
+  // line numbers starting the first sums where they did: it would settle as the first
   // pass last did, over the list that pass mapped, and finds the counts as
   // its last load pass left them, cleared (see docs/recalculation.md).
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
@@ -1038,8 +1038,8 @@ void TPipe::ComputeLoads()
     P.ClearAppliances();
   };
   for (auto& p : Paths) {
-    // Nothing to map or clear (a load pass over the carried order makes
-    // every segment's marks below the root).
+    // Nothing to map or clear (over the carried order the marks below the
+    // root stand from the first pass, the side-building marks made again).
     if (mapKept && countsClear)
       break;
     if (mapped && !mapKept) {
@@ -1080,7 +1080,7 @@ void TPipe::ComputeLoads()
   // first pass carried, the root's marks were made over it from the same
   // ends and meter feeds, and nothing between writes them but the second
   // pass's clearing of the side-building marks: only those are made again.
-  if (root && carried) {
+  if (root && carried && mapKept) {
     for (size_t i = lookups.TreeOrder.size(); i-- > 0;) {
       TPipePath* s = lookups.TreeOrder[i];
       const TVane* v = lookups.TreeEnds[i].Vane;
