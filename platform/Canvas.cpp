@@ -213,16 +213,6 @@ bool canvas_mark::Untouched(const TCanvas& Canvas)
 
 void canvas_mark::Forget() { tMarked.fill(nullptr); }
 
-namespace {
-// The points canvas_line::Stroke hands to the painter canvas's StrokePath.
-struct THandedLine {
-  const TCanvas* Canvas = nullptr;
-  const TPoint* Points = nullptr;
-  size_t Count = 0;
-};
-thread_local THandedLine tHanded;
-}  // namespace
-
 bool canvas_line::Takes(const TCanvas& Canvas)
 {
   return typeid(Canvas) == typeid(TPainterCanvas) && !Canvas.PathOpen();
@@ -238,9 +228,7 @@ void canvas_line::Stroke(TCanvas& Canvas, const TPoint* Points, size_t Count)
     Canvas.StrokePath();
     return;
   }
-  tHanded = THandedLine{&Canvas, Points, Count};
-  Canvas.StrokePath();
-  tHanded.Canvas = nullptr;
+  static_cast<TPainterCanvas&>(Canvas).StrokeRun(Points, Count);
 }
 
 namespace {
@@ -1676,33 +1664,36 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
   return true;
 }
 
+void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
+{
+  // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
+  // and a run the path made of them would be stroked as (an open run of
+  // straight segments between whole pixels under the plain one-pixel pen,
+  // see StrokePath) is stroked so without the path; any other is stroked
+  // from the path they make.
+  NoteDrawing(this);
+  fPath = QPainterPath();
+  fPenPos = Points[Count - 1];
+  d->DashPhase = 0;
+  if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(Points, Count)) {
+    if (d->Polyline.size() == 2 && d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1]))
+      return;
+    SyncPen();
+    DevicePainting dp(d->Painter);
+    d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
+    return;
+  }
+  fPathOpen = true;
+  TPainterCanvas::MoveTo(Points[0].X, Points[0].Y);
+  for (size_t i = 1; i < Count; ++i)
+    TPainterCanvas::LineTo(Points[i].X, Points[i].Y);
+  fPathOpen = false;
+  TPainterCanvas::StrokePath();
+}
+
 void TPainterCanvas::StrokePath()
 {
   NoteDrawing(this, fPathOpen);
-  if (tHanded.Canvas == this) {
-    // Points handed over (canvas_line::Stroke): the canvas is left as
-    // BeginPath, MoveTo, LineTo and EndPath leave it, and a run the path
-    // made of them would be stroked as (an open run of straight segments
-    // between whole pixels under the plain one-pixel pen, below) is stroked
-    // so without the path; any other is stroked from the path they make.
-    const THandedLine run = std::exchange(tHanded, THandedLine{});
-    fPath = QPainterPath();
-    fPenPos = run.Points[run.Count - 1];
-    d->DashPhase = 0;
-    if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(run.Points, run.Count)) {
-      if (d->Polyline.size() == 2 && d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1]))
-        return;
-      SyncPen();
-      DevicePainting dp(d->Painter);
-      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
-      return;
-    }
-    fPathOpen = true;
-    TPainterCanvas::MoveTo(run.Points[0].X, run.Points[0].Y);
-    for (size_t i = 1; i < run.Count; ++i)
-      TPainterCanvas::LineTo(run.Points[i].X, run.Points[i].Y);
-    fPathOpen = false;
-  }
   if (fPathOpen)
     return;
   QPainterPath path = std::move(fPath);

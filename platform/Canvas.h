@@ -359,6 +359,12 @@ public:
   bool SupportsRasterOps() const override { return fRaster; }
   QPainter* NativePainter() override;
 
+  /// Strokes the open run of straight lines through Points (Count >= 2, no
+  /// path open) as BeginPath, MoveTo to the first, LineTo to each next,
+  /// EndPath and StrokePath would, and leaves the canvas as they leave it.
+  /// Figures reach it through canvas_line::Stroke (platform/CanvasLine.h).
+  void StrokeRun(const TPoint* Points, size_t Count);
+
 private:
   // The state changes themselves, shared by the public calls and RestoreDC
   // (so that restoring is not mistaken for new calls by a derived canvas).

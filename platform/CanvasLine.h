@@ -3,9 +3,10 @@
 //
 // A figure's line or open polyline is a path of straight segments
 // (BeginPath, MoveTo, LineTo, EndPath) that StrokePath reads back as its
-// points; a painter canvas takes the points themselves instead, and strokes
-// them as it would have stroked the path. A derived canvas (a recording, a
-// vector or metafile canvas) sees the path's calls as before.
+// points; a painter canvas takes the points themselves instead
+// (TPainterCanvas::StrokeRun), and strokes them as it would have stroked the
+// path. A derived canvas (a recording, a vector or metafile canvas) sees the
+// path's calls as before.
 
 #include <cstddef>
 #include <cstdint>
