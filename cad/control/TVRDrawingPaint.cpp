@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "cad/control/FigureWalk.h"
@@ -35,6 +36,7 @@
 #include "cad/figures/TText.h"
 #include "cad/figures/TVertex.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRMarkerRun.h"
 #include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/CanvasMark.h"
@@ -825,6 +827,41 @@ void TVRDrawing::DrawSelectedFigures()
   }
 }
 
+namespace {
+
+/// Whether a figure's class draws its grips as markers of the grip walk's
+/// run and nothing else without interrupting it first: these classes
+/// exactly, whose grip drawing is the figure's own (DrawFigureHandles) or
+/// the polyline's. A class derived from them may draw more (the network's
+/// figures draw their selected parts after their grips): not vouched for.
+/// Answered once per class of a walk.
+class TGripRunClasses {
+public:
+  bool DrawsGripsOnly(const TFigure& Figure)
+  {
+    const std::type_info* c = &typeid(Figure);
+    for (size_t i = 0; i < fCount; ++i)
+      if (fKnown[i].Class == c)
+        return fKnown[i].Only;
+    const bool only = *c == typeid(TLine) || *c == typeid(TArc) || *c == typeid(TCircle) || *c == typeid(TRectangle) ||
+                      *c == typeid(TText) || *c == typeid(TFigureGrp) || *c == typeid(TPolyline) ||
+                      *c == typeid(TVertex);
+    if (fCount < std::size(fKnown))
+      fKnown[fCount++] = {c, only};
+    return only;
+  }
+
+private:
+  struct TKnown {
+    const std::type_info* Class;
+    bool Only;
+  };
+  TKnown fKnown[16];
+  size_t fCount = 0;
+};
+
+} // namespace
+
 void TVRDrawing::DrawHandles()
 {
   TVRDrawEngine* engine = GetDrawEngine();
@@ -851,6 +888,10 @@ void TVRDrawing::DrawHandles()
     BindEngineToBackground();
   }
   ClipToDrawingArea(*canvas);
+  // The grips of figures of the classes that draw nothing else among them
+  // are one run of markers; any other figure's drawing interrupts it.
+  TGripRun run(*engine);
+  TGripRunClasses classes;
   for (size_t i = 0; i < roots.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its grip
     // list apart: both are fetched a few ahead.
@@ -858,7 +899,14 @@ void TVRDrawing::DrawHandles()
     TFigure* f = roots[i];
     if (f->Layer && f->Layer->State == lsHidden)
       continue;
+    const bool inRun = classes.DrawsGripsOnly(*f);
+    if (inRun)
+      run.Vouch(f);
+    else
+      run.Interrupt();
     f->DrawHandles(*engine, IsFigureGrayed(f));
+    if (!inRun)
+      run.Interrupt();
   }
   ClearClip(*canvas);
 }

@@ -111,14 +111,22 @@ TModPoint* ModPointAt(const std::vector<TModPoint*>& List, double X, double Y, d
 
 void DrawFigureHandles(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
 {
+  // The grip walk's run when it vouched for this figure, else one of its own.
+  TMarkerRun* walk = TGripRun::For(&Figure, Engine);
   if (Figure.Selected()) {
-    TMarkerRun run(Engine);
+    TMarkerRun own(Engine);
+    TMarkerRun& run = walk ? *walk : own;
     for (const TModPoint* g : Figure.Handles) {
       if (!g || (g->DetailOnly && !Figure.InDetail) || !g->Visible)
         continue;
       run.Draw(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
     }
   }
+  if (Figure.AttachedFigures.empty())
+    return;
+  // Attached figures of any class draw as they will.
+  if (walk)
+    walk->Interrupt();
   for (auto& f : Figure.AttachedFigures)
     f->DrawHandles(Engine, Grayed);
 }

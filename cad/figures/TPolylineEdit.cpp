@@ -114,41 +114,50 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
     TFigure::DrawHandles(Engine, Grayed);
     return;
   }
+  // The grip walk's run when it vouched for this polyline, else one of its
+  // own; either is interrupted before anything else is drawn.
+  TMarkerRun* walk = TGripRun::For(static_cast<const TFigure*>(this), Engine);
   if (Selected()) {
     const TColor color = Grayed ? clSilver : clRed;
-    TMarkerRun run(Engine);
+    TMarkerRun own(Engine);
+    TMarkerRun& run = walk ? *walk : own;
     for (const TModPoint* g : Handles) {
       if (!g || !g->Visible || (g->DetailOnly && !InDetail))
         continue;
       if (g->Kind == gkVertex || g->Kind == gkBox) {
         if (g->Index == ActiveVertex && PointCount >= 2) {
           const TDoublePoint n = GetPoint(NextVertex(g->Index));
-          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
           run.Interrupt();
+          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
         }
         run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
       } else if (g->Kind == gkCurveHandle) {
         const int32_t v = g->Index / 10;
         if (v == ActiveVertex) {
           const TDoublePoint p = GetPoint(v);
+          run.Interrupt();
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, p.X, p.Y, PenStyle, rsNone, 0, 0, false);
-          run.Interrupt();
         }
       } else if (g->Kind == gkArcCentre) {
         if (g->Index == ActiveVertex) {
           const TDoublePoint v = GetPoint(g->Index);
           const TDoublePoint w = GetPoint(NextVertex(g->Index));
+          run.Interrupt();
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, v.X, v.Y, psSolid, rsNone, 0, 0, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, w.X, w.Y, psSolid, rsNone, 0, 0, false);
-          run.Interrupt();
         }
       } else {
         run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
       }
     }
   }
+  if (AttachedFigures.empty())
+    return;
+  // Attached figures of any class draw as they will.
+  if (walk)
+    walk->Interrupt();
   for (auto& f : AttachedFigures)
     f->DrawHandles(Engine, Grayed);
 }

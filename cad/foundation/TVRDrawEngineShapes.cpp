@@ -20,6 +20,19 @@ void Note(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 void Draw(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size, bool XorMode);
 void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size);
 bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
+
+// RoundDeviceCoord inline, with casts where it calls the library's trunc:
+// a run maps thousands of grips. Within the device range a cast truncates
+// as trunc does; beyond it (and for NaN) the answer is the range's end.
+inline int32_t RoundedCoord(double V)
+{
+  constexpr double limit = kMaxDeviceCoord;
+  if (!(V > -limit))
+    return -kMaxDeviceCoord;
+  if (V >= limit)
+    return kMaxDeviceCoord;
+  return V > 0 ? static_cast<int32_t>(V + 0.5) : -static_cast<int32_t>(0.5 - V);
+}
 }  // namespace marker_run
 
 // Dashed lines: stroke and gap lengths in world units.
@@ -383,7 +396,7 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   if (fMapped) {
     double x = X, y = Y;
     fMap.Apply(x, y);
-    d = RoundPoint(x, y);
+    d = TPoint{marker_run::RoundedCoord(x), marker_run::RoundedCoord(y)};
   } else {
     d = fEngine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   }
@@ -399,6 +412,21 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
   fColor = Color;
   fXorMode = XorMode;
+}
+
+namespace {
+// The innermost grip walk's run on this thread.
+thread_local TGripRun* gGripRun = nullptr;
+}  // namespace
+
+TGripRun::TGripRun(TVRDrawEngine& Engine) : fRun(Engine), fOuter(gGripRun) { gGripRun = this; }
+
+TGripRun::~TGripRun() { gGripRun = fOuter; }
+
+TMarkerRun* TGripRun::For(const void* Figure, const TVRDrawEngine& Engine)
+{
+  TGripRun* walk = gGripRun;
+  return walk && Figure && walk->fFigure == Figure && &walk->fRun.fEngine == &Engine ? &walk->fRun : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,7 @@ public:
   }
 
 private:
+  friend class TGripRun;
   TVRDrawEngine& fEngine;
   bool fMapKnown = false;  // whether the engine's map was looked at
   bool fMapped = false;    // whether fMap is the engine's map
@@ -42,4 +43,39 @@ private:
   bool fKept = false;
   TColor fColor = clNone;
   bool fXorMode = false;
+};
+
+/// One run for the grips of many figures drawn one after another (the
+/// drawing's grip walk), so that a figure's first marker skips the state
+/// check when the figure before left that state. While it lives, a figure
+/// the walk vouched for draws its grips as markers of this run (For); the
+/// walk vouches only for figures whose classes draw nothing else among their
+/// grips without interrupting the run first, and interrupts it after any
+/// other figure. Walks nest (the innermost is asked).
+class TGripRun {
+public:
+  explicit TGripRun(TVRDrawEngine& Engine);
+  ~TGripRun();
+  TGripRun(const TGripRun&) = delete;
+  TGripRun& operator=(const TGripRun&) = delete;
+
+  /// Figure's grips (a figure, as the address of its figure base) are drawn
+  /// next, as markers of this run.
+  void Vouch(const void* Figure) { fFigure = Figure; }
+  /// Something else may be drawn next: no figure is vouched for.
+  void Interrupt()
+  {
+    fFigure = nullptr;
+    fRun.Interrupt();
+  }
+  /// The run Figure's grips continue on Engine: the innermost walk's when
+  /// it vouched for Figure on that engine, else null (the figure draws a
+  /// run of its own). A figure that draws anything else, other figures'
+  /// grips among it, interrupts the run it was given first.
+  static TMarkerRun* For(const void* Figure, const TVRDrawEngine& Engine);
+
+private:
+  TMarkerRun fRun;
+  const void* fFigure = nullptr;
+  TGripRun* fOuter;
 };

@@ -206,6 +206,89 @@ TEST_F(TVRDrawingPaintTest, GripsAreDrawnOverTheCleanPageOnly)
   EXPECT_NE(painted, D->BackgroundImage());
 }
 
+/// A line that leaves the engine's pen and brush yellow after its grips, as
+/// a class drawing marks of its own after its grips does.
+class TGripsThenYellow : public TLine {
+public:
+  using TLine::TLine;
+  void DrawHandles(TVRDrawEngine& Engine, bool Grayed) override
+  {
+    TLine::DrawHandles(Engine, Grayed);
+    Engine.SetPen(1, psSolid, clYellow);
+    Engine.SetBrush(clYellow, bsSolid);
+  }
+};
+
+TEST(TVRDrawingPaintGrips, GripsDrawnAsOneRunLookAsEachFigureDrawingItsOwn)
+{
+  // The drawing's grip walk draws the grips of figures one after another as
+  // one run of markers; each picture must be that of every figure drawing
+  // its grips with a run of its own, whatever a figure draws between them.
+  enum TKind { Line, Yellow, LineWithYellowAttached, Polyline };
+  struct TCase {
+    const char* Name;
+    std::vector<TKind> Figures;
+  };
+  const TCase cases[] = {
+      {"lines", {Line, Line, Line}},
+      {"a class drawing after its grips between lines", {Line, Yellow, Line}},
+      {"an attached figure drawing after the grips", {LineWithYellowAttached, Line}},
+      {"polylines drawing to their active vertex", {Polyline, Line, Polyline, Line}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVectrune d;
+    SetUpSmallView(d);
+    d.SetRecordUndo(false);
+    std::vector<TFigure*> figures;
+    for (size_t i = 0; i < c.Figures.size(); ++i) {
+      const double x = 20 + 80 * double(i);
+      switch (c.Figures[i]) {
+      case Line:
+      case LineWithYellowAttached: {
+        auto l = std::make_unique<TLine>(1, x, 20, x + 50, 60, psSolid, clBlack, rsNone, d.GetLayer(0), 1, &d);
+        if (c.Figures[i] == LineWithYellowAttached)
+          l->AttachOwned(std::make_unique<TGripsThenYellow>(1, x, 70, x + 50, 80, psSolid, clBlack, rsNone,
+                                                            d.GetLayer(0), 1, &d));
+        figures.push_back(d.AddFigure(std::move(l)));
+        break;
+      }
+      case Yellow:
+        figures.push_back(d.AddFigure(std::make_unique<TGripsThenYellow>(1, x, 20, x + 50, 60, psSolid, clBlack,
+                                                                         rsNone, d.GetLayer(0), 1, &d)));
+        break;
+      case Polyline:
+        d.AddPolyline(0, {TDoublePoint{x, 20, 0}, TDoublePoint{x + 40, 30, 0}, TDoublePoint{x + 20, 60, 0}}, 1,
+                      psSolid, clBlack, rsNone, bsClear, clWhite, false, false);
+        figures.push_back(d.GetFigure(d.FigureCount() - 1));
+        break;
+      }
+    }
+    d.FitToWindow();
+    for (TFigure* f : figures)
+      d.SelectFigure(f);
+    d.PaintNow();
+    ASSERT_TRUE(d.RestoreCleanImage());
+    const QImage clean = d.BackgroundImage().copy();
+    d.DrawHandles();
+    const QImage walked = d.BackgroundImage().copy();
+    ASSERT_TRUE(d.RestoreCleanImage());
+    TCanvas& canvas = *d.BackgroundCanvas();
+    d.BindEngineToBackground();
+    d.ClipToDrawingArea(canvas);
+    for (TFigure* f : figures)
+      f->DrawHandles(*d.GetDrawEngine(), false);
+    d.ClearClip(canvas);
+    const QImage own = d.BackgroundImage().copy();
+    EXPECT_NE(own, clean);
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        differing += own.pixel(x, y) != walked.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(TVRDrawingPaintArcs, AnArcLeftOutOfTheViewStoresWhatItsDrawingStores)
 {
   // The same arcs painted in view and out of it (zoomed to a far corner,

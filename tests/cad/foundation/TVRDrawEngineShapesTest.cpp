@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/TVRMarkerRun.h"
 #include "cad/foundation/TVRSurfaceMap.h"
+#include "cad/foundation/VRIntPoints.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/cad/foundation/EngineBench.h"
 
@@ -295,8 +297,15 @@ TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEngine
       {"top left, halves", map(0.5, true, true, {0.5, -0.5})},
       {"bottom right, odd scale", map(1.37, false, false, {0.25, 0.75})},
       {"bottom left, small scale", map(0.1, true, false, {-0.5, 0.5})},
+      {"top left, negative halves", map(1, true, true, {-0.5, -0.5})},
   };
-  const TDoublePoint points[] = {{0, 0}, {1, 3}, {7.3, 11.1}, {33, 41}, {-5, 60.5}, {101, 99}, {0.7, 0.3}};
+  // Besides points inside: points on negative half pixels (rounded away
+  // from zero), on the device range's edge, far beyond it and not a number.
+  constexpr double edge = kMaxDeviceCoord;
+  const TDoublePoint points[] = {{0, 0},          {1, 3},       {7.3, 11.1},         {33, 41},
+                                 {-5, 60.5},      {101, 99},    {0.7, 0.3},          {-40, -43},
+                                 {-36, -18},      {edge - 35, -edge - 17},           {-edge - 35.25, edge - 16.75},
+                                 {-1.0e12, 1.0e12}, {std::numeric_limits<double>::quiet_NaN(), 5}};
   // How often the view was asked for its map: once by a run that maps the
   // points itself.
   static int asked = 0;
@@ -357,6 +366,35 @@ TEST(TVRDrawEngineShapes, AMarkerRunInterruptedForAnotherMapMapsWithThatOne)
   markers.Draw(0, clBlue, 20, 30, 0, 4, false);
   oneByOne.Engine.DrawMarker(0, clBlue, 20, 30, 0, 4, false);
   EXPECT_EQ(byRun.Canvas.Calls(), oneByOne.Canvas.Calls());
+}
+
+TEST(TVRDrawEngineShapes, AGripWalksRunGoesToTheFigureItVouchedForOnItsEngineOnly)
+{
+  Bench a, b;
+  const int first = 0, second = 0;  // two figures, by address
+  EXPECT_EQ(TGripRun::For(&first, a.Engine), nullptr);
+  {
+    TGripRun walk(a.Engine);
+    EXPECT_EQ(TGripRun::For(&first, a.Engine), nullptr);
+    walk.Vouch(&first);
+    TMarkerRun* run = TGripRun::For(&first, a.Engine);
+    EXPECT_NE(run, nullptr);
+    EXPECT_EQ(TGripRun::For(&second, a.Engine), nullptr);
+    EXPECT_EQ(TGripRun::For(&first, b.Engine), nullptr);
+    EXPECT_EQ(TGripRun::For(nullptr, a.Engine), nullptr);
+    {
+      // A walk within a walk (another drawing's grips) is the one asked.
+      TGripRun inner(b.Engine);
+      inner.Vouch(&second);
+      EXPECT_EQ(TGripRun::For(&first, a.Engine), nullptr);
+      EXPECT_NE(TGripRun::For(&second, b.Engine), nullptr);
+    }
+    EXPECT_EQ(TGripRun::For(&first, a.Engine), run);
+    walk.Interrupt();
+    EXPECT_EQ(TGripRun::For(&first, a.Engine), nullptr);
+    walk.Vouch(&first);
+  }
+  EXPECT_EQ(TGripRun::For(&first, a.Engine), nullptr);
 }
 
 TEST(TVRDrawEngineShapes, CircleRegionIsTheEllipseOfItsBox)
