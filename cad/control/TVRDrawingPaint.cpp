@@ -1178,22 +1178,31 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
   // surface. Rounding to whole numbers and cutting to whole-number limits
   // commute, so each bound is cut first and then rounded by truncation
   // (exact within the surface), without a library call per bound: a
-  // rectangle over a large drawing collects tens of thousands of areas.
-  auto low = [](double V, int32_t Size) { return static_cast<int32_t>(std::clamp(V, 0.0, double(Size))); };
+  // rectangle over a large drawing collects tens of thousands of areas. An
+  // area whose high side is at or before -1 or whose low side is at or after
+  // the surface's size is empty; otherwise each bound needs only the cut on
+  // its other side.
   auto high = [](double V, int32_t Size) {
-    const double v = std::clamp(V, -1.0, double(Size));
+    const double v = std::min(V, double(Size));
     const int32_t t = static_cast<int32_t>(v);
-    return std::clamp((double(t) < v ? t + 1 : t) + 1, 0, Size);
+    return std::min((double(t) < v ? t + 1 : t) + 1, Size);
+  };
+  // The area of finite sides; the whole surface for any other.
+  auto area = [&](double L, double T, double R, double B, bool Finite) {
+    TRect c{0, 0, w, h};
+    if (Finite) {
+      if (R <= -1 || B <= -1 || L >= w || T >= h)
+        return;
+      c = TRect{L > 0 ? static_cast<int32_t>(L) : 0, T > 0 ? static_cast<int32_t>(T) : 0, high(R, w), high(B, h)};
+    }
+    if (c.Right > c.Left && c.Bottom > c.Top)
+      Out.push_back(c);
   };
   // The area of the surface points (X1, Y1) and (X2, Y2).
   auto add = [&](double X1, double Y1, double X2, double Y2, double Pad) {
     const double l = std::min(X1, X2) - Pad, t = std::min(Y1, Y2) - Pad;
     const double r = std::max(X1, X2) + Pad, b = std::max(Y1, Y2) + Pad;
-    TRect c{0, 0, w, h};
-    if (std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b))
-      c = TRect{low(l, w), low(t, h), high(r, w), high(b, h)};
-    if (c.Right > c.Left && c.Bottom > c.Top)
-      Out.push_back(c);
+    area(l, t, r, b, std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b));
   };
   CompactGrips();
   Out.reserve(Out.size() + fGrips.size() + fSelection.size());
@@ -1203,7 +1212,9 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     // A grip is one point: mapped once.
     double x = g->X, y = g->Y;
     map.Apply(x, y);
-    add(x, y, x, y, std::max(g->Size, 0) + GripReach);
+    // Its sides are finite when it is (the pad is small).
+    const double pad = std::max(g->Size, 0) + GripReach;
+    area(x - pad, y - pad, x + pad, y + pad, std::isfinite(x) && std::isfinite(y));
   }
   for (size_t i = 0; i < fSelection.size(); ++i) {
     PrefetchSelected(fSelection, i, true);

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 
@@ -270,10 +271,9 @@ void TVRDrawing::UpdateGUIEventState()
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
-      const uint32_t kinds = SelectionKinds(s->ClassType());
-      for (size_t k = 0; k < fKindCounts.size(); ++k)
-        if (kinds & (1u << k))
-          ++fKindCounts[k];
+      // A class is of a kind or two: only its bits are visited.
+      for (uint32_t kinds = SelectionKinds(s->ClassType()); kinds != 0; kinds &= kinds - 1)
+        ++fKindCounts[static_cast<size_t>(std::countr_zero(kinds))];
     }
   }
   if (canDraw && !fGripsDeferred)
