@@ -224,7 +224,7 @@ TEST(TVRDrawingPaintGrips, GripsDrawnAsOneRunLookAsEachFigureDrawingItsOwn)
   // The drawing's grip walk draws the grips of figures one after another as
   // one run of markers; each picture must be that of every figure drawing
   // its grips with a run of its own, whatever a figure draws between them.
-  enum TKind { Line, Yellow, LineWithYellowAttached, Polyline };
+  enum TKind { Line, Yellow, LineWithYellowAttached, Polyline, PolylineWithYellowAttached };
   struct TCase {
     const char* Name;
     std::vector<TKind> Figures;
@@ -234,6 +234,7 @@ TEST(TVRDrawingPaintGrips, GripsDrawnAsOneRunLookAsEachFigureDrawingItsOwn)
       {"a class drawing after its grips between lines", {Line, Yellow, Line}},
       {"an attached figure drawing after the grips", {LineWithYellowAttached, Line}},
       {"polylines drawing to their active vertex", {Polyline, Line, Polyline, Line}},
+      {"a polyline's attached figure drawing after its grips", {PolylineWithYellowAttached, Line}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -258,9 +259,13 @@ TEST(TVRDrawingPaintGrips, GripsDrawnAsOneRunLookAsEachFigureDrawingItsOwn)
                                                                          rsNone, d.GetLayer(0), 1, &d)));
         break;
       case Polyline:
+      case PolylineWithYellowAttached:
         d.AddPolyline(0, {TDoublePoint{x, 20, 0}, TDoublePoint{x + 40, 30, 0}, TDoublePoint{x + 20, 60, 0}}, 1,
                       psSolid, clBlack, rsNone, bsClear, clWhite, false, false);
         figures.push_back(d.GetFigure(d.FigureCount() - 1));
+        if (c.Figures[i] == PolylineWithYellowAttached)
+          figures.back()->AttachOwned(std::make_unique<TGripsThenYellow>(1, x, 70, x + 50, 80, psSolid, clBlack,
+                                                                          rsNone, d.GetLayer(0), 1, &d));
         break;
       }
     }
