@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -382,16 +383,57 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   }
 }
 
-void TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, TMeasure& Key) const
+void TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle,
+                       TMeasure::TSize& Key) const
 {
   Key.Canvas = Engine.GetCanvas();
-  Key.Text = Text;
-  Key.Font = Font;
-  Key.Font.Color = 0;
   Key.Px = Engine.DeviceLength(TextHeight);
   Key.CharPx = Engine.DeviceLength(ACharWidth);
   Key.SpacingPx = Engine.DeviceLength(CharSpacing);
-  Key.Angle = ShapeAngle * DeviceYSign(Engine);
+  Key.Angle = DeviceAngle;
+}
+
+bool TText::TMeasure::TSize::SameKey(const TSize& Now) const
+{
+  return Canvas && Canvas == Now.Canvas && Px == Now.Px && CharPx == Now.CharPx && SpacingPx == Now.SpacingPx &&
+         Angle == Now.Angle;
+}
+
+bool TText::SameMeasuredText(const TMeasure& Kept) const
+{
+  // Compared where they are: a view's texts are asked at every paint, and
+  // copying the text and font of each (two shared strings counted up and
+  // down) cost more than the comparison. Strings are mostly the very ones
+  // the last drawing kept.
+  const TFont& f = Kept.Font;
+  return Font.Height == f.Height && Font.Width == f.Width && Font.Escapement == f.Escapement &&
+         Font.Style == f.Style && Font.Charset == f.Charset && SameText(Font.Name, f.Name) && SameText(Text, Kept.Text);
+}
+
+void TText::KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, int32_t Height,
+                        int32_t Width)
+{
+  TMeasure::TSize size;
+  MeasureKey(Engine, ACharWidth, DeviceAngle, size);
+  size.Height = Height;
+  size.Width = Width;
+  if (!fMeasure)
+    fMeasure = std::make_unique<TMeasure>();
+  TMeasure& m = *fMeasure;
+  // The sizes of another text or font are dropped; one of the same key is
+  // replaced, else the oldest goes. The latest comes first.
+  if (!SameMeasuredText(m)) {
+    m.Text = Text;
+    m.Font = Font;
+    m.Font.Color = 0;
+    std::fill(std::begin(m.Sizes), std::end(m.Sizes), TMeasure::TSize{});
+  } else if (!m.Sizes[0].SameKey(size)) {
+    int at = 1;
+    while (at < TMeasure::Kept - 1 && !m.Sizes[at].SameKey(size))
+      ++at;
+    std::rotate(m.Sizes, m.Sizes + at, m.Sizes + at + 1);
+  }
+  m.Sizes[0] = size;
 }
 
 bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
@@ -414,24 +456,25 @@ bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
     BuildOutlinePath(Engine);
     return true;
   };
-  if (!fMeasure)
+  if (!fMeasure || !SameMeasuredText(*fMeasure))
     return measureWithoutGlyphs();
-  // The inputs MeasureKey takes, compared where they are: a view's texts
-  // are asked at every paint, and copying the text and font of each (two
-  // shared strings counted up and down) cost more than the comparison.
-  // Strings are mostly the very ones the last drawing kept.
-  const TMeasure& was = *fMeasure;
-  const TFont& f = was.Font;  // kept with colour 0
-  if (Engine.GetCanvas() != was.Canvas || Engine.DeviceLength(TextHeight) != was.Px ||
-      Engine.DeviceLength(CharWidth) != was.CharPx || Engine.DeviceLength(CharSpacing) != was.SpacingPx ||
-      ShapeAngle * DeviceYSign(Engine) != was.Angle || Font.Height != f.Height || Font.Width != f.Width ||
-      Font.Escapement != f.Escapement || Font.Style != f.Style || Font.Charset != f.Charset || f.Color != 0 ||
-      !SameText(Font.Name, f.Name) || !SameText(Text, was.Text))
-    return measureWithoutGlyphs();
+  // A size kept under the same canvas and device lengths (the last
+  // drawing's, or one before it: a zoom back) becomes the latest.
+  TMeasure& kept = *fMeasure;
+  TMeasure::TSize now;
+  MeasureKey(Engine, CharWidth, ShapeAngle * DeviceYSign(Engine), now);
+  if (!kept.Sizes[0].SameKey(now)) {
+    int at = 1;
+    while (at < TMeasure::Kept && !kept.Sizes[at].SameKey(now))
+      ++at;
+    if (at == TMeasure::Kept)
+      return measureWithoutGlyphs();
+    std::rotate(kept.Sizes, kept.Sizes + at, kept.Sizes + at + 1);
+  }
   fGrayed = Grayed;
   Font.Color = ResolvedPenColor();
-  TextWidth = was.Width;
-  TextBoxHeight = was.Height;
+  TextWidth = kept.Sizes[0].Width;
+  TextBoxHeight = kept.Sizes[0].Height;
   return true;
 }
 
@@ -455,13 +498,8 @@ void TText::BuildOutlinePath(TVRDrawEngine& Engine)
   const double charWidth = AspectReset ? 0.0 : CharWidth;
   Engine.DrawTextAt(GetPoint(1), GetPoint(4), GetPoint(3), angle, Text, font, TextHeight, charWidth, CharSpacing,
                     height, width);
-  if (!Engine.Printing) {
-    if (!fMeasure)
-      fMeasure = std::make_unique<TMeasure>();
-    MeasureKey(Engine, charWidth, *fMeasure);
-    fMeasure->Height = height;
-    fMeasure->Width = width;
-  }
+  if (!Engine.Printing)
+    KeepMeasure(Engine, charWidth, angle, height, width);
   AspectReset = 0;
   TextWidth = width;
   TextBoxHeight = height;

@@ -181,19 +181,37 @@ private:
   /// Forgets the captured outline: it no longer shows the figure.
   void DropOutline();
 
-  /// What the device size of a drawing depends on, and that size.
+  /// What the device size of a drawing depends on, and that size: the
+  /// text and font (colour 0) the last drawings had, and the sizes they
+  /// measured, each with the canvas, device lengths and angle it depends on.
   struct TMeasure {
-    const void* Canvas = nullptr;
+    struct TSize {
+      const void* Canvas = nullptr;  // nullptr: no size kept
+      double Px = 0, CharPx = 0, SpacingPx = 0, Angle = 0;
+      int32_t Height = 0, Width = 0;
+      /// Kept under the canvas, device lengths and angle of Now.
+      bool SameKey(const TSize& Now) const;
+    };
+    /// Sizes kept: a zoom back over a few wheel steps finds each scale's.
+    static constexpr int Kept = 4;
     QString Text;
     TFont Font;
-    double Px = 0, CharPx = 0, SpacingPx = 0, Angle = 0;
-    int32_t Height = 0, Width = 0;
+    /// The sizes of the last drawings under this text and font at other
+    /// device lengths or on other canvases, the latest first.
+    TSize Sizes[Kept];
   };
-  /// The inputs of a drawing with Engine now (ACharWidth: the width passed).
-  void MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, TMeasure& Key) const;
+  /// The canvas and device lengths of a drawing with Engine now at the
+  /// device angle DeviceAngle (ACharWidth: the width passed).
+  void MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, TMeasure::TSize& Key) const;
+  /// The text and font are those the kept sizes were measured with.
+  bool SameMeasuredText(const TMeasure& Kept) const;
+  /// Keeps the size a drawing with Engine measured (ACharWidth and
+  /// DeviceAngle as passed).
+  void KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, int32_t Height,
+                   int32_t Width);
 
   /// Set while Draw runs on a grayed layer: the text is rendered in silver.
   bool fGrayed = false;
-  /// The last drawing on a screen canvas (none until the first).
+  /// The last drawings on a screen canvas (none until the first).
   std::unique_ptr<TMeasure> fMeasure;
 };

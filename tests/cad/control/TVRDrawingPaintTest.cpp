@@ -574,6 +574,80 @@ TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawn
   }
 }
 
+TEST(TVRDrawingPaintTexts, ATextZoomedBackOutOfTheViewTakesTheSizeKeptThereOnlyWhileItsInputsStand)
+{
+  // A text out of the view keeps the sizes of its last few scales: zoomed
+  // back to one of them, it takes the size measured there. Written directly
+  // while out of the view (as hosts write it), then zoomed back, it must
+  // answer as the same text written at that scale in the view and drawn
+  // there: a kept size of other inputs must not be taken.
+  using TEdit = void (*)(TText&);
+  const std::pair<const char*, TEdit> edits[] = {
+      {"nothing", [](TText&) {}},
+      {"text rewritten", [](TText& T) { T.Text = QStringLiteral("Vana 12345"); }},
+      {"face", [](TText& T) { T.Font.Name = QStringLiteral("DejaVu Sans Mono"); }},
+      {"bold", [](TText& T) { T.Font.Style = fsBold; }},
+      {"character width", [](TText& T) { T.CharWidth = 2.5; }},
+      {"spacing", [](TText& T) { T.CharSpacing = 0.75; }},
+      {"turned", [](TText& T) { T.ShapeAngle = 30; }},
+      {"height", [](TText& T) { T.TextHeight = 5; }}};
+  const TDoubleRect inView{0, 0, 100, 100}, away{300, 200, 400, 300};
+  const TDoubleRect closer{300, 200, 360, 260}, closest{300, 200, 330, 230};
+  // How the text comes back to the scale of inView out of the view: the
+  // scales shown out of the view before the write, and whether the view is
+  // painted after it (which measures the text anew at that scale). The
+  // first is the reference: written in the view and drawn there.
+  struct TWay {
+    std::vector<TDoubleRect> Before;
+    bool PaintAfter;
+  };
+  const TWay ways[] = {{{}, true}, {{away, closer}, false}, {{away, closer}, true}, {{away, closer, closest}, false}};
+  struct TSeen {
+    double Width = 0, Height = 0;
+    QByteArray Record;
+    std::optional<TRegion> Region;
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    std::vector<TSeen> seen;
+    for (const TWay& way : ways) {
+      SCOPED_TRACE(seen.size());
+      TVectrune d;
+      SetUpSmallView(d);
+      d.AddText(0, QStringLiteral("Vana 12"), 40, 40, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+      auto* t = static_cast<TText*>(d.GetFigure(0));
+      t->Name = QStringLiteral("Text");
+      t->ObjectId = 1;
+      auto show = [&d](const TDoubleRect& R) {
+        d.ZoomToRect(R);
+        d.SetAutoRepaint(false);
+        d.PaintNow();
+      };
+      show(inView);
+      for (const TDoubleRect& r : way.Before)
+        show(r);
+      edit(*t);
+      if (way.PaintAfter)
+        d.PaintNow();
+      show(away);
+      EXPECT_FALSE(painted_outlines::PathKept(*t));
+      TSeen& s = seen.emplace_back();
+      s.Width = t->TextWidth;
+      s.Height = t->TextBoxHeight;
+      s.Record = RecordBytes(t);
+      d.SettleRegion(t);
+      s.Region = t->Region;
+    }
+    EXPECT_GT(seen[0].Width, 0);
+    for (size_t way = 1; way < seen.size(); ++way) {
+      EXPECT_EQ(seen[way].Width, seen[0].Width) << way;
+      EXPECT_EQ(seen[way].Height, seen[0].Height) << way;
+      EXPECT_EQ(seen[way].Record.toHex().toStdString(), seen[0].Record.toHex().toStdString()) << way;
+      EXPECT_TRUE(seen[way].Region == seen[0].Region) << way;
+    }
+  }
+}
+
 TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWasDrawnFrom)
 {
   // The same figure with a fill to draw (its region is made while painting)
