@@ -73,7 +73,7 @@ void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Or
     }
 }
 
-bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net)
+bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
 {
   // Only the first pass of this recalculation made the order (each pass
   // makes it afresh before its first load pass, and no segment is added or
@@ -85,6 +85,18 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net)
   const uint32_t base = NewWalkStamps(Net, n);
   for (size_t i = 0; i < n; ++i)
     TreeOrder[i]->WalkStamp = base + static_cast<uint32_t>(i);
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath* s = TreeOrder[i];
+    if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
+      return false;
+  }
+  // With the first pass's numbering kept, Downstream and the list are those
+  // the first pass made its order from (each pass makes it after numbering).
+  if (Numbered) {
+    TreeBase = base;
+    TreeBuilt = EndsFilled = TreeKept = true;
+    return true;
+  }
   // Every listed segment holds a position (n of them: each one), the tops
   // (no feeder) at rising positions in list order.
   int64_t lastTop = -1;
@@ -103,8 +115,6 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net)
   const auto last = static_cast<int32_t>(n);
   for (size_t i = 0; i < n; ++i) {
     const TPipePath* s = TreeOrder[i];
-    if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
-      return false;
     const int32_t end = TreeEnd[i];
     if (end <= static_cast<int32_t>(i) || end > last)
       return false;
@@ -166,26 +176,45 @@ bool TPipe::Calculate(bool Analyse)
 {
   const bool addition = IsAddition(*this);
   const bool liveLine = FromLiveLine(*this);
+  TLookups& lookups = Lookups();
 
-  // 1-3. Counters, knot and segment working fields, numbering.
+  // 1-3. Counters, knot and segment working fields, numbering. The second
+  // pass keeps the first pass's numbering (lines, directions, Downstream,
+  // end parts, ways, the knots' visits) when everything it read stands: it
+  // would make the same again (docs/recalculation.md).
+  const bool numbered = lookups.PartsStand && lookups.NumberingStands(*this, liveLine);
+  lookups.NumberingKept = false;
   MaxLineNo = 0;
   LineCounter = 1;
   SequenceCounter = 1;
   for (auto& k : Knots) {
-    k->Visited = k->Looped = false;
+    if (!numbered)
+      k->Visited = k->Looped = false;
     k->IsoHeight = k->IsoShiftX = k->IsoShiftY = 0;
     k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
     k->MeterShiftX = k->MeterShiftY = 0;
     k->PassByte = 0;
   }
   for (auto& p : Paths) {
-    p->EndDevice = p->EndFitting = nullptr;
+    if (!numbered) {
+      p->EndDevice = p->EndFitting = nullptr;
+      p->Downstream.clear();
+    }
     p->ParentLine = 0;
     p->AdditionStart = false;
-    p->Downstream.clear();
   }
   const bool ownIndex = BeginPartIndex();
-  NumberNetwork(liveLine);
+  if (numbered) {
+    MaxLineNo = LineCounter = lookups.NumberedLines;
+    SequenceCounter = lookups.NumberedSequences;
+    CurrentVanePath = lookups.NumberedVanePath;
+  } else if (lookups.FirstOfTwoPasses) {
+    lookups.RecordNumberingInputs(*this, liveLine);
+    NumberNetwork(liveLine);
+    lookups.RecordNumbering(*this);
+  } else {
+    NumberNetwork(liveLine);
+  }
 
   // 4. Addition projects renumber from the consumption valves unless one
   // with a meter below carries more than the in-unit limit.
@@ -259,9 +288,8 @@ bool TPipe::Calculate(bool Analyse)
   // from now on (until the renumbering walks of an addition project), and
   // on a tree the subtrees below meters and consumption valves are slices
   // of it, each segment's first feeder its feeder in the tree.
-  TLookups& lookups = Lookups();
   lookups.StandTreeOrder(true);
-  if (!lookups.TakeFirstPassOrder(*this)) {
+  if (!lookups.TakeFirstPassOrder(*this, numbered)) {
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }
@@ -622,7 +650,10 @@ bool TPipe::Calculate(bool Analyse)
     }
   if (ownIndex)
     EndPartIndex();
-  // The second pass's first load pass may find the valve loads settled.
+  // The second pass may find this numbering standing (no renumbering gave
+  // other lines, no pruning dropped its ways), and its first load pass the
+  // valve loads settled.
+  Lookups().NumberingKept = redone && !renumber;
   Lookups().SettledForSecondPass =
       redone && !renumber && Lookups().LoadsSettled && Lookups().MapKept && Lookups().CountsCleared;
   Lookups().StandTreeOrder(false);

@@ -203,6 +203,41 @@ struct TPipe::TLookups {
   /// before a meter: moving the meters to the end changes none of them.
   bool WalkIndexKept = false;
   size_t WalkIndexParts = 0;
+  /// The second pass (PartsStand) finds the first pass's walk index standing.
+  bool WalkIndexStands(const TPipe& Net) const
+  {
+    return PartsStand && WalkIndexKept && KnotIndexBuilt && WalkIndexParts == Net.Parts.size() &&
+           KnotPartsByNumber.size() + 1 == KnotStart.size();
+  }
+
+  /// The numbering of the first of two calculation passes, for the second
+  /// (TPipeNumbering.cpp): what it read that a later step of the pass may
+  /// write, per list position (the segment, its pressure and size index as
+  /// the numbering found them, whether its end fitting carried its own load
+  /// as the numbering left it: 0 no valve of kind 0, 1 not, 2 it did), where
+  /// it started and the counters it left.
+  /// NumberingKept: the first pass ended with that numbering's lines, order,
+  /// ends and ways in place (no renumbering, no pruning).
+  struct TNumberingRead {
+    const TPipePath* S = nullptr;
+    int32_t Pressure = 0;
+    uint8_t Size = 0;
+    uint8_t OwnLoad = 0;
+  };
+  std::vector<TNumberingRead> NumberingReads;
+  std::vector<const TPipeKnot*> NumberingStarts;
+  const TPipeKnot* NumberingRoot = nullptr;
+  bool NumberingLiveLine = false;
+  int32_t NumberedLines = 0;
+  int32_t NumberedSequences = 0;
+  TPipePath* NumberedVanePath = nullptr;
+  bool NumberingKept = false;
+  /// Before and after the first pass's numbering.
+  void RecordNumberingInputs(const TPipe& Net, bool LiveLine);
+  void RecordNumbering(const TPipe& Net);
+  /// The second pass: every input of the first pass's numbering is what it
+  /// was then, so numbering again would make exactly what it left.
+  bool NumberingStands(const TPipe& Net, bool LiveLine) const;
 
   /// Ways let go of by a numbering, the pruning or the split, and the
   /// emptied entries of the open ways, kept (with their lines' room) for the
@@ -470,8 +505,10 @@ struct TPipe::TLookups {
   /// position's Downstream its continuations there, the tops in list order,
   /// each position's end parts asked of the same parts. The positions are
   /// stamped anew and the order kept (TPipeCalc.cpp); false leaves it to
-  /// OpenTreeOrder.
-  bool TakeFirstPassOrder(TPipe& Net);
+  /// OpenTreeOrder. Numbered: the second pass kept the first pass's
+  /// numbering, so the order stands with Downstream and only the ends are
+  /// compared.
+  bool TakeFirstPassOrder(TPipe& Net, bool Numbered);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {

@@ -37,6 +37,9 @@ struct TPipe::TWalkIndex {
     // finds them taken and makes its own). At most two knots per part: the
     // table stays at most half full.
     TLookups& l = Net.Lookups();
+    // The second calculation pass finds the first one's tables standing
+    // (nothing but the move of the meters touched the parts since).
+    const bool kept = l.InScope() && l.WalkIndexStands(Net);
     Table = std::move(l.KnotParts);
     Numbered = std::move(l.KnotPartsByNumber);
     // Inside a recalculation the network's own knot index answers, and the
@@ -44,10 +47,6 @@ struct TPipe::TWalkIndex {
     // knot lookup for both questions); the others (no segment's knot, no
     // knot) to the table.
     fKnots = l.InScope() ? &l : nullptr;
-    // The second calculation pass finds the first one's tables standing
-    // (nothing but the move of the meters touched the parts since).
-    const bool kept = fKnots && l.PartsStand && l.WalkIndexKept && l.KnotIndexBuilt &&
-                      l.WalkIndexParts == Net.Parts.size() && Numbered.size() + 1 == l.KnotStart.size();
     l.WalkIndexKept = false;
     if (kept)
       return;
@@ -401,6 +400,62 @@ bool CarriesOwnLoad(const TPipePart* Fitting)
 }
 bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedByCounter); }
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The first pass's numbering kept for the second
+// ---------------------------------------------------------------------------
+
+void TPipe::TLookups::RecordNumberingInputs(const TPipe& Net, bool LiveLine)
+{
+  NumberingKept = false;
+  NumberingReads.resize(Net.Paths.size());
+  for (size_t i = 0; i < Net.Paths.size(); ++i) {
+    const TPipePath* p = Net.Paths[i].get();
+    NumberingReads[i] = TNumberingRead{p, p->Pressure, p->DiameterIndex, 0};
+  }
+  NumberingRoot = Net.RootKnot;
+  NumberingLiveLine = LiveLine;
+  const std::vector<TPipeKnot*>& starts = LiveLine ? Net.LiveLineStarts : Net.RiserStarts;
+  NumberingStarts.assign(starts.begin(), starts.end());
+}
+
+void TPipe::TLookups::RecordNumbering(const TPipe& Net)
+{
+  // The walk asks whether a segment's end fitting carries its own load just
+  // after giving it that fitting, which it does once (at the end knot's
+  // first visit): what it asked is what the end fittings it left answer.
+  // Only a valve of kind 0 (VaneKind is a valve's kind) may carry one.
+  for (size_t i = 0; i < NumberingReads.size(); ++i)
+    if (const TPipePart* f = Net.Paths[i]->EndFitting; f && f->VaneKind() == 0)
+      NumberingReads[i].OwnLoad = CarriesOwnLoad(f) ? 2 : 1;
+  NumberedLines = Net.LineCounter;
+  NumberedSequences = Net.SequenceCounter;
+  NumberedVanePath = Net.CurrentVanePath;
+}
+
+bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
+{
+  // The parts at each knot, by the roles the walk asks, and everything of a
+  // part it reads (valve kinds, output knots, outlet and box pressures)
+  // stand with the walk index; the segments' knots stand within the scope.
+  if (!NumberingKept || !WalkIndexStands(Net) || NumberingReads.size() != Net.Paths.size() ||
+      NumberingRoot != Net.RootKnot || NumberingLiveLine != LiveLine)
+    return false;
+  const std::vector<TPipeKnot*>& starts = LiveLine ? Net.LiveLineStarts : Net.RiserStarts;
+  if (!std::equal(starts.begin(), starts.end(), NumberingStarts.begin(), NumberingStarts.end()))
+    return false;
+  // The load passes make a valve's unit count at least 1 (whether a main
+  // valve carries its own load), the first pass's copper line sizes clamp a
+  // size index, the numbering itself gives the pressures.
+  for (size_t i = 0; i < NumberingReads.size(); ++i) {
+    const TNumberingRead& r = NumberingReads[i];
+    const TPipePath* p = Net.Paths[i].get();
+    if (r.S != p || r.Pressure != p->Pressure || r.Size != p->DiameterIndex ||
+        (r.OwnLoad != 0 && (r.OwnLoad == 2) != CarriesOwnLoad(p->EndFitting)))
+      return false;
+  }
+  return true;
+}
 
 void TPipe::NumberFrom(TPipeKnot* Knot, TPipePath* In, TPipePath* X)
 {

@@ -12,6 +12,7 @@
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
+#include "project/HesapTables.h"
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -488,6 +489,93 @@ TEST_F(CalcTest, SecondPassSettlesTheValveLoadsTheFirstLeftUnsettled)
   EXPECT_GT(valves.back()->Load, 5.0);
   for (const TVane* v : valves)
     EXPECT_DOUBLE_EQ(v->Load, valves.back()->Load);
+}
+
+TEST_F(CalcTest, SecondPassNumbersAgainWhatTheFirstPassChangedUnderItsNumbering)
+{
+  // root -s1- -s2- [flat valve] -s3- -s4- [cooker]. Each case has the first
+  // pass change something its numbering read, so that the second pass's
+  // lines differ from the first's; not so the pressures: the numbering reads
+  // only pressures it gave before reading them or never gives, so what the
+  // first pass gave moves no line of the second.
+  struct TCase {
+    const char* Name;
+    std::array<int32_t, 4> Lines;
+  };
+  const TCase cases[] = {
+      // The load passes make the main valve's unit count 1: it carries its
+      // own load in the second pass only.
+      {"main valve without units", {1, 2, 2, 2}},
+      // s3 behind a copper meter is sized past the copper table; the
+      // first pass's copper line sizes clamp it to s4's size.
+      {"copper size past the table", {1, 1, 3, 3}},
+      // The older regulator at s1's end gives s2 21 mbar instead of 300.
+      {"pressure given by a regulator", {1, 2, 2, 2}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    Reset();
+    std::array<TPipePath*, 4> s{};
+    s[0] = To(Root, 10, 0);
+    s[1] = To(s[0]->Knot2, 20, 0);
+    Vane(s[1], 1);
+    TPipeKnot* at = s[1]->Knot2;
+    if (i == 0) {
+      TVane* main = Vane(s[0], 0);
+      main->UnitCount = 0;
+      main->ExtraFlow = 0;
+    } else if (i == 1) {
+      TCounter* meter = Meter(To(at, 30, 0));
+      meter->CopperInUnit = true;
+      at = meter->OutputKnot;
+    } else {
+      s[0]->Pressure = 100;
+      s[1]->Pressure = 300;
+      Add<TRegulator>(s[0]);
+    }
+    s[2] = To(at, 40, 10);
+    s[3] = To(s[2]->Knot2, 50, 10);
+    Appliance<TOcak>(s[3], 7740);
+    if (i == 1) {
+      s[2]->DiameterIndex = CopperSizeCount + 1;
+      s[3]->DiameterIndex = CopperSizeCount - 1;
+    }
+    Net->Recalculate(true, false);
+    ASSERT_EQ(Net->PassCount, 2);
+    EXPECT_EQ((std::array<int32_t, 4>{s[0]->LineNo, s[1]->LineNo, s[2]->LineNo, s[3]->LineNo}), c.Lines);
+  }
+}
+
+TEST_F(CalcTest, SecondPassRenumbersAnAdditionProjectTheFirstDidNot)
+{
+  // An addition project whose flat valve was left above the in-unit limit
+  // by the last recalculation (a stove, since made small): the first pass
+  // numbers from the root, its load passes bring the valve below the limit,
+  // and the second pass numbers from the valve (its first load pass before
+  // the renumbering finds no line numbers where the first pass's settling
+  // had them). The first recalculation renumbers in its first pass only.
+  Project.Addition = true;
+  TPipePath* s1 = To(Root, 10, 0);
+  TVane* valve = Vane(s1, 1);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  TCounter* meter = Meter(s2);
+  TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+  TPipeKnot* tee = s3->Knot2;
+  TPipePath* cooker = To(tee, 10, 20);
+  Appliance<TOcak>(cooker, 7740);
+  auto* stove = Appliance<TSoba>(To(tee, 20, 20), 44550);
+  Net->Recalculate(true, false);
+  ASSERT_GT(valve->Load, 5.0);
+  ASSERT_EQ(s1->LineNo, 1);
+  stove->Power = 0;
+  Net->Recalculate(true, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  EXPECT_DOUBLE_EQ(valve->Load, 3.5);
+  EXPECT_EQ((std::vector<int32_t>{s1->LineNo, s2->LineNo, s3->LineNo}), (std::vector<int32_t>{0, 2, 3}));
+  EXPECT_FALSE(s1->AboveLimit);
+  EXPECT_EQ(s3->Appliances.CookerCount, 1);
+  EXPECT_DOUBLE_EQ(cooker->GetFlow(), 1.6);
 }
 
 TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
