@@ -4,10 +4,71 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRTypes.h"
 #include "model/network/TPipe.h"
+
+TWayLines& TWayLines::operator=(const std::vector<int32_t>& Lines)
+{
+  if (!fList) {
+    fOwn = Lines;
+    fSize = fOwn.size();
+    return *this;
+  }
+  fList->Reserve(Lines.size());
+  fBegin = fList->Used;
+  fSize = Lines.size();
+  std::copy(Lines.begin(), Lines.end(), fList->Room.begin() + static_cast<ptrdiff_t>(fBegin));
+  fList->Used += fSize;
+  return *this;
+}
+
+void TWayLines::PushBackElsewhere(int32_t Line)
+{
+  if (!fList) {
+    fOwn.push_back(Line);
+    ++fSize;
+    return;
+  }
+  // Another range may go on past this one: the lines move to the end first
+  // (with room for the new one).
+  TWayLineList& list = *fList;
+  list.Reserve(fSize + 1);
+  int32_t* room = list.Room.data();
+  if (fBegin + fSize != list.Used) {
+    std::copy_n(room + fBegin, fSize, room + list.Used);
+    fBegin = list.Used;
+    list.Used += fSize;
+  }
+  room[list.Used++] = Line;
+  ++fSize;
+}
+
+void TWayLines::clear()
+{
+  fOwn.clear();
+  fBegin = 0;
+  fSize = 0;
+}
+
+void TWayLines::CopyPart(const TWayLines& Other, size_t From, size_t Count)
+{
+  const int32_t* first = Other.begin() + From;
+  if (!fList) {
+    fOwn.assign(first, first + Count);
+    fBegin = 0;
+    fSize = Count;
+    return;
+  }
+  // Other's lines are not in this list: no reallocation moves them.
+  fList->Reserve(Count);
+  fBegin = fList->Used;
+  fSize = Count;
+  std::copy_n(first, Count, fList->Room.data() + fBegin);
+  fList->Used += Count;
+}
 
 void THatWay::AddLine(int32_t Line)
 {
@@ -18,7 +79,12 @@ void THatWay::AddLine(int32_t Line)
 
 void THatWay::RemoveNonPositive()
 {
-  std::erase_if(Lines, [](int32_t L) { return L <= 0; });
+  auto nonPositive = [](int32_t L) { return L <= 0; };
+  if (std::none_of(Lines.begin(), Lines.end(), nonPositive))
+    return;
+  std::vector<int32_t> kept;
+  std::remove_copy_if(Lines.begin(), Lines.end(), std::back_inserter(kept), nonPositive);
+  Lines = kept;
 }
 
 bool THatWay::IsStale() const
@@ -47,9 +113,6 @@ void THatWay::Classify(int32_t& FirstInUnit)
 
 void THatWay::SplitInto(int32_t FirstInUnit, THatWay& Riser, THatWay& Unit) const
 {
-  const size_t riser = std::min(Lines.size(), static_cast<size_t>(std::max(FirstInUnit, 0)));
-  Riser.Lines.reserve(Riser.Lines.size() + riser);
-  Unit.Lines.reserve(Unit.Lines.size() + Lines.size() - riser);
   for (size_t i = 0; i < Lines.size(); ++i)
     (static_cast<int32_t>(i) < FirstInUnit ? Riser : Unit).AddLine(Lines[i]);
   Unit.ParentWay = &Riser;

@@ -663,6 +663,8 @@ void TPipe::ClearWays()
     lookups.GiveBack(std::move(w));
   Ways.clear();
   lookups.OpenWays.Clear(lookups);
+  // No way keeps a range of the list now.
+  WayLines.Clear();
 }
 
 void TPipe::ClearExtraFigures() { ExtraFigures.clear(); }

@@ -588,6 +588,9 @@ public:
   /// Captions of segments and parts (owned by them).
   std::vector<TInfoLabel*> Captions;
   std::vector<std::unique_ptr<THatWay>> Ways;
+  /// The lines of the ways the numbering and the split make, each way's a
+  /// range of this list (THatWay::Lines); emptied with the ways (ClearWays).
+  TWayLineList WayLines;
   /// Figures the user added to the isometric scheme.
   TFigureOwnedList ExtraFigures;
 

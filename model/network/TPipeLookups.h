@@ -251,28 +251,17 @@ struct TPipe::TLookups {
       SpareWays.push_back(std::move(Way));
   }
   /// The ways the numbering has opened and not yet closed, owned here in
-  /// the order opened (TPipeNumbering.cpp): an open table of their
-  /// addresses (slots -1 when empty) to their places in Keys and Owned; a
-  /// closed way leaves its key with nothing owned. ClearWays gives the open
-  /// ones back and empties the table.
+  /// the order opened, each at its OpenSlot (TPipeNumbering.cpp); a closed
+  /// way leaves its slot empty. ClearWays gives the open ones back and
+  /// empties the list.
   struct TOpenWays {
-    std::vector<int32_t> Slots;
-    std::vector<const THatWay*> Keys;
     std::vector<std::unique_ptr<THatWay>> Owned;
 
     void Open(std::unique_ptr<THatWay> Way);
     /// The open way W, nullptr when W is not open.
-    std::unique_ptr<THatWay> Close(const THatWay* W);
+    std::unique_ptr<THatWay> Close(THatWay* W);
     /// Gives every open way back to Lookups, in the order opened.
     void Clear(TLookups& Lookups);
-
-  private:
-    size_t Home(const THatWay* W) const
-    {
-      return static_cast<size_t>((reinterpret_cast<uintptr_t>(W) * 0x9E3779B97F4A7C15ull) >> 32) & (Slots.size() - 1);
-    }
-    /// W's place in Keys, -1 when none; Slot the table slot it has or would take.
-    int32_t Find(const THatWay* W, size_t& Slot) const;
   };
   TOpenWays OpenWays;
   /// The pruning's byte per line number: the line exists (1), not (0),

@@ -9,7 +9,6 @@
 #include <QChar>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <typeinfo>
@@ -312,14 +311,14 @@ QString TPipePath::GetLineName() const
 
 std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
 {
-  if (SpareWays.empty())
-    return std::make_unique<THatWay>(&Net);
-  std::unique_ptr<THatWay> way = std::move(SpareWays.back());
-  SpareWays.pop_back();
-  std::vector<int32_t> lines = std::move(way->Lines);
-  lines.clear();
-  *way = THatWay(&Net);
-  way->Lines = std::move(lines);
+  std::unique_ptr<THatWay> way;
+  if (SpareWays.empty()) {
+    way = std::make_unique<THatWay>();
+  } else {
+    way = std::move(SpareWays.back());
+    SpareWays.pop_back();
+  }
+  *way = THatWay(&Net, &Net.WayLines);
   return way;
 }
 
@@ -327,14 +326,10 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
 {
   TLookups& lookups = Lookups();
   std::unique_ptr<THatWay> way = lookups.TakeWay(*this);
-  if (Path && Path->Way) {
-    const std::vector<int32_t>& from = Path->Way->Lines;
-    // Room for the lines the walk appends, rounded up so that the spare
-    // ways' lists mostly have it already.
-    if (way->Lines.capacity() < from.size() + 4)
-      way->Lines.reserve(std::bit_ceil(std::max<size_t>(from.size() + 4, 16)));
-    way->Lines.assign(from.begin(), from.end());
-  }
+  // Path's way's lines, in place when they end the list (the first branch
+  // after them: the walk appends to the newest way), else copied to its end.
+  if (Path && Path->Way)
+    way->Lines.TakePart(Path->Way->Lines, 0, Path->Way->Lines.size());
   // Lines are appended raw here: which line ends at a side-building valve is
   // known once the numbering has finished (NumberNetwork marks the ways).
   way->Lines.push_back(Line);
@@ -343,52 +338,25 @@ THatWay* TPipe::NewWay(TPipePath* Path, int32_t Line)
   return raw;
 }
 
-int32_t TPipe::TLookups::TOpenWays::Find(const THatWay* W, size_t& Slot) const
-{
-  for (Slot = Home(W);; Slot = (Slot + 1) & (Slots.size() - 1)) {
-    const int32_t at = Slots[Slot];
-    if (at < 0 || Keys[static_cast<size_t>(at)] == W)
-      return at;
-  }
-}
-
 void TPipe::TLookups::TOpenWays::Open(std::unique_ptr<THatWay> Way)
 {
-  if (2 * (Keys.size() + 1) > Slots.size()) {
-    Slots.assign(std::max<size_t>(64, 2 * Slots.size()), -1);
-    for (size_t k = 0; k < Keys.size(); ++k) {
-      size_t slot = 0;
-      static_cast<void>(Find(Keys[k], slot));
-      Slots[slot] = static_cast<int32_t>(k);
-    }
-  }
-  size_t slot = 0;
-  // A way closed and let go of may come back (a spare) under its old key.
-  if (const int32_t at = Find(Way.get(), slot); at >= 0) {
-    Owned[static_cast<size_t>(at)] = std::move(Way);
-    return;
-  }
-  Slots[slot] = static_cast<int32_t>(Keys.size());
-  Keys.push_back(Way.get());
+  Way->OpenSlot = static_cast<int32_t>(Owned.size());
   Owned.push_back(std::move(Way));
 }
 
-std::unique_ptr<THatWay> TPipe::TLookups::TOpenWays::Close(const THatWay* W)
+std::unique_ptr<THatWay> TPipe::TLookups::TOpenWays::Close(THatWay* W)
 {
-  size_t slot = 0;
-  if (Slots.empty())
+  const auto slot = static_cast<size_t>(W->OpenSlot);
+  if (W->OpenSlot < 0 || slot >= Owned.size() || Owned[slot].get() != W)
     return nullptr;
-  const int32_t at = Find(W, slot);
-  return at >= 0 ? std::move(Owned[static_cast<size_t>(at)]) : nullptr;
+  W->OpenSlot = -1;
+  return std::move(Owned[slot]);
 }
 
 void TPipe::TLookups::TOpenWays::Clear(TLookups& Lookups)
 {
   for (auto& w : Owned)
     Lookups.GiveBack(std::move(w));
-  if (!Keys.empty())
-    std::fill(Slots.begin(), Slots.end(), -1);
-  Keys.clear();
   Owned.clear();
 }
 
@@ -901,15 +869,10 @@ void TPipe::SplitWays()
     if (!own) {
       w->SplitInto(first, *riser, *unit);
     } else {
-      const auto at = w->Lines.begin() + std::min<ptrdiff_t>(std::ssize(w->Lines), std::max(first, 0));
-      auto take = [](std::vector<int32_t>& Into, auto From, auto To) {
-        // Rounded up like NewWay's room, so that spare ways mostly have it.
-        if (const auto n = static_cast<size_t>(To - From); Into.capacity() < n)
-          Into.reserve(std::bit_ceil(std::max<size_t>(n, 16)));
-        Into.assign(From, To);
-      };
-      take(riser->Lines, w->Lines.begin(), at);
-      take(unit->Lines, at, w->Lines.end());
+      // The halves are the two parts of the way's range of lines.
+      const size_t at = std::min(w->Lines.size(), static_cast<size_t>(std::max(first, 0)));
+      riser->Lines.TakePart(w->Lines, 0, at);
+      unit->Lines.TakePart(w->Lines, at, w->Lines.size() - at);
       riser->SideBuilding = sideBefore;
       unit->SideBuilding = sideFrom;
       unit->ParentWay = riser.get();

@@ -17,7 +17,7 @@ std::vector<Lines> WayLines(const TPipe& Net)
 {
   std::vector<Lines> out;
   for (const auto& w : Net.Ways)
-    out.push_back(w->Lines);
+    out.emplace_back(w->Lines.begin(), w->Lines.end());
   return out;
 }
 
@@ -232,9 +232,13 @@ struct WaysTest : NumberingTest {
     }
     Net->InvalidateLineIndex();
   }
+  /// The ways Way makes keep their lines in the network's list (as the
+  /// numbering's ways do), else in lists of their own.
+  bool SharedLines = false;
   THatWay* Way(Lines L)
   {
-    Net->Ways.push_back(std::make_unique<THatWay>(Net.get()));
+    Net->Ways.push_back(SharedLines ? std::make_unique<THatWay>(Net.get(), &Net->WayLines)
+                                    : std::make_unique<THatWay>(Net.get()));
     Net->Ways.back()->Lines = std::move(L);
     return Net->Ways.back().get();
   }
@@ -249,7 +253,7 @@ struct WaysTest : NumberingTest {
   {
     std::vector<std::pair<int, Lines>> out;
     for (const auto& w : Net->Ways)
-      out.emplace_back(w->Kind, w->Lines);
+      out.emplace_back(w->Kind, Lines(w->Lines.begin(), w->Lines.end()));
     return out;
   }
 };
@@ -332,35 +336,100 @@ TEST_F(WaysTest, SplitHalvesAnswerTheSameWhetherTheLinesAreNumberedOrNot)
        {false, true, false, false, false, false, false}},
   };
   for (const Case& c : cases)
-    for (const bool numbered : {false, true}) {
-      SCOPED_TRACE(std::string(c.Name) + (numbered ? ", numbered" : ", not numbered"));
-      Net->Ways.clear();
-      Net->MaxLineNo = numbered ? 7 : 0;
-      for (const Lines& l : c.Ways)
-        Way(l);
-      Net->SplitWays();
-      EXPECT_EQ(KindsAndLines(), c.Kept);
-      std::vector<bool> side;
-      for (const auto& w : Net->Ways)
-        side.push_back(w->SideBuilding);
-      EXPECT_EQ(side, c.SideBuilding);
-      for (const auto& w : Net->Ways)
-        if (w->Kind == 2) {
-          ASSERT_NE(w->ParentWay, nullptr);
-          EXPECT_EQ(w->ParentWay->Kind, 1);
-          EXPECT_NE(Find(1, w->ParentWay->Lines), nullptr);
-        }
-    }
+    for (const bool numbered : {false, true})
+      for (const bool shared : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (numbered ? ", numbered" : ", not numbered") +
+                     (shared ? ", lines in the network's list" : ", lines of their own"));
+        Net->Ways.clear();
+        Net->MaxLineNo = numbered ? 7 : 0;
+        SharedLines = shared;
+        for (const Lines& l : c.Ways)
+          Way(l);
+        Net->SplitWays();
+        EXPECT_EQ(KindsAndLines(), c.Kept);
+        std::vector<bool> side;
+        for (const auto& w : Net->Ways)
+          side.push_back(w->SideBuilding);
+        EXPECT_EQ(side, c.SideBuilding);
+        for (const auto& w : Net->Ways)
+          if (w->Kind == 2) {
+            ASSERT_NE(w->ParentWay, nullptr);
+            EXPECT_EQ(w->ParentWay->Kind, 1);
+            EXPECT_NE(Find(1, Lines(w->ParentWay->Lines.begin(), w->ParentWay->Lines.end())), nullptr);
+          }
+      }
 }
 
 TEST_F(WaysTest, PruningDropsEmptyAndStaleWays)
 {
   MakeLines(3, {});
-  Way({0, 1, -2, 2});
-  Way({0, -1});
-  Way({1, 9});
-  Net->PruneWays();
-  EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "lines in the network's list" : "lines of their own");
+    Net->Ways.clear();
+    SharedLines = shared;
+    Way({0, 1, -2, 2});
+    Way({0, -1});
+    Way({1, 9});
+    Net->PruneWays();
+    EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+  }
+}
+
+// Ways whose lines are ranges of one list: a write to one way never shows
+// in another, whether their ranges overlap, one ends the list or the list
+// grows.
+TEST(WayLinesTest, AWriteChangesNoOtherWaysLines)
+{
+  TWayLineList list;
+  auto lines = [](const TWayLines& W) { return Lines(W.begin(), W.end()); };
+  TWayLines whole(&list);
+  whole = Lines{1, 2, 3, 4};
+  // Halves in place, as the split makes them.
+  TWayLines riser(&list);
+  TWayLines unit(&list);
+  riser.TakePart(whole, 0, 2);
+  unit.TakePart(whole, 2, 2);
+  EXPECT_EQ(riser.begin(), whole.begin());
+  EXPECT_EQ(unit.begin(), whole.begin() + 2);
+  // The unit half ends the list: it grows in place, the whole way stays.
+  unit.push_back(5);
+  EXPECT_EQ(unit.begin(), whole.begin() + 2);
+  // The riser half does not end the list: its lines move first.
+  riser.push_back(7);
+  // A branch begins with the whole way's lines (no longer at the end).
+  TWayLines branch(&list);
+  branch.TakePart(whole, 0, whole.size());
+  branch.push_back(8);
+  // The way that ends the list goes on in place; the list grows past its room.
+  const int32_t* unitBefore = unit.begin();
+  const size_t used = list.Used;
+  for (int32_t l = 10; l < 300; ++l)
+    branch.push_back(l);
+  EXPECT_EQ(list.Used, used + 290);
+  EXPECT_EQ(lines(whole), (Lines{1, 2, 3, 4}));
+  EXPECT_EQ(lines(riser), (Lines{1, 2, 7}));
+  EXPECT_EQ(lines(unit), (Lines{3, 4, 5}));
+  EXPECT_EQ(branch.size(), 295u);
+  EXPECT_EQ(branch[4], 8);
+  EXPECT_EQ(branch.back(), 299);
+  EXPECT_NE(unit.begin(), unitBefore); // the room moved, the lines with it
+  // Removing lines of a way sharing its places with others.
+  THatWay total(nullptr, &list);
+  total.Lines.TakePart(whole, 0, 4);
+  total.Lines.push_back(0);
+  total.RemoveNonPositive();
+  EXPECT_EQ(lines(total.Lines), (Lines{1, 2, 3, 4}));
+  EXPECT_EQ(lines(whole), (Lines{1, 2, 3, 4}));
+  EXPECT_EQ(lines(unit), (Lines{3, 4, 5}));
+  // A way with a list of its own and one that copies from it.
+  THatWay own;
+  own.Lines = Lines{6, 0, 9};
+  own.RemoveNonPositive();
+  TWayLines copy(&list);
+  copy.TakePart(own.Lines, 1, 1);
+  own.Lines.push_back(4);
+  EXPECT_TRUE(own.Lines == (Lines{6, 9, 4}));
+  EXPECT_EQ(lines(copy), (Lines{9}));
 }
 
 TEST(KnotsRunStraightTest, Cases)
