@@ -625,8 +625,6 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
 
 void TPipe::PruneWays()
 {
-  for (auto& w : Ways)
-    w->RemoveNonPositive();
   // Stale ways go (kept as spares), the others keep their order.
   TLookups& lookups = Lookups();
   // IsStale of a way of this network with LineExists asked once per line
@@ -641,10 +639,23 @@ void TPipe::PruneWays()
       known = LineExists(L) ? 1 : 0;
     return known == 1;
   };
-  auto isStale = [&](const THatWay& W) {
-    if (W.Pipe != this || W.Lines.empty())
+  // The numbers 0 and below removed, then IsStale; for a way of this
+  // network one pass over its lines tells both (removing nothing mostly).
+  auto isStale = [&](THatWay& W) {
+    if (W.Pipe != this) {
+      W.RemoveNonPositive();
       return W.IsStale();
-    return !std::all_of(W.Lines.begin(), W.Lines.end(), lineExists);
+    }
+    bool nonPositive = false;
+    bool exist = true;
+    for (const int32_t l : W.Lines)
+      if (l <= 0)
+        nonPositive = true;
+      else if (exist && !lineExists(l))
+        exist = false;
+    if (nonPositive)
+      W.RemoveNonPositive();
+    return W.Lines.empty() || !exist;
   };
   std::vector<const THatWay*> stale;
   size_t keep = 0;
@@ -706,8 +717,9 @@ public:
     uint64_t h = Seed(W.Kind);
     if (asked[0])
       Link(h, Index);
+    const int32_t* lines = W.Lines.begin();
     for (size_t i = 0, n = std::min(W.Lines.size(), asked.size() - 1); i < n; ++i) {
-      h = Step(h, W.Lines[i]);
+      h = Step(h, lines[i]);
       if (asked[i + 1])
         Link(h, Index);
     }
@@ -728,9 +740,14 @@ public:
       if (w->Kind < fAsked.size())
         for (size_t i = 0, m = std::min(w->Lines.size() + 1, fAsked[w->Kind].size()); i < m; ++i)
           n += fAsked[w->Kind][i];
-    fLinks.reserve(n);
+    ReserveKeys(n);
+  }
+  /// Room for Count entries.
+  void ReserveKeys(size_t Count)
+  {
+    fLinks.reserve(Count);
     size_t size = 16;
-    while (size < 2 * n)
+    while (size < 2 * Count)
       size *= 2;
     if (size > fSlots.size())
       Rehash(size);
@@ -850,8 +867,9 @@ void TPipe::SplitWays()
     } else if (!w->Lines.empty()) {
       bool inside = false;
       bool outside = false;
-      for (size_t i = 0; i < w->Lines.size(); ++i) {
-        const uint8_t f = factsOf(w->Lines[i]);
+      const int32_t* lines = w->Lines.begin();
+      for (size_t i = 0, n = w->Lines.size(); i < n; ++i) {
+        const uint8_t f = factsOf(lines[i]);
         const bool inUnit = (f & 1) != 0;
         if (inUnit && !inside)
           first = static_cast<int32_t>(i);
@@ -894,14 +912,17 @@ void TPipe::SplitWays()
     bool Extended; // set on the first way: a longer new way begins with the group's lines
   };
   std::vector<TGroup> groups(made.size(), TGroup{-1, -1, false});
+  // Each new way's whole key, made once.
+  std::vector<uint64_t> keys(made.size());
   TPrefixTable wholes(made);
+  wholes.ReserveKeys(made.size());
   // A has N lines and B begins with them.
   auto sameLines = [](const THatWay& A, const THatWay& B, size_t N) {
     return A.Lines.size() == N && A.IsPrefixOf(B);
   };
   for (size_t i = 0; i < made.size(); ++i) {
     const THatWay& w = *made[i];
-    const uint64_t key = TPrefixTable::KeyOf(w);
+    const uint64_t key = keys[i] = TPrefixTable::KeyOf(w);
     const int32_t first = wholes.FirstHolder(
         key, [&](int32_t J) { return sameLines(*made[static_cast<size_t>(J)], w, w.Lines.size()); });
     const auto at = static_cast<int32_t>(i);
@@ -912,7 +933,8 @@ void TPipe::SplitWays()
   }
   for (const auto& w : made) {
     uint64_t h = TPrefixTable::Seed(w->Kind);
-    for (size_t n = 0; n < w->Lines.size(); h = TPrefixTable::Step(h, w->Lines[n]), ++n) {
+    const int32_t* lines = w->Lines.begin();
+    for (size_t n = 0, count = w->Lines.size(); n < count; h = TPrefixTable::Step(h, lines[n]), ++n) {
       if (!wholes.Asks(w->Kind, n))
         continue;
       const int32_t g = wholes.FirstHolder(h, [&](int32_t J) {
@@ -945,35 +967,61 @@ void TPipe::SplitWays()
   std::vector<std::unique_ptr<THatWay>> dropped;
   dropped.reserve(made.size());
   const size_t listed = Ways.size();
-  for (auto& w : made) {
-    if (w->Redundant || covered(*w, TPrefixTable::KeyOf(*w))) {
+  // The new ways by their index in made, kept or dropped; the dropped ones
+  // with their index.
+  std::vector<THatWay*> madeWays(made.size());
+  struct TGone {
+    const THatWay* Way;
+    int32_t At;
+  };
+  std::vector<TGone> gone;
+  gone.reserve(made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    std::unique_ptr<THatWay>& w = made[i];
+    madeWays[i] = w.get();
+    if (w->Redundant || covered(*w, keys[i])) {
+      gone.push_back(TGone{w.get(), static_cast<int32_t>(i)});
       dropped.push_back(std::move(w));
       continue;
     }
     Ways.push_back(std::move(w));
   }
   // An in-unit way whose riser way was dropped follows the kept way that
-  // begins with that riser way's lines; there always is one. Only ways of
-  // the dropped riser ways' kinds can be that way.
-  std::vector<const THatWay*> gone;
-  gone.reserve(dropped.size());
-  for (const auto& d : dropped)
-    gone.push_back(d.get());
-  std::sort(gone.begin(), gone.end(), std::less<const THatWay*>());
-  std::vector<size_t> orphans;
+  // begins with that riser way's lines; there always is one.
+  auto byWay = [](const TGone& A, const TGone& B) { return std::less<const THatWay*>()(A.Way, B.Way); };
+  std::sort(gone.begin(), gone.end(), byWay);
+  struct TOrphan {
+    size_t At; // in Ways
+    int32_t Parent; // the dropped riser way's index in made
+  };
+  std::vector<TOrphan> orphans;
   std::array<bool, 256> orphanKinds{};
+  bool extended = false;
   for (size_t i = 0; i < Ways.size(); ++i)
-    if (const THatWay* p = Ways[i]->ParentWay;
-        p && std::binary_search(gone.begin(), gone.end(), p, std::less<const THatWay*>())) {
-      orphans.push_back(i);
+    if (const THatWay* p = Ways[i]->ParentWay) {
+      const auto it = std::lower_bound(gone.begin(), gone.end(), TGone{p, -1}, byWay);
+      if (it == gone.end() || it->Way != p)
+        continue;
+      orphans.push_back(TOrphan{i, it->At});
       orphanKinds[p->Kind] = true;
+      extended = extended || groups[static_cast<size_t>(groups[static_cast<size_t>(it->At)].First)].Extended;
     }
-  if (!orphans.empty())
+  // When no longer new way begins a dropped riser way's lines, the new ways
+  // that begin with them are its group, of which only the last can be kept:
+  // the covering way is a listed one (asked first, as the table holds them
+  // first) or that last way. Else the kept new ways of the dropped riser
+  // ways' kinds are entered, in list order, and the table is asked.
+  if (extended)
     for (size_t i = listed; i < Ways.size(); ++i)
       if (orphanKinds[Ways[i]->Kind])
         kept.Add(*Ways[i], static_cast<int32_t>(i));
-  for (const size_t i : orphans)
-    Ways[i]->ParentWay = covered(*Ways[i]->ParentWay, TPrefixTable::KeyOf(*Ways[i]->ParentWay));
+  for (const TOrphan& o : orphans) {
+    const auto p = static_cast<size_t>(o.Parent);
+    THatWay* cover = covered(*madeWays[p], keys[p]);
+    if (!cover && !extended)
+      cover = madeWays[static_cast<size_t>(groups[static_cast<size_t>(groups[p].First)].Last)];
+    Ways[o.At]->ParentWay = cover;
+  }
   for (auto& d : dropped)
     l.GiveBack(std::move(d));
 
