@@ -412,7 +412,7 @@ bool TPipe::Calculate(bool Analyse)
         if (d != root)
           d->ParentLine = d->LineNo == s->LineNo ? s->ParentLine : s->LineNo;
   }
-  // The second pass numbers afresh, dropping these ways: nothing in between
+  // The second pass prunes the ways it keeps or makes; nothing in between
   // reads them.
   if (!redone)
     PruneWays();

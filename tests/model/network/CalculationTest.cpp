@@ -589,6 +589,8 @@ TEST_F(CalcTest, WalksEndOnLoopsAndSelfSegments)
   Net->Recalculate(true, true);
   EXPECT_EQ(Net->PassCount, 2);
   EXPECT_EQ(s1->LoadUnits, 1);
+  // The walk's loop marks stand after a second pass that kept the numbering.
+  EXPECT_TRUE(s2->Knot2->Looped);
 }
 
 TEST_F(CalcTest, LoadPassSumsAnyListOrderAndEndsOnShapesThatAreNoTree)
