@@ -97,9 +97,9 @@ public:
   void CaptureOutline(TVRDrawEngine& Engine);
   /// For a paint that leaves the text out of the view: when nothing is
   /// pending (box refit, aspect reset, outline), stores what its drawing on
-  /// the view's own canvas stores (colour, grayed state, device size: the
-  /// last drawing's when its inputs are the same, else measured as drawing
-  /// measures, painting no glyphs) and answers true; else false.
+  /// the view's own canvas stores (colour, grayed state, device size: one
+  /// kept from its last four drawings under the same inputs, else measured
+  /// as drawing measures, painting no glyphs) and answers true; else false.
   bool SkipDrawing(TVRDrawEngine& Engine, bool Grayed);
 
   // --- Overrides of the figure's operations ------------------------------

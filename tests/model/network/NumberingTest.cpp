@@ -421,6 +421,15 @@ TEST(WayLinesTest, AWriteChangesNoOtherWaysLines)
   EXPECT_EQ(lines(total.Lines), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(lines(whole), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(lines(unit), (Lines{3, 4, 5}));
+  // The removal on places of the list that another way holds too.
+  THatWay zeroed(nullptr, &list);
+  zeroed.Lines = Lines{1, 0, 2};
+  THatWay sharing(nullptr, &list);
+  sharing.Lines.TakePart(zeroed.Lines, 0, 3);
+  ASSERT_EQ(sharing.Lines.begin(), zeroed.Lines.begin());
+  sharing.RemoveNonPositive();
+  EXPECT_EQ(lines(sharing.Lines), (Lines{1, 2}));
+  EXPECT_EQ(lines(zeroed.Lines), (Lines{1, 0, 2}));
   // A way with a list of its own and one that copies from it.
   THatWay own;
   own.Lines = Lines{6, 0, 9};
