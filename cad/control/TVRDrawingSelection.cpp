@@ -271,9 +271,10 @@ void TVRDrawing::UpdateGUIEventState()
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
-      // A class is of a kind or two: only its bits are visited.
+      // Only the class's kind bits are visited (a class is of a kind or two).
       for (uint32_t kinds = SelectionKinds(s->ClassType()); kinds != 0; kinds &= kinds - 1)
-        ++fKindCounts[static_cast<size_t>(std::countr_zero(kinds))];
+        if (const auto kind = static_cast<size_t>(std::countr_zero(kinds)); kind < fKindCounts.size())
+          ++fKindCounts[kind];
     }
   }
   if (canDraw && !fGripsDeferred)

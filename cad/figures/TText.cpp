@@ -410,6 +410,19 @@ bool TText::SameMeasuredText(const TMeasure& Kept) const
          Font.Style == f.Style && Font.Charset == f.Charset && SameText(Font.Name, f.Name) && SameText(Text, Kept.Text);
 }
 
+namespace {
+/// The place of the size kept under Key's canvas, device lengths and angle
+/// (the latest first), N when none is.
+template <class TSize, int N>
+int FindKept(const TSize (&Sizes)[N], const TSize& Key)
+{
+  int at = 0;
+  while (at < N && !Sizes[at].SameKey(Key))
+    ++at;
+  return at;
+}
+}  // namespace
+
 void TText::KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, int32_t Height,
                         int32_t Width)
 {
@@ -427,10 +440,8 @@ void TText::KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double D
     m.Font = Font;
     m.Font.Color = 0;
     std::fill(std::begin(m.Sizes), std::end(m.Sizes), TMeasure::TSize{});
-  } else if (!m.Sizes[0].SameKey(size)) {
-    int at = 1;
-    while (at < TMeasure::Kept - 1 && !m.Sizes[at].SameKey(size))
-      ++at;
+  } else {
+    const int at = std::min(FindKept(m.Sizes, size), TMeasure::Kept - 1);
     std::rotate(m.Sizes, m.Sizes + at, m.Sizes + at + 1);
   }
   m.Sizes[0] = size;
@@ -458,19 +469,15 @@ bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
   };
   if (!fMeasure || !SameMeasuredText(*fMeasure))
     return measureWithoutGlyphs();
-  // A size kept under the same canvas and device lengths (the last
+  // A size kept under the same canvas, device lengths and angle (the last
   // drawing's, or one before it: a zoom back) becomes the latest.
   TMeasure& kept = *fMeasure;
   TMeasure::TSize now;
   MeasureKey(Engine, CharWidth, ShapeAngle * DeviceYSign(Engine), now);
-  if (!kept.Sizes[0].SameKey(now)) {
-    int at = 1;
-    while (at < TMeasure::Kept && !kept.Sizes[at].SameKey(now))
-      ++at;
-    if (at == TMeasure::Kept)
-      return measureWithoutGlyphs();
-    std::rotate(kept.Sizes, kept.Sizes + at, kept.Sizes + at + 1);
-  }
+  const int at = FindKept(kept.Sizes, now);
+  if (at == TMeasure::Kept)
+    return measureWithoutGlyphs();
+  std::rotate(kept.Sizes, kept.Sizes + at, kept.Sizes + at + 1);
   fGrayed = Grayed;
   Font.Color = ResolvedPenColor();
   TextWidth = kept.Sizes[0].Width;

@@ -23,7 +23,8 @@ bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 
 // RoundDeviceCoord inline, with casts where it calls the library's trunc:
 // a run maps thousands of grips. Within the device range a cast truncates
-// as trunc does; beyond it (and for NaN) the answer is the range's end.
+// as trunc does; beyond it the answer is the range's end, and NaN gives
+// -kMaxDeviceCoord.
 inline int32_t RoundedCoord(double V)
 {
   constexpr double limit = kMaxDeviceCoord;
