@@ -442,6 +442,23 @@ TEST_F(CalcTest, AdditionProjectRenumbersBelowValvesUnlessOneIsAboveTheLimit)
   }
 }
 
+/// An addition project's flat valve on a segment from the root, a meter on
+/// the next segment and a segment behind the meter.
+struct TAdditionFlat {
+  TPipePath* Valved;
+  TVane* Valve;
+  TCounter* Meter;
+  TPipePath* Behind;
+};
+TAdditionFlat AdditionFlat(CalcTest& T)
+{
+  T.Project.Addition = true;
+  TPipePath* s1 = T.To(T.Root, 10, 0);
+  TVane* valve = T.Vane(s1, 1);
+  TCounter* meter = T.Meter(T.To(s1->Knot2, 20, 0));
+  return {s1, valve, meter, T.To(meter->OutputKnot, 17, 10)};
+}
+
 TEST_F(CalcTest, LoadPassAfterTheRenumberingTalliesTheAppliancesAgain)
 {
   // An addition project numbered from its flat valve: the first load pass
@@ -449,12 +466,7 @@ TEST_F(CalcTest, LoadPassAfterTheRenumberingTalliesTheAppliancesAgain)
   // nothing and tallies no appliance, and leaves the valve's 3.5 as it
   // found it. The renumbering gives the lines; the next load pass must run
   // again and tally the cooker behind the meter.
-  Project.Addition = true;
-  TPipePath* s1 = To(Root, 10, 0);
-  TVane* valve = Vane(s1, 1);
-  TPipePath* s2 = To(s1->Knot2, 20, 0);
-  TCounter* meter = Meter(s2);
-  TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+  const auto [s1, valve, meter, s3] = AdditionFlat(*this);
   TPipePath* s4 = To(s3->Knot2, 10, 20);
   Appliance<TOcak>(s4, 7740);
   for (int run = 0; run < 2; ++run) {
@@ -555,12 +567,8 @@ TEST_F(CalcTest, SecondPassRenumbersAnAdditionProjectTheFirstDidNot)
   // and the second pass numbers from the valve (its first load pass before
   // the renumbering finds no line numbers where the first pass's settling
   // had them). The first recalculation renumbers in its first pass only.
-  Project.Addition = true;
-  TPipePath* s1 = To(Root, 10, 0);
-  TVane* valve = Vane(s1, 1);
-  TPipePath* s2 = To(s1->Knot2, 20, 0);
-  TCounter* meter = Meter(s2);
-  TPipePath* s3 = To(meter->OutputKnot, 17, 10);
+  const auto [s1, valve, meter, s3] = AdditionFlat(*this);
+  TPipePath* s2 = meter->Path;
   TPipeKnot* tee = s3->Knot2;
   TPipePath* cooker = To(tee, 10, 20);
   Appliance<TOcak>(cooker, 7740);
