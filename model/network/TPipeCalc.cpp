@@ -182,7 +182,7 @@ bool TPipe::Calculate(bool Analyse)
   // pass keeps the first pass's numbering (lines, directions, Downstream,
   // end parts, ways, the knots' visits) when everything it read stands: it
   // would make the same again (docs/recalculation.md).
-  const bool numbered = lookups.PartsStand && lookups.NumberingStands(*this, liveLine);
+  const bool numbered = lookups.NumberingStands(*this, liveLine);
   lookups.NumberingKept = false;
   MaxLineNo = 0;
   LineCounter = 1;
