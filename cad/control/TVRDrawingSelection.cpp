@@ -13,9 +13,13 @@
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/control/VRCommandIds.h"
+#include "cad/figures/TArc.h"
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TLayer.h"
 #include "cad/figures/TModPoint.h"
+#include "cad/figures/TPolyline.h"
+#include "cad/figures/TText.h"
+#include "cad/foundation/TClassCast.h"
 
 namespace {
 
@@ -30,25 +34,82 @@ bool IsText(const TFigure* Figure)
          Figure->ClassType().InheritsFrom(QStringLiteral("TTextPanel"));
 }
 
+/// The bit after the counted kinds: a note panel (its text height is read
+/// from its record).
+constexpr uint32_t PanelKind = 1u << 10;
+
 /// The kinds of the selection's counts (one bit each, in the order of the
-/// counts) a figure class belongs to, worked out once per class.
+/// counts) a figure class belongs to, and PanelKind, worked out once per class.
 uint32_t SelectionKinds(const TFigureClass& Class)
 {
-  static const QString kindClasses[10] = {
-      QStringLiteral("TBMPObject"), QStringLiteral("TLine"),   QStringLiteral("TPolyline"),  QStringLiteral("TArc"),
-      QStringLiteral("TCircle"),    QStringLiteral("TEllipse"), QStringLiteral("TVertex"),   QStringLiteral("TFigureGrp"),
-      QStringLiteral("TRectangle"), QStringLiteral("TDimLine")};
+  static const QString kindClasses[11] = {
+      QStringLiteral("TBMPObject"), QStringLiteral("TLine"),      QStringLiteral("TPolyline"),
+      QStringLiteral("TArc"),       QStringLiteral("TCircle"),    QStringLiteral("TEllipse"),
+      QStringLiteral("TVertex"),    QStringLiteral("TFigureGrp"), QStringLiteral("TRectangle"),
+      QStringLiteral("TDimLine"),   QStringLiteral("TTextPanel")};
   static std::unordered_map<const TFigureClass*, uint32_t> known;
   auto it = known.find(&Class);
   if (it != known.end())
     return it->second;
   uint32_t kinds = 0;
-  for (uint32_t k = 0; k < 10; ++k)
+  for (uint32_t k = 0; k < 11; ++k)
     if (Class.InheritsFrom(kindClasses[k]))
       kinds |= 1u << k;
   known.emplace(&Class, kinds);
   return kinds;
 }
+
+/// The value all the figures offered share, or that they differ.
+template <class T>
+struct TShared {
+  T Value{};
+  bool Any = false;
+  bool Differ = false;
+  void Offer(T V)
+  {
+    if (!Any) {
+      Value = V;
+      Any = true;
+    } else if (V != Value) {
+      Differ = true;
+    }
+  }
+  /// The shared value; Fallback when the values differ or none was offered.
+  T Or(T Fallback) const { return Any && !Differ ? Value : Fallback; }
+};
+
+/// The selection's common values that the GUI events show, taken in one
+/// walk over the selection instead of one walk per value. Each follows the
+/// drawing's getter of that value (GetCommonPenStyle and the others): a
+/// pen or brush value of -1 is none, texts give their height, arcs their
+/// style, polylines whether they are closed.
+struct TCommonScan {
+  TShared<int32_t> PenStyle, PenWidth, PenColor, RowStyle, BrushStyle, BrushColor, PatternColor;
+  TShared<double> TextHeight;
+  TShared<int32_t> ArcStyle;
+  TShared<bool> PolylineClosed;
+
+  void Take(TFigure* F)
+  {
+    auto offer = [](TShared<int32_t>& S, int32_t V) {
+      if (V != -1)
+        S.Offer(V);
+    };
+    offer(PenStyle, F->PenStyle);
+    offer(PenWidth, F->PenWidth);
+    offer(PenColor, F->PenColor);
+    offer(RowStyle, F->RowStyle);
+    offer(BrushStyle, F->BrushStyle);
+    offer(BrushColor, F->BrushColor);
+    offer(PatternColor, F->PatternColor);
+    if (const auto* text = ClassCast<TText>(F))
+      TextHeight.Offer(text->TextHeight);
+    if (const auto* arc = ClassCast<TArc>(F))
+      ArcStyle.Offer(arc->ArcStyle);
+    if (const auto* pl = ClassCast<TPolyline>(F))
+      PolylineClosed.Offer(pl->Closed != 0);
+  }
+};
 
 } // namespace
 
@@ -262,6 +323,7 @@ void TVRDrawing::UpdateGUIEventState()
   std::vector<TFigure*> roots;
   MarkedListFigures(roots);
   TFigureList scratch;
+  bool panels = false;
   for (size_t i = 0; i < roots.size(); ++i) {
     // The grips are built from the figure's points: both fetched ahead.
     PrefetchSelected(roots, i, true);
@@ -271,8 +333,10 @@ void TVRDrawing::UpdateGUIEventState()
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
+      const uint32_t classKinds = SelectionKinds(s->ClassType());
+      panels = panels || (classKinds & PanelKind) != 0;
       // Only the class's kind bits are visited (a class is of a kind or two).
-      for (uint32_t kinds = SelectionKinds(s->ClassType()); kinds != 0; kinds &= kinds - 1)
+      for (uint32_t kinds = classKinds; kinds != 0; kinds &= kinds - 1)
         if (const auto kind = static_cast<size_t>(std::countr_zero(kinds)); kind < fKindCounts.size())
           ++fKindCounts[kind];
     }
@@ -281,18 +345,25 @@ void TVRDrawing::UpdateGUIEventState()
     DrawHandles();
   fAnySelected = fAnySelected || !fSelection.empty();
 
-  const int32_t brushStyle = GetCommonBrushStyle();
+  // The common values in one walk (after the grips, as the getters were).
+  TCommonScan common;
+  for (size_t i = 0; i < fSelection.size(); ++i) {
+    PrefetchSelected(fSelection, i, false);
+    common.Take(fSelection[i]);
+  }
+  const int32_t brushStyle = common.BrushStyle.Or(DefaultBrushStyle);
   TellGUIEvent(95, brushStyle >= 21 && brushStyle <= 23 ? 8 : brushStyle, QString(), 0);
-  TellGUIEvent(94, GetCommonPenStyle(), QString(), 0);
-  TellGUIEvent(97, GetCommonPenWidth() - 1, QString(), 0);
-  TellGUIEvent(96, GetCommonRowStyle(), QString(), 0);
-  TellGUIEvent(92, GetCommonPenColor(), QString(), 0);
-  TellGUIEvent(93, GetCommonBrushColor(), QString(), 0);
-  TellGUIEvent(200, GetCommonPatternColor(), QString(), 0);
+  TellGUIEvent(94, common.PenStyle.Or(DefaultPenStyle), QString(), 0);
+  TellGUIEvent(97, common.PenWidth.Or(DefaultPenWidth) - 1, QString(), 0);
+  TellGUIEvent(96, common.RowStyle.Or(DefaultRowStyle), QString(), 0);
+  TellGUIEvent(92, common.PenColor.Or(DefaultPenColor), QString(), 0);
+  TellGUIEvent(93, common.BrushColor.Or(DefaultBrushColor), QString(), 0);
+  TellGUIEvent(200, common.PatternColor.Or(DefaultPatternColor), QString(), 0);
   const TFont font = GetCommonFont();
   TellGUIEvent(91, font.Color, QString(), 0);
   TellGUIEvent(98, 0, font.Name, 0);
-  const double height = GetCommonTextHeight();
+  // A note panel's height is read from its record: the getter asks it.
+  const double height = panels ? GetCommonTextHeight() : common.TextHeight.Or(DefaultTextHeight);
   TellGUIEvent(126, 8, QString(), height <= 0 ? 80 : height);
   int32_t charsetIndex = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(CharsetTable)); ++i)
@@ -303,7 +374,7 @@ void TVRDrawing::UpdateGUIEventState()
   TellGUIEvent(29, (font.Style & fsItalic) ? 1 : 0, QString(), 0);
   TellGUIEvent(30, (font.Style & fsUnderline) ? 1 : 0, QString(), 0);
   TellGUIEvent(31, (font.Style & fsStrikeOut) ? 1 : 0, QString(), 0);
-  TellGUIEvent(56, GetCommonPolylineClosed() ? 1 : 0, QString(), 0);
+  TellGUIEvent(56, common.PolylineClosed.Or(DefaultPLineClosed) ? 1 : 0, QString(), 0);
   const bool pictures = fKindCounts[skPicture] > 0;
   if (pictures) {
     TellGUIEvent(50, GetCommonBitmapTransparent() ? 1 : 0, QString(), 0);
@@ -316,7 +387,7 @@ void TVRDrawing::UpdateGUIEventState()
   if (lines)
     TellGUIEvent(52, GetCommonLineJoined() ? 1 : 0, QString(), 0);
   EnableGUIEvent(52, lines);
-  TellGUIEvent(104, GetCommonArcStyle(), QString(), 0);
+  TellGUIEvent(104, common.ArcStyle.Or(DefaultArcStyle), QString(), 0);
   EnableGUIEvent(174, fKindCounts[skArc] > 0);
   EnableGUIEvent(176, fKindCounts[skLine] > 0);
   EnableGUIEvent(177, fKindCounts[skPolyline] > 0);

@@ -156,6 +156,103 @@ TEST_F(TVRDrawingSelectionTest, GuiEventsShowTheSelectionsCommonValues)
   EXPECT_EQ(Num(95), 8);
 }
 
+TEST_F(TVRDrawingSelectionTest, GuiEventsShowWhatTheCommonValueGettersAnswer)
+{
+  // Fallbacks none of the figures has, so that a value taken from the
+  // figures is told apart from the fallback.
+  D->DefaultPenStyle = psDashDotDot;
+  D->DefaultPenWidth = 9;
+  D->DefaultPenColor = clFuchsia;
+  D->DefaultRowStyle = rsRightSolid;
+  D->DefaultBrushStyle = bsCross;
+  D->DefaultBrushColor = clAqua;
+  D->DefaultPatternColor = clOlive;
+  D->DefaultArcStyle = asOpen;
+  D->DefaultPLineClosed = false;
+  auto style = [](TFigure* F, int32_t V, TColor C) {
+    F->PenStyle = V;
+    F->PenWidth = V;
+    F->PenColor = C;
+    F->RowStyle = V;
+    F->BrushStyle = V;
+    F->BrushColor = C;
+    F->PatternColor = C;
+    return F;
+  };
+  TFigure* a = style(AddTestLine(0, 0, 10, 0), 2, clRed);
+  TFigure* b = style(AddTestLine(0, 5, 10, 5), 2, clRed);
+  TFigure* c = style(AddTestLine(0, 9, 10, 9), 3, clGreen);
+  // A value of -1 is none: it agrees with any.
+  TFigure* none = style(AddTestBox(20, 20, 30, 30), -1, -1);
+  TFigure* hatched = style(AddTestBox(40, 20, 50, 30), 22, clRed);
+  auto byId = [&](int32_t Id) {
+    for (int32_t i = 0; i < D->FigureCount(); ++i)
+      if (D->GetFigure(i)->Identity == Id)
+        return D->GetFigure(i);
+    return static_cast<TFigure*>(nullptr);
+  };
+  auto arc = [&](TArcStyle S) {
+    return byId(D->AddArc(0, 2, 50, 50, 5, 0, 1, psSolid, clRed, bsSolid, clRed, S, false));
+  };
+  TFigure* pie = arc(asPie);
+  TFigure* pie2 = arc(asPie);
+  TFigure* chord = arc(asChord);
+  auto polyline = [&](bool Closed) {
+    TDoublePointArr pts{DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(10, 10)};
+    return byId(D->AddPolyline(0, pts, 2, psSolid, clRed, rsNone, bsSolid, clRed, Closed, false));
+  };
+  TFigure* closed = polyline(true);
+  TFigure* closed2 = polyline(true);
+  TFigure* open = polyline(false);
+  for (TFigure* f : {pie, pie2, chord, closed, closed2, open})
+    style(f, 2, clRed);
+
+  struct Case {
+    const char* Name;
+    std::vector<TFigure*> Selection;
+    TColor PenColor;
+    int32_t ArcStyle;
+    bool Closed;
+  };
+  const Case cases[] = {
+      {"nothing", {}, clFuchsia, asOpen, false},
+      {"two alike", {a, b}, clRed, asOpen, false},
+      {"alike around one with none", {a, none, b}, clRed, asOpen, false},
+      {"none alone", {none}, clFuchsia, asOpen, false},
+      {"a difference last", {a, b, none, c}, clFuchsia, asOpen, false},
+      {"a hatch among alike colours", {a, hatched}, clRed, asOpen, false},
+      {"a hatch alone", {hatched}, clRed, asOpen, false},
+      {"arcs of one style", {pie, a, pie2}, clRed, asPie, false},
+      {"arcs of two styles", {pie, a, chord}, clRed, asOpen, false},
+      {"closed polylines", {closed, closed2}, clRed, asOpen, true},
+      {"a polyline open last", {closed, a, closed2, open}, clRed, asOpen, false},
+      {"everything", {a, b, c, none, hatched, pie, pie2, chord, closed, closed2, open}, clFuchsia, asOpen, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    D->DeselectAll(0);
+    for (TFigure* f : k.Selection)
+      D->SelectFigure(f);
+    // Deselecting nothing tells the GUI nothing new.
+    if (k.Selection.empty())
+      D->UpdateGUIEventState();
+    ASSERT_EQ(D->SelectedCount(), static_cast<int32_t>(k.Selection.size()));
+    const int32_t brushStyle = D->GetCommonBrushStyle();
+    EXPECT_EQ(Num(95), brushStyle >= 21 && brushStyle <= 23 ? 8 : brushStyle);
+    EXPECT_EQ(Num(94), D->GetCommonPenStyle());
+    EXPECT_EQ(Num(97), D->GetCommonPenWidth() - 1);
+    EXPECT_EQ(Num(96), D->GetCommonRowStyle());
+    EXPECT_EQ(Num(92), D->GetCommonPenColor());
+    EXPECT_EQ(Num(93), D->GetCommonBrushColor());
+    EXPECT_EQ(Num(200), D->GetCommonPatternColor());
+    EXPECT_EQ(Num(104), D->GetCommonArcStyle());
+    EXPECT_EQ(Num(56), D->GetCommonPolylineClosed() ? 1 : 0);
+    EXPECT_EQ(Num(92), k.PenColor);
+    EXPECT_EQ(Num(104), k.ArcStyle);
+    EXPECT_EQ(Num(56), k.Closed ? 1 : 0);
+  }
+}
+
 TEST_F(TVRDrawingSelectionTest, GripsAreFoundWithinThreePixels)
 {
   TLine* a = AddTestLine(10, 10, 50, 10);

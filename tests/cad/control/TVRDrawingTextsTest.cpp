@@ -7,6 +7,7 @@
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/figures/TText.h"
+#include "cad/foundation/TEventEngine.h"
 #include "cad/foundation/VRRecords.h"
 
 namespace {
@@ -172,6 +173,8 @@ TEST_F(TVRDrawingTextsTest, CommonTextHeightOverTextsAndNotePanels)
       {"a panel alone", {panel7}, 7},
       {"a text and a panel of its height", {a, panel5}, 5},
       {"a text and a panel of another height", {a, panel7}, 8},
+      {"another height after a line", {a, b, line, c}, 8},
+      {"a panel after texts of its height", {a, line, b, panel5}, 5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -179,6 +182,8 @@ TEST_F(TVRDrawingTextsTest, CommonTextHeightOverTextsAndNotePanels)
     for (TFigure* f : k.Selection)
       D->SelectFigure(f);
     EXPECT_EQ(D->GetCommonTextHeight(), k.Want);
+    // The selection's GUI event shows the same height.
+    EXPECT_EQ(D->FindGUIEvent(126)->DblVal(), k.Want);
   }
 }
 
