@@ -670,14 +670,16 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
     const float sureLeft = FloatAbove(q.Left), sureTop = FloatAbove(q.Top);
     const float sureRight = FloatBelow(q.Right), sureBottom = FloatBelow(q.Bottom);
     // B: a float box with its order number (a cell's item or an entry).
-    auto consider = [&](const auto& B, auto&& EntryOf) {
+    // Inner: B is filed in a cell strictly inside the box's cell range, so
+    // its float box meets the box (see below).
+    auto consider = [&](const auto& B, auto&& EntryOf, bool Inner) {
       if (!plain) {
         take(EntryOf(), q);
         return;
       }
       // The float box holds the entry's: a miss of it is a miss.
-      if (!(double(B.Left) <= q.Right && q.Left <= double(B.Right) && double(B.Top) <= q.Bottom &&
-            q.Top <= double(B.Bottom)))
+      if (!Inner && !(double(B.Left) <= q.Right && q.Left <= double(B.Right) && double(B.Top) <= q.Bottom &&
+                      q.Top <= double(B.Bottom)))
         return;
       // A figure answered already is not looked at again.
       if (fSeen[static_cast<size_t>(B.Order)] == fSeenMark)
@@ -690,14 +692,22 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
     if (q.Right >= fExtent.Left && q.Left <= fExtent.Right && q.Bottom >= fExtent.Top && q.Top <= fExtent.Bottom) {
       int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       CellRange(q, x0, y0, x1, y1);
+      // A cell's column and row are told by the same monotone function of
+      // an edge for the box and for the float boxes filed in it: an entry in
+      // a column after x0 has its right edge after q.Left (else its last
+      // column would be at most x0), one in a column before x1 its left edge
+      // before q.Right, and so for the rows. The float box of an entry in a
+      // cell strictly inside the range meets the box without comparing.
       for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t x = x0; x <= x1; ++x) {
+          const bool inner = x0 < x && x < x1 && y0 < y && y < y1;
           for (const TCellItem& i :
                fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
-            consider(i, [&]() -> const TEntry& { return Entry(i.Slot); });
+            consider(i, [&]() -> const TEntry& { return Entry(i.Slot); }, inner);
+        }
     }
     for (const TEntry* e : fBig)
-      consider(*e, [&]() -> const TEntry& { return *e; });
+      consider(*e, [&]() -> const TEntry& { return *e; }, false);
   }
   for (const TEntry* e : fLoose)
     take(*e, TDoubleRect{});

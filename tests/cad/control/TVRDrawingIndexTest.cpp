@@ -274,7 +274,9 @@ TEST_F(TVRDrawingIndexTest, AQueryForTwoPadsAnswersAsTheTwoQueries)
   TFigureIndex index(list);
   // Rectangles anywhere, of no size, and with an edge on a figure's filed
   // bounds (the float boxes cannot tell those apart from a miss).
-  std::vector<TDoubleRect> rects{{-50, -50, 500, 400}, {100, 100, 100, 100}, {-30, -30, -20, -20}};
+  // Wide ones span many cells of the grid.
+  std::vector<TDoubleRect> rects{{-50, -50, 500, 400}, {100, 100, 100, 100}, {-30, -30, -20, -20},
+                                 {20, 20, 300, 200},   {0.5, 140, 399.5, 160}, {-10, -10, 200, 310}};
   for (int i = 0; i < 60; ++i) {
     const double x = ux(rng), y = uy(rng);
     rects.push_back({x, y, x + 8 * u(rng), y + 6 * u(rng)});
@@ -299,6 +301,18 @@ TEST_F(TVRDrawingIndexTest, AQueryForTwoPadsAnswersAsTheTwoQueries)
       if (!both)
         continue;
       EXPECT_EQ(out, alone);
+      // Exactly the figures whose padded bounds meet the padded rectangle,
+      // and those without bounds, in list order.
+      const TDoubleRect wide{r.Left - pad, r.Top - pad, r.Right + pad, r.Bottom + pad};
+      std::vector<TFigure*> meeting, answered;
+      for (const auto& f : list) {
+        TDoubleRect b{};
+        if (!TFigureIndex::PaddedBounds(f.get(), b) || DoubleRectsIntersect(b, wide))
+          meeting.push_back(f.get());
+      }
+      for (const auto& [order, f] : alone)
+        answered.push_back(f);
+      EXPECT_EQ(answered, meeting);
       ASSERT_TRUE(index.Query(r, innerPad, innerAlone));
       EXPECT_EQ(inner, innerAlone);
     }
