@@ -5,8 +5,10 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "cad/control/FigureWalk.h"
@@ -102,13 +104,36 @@ struct TCommonScan {
     offer(BrushStyle, F->BrushStyle);
     offer(BrushColor, F->BrushColor);
     offer(PatternColor, F->PatternColor);
-    if (const auto* text = ClassCast<TText>(F))
-      TextHeight.Offer(text->TextHeight);
-    if (const auto* arc = ClassCast<TArc>(F))
-      ArcStyle.Offer(arc->ArcStyle);
-    if (const auto* pl = ClassCast<TPolyline>(F))
-      PolylineClosed.Offer(pl->Closed != 0);
+    const TKinds& k = KindsOf(F);
+    if (k.Text)
+      TextHeight.Offer(static_cast<const TText*>(F)->TextHeight);
+    if (k.Arc)
+      ArcStyle.Offer(static_cast<const TArc*>(F)->ArcStyle);
+    if (k.Polyline)
+      PolylineClosed.Offer(static_cast<const TPolyline*>(F)->Closed != 0);
   }
+
+private:
+  /// Whether figures of one type are texts, arcs or polylines.
+  struct TKinds {
+    const std::type_info* Type = nullptr;
+    bool Text = false, Arc = false, Polyline = false;
+  };
+  /// A selection holds figures of a few types: each type is cast once.
+  const TKinds& KindsOf(TFigure* F)
+  {
+    const std::type_info* type = &typeid(*F);
+    for (size_t i = 0; i < fKnown; ++i)
+      if (fKinds[i].Type == type)
+        return fKinds[i];
+    TKinds& k = fKnown < fKinds.size() ? fKinds[fKnown++] : fSpare;
+    k = TKinds{type, ClassCast<TText>(F) != nullptr, ClassCast<TArc>(F) != nullptr,
+               ClassCast<TPolyline>(F) != nullptr};
+    return k;
+  }
+  std::array<TKinds, 16> fKinds{};
+  size_t fKnown = 0;
+  TKinds fSpare;
 };
 
 } // namespace
