@@ -226,7 +226,11 @@ TEST_F(TVRDrawingSelectionTest, GuiEventsShowWhatTheCommonValueGettersAnswer)
       {"arcs of two styles", {pie, a, chord}, clRed, asOpen, false},
       {"closed polylines", {closed, closed2}, clRed, asOpen, true},
       {"a polyline open last", {closed, a, closed2, open}, clRed, asOpen, false},
-      {"everything", {a, b, c, none, hatched, pie, pie2, chord, closed, closed2, open}, clFuchsia, asOpen, false},
+      {"everything",
+       {a, b, c, none, hatched, pie, pie2, chord, closed, closed2, open},
+       clFuchsia,
+       asOpen,
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
