@@ -365,6 +365,19 @@ public:
   double GetLength() const;
   /// Metres, to 0.01 (halves to even).
   double GetLengthM() const;
+private:
+  /// GetLength's and GetLengthM's last answers with what they were worked
+  /// out from, bit for bit: the knots' places, UserLength and the map scale.
+  struct TKeptLength {
+    std::array<uint64_t, 8> From{};
+    double Length = 0;
+    double Metres = 0;
+    bool Set = false;
+  };
+  mutable TKeptLength KeptLength;
+  /// KeptLength for the segment as it stands.
+  const TKeptLength& LengthNow() const;
+public:
   /// Millimetres from the start knot's elevation down to the end knot's.
   double GetHeightDiff() const;
   /// Metres in whole centimetres (halves to even); negative when rising.

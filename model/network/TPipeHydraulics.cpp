@@ -2,7 +2,10 @@
 // the pipe tables or the Renouard formulas, fittings and their losses.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRTypes.h"
@@ -30,13 +33,30 @@ double RoundEvenTo(double X, double Scale) { return RoundEvenValue(X * Scale) / 
 // Lengths and heights
 // ---------------------------------------------------------------------------
 
-double TPipePath::GetLength() const
+const TPipePath::TKeptLength& TPipePath::LengthNow() const
 {
+  // The length is asked of every segment in each recalculation and by the
+  // drawing; it is worked out again only when something it reads changed.
   const double scale = Owner ? Owner->MapScale : 3456.0;
-  return std::max(UserLength, scale * PointDistance(Knot1->Position(), Knot2->Position(), false));
+  const std::array<uint64_t, 8> from{
+      std::bit_cast<uint64_t>(Knot1->X), std::bit_cast<uint64_t>(Knot1->Y), std::bit_cast<uint64_t>(Knot1->Z),
+      std::bit_cast<uint64_t>(Knot2->X), std::bit_cast<uint64_t>(Knot2->Y), std::bit_cast<uint64_t>(Knot2->Z),
+      std::bit_cast<uint64_t>(UserLength), std::bit_cast<uint64_t>(scale)};
+  uint64_t changed = KeptLength.Set ? 0 : 1;
+  for (size_t i = 0; i < from.size(); ++i)
+    changed |= from[i] ^ KeptLength.From[i];
+  if (changed != 0) {
+    KeptLength.Length = std::max(UserLength, scale * PointDistance(Knot1->Position(), Knot2->Position(), false));
+    KeptLength.Metres = RoundEvenTo(KeptLength.Length / 1000.0, 100.0);
+    KeptLength.From = from;
+    KeptLength.Set = true;
+  }
+  return KeptLength;
 }
 
-double TPipePath::GetLengthM() const { return RoundEvenTo(GetLength() / 1000.0, 100.0); }
+double TPipePath::GetLength() const { return LengthNow().Length; }
+
+double TPipePath::GetLengthM() const { return LengthNow().Metres; }
 
 double TPipePath::GetHeightDiff() const
 {
@@ -99,6 +119,43 @@ double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream)
   return S.IsCopper() ? CopperPipeVelocity(d, q) : SteelPipeVelocity(d, q);
 }
 
+namespace {
+/// The pipe tables' velocity and loss per metre of one size and material at
+/// one flow. The tables are constant, so an answer kept for the same size,
+/// material and flow (bit for bit) is the walk's answer; lines of the same
+/// size and flow are common (flats alike), and a building recalculates with
+/// most flows unchanged. Per thread, a slot per hash of the question; a
+/// question that misses walks the table and takes the slot.
+struct TTableRates {
+  uint64_t Flow = 0;
+  int32_t Size = -1; // -1: empty
+  bool Copper = false;
+  double Velocity = 0;
+  double Loss = 0;
+};
+
+void TableRatesAt(bool Copper, int32_t Size, double Flow, double& Velocity, double& Loss)
+{
+  static constexpr size_t kSlots = 256;
+  constinit thread_local std::array<TTableRates, kSlots> kept{};
+  const auto flow = std::bit_cast<uint64_t>(Flow);
+  const uint64_t key = flow ^ (flow >> 29) ^ (static_cast<uint64_t>(Size) << 1 | (Copper ? 1u : 0u));
+  const uint64_t h = key * 0x9E3779B97F4A7C15ull;
+  TTableRates& slot = kept[static_cast<size_t>(h >> 56)];
+  if (slot.Size != Size || slot.Copper != Copper || slot.Flow != flow) {
+    if (Copper)
+      CopperPipeVelocityAndLoss(Size, Flow, slot.Velocity, slot.Loss);
+    else
+      SteelPipeVelocityAndLoss(Size, Flow, slot.Velocity, slot.Loss);
+    slot.Flow = flow;
+    slot.Size = Size;
+    slot.Copper = Copper;
+  }
+  Velocity = slot.Velocity;
+  Loss = slot.Loss;
+}
+} // namespace
+
 void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre)
 {
   const int32_t p = S.Pressure;
@@ -106,10 +163,7 @@ void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, 
   // Where both read the pipe tables (a flow that is no number takes the
   // formulas for the loss, the table for the velocity).
   if (LineLength > 0 && Flow <= 31 && p < 22 && d <= 7) {
-    if (S.IsCopper())
-      CopperPipeVelocityAndLoss(d, Flow, Velocity, LossPerMetre);
-    else
-      SteelPipeVelocityAndLoss(d, Flow, Velocity, LossPerMetre);
+    TableRatesAt(S.IsCopper(), d, Flow, Velocity, LossPerMetre);
     return;
   }
   Velocity = VelocityAt(S, Flow, LineLength, Upstream);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "cad/foundation/VRUtils.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/network/THatWay.h"
+#include "model/network/TPipeLookups.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
 #include "tests/model/network/CalcFixture.h"
@@ -60,6 +62,90 @@ TEST_F(HydraulicsTest, LengthsAndHeights)
 }
 
 TEST_F(HydraulicsTest, LossPerMetreAndVelocityBranches)
+TEST_F(HydraulicsTest, LengthFollowsEveryChangeOfWhatItReads)
+{
+  // One drawing unit along X (3456 mm), its length asked, then one thing it
+  // reads changed: the next answer is the changed segment's.
+  struct Case {
+    const char* Name;
+    void (*Change)(TPipe& Net, TPipePath& S);
+    double Millimetres;
+  };
+  const double diagonal = std::sqrt(2.0) * 3456;
+  const Case cases[] = {
+      {"start X", [](TPipe&, TPipePath& S) { S.Knot1->X = -1; }, 6912},
+      {"start Y", [](TPipe&, TPipePath& S) { S.Knot1->Y = 1; }, diagonal},
+      {"start Z", [](TPipe&, TPipePath& S) { S.Knot1->Z = 49; }, diagonal},
+      {"end X", [](TPipe&, TPipePath& S) { S.Knot2->X = 2; }, 6912},
+      {"end Y", [](TPipe&, TPipePath& S) { S.Knot2->Y = -1; }, diagonal},
+      {"end Z", [](TPipe&, TPipePath& S) { S.Knot2->Z = 51; }, diagonal},
+      {"user length", [](TPipe&, TPipePath& S) { S.UserLength = 8000; }, 8000},
+      {"map scale", [](TPipe& Net, TPipePath&) { Net.MapScale = 1000; }, 1000},
+      {"another end knot", [](TPipe& Net, TPipePath& S) { S.Knot2 = Net.AddKnot(DoublePoint(3, 0), 50); }, 10368},
+      {"nothing", [](TPipe&, TPipePath&) {}, 3456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Net->MapScale = 3456;
+    TPipePath* s = To(Root, 1, 0);
+    EXPECT_DOUBLE_EQ(s->GetLength(), 3456);
+    EXPECT_DOUBLE_EQ(s->GetLengthM(), 3.46);
+    c.Change(*Net, *s);
+    EXPECT_DOUBLE_EQ(s->GetLengthM(), RoundToDecimals(2, c.Millimetres / 1000));
+    EXPECT_DOUBLE_EQ(s->GetLength(), c.Millimetres);
+  }
+}
+
+TEST_F(HydraulicsTest, BothRatesAtOnceAreTheTableWalksInAnyOrder)
+{
+  // Every size of both tables at flows on rows, between rows, below the
+  // first and above the last, asked in three orders: more questions than
+  // the kept answers have room for, so answers share places.
+  std::vector<double> flows{0, 0.01, 0.333, 30.999, 31};
+  for (size_t i = 0; i < SteelPipeTable.size(); i += 7) {
+    flows.push_back(SteelPipeTable[i].Flow);
+    flows.push_back(SteelPipeTable[i].Flow * 1.01);
+  }
+  for (size_t i = 0; i < CopperPipeTable.size(); i += 5)
+    flows.push_back(CopperPipeTable[i].Flow);
+  // Above 31 m³/h the formulas answer, not the tables.
+  std::erase_if(flows, [](double Q) { return Q > 31; });
+  struct Question {
+    bool Copper;
+    uint8_t Size;
+    double Flow;
+  };
+  std::vector<Question> questions;
+  for (bool copper : {false, true})
+    for (uint8_t size = 0; size <= 7; ++size)
+      for (double q : flows)
+        questions.push_back({copper, size, q});
+  ASSERT_GT(questions.size(), 512u);
+  TPipePath* s = To(Root, 1, 0);
+  s->Pressure = 21;
+  auto ask = [&](const Question& Q) {
+    SCOPED_TRACE(testing::Message() << (Q.Copper ? "copper " : "steel ") << int(Q.Size) << " at " << Q.Flow);
+    s->CounterFlag = Q.Copper;
+    s->DiameterIndex = Q.Size;
+    double velocity = 0, loss = 0, tableVelocity = 0, tableLoss = 0;
+    LineRatesAt(*s, Q.Flow, 10, 0, velocity, loss);
+    if (Q.Copper)
+      CopperPipeVelocityAndLoss(Q.Size, Q.Flow, tableVelocity, tableLoss);
+    else
+      SteelPipeVelocityAndLoss(Q.Size, Q.Flow, tableVelocity, tableLoss);
+    EXPECT_EQ(velocity, tableVelocity);
+    EXPECT_EQ(loss, tableLoss);
+  };
+  for (const Question& q : questions)
+    ask(q);
+  for (auto q = questions.rbegin(); q != questions.rend(); ++q)
+    ask(*q);
+  for (size_t start = 0; start < 3; ++start)
+    for (size_t i = start; i < questions.size(); i += 3)
+      ask(questions[i]);
+}
+
 {
   struct Case {
     const char* Name;
