@@ -584,13 +584,17 @@ void TPipePath::UpdateCaptions()
   }
   if (!note)
     return;
-  const auto* project = Owner ? ClassCast<const TOxProjeData>(Owner->Project) : nullptr;
-  const bool planHeights = project && project->ShowPlanHeights;
-  const bool isoHeights = project && project->IsoHeights;
-  if (planHeights && IsVertical() && FedByCounter && !VerticalJoined)
-    note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
-  if (isoHeights && IsVertical() && !FedByCounter && !VerticalJoined && GetVerticalRunLength() <= 3)
-    note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
+  // The heights show only on a vertical segment not joined to the one
+  // above: its knots differ in height, which is asked first.
+  if (!VerticalJoined && HasSlope()) {
+    const auto* project = Owner ? ClassCast<const TOxProjeData>(Owner->Project) : nullptr;
+    const bool planHeights = project && project->ShowPlanHeights;
+    const bool isoHeights = project && project->IsoHeights;
+    if (planHeights && IsVertical() && FedByCounter)
+      note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
+    if (isoHeights && IsVertical() && !FedByCounter && GetVerticalRunLength() <= 3)
+      note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
+  }
   if (Buried && ShowsMgAnode)
     note->Lines << QStringLiteral("PE SARGI") << QStringLiteral("M.ANOD") << QStringLiteral("2 lb");
   if (!Note.isEmpty() && !Note.trimmed().isEmpty())

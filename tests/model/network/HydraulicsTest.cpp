@@ -13,6 +13,7 @@
 #include "model/network/TPipeLookups.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
+#include "project/TOxProjeData.h"
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -61,7 +62,6 @@ TEST_F(HydraulicsTest, LengthsAndHeights)
   EXPECT_DOUBLE_EQ(Net->GetLineLength(1), 3.5);
 }
 
-TEST_F(HydraulicsTest, LossPerMetreAndVelocityBranches)
 TEST_F(HydraulicsTest, LengthFollowsEveryChangeOfWhatItReads)
 {
   // One drawing unit along X (3456 mm), its length asked, then one thing it
@@ -146,6 +146,7 @@ TEST_F(HydraulicsTest, BothRatesAtOnceAreTheTableWalksInAnyOrder)
       ask(questions[i]);
 }
 
+TEST_F(HydraulicsTest, LossPerMetreAndVelocityBranches)
 {
   struct Case {
     const char* Name;
@@ -471,6 +472,45 @@ TEST_F(HydraulicsTest, CaptionsOfABuriedRunWithAnAnodeAndANote)
   s->Note = QStringLiteral("first\nsecond");
   Net->Recalculate(false, false);
   EXPECT_EQ(s->Captions[0]->Lines, (QStringList{"PE SARGI", "M.ANOD", "2 lb", "first", "second"}));
+}
+
+TEST_F(HydraulicsTest, HeightCaptionsOnlyOnVerticalSegmentsNotJoinedAbove)
+{
+  // The project's height options come from the program's project data.
+  struct Case {
+    const char* Name;
+    TDoublePoint End; // from (0, 0, 50)
+    bool PlanHeights;
+    bool IsoHeights;
+    bool FedByMeter;
+    bool Joined;
+    QStringList Lines;
+  };
+  const Case cases[] = {
+      {"plan heights below a meter", {0, 0, 51}, true, false, true, false, {"h:3,46 m"}},
+      {"plan heights, no meter", {0, 0, 51}, true, false, false, false, {}},
+      {"iso heights of a short rise", {0, 0, 50.5}, false, true, false, false, {"h:1,73 m"}},
+      {"iso heights of a long rise", {0, 0, 51}, false, true, false, false, {}},
+      {"joined to the run above", {0, 0, 51}, true, true, true, true, {}},
+      {"falling", {0, 0, 49.5}, true, true, true, false, {"h:1,73 m"}},
+      {"sloping", {1, 0, 50.5}, true, true, true, false, {}},
+      {"level", {1, 0, 50}, true, true, true, false, {}},
+      {"options off", {0, 0, 50.5}, false, false, true, false, {}},
+  };
+  TOxProjeData project;
+  Net->Project = &project;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    project.ShowPlanHeights = c.PlanHeights ? 1 : 0;
+    project.IsoHeights = c.IsoHeights ? 1 : 0;
+    TPipePath* s = To(Root, c.End.X, c.End.Y, c.End.Z);
+    s->FedByCounter = c.FedByMeter;
+    s->VerticalJoined = c.Joined;
+    s->UpdateCaptions();
+    EXPECT_EQ(s->Captions[0]->Lines, c.Lines);
+    Net->DeletePath(s);
+  }
+  Net->Project = &Project;
 }
 
 } // namespace
