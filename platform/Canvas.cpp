@@ -341,6 +341,17 @@ struct TPainterCanvas::Impl {
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
   bool StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B);
+  // Sets the pixels a plain one-pixel pen strokes along the run through
+  // Points (whole device pixels, no two in turn equal; closed when its last
+  // is its first) straight into the image; false when it may not (then
+  // nothing is set).
+  bool RunDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPointF* Points, size_t Count);
+  // A line straight in as StraightDirect sets it, else any run as RunDirect.
+  bool StrokeDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const std::vector<QPointF>& Run)
+  {
+    return (Run.size() == 2 && StraightDirect(Rop, HasClip, Clip, Run[0], Run[1])) ||
+           RunDirect(Rop, HasClip, Clip, Run.data(), Run.size());
+  }
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -1622,6 +1633,107 @@ void StraightSegment(QPointF A, QPointF B, TPut&& Put)
   for (int64_t i = ax; i < bx; ++i, at += step)
     across ? Put(at >> 16, i) : Put(i, at >> 16);
 }
+
+// Where a stroked run of straight segments stands between two of them: the
+// last pixel the previous segment counted as its own, the way it ran, and
+// whether it was shallow (a step under a quarter pixel).
+struct TRunJoin {
+  enum : uint8_t { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8 };
+  bool Known = false;
+  uint8_t Way = kNone;
+  bool Shallow = false;
+  int64_t X = 0, Y = 0;
+};
+
+// One segment of a run from A to B (whole device pixels, apart), as the
+// painter's one-pixel stroker sets it after the segments before it (Join):
+// the segment's own pixels as StraightSegment steps them, and then at the
+// join, when the segment's first pixel is the last one's it is left out;
+// when the way changes and the two do not touch (or touch only at a corner
+// where both are shallow) the pixel before the first is set too; a segment
+// turning straight back along its axis starts half a pixel early (or, run
+// from its higher end, ends half a pixel late). A segment whose first pixel
+// was left out still sets one pixel. Draw false only notes the segment in
+// Join.
+template <class TPut>
+void RunSegment(TRunJoin& Join, int64_t AX, int64_t AY, int64_t BX, int64_t BY, bool Draw, TPut&& Put)
+{
+  const bool across = std::abs(BX - AX) < std::abs(BY - AY);  // the major axis is y
+  int64_t u1 = across ? AY : AX, v1 = across ? AX : AY, u2 = across ? BY : BX, v2 = across ? BX : BY;
+  const bool back = u2 < u1;  // run from the higher end
+  if (back) {
+    std::swap(u1, u2);
+    std::swap(v1, v2);
+  }
+  const uint8_t way = across ? (back ? TRunJoin::kUp : TRunJoin::kDown) : (back ? TRunJoin::kLeft : TRunJoin::kRight);
+  const uint8_t axis = across ? TRunJoin::kUp | TRunJoin::kDown : TRunJoin::kLeft | TRunJoin::kRight;
+  const int64_t step = (v2 - v1) * 65536 / (u2 - u1);
+  // Positions in 16.16 fixed point along the minor axis; the major axis in
+  // whole pixels, u up to but not including end.
+  const bool turned = (Join.Way ^ axis) == way;  // straight back along the axis
+  const bool early = turned && !back, late = turned && back;
+  int64_t at = v1 * 65536 + (step > 0 ? (early ? step - step / 2 : step / 2) : 0), u = u1, end = u2 + (late ? 1 : 0);
+  auto pixel = [&](int64_t U, int64_t V, int64_t& X, int64_t& Y) {
+    X = across ? V : U;
+    Y = across ? U : V;
+  };
+  int64_t fx, fy, lx, ly;
+  pixel(u, at >> 16, fx, fy);
+  pixel(end - 1, (at + (end - u - 1) * step) >> 16, lx, ly);
+  if (back) {
+    std::swap(fx, lx);
+    std::swap(fy, ly);
+  }
+  const bool shallow = std::abs(step) < (1 << 14);
+  if (Join.Known) {
+    const int64_t gx = std::abs(Join.X - fx), gy = std::abs(Join.Y - fy);
+    if (gx == 0 && gy == 0) {
+      if (back)
+        --end;
+      else
+        ++u, at += step;
+    } else if (Join.Way != way && ((shallow && Join.Shallow && gx != 0 && gy != 0) || gx > 1 || gy > 1)) {
+      if (back)
+        ++end;
+      else
+        --u, at -= step;
+    }
+  }
+  Join = TRunJoin{true, way, shallow, lx, ly};
+  if (!Draw)
+    return;
+  do
+    across ? Put(at >> 16, u) : Put(u, at >> 16);
+  while (at += step, ++u < end);
+}
+
+// The run of straight segments through P[0] .. P[Count - 1] (whole device
+// pixels, no two in turn equal) as the painter strokes it with a solid
+// one-pixel pen with flat ends, without antialiasing: each segment as
+// RunSegment sets it after the one before. A closed run (its last point its
+// first) starts as if its closing segment had just been drawn.
+template <class TPut>
+void StraightRun(const QPointF* P, size_t Count, TPut&& Put)
+{
+  TRunJoin join;
+  auto at = [&](size_t I, int64_t& X, int64_t& Y) {
+    X = static_cast<int64_t>(P[I].x());
+    Y = static_cast<int64_t>(P[I].y());
+  };
+  int64_t ax, ay, bx, by;
+  if (Count > 2 && P[0] == P[Count - 1]) {
+    at(Count - 2, ax, ay);
+    at(0, bx, by);
+    RunSegment(join, ax, ay, bx, by, false, Put);
+  }
+  at(0, bx, by);
+  for (size_t i = 1; i < Count; ++i) {
+    ax = bx;
+    ay = by;
+    at(i, bx, by);
+    RunSegment(join, ax, ay, bx, by, true, Put);
+  }
+}
 }  // namespace
 
 bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
@@ -1664,6 +1776,41 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
   return true;
 }
 
+bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPointF* Points, size_t Count)
+{
+  // As StraightDirect, but the points may lie anywhere on the image or one
+  // pixel beyond its edges (the painter's stroker cuts segments that reach
+  // further, which moves their pixels), and pixels outside the clip are left
+  // out. A segment's pixels stay within one pixel of its ends' box, so a run
+  // at least a pixel inside the area needs no test per pixel.
+  QRect area;
+  if (Count < 2 || !Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
+      Painter.testRenderHint(QPainter::Antialiasing) || !KeptDirectArea(HasClip, Clip, area) || area.isEmpty())
+    return false;
+  const QSize size = Image->size();
+  double left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
+  for (size_t i = 1; i < Count; ++i) {
+    left = std::min(left, Points[i].x());
+    right = std::max(right, Points[i].x());
+    top = std::min(top, Points[i].y());
+    bottom = std::max(bottom, Points[i].y());
+  }
+  if (left < -1 || top < -1 || right > size.width() + 1 || bottom > size.height() + 1)
+    return false;
+  const TImagePixels& pixel = AreaPixels;
+  const uint32_t pen = PenRgb | 0xFF000000u;
+  if (left > area.left() && top > area.top() && right < area.right() && bottom < area.bottom()) {
+    StraightRun(Points, Count, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
+  } else {
+    const int64_t l = area.left(), t = area.top(), r = area.right(), b = area.bottom();
+    StraightRun(Points, Count, [&](int64_t X, int64_t Y) {
+      if (X >= l && X <= r && Y >= t && Y <= b)
+        pixel(X, Y) = pen;
+    });
+  }
+  return true;
+}
+
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
 {
   // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
@@ -1676,7 +1823,7 @@ void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
   fPenPos = Points[Count - 1];
   d->DashPhase = 0;
   if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(Points, Count)) {
-    if (d->Polyline.size() == 2 && d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1]))
+    if (d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline))
       return;
     SyncPen();
     DevicePainting dp(d->Painter);
@@ -1707,9 +1854,9 @@ void TPainterCanvas::StrokePath()
       OpenPolylineOf(path, d->Polyline);
     else
       d->Polyline.clear();
-    // A single segment (a line) is set in those pixels here, without the
-    // painter or its pen.
-    if (d->Polyline.size() != 2 || !d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1])) {
+    // Such a run is set in those pixels here, without the painter or its
+    // pen.
+    if (d->Polyline.empty() || !d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline)) {
       SyncPen();
       DevicePainting dp(d->Painter);
       if (!d->Polyline.empty())
