@@ -356,7 +356,7 @@ struct TPainterCanvas::Impl {
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
   bool AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPoint A, QPoint B);
-  // Polyline set to what OpenPolylineOf reads from the path that MoveTo to
+  // Polyline set to what PolylineOf reads from the path that MoveTo to
   // the first of Points and LineTo to each next make; false (and emptied)
   // when that path is not such a run.
   bool HandedPolyline(const TPoint* Points, size_t Count);
@@ -1585,9 +1585,10 @@ inline bool WholePixel(double X, double Y)
   return Whole(X) && Whole(Y);
 }
 
-// The points of Path when it is one open run of straight pieces between
-// whole pixels, no piece of length 0 (Out emptied otherwise).
-void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
+// The points of Path when it is one run of straight pieces between whole
+// pixels, no piece of length 0 (Out emptied otherwise); a closed one ends
+// at its first point.
+void PolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
 {
   Out.clear();
   const int n = Path.elementCount();
@@ -1602,9 +1603,10 @@ void OpenPolylineOf(const QPainterPath& Path, std::vector<QPointF>& Out)
     }
     Out.emplace_back(e.x, e.y);
   }
-  if (Out.front() == Out.back())
-    Out.clear();
 }
+
+// Whether a run of points ends where it starts.
+inline bool ClosedRun(const std::vector<QPointF>& Run) { return Run.front() == Run.back(); }
 
 // One straight segment from A to B (whole device pixels, apart) as the painter
 // strokes it with a solid one-pixel pen with flat ends, without antialiasing,
@@ -1750,7 +1752,7 @@ bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
       continue;
     Polyline.push_back(p);
   }
-  if (Polyline.size() < 2 || Polyline.front() == Polyline.back()) {
+  if (Polyline.size() < 2) {
     Polyline.clear();
     return false;
   }
@@ -1814,10 +1816,10 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
 {
   // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
-  // and a run the path made of them would be stroked as (an open run of
-  // straight segments between whole pixels under the plain one-pixel pen,
-  // see StrokePath) is stroked so without the path; any other is stroked
-  // from the path they make.
+  // and a run the path made of them would be stroked as (a run of straight
+  // segments between whole pixels under the plain one-pixel pen, see
+  // StrokePath) is stroked so without the path; any other, and a closed run
+  // the painter strokes, is stroked from the path they make.
   NoteDrawing(this);
   fPath = QPainterPath();
   fPenPos = Points[Count - 1];
@@ -1825,10 +1827,12 @@ void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
   if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(Points, Count)) {
     if (d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline))
       return;
-    SyncPen();
-    DevicePainting dp(d->Painter);
-    d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
-    return;
+    if (!ClosedRun(d->Polyline)) {
+      SyncPen();
+      DevicePainting dp(d->Painter);
+      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
+      return;
+    }
   }
   fPathOpen = true;
   TPainterCanvas::MoveTo(Points[0].X, Points[0].Y);
@@ -1847,11 +1851,12 @@ void TPainterCanvas::StrokePath()
   fPath = QPainterPath();
   if (!d->Nop && !path.isEmpty()) {
     // A plain one-pixel pen (the painter's solid cosmetic pen with flat
-    // ends) strokes an open run of straight segments between whole pixels in
+    // ends) strokes a run of straight segments between whole pixels in
     // exactly the pixels of the same run drawn as a polyline, which the
-    // painter draws without turning the path into its own form.
+    // painter draws without turning the path into its own form (an open
+    // run; a closed one keeps its path there).
     if (d->ThinPen && d->Dash == nullptr)
-      OpenPolylineOf(path, d->Polyline);
+      PolylineOf(path, d->Polyline);
     else
       d->Polyline.clear();
     // Such a run is set in those pixels here, without the painter or its
@@ -1859,7 +1864,7 @@ void TPainterCanvas::StrokePath()
     if (d->Polyline.empty() || !d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline)) {
       SyncPen();
       DevicePainting dp(d->Painter);
-      if (!d->Polyline.empty())
+      if (!d->Polyline.empty() && !ClosedRun(d->Polyline))
         d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
       else
         d->Painter.strokePath(path, d->Pen);

@@ -1159,9 +1159,12 @@ TEST(Canvas, StrokedRunsOfStraightPiecesKeepThePaintersPixels)
 // sets them itself or hands them to the painter: every direction and the
 // ties of the stepping, ends on the surface's and the clip's edges and off
 // them, three mixes, two image formats, and a few thousand runs at random
-// (lines above all, some with more segments), each compared as it is drawn.
-// Every other run is handed over as its points (canvas_line::Stroke)
-// instead of a path.
+// (lines above all, some with more segments), each compared as it is drawn;
+// then runs of several segments, where the painter's pixels at a join are
+// not the two segments' alone: turns, steps of one pixel, segments turning
+// straight back, corners of shallow segments, closed runs, at random with
+// short and long segments. Every other run is handed over as its points
+// (canvas_line::Stroke) instead of a path.
 TEST(Canvas, StrokedLinesSetThePaintersPixels)
 {
   constexpr int W = 96, H = 80;
@@ -1173,6 +1176,24 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       {{0, 0}, {W - 1, H - 1}}, {{W - 1, 0}, {0, H - 1}}, {{0, 5}, {0, 40}}, {{W - 1, 40}, {W - 1, 5}},  // edges
       {{-5, 10}, {30, 20}}, {{30, 20}, {W, 30}}, {{20, H}, {25, 30}},                        // off the edges
       {{20, 20}, {21, 21}}, {{20, 20}, {21, 20}}, {{20, 20}, {20, 19}},                      // one pixel
+      // Runs of several segments: turns and steps of one pixel.
+      {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, {{50, 40}, {51, 40}, {51, 41}, {52, 41}, {52, 42}, {53, 42}},
+      {{20, 50}, {21, 51}, {22, 50}, {23, 51}, {24, 50}}, {{40, 60}, {40, 61}, {41, 61}, {41, 60}, {42, 60}},
+      // Straight back along the axis, from either end, and shallow ones.
+      {{10, 20}, {30, 20}, {15, 20}}, {{30, 22}, {10, 22}, {25, 22}}, {{60, 10}, {60, 40}, {60, 20}},
+      {{62, 40}, {62, 10}, {62, 30}}, {{5, 30}, {40, 32}, {8, 31}}, {{40, 35}, {5, 33}, {37, 34}},
+      {{70, 5}, {72, 45}, {71, 8}}, {{74, 45}, {73, 5}, {75, 40}},
+      // Corners of shallow segments, meeting at an angle or almost straight on.
+      {{10, 40}, {40, 41}, {41, 70}}, {{50, 70}, {20, 69}, {19, 40}}, {{5, 60}, {35, 62}, {65, 61}},
+      {{30, 5}, {31, 35}, {30, 65}},
+      // Closed: a triangle, a box, a run back and forth, one on the edges.
+      {{60, 10}, {80, 10}, {80, 30}, {60, 10}}, {{20, 20}, {40, 20}, {40, 35}, {20, 35}, {20, 20}},
+      {{30, 40}, {50, 45}, {30, 40}}, {{0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}, {0, 0}},
+      // Joins a pixel beyond the surface's edges, and two (where the painter cuts the segments).
+      {{W - 12, 10}, {W, 13}, {W - 12, 16}}, {{W - 12, 20}, {W + 1, 23}, {W - 12, 26}, {W + 1, 27}},
+      {{12, H - 9}, {15, H + 1}, {18, H - 9}}, {{10, 8}, {-1, 12}, {10, 16}, {-1, 19}},
+      {{W - 12, 30}, {W + 2, 33}, {W - 12, 36}}, {{22, H - 9}, {25, H + 2}, {28, H - 9}},
+      {{10, 28}, {-2, 31}, {10, 34}}, {{30, 10}, {33, -2}, {36, 10}, {39, -1}, {42, 10}},
   };
   const QRect clipBox(9, 7, 61, 50);
   const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
@@ -1194,9 +1215,19 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
         canvas.SetRop2(rop);
         const QRect box = clipped ? clipBox : QRect(0, 0, W, H);
         std::vector<TPoint> run;
-        for (size_t i = 0; i < table.size() + 700; ++i) {
+        for (size_t i = 0; i < table.size() + 1300; ++i) {
           if (i < table.size()) {
             run = table[i];
+          } else if (i >= table.size() + 700) {
+            // Runs of 3 to 12 points, most segments a few pixels long, a quarter of the runs closed.
+            run.assign(coord(3, 12), TPoint{});
+            const int reach = coord(0, 2) == 0 ? 30 : coord(1, 4);
+            run[0] = TPoint{coord(box.left() - 1, box.right() + 1), coord(box.top() - 1, box.bottom() + 1)};
+            for (size_t k = 1; k < run.size(); ++k)
+              run[k] = TPoint{std::clamp(run[k - 1].X + coord(-reach, reach), box.left() - 1, box.right() + 1),
+                              std::clamp(run[k - 1].Y + coord(-reach, reach), box.top() - 1, box.bottom() + 1)};
+            if (coord(0, 3) == 0)
+              run.back() = run.front();
           } else {
             // Mostly lines, a run of more segments now and then, ends near the box's edges at times.
             run.assign(coord(0, 9) == 0 ? coord(3, 6) : 2, TPoint{});
