@@ -1182,7 +1182,8 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       // Straight back along the axis, from either end, and shallow ones.
       {{10, 20}, {30, 20}, {15, 20}}, {{30, 22}, {10, 22}, {25, 22}}, {{60, 10}, {60, 40}, {60, 20}},
       {{62, 40}, {62, 10}, {62, 30}}, {{5, 30}, {40, 32}, {8, 31}}, {{40, 35}, {5, 33}, {37, 34}},
-      {{70, 5}, {72, 45}, {71, 8}}, {{74, 45}, {73, 5}, {75, 40}},
+      {{70, 5}, {72, 45}, {71, 8}}, {{74, 45}, {73, 5}, {75, 40}}, {{23, 13}, {13, 11}, {20, 15}},
+      {{14, 39}, {18, 32}, {22, 41}},
       // Corners of shallow segments, meeting at an angle or almost straight on.
       {{10, 40}, {40, 41}, {41, 70}}, {{50, 70}, {20, 69}, {19, 40}}, {{5, 60}, {35, 62}, {65, 61}},
       {{30, 5}, {31, 35}, {30, 65}},
@@ -1194,6 +1195,10 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       {{12, H - 9}, {15, H + 1}, {18, H - 9}}, {{10, 8}, {-1, 12}, {10, 16}, {-1, 19}},
       {{W - 12, 30}, {W + 2, 33}, {W - 12, 36}}, {{22, H - 9}, {25, H + 2}, {28, H - 9}},
       {{10, 28}, {-2, 31}, {10, 34}}, {{30, 10}, {33, -2}, {36, 10}, {39, -1}, {42, 10}},
+      {{W - 60, 20}, {W + 2, 0}, {W - 60, 40}}, {{60, 50}, {-2, 40}, {60, 30}},
+      // Joins that set a pixel past the run's points, at the surface's far edges.
+      {{W - 1, H - 10}, {W - 9, H - 9}, {W - 5, H - 7}, {W - 11, H - 11}, {W - 1, H - 10}},
+      {{24, H - 13}, {26, H - 1}, {25, H - 11}, {23, H - 9}, {21, H - 2}},
   };
   const QRect clipBox(9, 7, 61, 50);
   const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
