@@ -1652,11 +1652,14 @@ struct TRunJoin {
 // the segment's own pixels as StraightSegment steps them, and then at the
 // join, when the segment's first pixel is the last one's it is left out;
 // when the way changes and the two do not touch (or touch only at a corner
-// where both are shallow) the pixel before the first is set too; a segment
-// turning straight back along its axis starts half a pixel early (or, run
-// from its higher end, ends half a pixel late). A segment whose first pixel
-// was left out still sets one pixel. Draw false only notes the segment in
-// Join.
+// where both are shallow) the pixel before the first is set too. A segment
+// turning straight back along its axis rounds its first half step up, not
+// down, when it runs from its lower end, and sets one more pixel at its
+// higher end (the join) when it runs from there. A segment whose first
+// pixel was left out still sets one pixel. Draw false only notes the
+// segment in Join. (Read from the painter's stroker and proved against its
+// pixels; its other rules at a join never came into play between whole
+// pixels in millions of random runs.)
 template <class TPut>
 void RunSegment(TRunJoin& Join, int64_t AX, int64_t AY, int64_t BX, int64_t BY, bool Draw, TPut&& Put)
 {
