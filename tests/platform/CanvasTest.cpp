@@ -1196,6 +1196,9 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       {{W - 12, 30}, {W + 2, 33}, {W - 12, 36}}, {{22, H - 9}, {25, H + 2}, {28, H - 9}},
       {{10, 28}, {-2, 31}, {10, 34}}, {{30, 10}, {33, -2}, {36, 10}, {39, -1}, {42, 10}},
       {{W - 60, 20}, {W + 2, 0}, {W - 60, 40}}, {{60, 50}, {-2, 40}, {60, 30}},
+      // Runs reaching far off the surface (the painter cuts their segments at its edges).
+      {{-30, 10}, {50, 40}, {W + 40, 20}, {60, H + 30}}, {{20, -50}, {30, H + 50}, {60, -10}, {61, 30}},
+      {{-200, -150}, {W + 100, H + 90}, {40, H + 5}, {45, 20}}, {{W + 7, 10}, {W + 5, 60}, {W - 5, 30}},
       // Joins that set a pixel past the run's points, at the surface's far edges.
       {{W - 1, H - 10}, {W - 9, H - 9}, {W - 5, H - 7}, {W - 11, H - 11}, {W - 1, H - 10}},
       {{24, H - 13}, {26, H - 1}, {25, H - 11}, {23, H - 9}, {21, H - 2}},
@@ -1220,9 +1223,19 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
         canvas.SetRop2(rop);
         const QRect box = clipped ? clipBox : QRect(0, 0, W, H);
         std::vector<TPoint> run;
-        for (size_t i = 0; i < table.size() + 1300; ++i) {
+        for (size_t i = 0; i < table.size() + 1600; ++i) {
           if (i < table.size()) {
             run = table[i];
+          } else if (i >= table.size() + 1300) {
+            // Runs of 2 to 8 points reaching up to 40 pixels beyond the box, some closed.
+            run.assign(coord(2, 8), TPoint{});
+            const int reach = coord(0, 1) == 0 ? 60 : 6;
+            for (size_t k = 0; k < run.size(); ++k)
+              run[k] = k == 0 ? TPoint{coord(box.left() - 40, box.right() + 40), coord(box.top() - 40, box.bottom() + 40)}
+                              : TPoint{std::clamp(run[k - 1].X + coord(-reach, reach), box.left() - 40, box.right() + 40),
+                                       std::clamp(run[k - 1].Y + coord(-reach, reach), box.top() - 40, box.bottom() + 40)};
+            if (run.size() > 2 && coord(0, 3) == 0)
+              run.back() = run.front();
           } else if (i >= table.size() + 700) {
             // Runs of 3 to 12 points, most segments a few pixels long, a quarter of the runs closed.
             run.assign(coord(3, 12), TPoint{});
