@@ -1699,9 +1699,9 @@ inline bool CutSegment(TRunJoin& Join, double& AX, double& AY, double& BX, doubl
 // shallow) the pixel before the first is set too; when the way stays and the
 // first pixel lies within a pixel of the last in x but further in y, the
 // segment moves half a step along its minor axis. A segment turning straight
-// back along its axis starts half a pixel before its lower end (the half
-// step rounded up, not down) when it runs from there, and ends half a pixel
-// past its higher end when it runs from there. A segment whose first pixel
+// back along its axis starts half a pixel before its lower end when it runs
+// from there (and a pixel on when the last pixel lies there), and ends half
+// a pixel past its higher end when it runs from there. A segment whose first pixel
 // was left out still sets one pixel. Draw false only notes the segment in
 // Join. (Read from the painter's stroker and proved against its pixels.)
 template <class TPut>
@@ -1726,7 +1726,8 @@ void RunSegment(TRunJoin& Join, double AX, double AY, double BX, double BY, bool
   // The minor axis in 16.16 fixed point; the major in whole pixels, u up to
   // but not including end.
   int64_t at = v1 * 1024;
-  if ((Join.Way ^ axis) == way) {  // straight back along the axis
+  const bool turned = (Join.Way ^ axis) == way;  // straight back along the axis
+  if (turned) {
     if (back) {
       u2 += 32;
     } else {
@@ -1735,6 +1736,11 @@ void RunSegment(TRunJoin& Join, double AX, double AY, double BX, double BY, bool
     }
   }
   int64_t u = (u1 + 32) >> 6, end = (u2 + 32) >> 6;
+  // Started early, it starts a pixel on when the last pixel lies there
+  // along the major axis (the stroker keeps the last pixel's y when it
+  // forgets it).
+  if (turned && !back && (across ? Join.Y == u + 1 : Join.Known && Join.X == u + 1))
+    ++u;
   if (u == end)
     return;
   at += ((u * 64 + (step > 0 ? 32 : 0) - u1) * step) >> 6;
