@@ -1200,6 +1200,7 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
       {{-30, 10}, {50, 40}, {W + 40, 20}, {60, H + 30}}, {{20, -50}, {30, H + 50}, {60, -10}, {61, 30}},
       {{-200, -150}, {W + 100, H + 90}, {40, H + 5}, {45, 20}}, {{W + 7, 10}, {W + 5, 60}, {W - 5, 30}},
       {{W - 2, 0}, {W - 8, -2}, {W - 4, 0}}, {{0, 55}, {-2, 49}, {0, 53}},  // straight back from a cut segment
+      {{14, 63}, {-10, 35}, {0, 16}, {23, 28}}, {{0, 50}, {-5, 37}, {2, 28}, {1, 54}},  // moved half a step, then a join
       // Joins that set a pixel past the run's points, at the surface's far edges.
       {{W - 1, H - 10}, {W - 9, H - 9}, {W - 5, H - 7}, {W - 11, H - 11}, {W - 1, H - 10}},
       {{24, H - 13}, {26, H - 1}, {25, H - 11}, {23, H - 9}, {21, H - 2}},
