@@ -1790,7 +1790,7 @@ void RunSegment(TRunJoin& Join, double AX, double AY, double BX, double BY, bool
 // one-pixel pen with flat ends, without antialiasing: each segment as
 // RunSegment sets it after the one before. A closed run (its last point its
 // first) starts as if its closing segment had just been drawn. Pixels may
-// fall outside the surface (one past it at most).
+// fall outside the surface.
 template <class TPut>
 void StraightRun(const QPointF* P, size_t Count, QSize Size, TPut&& Put)
 {
