@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
+#include "platform/CanvasCurve.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
 #include "platform/Font.h"
@@ -341,6 +342,10 @@ struct TPainterCanvas::Impl {
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
   bool StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B);
+  // Sets the pixels a plain one-pixel pen strokes along Path (device
+  // pixels, with a curved piece) straight into the image; false when it may
+  // not (then nothing is set).
+  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path);
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -1664,6 +1669,26 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
   return true;
 }
 
+bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
+{
+  // Under the same conditions as a straight line; the walk's fixed-point
+  // steps hold on surfaces up to 16,384 pixels each way.
+  QRect area;
+  if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
+      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16384 || Image->height() > 16384 ||
+      !canvas_curve::Takes(Path) || !KeptDirectArea(HasClip, Clip, area))
+    return false;
+  canvas_curve::TTarget target;
+  target.Bits = AreaPixels.Bits;
+  target.Stride = AreaPixels.Stride;
+  target.Width = Image->width();
+  target.Height = Image->height();
+  target.Area = area;
+  target.Pixel = PenRgb | 0xFF000000u;
+  canvas_curve::Stroke(Path, target);
+  return true;
+}
+
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
 {
   // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
@@ -1709,7 +1734,12 @@ void TPainterCanvas::StrokePath()
       d->Polyline.clear();
     // A single segment (a line) is set in those pixels here, without the
     // painter or its pen.
-    if (d->Polyline.size() != 2 || !d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1])) {
+    // A curved path (arcs, circles) is set in the painter's pixels here too.
+    const bool direct = d->Polyline.size() == 2
+                            ? d->StraightDirect(fRop2, fHasClip, fClip, d->Polyline[0], d->Polyline[1])
+                            : d->Polyline.empty() && d->ThinPen && d->Dash == nullptr &&
+                                  d->CurveDirect(fRop2, fHasClip, fClip, path);
+    if (!direct) {
       SyncPen();
       DevicePainting dp(d->Painter);
       if (!d->Polyline.empty())
