@@ -1671,11 +1671,11 @@ bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion
 
 bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
 {
-  // Under the same conditions as a straight line; the walk's fixed-point
-  // steps hold on surfaces up to 16,384 pixels each way.
+  // Under the same conditions as a straight line; the walk's 32-bit
+  // fixed-point positions hold on surfaces up to 16,000 pixels each way.
   QRect area;
   if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
-      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16384 || Image->height() > 16384 ||
+      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16000 || Image->height() > 16000 ||
       !canvas_curve::Takes(Path) || !KeptDirectArea(HasClip, Clip, area))
     return false;
   canvas_curve::TTarget target;
