@@ -1676,7 +1676,7 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
   QRect area;
   if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
       Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16000 || Image->height() > 16000 ||
-      !canvas_curve::Takes(Path) || !KeptDirectArea(HasClip, Clip, area))
+      !KeptDirectArea(HasClip, Clip, area))
     return false;
   canvas_curve::TTarget target;
   target.Bits = AreaPixels.Bits;
@@ -1685,8 +1685,7 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
   target.Height = Image->height();
   target.Area = area;
   target.Pixel = PenRgb | 0xFF000000u;
-  canvas_curve::Stroke(Path, target);
-  return true;
+  return canvas_curve::Stroke(Path, target);
 }
 
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,8 @@ public:
   {
   }
 
-  void Path(const QPainterPath& Path);
+  // Walks the path of the n elements E.
+  void Path(const QPainterPath::Element* E, int n);
 
 private:
   const canvas_curve::TTarget& fT;
@@ -54,12 +56,10 @@ private:
   void Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3, int Level);
 };
 
-// Cuts the segment to the band around the surface; true when nothing is
-// left. A cut end forgets the last pixel.
+// Cuts the segment (finite ends) to the band around the surface; true when
+// nothing is left. A cut end forgets the last pixel.
 bool TWalker::Cut(double& X1, double& Y1, double& X2, double& Y2)
 {
-  if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
-    return true;
   if (X1 < fMinX) {
     if (X2 <= fMinX) {
       fLast.X = kNoPixel;
@@ -258,28 +258,27 @@ void TWalker::Cubic(double X0, double Y0, double X1, double Y1, double X2, doubl
   Segment(X0, Y0, X3, Y3);
 }
 
-void TWalker::Path(const QPainterPath& Path)
+void TWalker::Path(const QPainterPath::Element* E, int n)
 {
-  const int n = Path.elementCount();
   int i = 0;
   while (i < n) {
     // One subpath: from its move to the next move. It is closed when it ends
     // where it began; then its closing segment (from the element before the
     // end) is known before the first is walked.
     int end = i + 1;
-    while (end < n && Path.elementAt(end).type != QPainterPath::MoveToElement)
+    while (end < n && E[end].type != QPainterPath::MoveToElement)
       ++end;
-    const QPainterPath::Element first = Path.elementAt(i), back = Path.elementAt(end - 1);
+    const QPainterPath::Element first = E[i], back = E[end - 1];
     fLast = TPixel{};
     if (first.x == back.x && first.y == back.y && end - 2 >= 0) {
-      const QPainterPath::Element before = Path.elementAt(end - 2);
+      const QPainterPath::Element before = E[end - 2];
       LastOf(before.x, before.y, back.x, back.y);
     }
     double px = first.x, py = first.y;
     for (int k = i + 1; k < end;) {
-      const QPainterPath::Element e = Path.elementAt(k);
+      const QPainterPath::Element e = E[k];
       if (e.type == QPainterPath::CurveToElement && k + 2 < end) {
-        const QPainterPath::Element c2 = Path.elementAt(k + 1), to = Path.elementAt(k + 2);
+        const QPainterPath::Element c2 = E[k + 1], to = E[k + 2];
         Cubic(px, py, e.x, e.y, c2.x, c2.y, to.x, to.y, 6);
         px = to.x;
         py = to.y;
@@ -297,21 +296,23 @@ void TWalker::Path(const QPainterPath& Path)
 
 }  // namespace
 
-bool canvas_curve::Takes(const QPainterPath& Path)
+bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
 {
+  // The elements read once; a coordinate beyond 1e300 could make a halved
+  // piece's sums overflow.
+  thread_local std::vector<QPainterPath::Element> elements;
   const int n = Path.elementCount();
+  elements.resize(static_cast<size_t>(n));
   bool curved = false;
   for (int i = 0; i < n; ++i) {
-    const QPainterPath::Element e = Path.elementAt(i);
-    if (!std::isfinite(e.x) || !std::isfinite(e.y))
+    const QPainterPath::Element& e = elements[static_cast<size_t>(i)] = Path.elementAt(i);
+    if (!(std::fabs(e.x) <= 1e300) || !(std::fabs(e.y) <= 1e300))
       return false;
     curved = curved || e.type == QPainterPath::CurveToElement;
   }
-  return curved;
-}
-
-void canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
-{
+  if (!curved)
+    return false;
   TWalker walker(Target);
-  walker.Path(Path);
+  walker.Path(elements.data(), n);
+  return true;
 }

@@ -28,12 +28,10 @@ struct TTarget {
   uint32_t Pixel = 0;
 };
 
-/// Whether Stroke takes Path: a path with a curved piece, every coordinate
-/// finite.
-bool Takes(const QPainterPath& Path);
-
 /// Sets the pixels of Path (device pixels, no transform) as the painter
-/// strokes it with the plain one-pixel pen into Target.
-void Stroke(const QPainterPath& Path, const TTarget& Target);
+/// strokes it with the plain one-pixel pen into Target, when Path has a
+/// curved piece and every coordinate is finite and within 1e300; false (and
+/// nothing set) otherwise.
+bool Stroke(const QPainterPath& Path, const TTarget& Target);
 
 }  // namespace canvas_curve
