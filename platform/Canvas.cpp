@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
+#include "platform/CanvasCurve.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
 #include "platform/Font.h"
@@ -352,6 +353,10 @@ struct TPainterCanvas::Impl {
     return (Run.size() == 2 && StraightDirect(Rop, HasClip, Clip, Run[0], Run[1])) ||
            RunDirect(Rop, HasClip, Clip, Run.data(), Run.size());
   }
+  // Sets the pixels a plain one-pixel pen strokes along Path (device
+  // pixels, with a curved piece) straight into the image; false when it may
+  // not (then nothing is set).
+  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path);
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -1882,6 +1887,25 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   return true;
 }
 
+bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
+{
+  // Under the same conditions as a straight line; the walk's 32-bit
+  // fixed-point positions hold on surfaces up to 16,000 pixels each way.
+  QRect area;
+  if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
+      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16000 || Image->height() > 16000 ||
+      !KeptDirectArea(HasClip, Clip, area))
+    return false;
+  canvas_curve::TTarget target;
+  target.Bits = AreaPixels.Bits;
+  target.Stride = AreaPixels.Stride;
+  target.Width = Image->width();
+  target.Height = Image->height();
+  target.Area = area;
+  target.Pixel = PenRgb | 0xFF000000u;
+  return canvas_curve::Stroke(Path, target);
+}
+
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
 {
   // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
@@ -1929,8 +1953,12 @@ void TPainterCanvas::StrokePath()
     else
       d->Polyline.clear();
     // Such a run is set in those pixels here, without the painter or its
-    // pen.
-    if (d->Polyline.empty() || !d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline)) {
+    // pen; a curved path (arcs, circles) is set in the painter's pixels
+    // here too.
+    const bool direct = !d->Polyline.empty() ? d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline)
+                                             : d->ThinPen && d->Dash == nullptr &&
+                                                   d->CurveDirect(fRop2, fHasClip, fClip, path);
+    if (!direct) {
       SyncPen();
       DevicePainting dp(d->Painter);
       if (!d->Polyline.empty() && !ClosedRun(d->Polyline))

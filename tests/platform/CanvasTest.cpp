@@ -1293,6 +1293,133 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
   }
 }
 
+// Curved paths (arcs as Bezier pieces, pies and chords closed by straight
+// pieces, circles and ellipses, two shapes in one path) stroked with the
+// plain one-pixel pen set the painter's own pixels for the same path: small
+// and large, on and over the surface's and a clip's edges, then random
+// pieces and ellipses, on two image formats, under three mixes, bare and
+// clipped, path by path.
+TEST(Canvas, StrokedCurvesSetThePaintersPixels)
+{
+  constexpr int W = 96, H = 80;
+  struct Shape {
+    std::vector<TPoint> Bezier;  // a first point and pieces of three
+    QRect Oval;                  // an ellipse's box (L, T, R, B as the canvas takes it), when not empty
+    bool Close = false;          // the figure closed back to its start
+  };
+  const auto oval = [](int L, int T, int R, int B) {
+    return Shape{{}, QRect(QPoint(L, T), QPoint(R, B)), false};
+  };
+  const auto arc = [](std::vector<TPoint> Points, bool Close = false) {
+    return Shape{std::move(Points), QRect(), Close};
+  };
+  const std::vector<Shape> table = {
+      // Small circles; large and flat ones; over the edges; beyond the surface; so large that
+      // their pieces are halved as often as they may be.
+      oval(20, 20, 22, 22), oval(30, 30, 33, 33), oval(40, 10, 46, 16), oval(5, 40, 25, 60),
+      oval(10, 10, 70, 70), oval(20, 30, 80, 40), oval(40, 5, 46, 75),
+      oval(-20, -20, 30, 30), oval(70, 50, 130, 110), oval(-40, -40, 136, 120),
+      oval(-300, -300, 400, 400), oval(0, 0, W, H),
+      oval(-1434, -910, 64, 588), oval(-2029, -794, 25, 1260),
+      // Quarter arcs.
+      arc({{50, 10}, {66, 10}, {80, 24}, {80, 40}}), arc({{80, 40}, {80, 24}, {66, 10}, {50, 10}}),
+      arc({{10, 40}, {10, 56}, {24, 70}, {40, 70}}), arc({{40, 70}, {56, 70}, {70, 56}, {70, 40}}),
+      // A circle of two pieces, a pie closed by straight pieces, a chord.
+      arc({{20, 40}, {20, 20}, {60, 20}, {60, 40}, {60, 60}, {20, 60}, {20, 40}}),
+      arc({{50, 10}, {66, 10}, {80, 24}, {80, 40}, {80, 40}, {50, 40}, {50, 40}, {50, 40}, {50, 10},
+           {50, 10}}),
+      arc({{50, 10}, {66, 10}, {80, 24}, {80, 40}}, true),
+      // Crossing itself, tiny, off the edges.
+      arc({{10, 10}, {90, 70}, {10, 70}, {90, 10}}), arc({{30, 30}, {31, 29}, {33, 29}, {34, 30}}),
+      arc({{30, 30}, {30, 30}, {31, 31}, {31, 31}}), arc({{-10, 20}, {40, -30}, {120, 100}, {70, 90}}),
+      // Steep walks one after another the same way, and turning.
+      arc({{16, 31}, {11, 17}, {4, 30}, {10, 37}}), arc({{66, 39}, {50, 53}, {73, 22}, {90, 9}}),
+      arc({{45, 51}, {58, 61}, {50, 1}, {42, 11}, {42, 11}, {69, 21}, {69, 21}}),
+  };
+  const QRect clipBox(9, 7, 61, 50);
+  const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+  std::mt19937 rng(1916);
+  auto coord = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const TRop2 rop : {R2_COPYPEN, R2_BLACK, R2_WHITE}) {
+      for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << " mix " << int(rop) << " clipped " << clipped);
+        QImage ours(W, H, format), theirs(W, H, format);
+        ours.fill(0xFF808080u);
+        theirs.fill(0xFF808080u);
+        TPainterCanvas canvas(&ours);
+        QPainter p(&theirs);
+        if (clipped) {
+          canvas.SelectClipRegion(&clipRect);
+          p.setClipRect(clipBox);
+        }
+        canvas.SetRop2(rop);
+        for (size_t i = 0; i < table.size() + 300; ++i) {
+          Shape shape;
+          if (i < table.size()) {
+            shape = table[i];
+          } else if (coord(0, 2) == 0) {
+            const int reach = coord(0, 2) == 0 ? 150 : 20;
+            const int x = coord(-10, W + 10), y = coord(-10, H + 10);
+            shape = oval(x, y, x + coord(1, reach), y + coord(1, reach));
+          } else {
+            // One to three random pieces, some closed.
+            const int reach = coord(0, 2) == 0 ? 120 : 15;
+            shape.Bezier.assign(1 + 3 * coord(1, 3), TPoint{});
+            shape.Bezier[0] = TPoint{coord(-10, W + 10), coord(-10, H + 10)};
+            for (size_t k = 1; k < shape.Bezier.size(); ++k)
+              shape.Bezier[k] = TPoint{shape.Bezier[k - 1].X + coord(-reach, reach),
+                                       shape.Bezier[k - 1].Y + coord(-reach, reach)};
+            shape.Close = coord(0, 3) == 0;
+          }
+          const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
+          canvas.SetPen(Pen(colour));
+          canvas.BeginPath();
+          QPainterPath path;
+          if (!shape.Oval.isNull()) {
+            canvas.Ellipse(shape.Oval.left(), shape.Oval.top(), shape.Oval.right(), shape.Oval.bottom());
+            const QRect& o = shape.Oval;
+            path.addEllipse(QRectF(o.left(), o.top(), o.right() - o.left(), o.bottom() - o.top()));
+          } else {
+            canvas.PolyBezier(shape.Bezier.data(), shape.Bezier.size());
+            path.moveTo(shape.Bezier[0].X, shape.Bezier[0].Y);
+            for (size_t k = 1; k + 2 < shape.Bezier.size(); k += 3)
+              path.cubicTo(shape.Bezier[k].X, shape.Bezier[k].Y, shape.Bezier[k + 1].X, shape.Bezier[k + 1].Y,
+                           shape.Bezier[k + 2].X, shape.Bezier[k + 2].Y);
+            if (shape.Close) {
+              canvas.CloseFigure();
+              path.closeSubpath();
+            }
+          }
+          if (i % 7 == 3) {
+            // A second shape in the same path.
+            canvas.Ellipse(30, 20, 50, 44);
+            QPainterPath second;
+            second.addEllipse(QRectF(30, 20, 20, 24));
+            path.addPath(second);
+          }
+          canvas.EndPath();
+          canvas.StrokePath();
+
+          const TColor drawn = rop == R2_BLACK ? clBlack : rop == R2_WHITE ? clWhite : colour;
+          QPen pen(ToQColor(drawn), 0);
+          pen.setCapStyle(Qt::FlatCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          p.strokePath(path, pen);
+          if (ours != theirs) {
+            testing::Message points;
+            for (const TPoint& q : shape.Bezier)
+              points << " (" << q.X << ", " << q.Y << ")";
+            ADD_FAILURE() << "shape " << i << ": oval " << shape.Oval.left() << " " << shape.Oval.top() << " "
+                          << shape.Oval.right() << " " << shape.Oval.bottom() << ", pieces" << points;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Points handed to the canvas leave the canvas as their path stroked does,
 // under every state that sends them another way than straight into the
 // image, for lines and runs of more segments (some of length 0, some

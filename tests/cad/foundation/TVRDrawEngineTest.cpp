@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/VRIntPoints.h"
 #include "platform/RecordingCanvas.h"
 
 // Readable failure messages for logged calls.
@@ -128,6 +129,23 @@ TEST(TVRDrawEngine, PointsRoundHalvesAwayFromZeroSingleDeviceValuesHalvesToEven)
   e.LineToDevice(-2.5, 10.4999);
   EXPECT_EQ(c.Last("LineTo"), QStringLiteral("LineTo -2 10"));
   EXPECT_EQ(e.CreateDeviceRectRegion(0.5, 1.5, 10.5, 4.5).Bounds(), (TRect{0, 2, 10, 4}));
+}
+
+// Device points round as RoundPoint does, at ties, next to them, at and past
+// the device limit and for NaN (an engine without a view maps nothing).
+TEST(TVRDrawEngine, DevicePointsRoundAsRoundPointDoes)
+{
+  TVRDrawEngine e;
+  TRecordingCanvas c;
+  e.Bind(&c, false, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  const double limit = kMaxDeviceCoord;
+  for (const double v : {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                         1e-300, 7.499999, -7.500001, 1e9 + 0.5, limit - 0.5, -limit + 0.5, limit - 0.25, limit,
+                         -limit, limit + 0.5, -limit - 3, 1e300, -1e300, std::nan("")}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(e.WorldToDevicePointXY(v, -v), RoundPoint(v, -v));
+    EXPECT_EQ(e.WorldToDevicePoint(TDoublePoint{-v, v, 0}), RoundPoint(-v, v));
+  }
 }
 
 TEST(TVRDrawEngine, SetCanvasClearsThePenStyleLockAndDoesNotCarryThePen)

@@ -1,0 +1,37 @@
+#pragma once
+// Curved paths stroked straight into a 32-bit image in the painter's pixels.
+//
+// Arcs and circles reach the painter canvas as paths of cubic Bezier pieces
+// stroked with the plain one-pixel pen (solid, cosmetic, width 0, flat ends,
+// no antialiasing). Stroke sets the pixels the raster painter sets for such a
+// path, found by comparing with it (Qt 6.4): every piece is cut in halves
+// until flat, down to six levels, and the pieces and straight segments are
+// walked as one-pixel lines that leave out the pixel the segment before set
+// and fill the corner where the walk turns from one axis to the other.
+
+#include <cstdint>
+
+#include <QPainterPath>
+#include <QRect>
+
+namespace canvas_curve {
+
+/// The image the pixels go to: Bits of a 32-bit image of Width x Height
+/// pixels, Stride bytes a row; only pixels inside Area (within the image) are
+/// set, to Pixel.
+struct TTarget {
+  uint8_t* Bits = nullptr;
+  int64_t Stride = 0;
+  int Width = 0;
+  int Height = 0;
+  QRect Area;
+  uint32_t Pixel = 0;
+};
+
+/// Sets the pixels of Path (device pixels, no transform) as the painter
+/// strokes it with the plain one-pixel pen into Target, when Path has a
+/// curved piece and every coordinate is finite and within 1e300; false (and
+/// nothing set) otherwise.
+bool Stroke(const QPainterPath& Path, const TTarget& Target);
+
+}  // namespace canvas_curve
