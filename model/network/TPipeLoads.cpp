@@ -11,8 +11,10 @@
 #include <bit>
 #include <cstddef>
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -192,27 +194,46 @@ uint8_t ApplianceKindByCasts(TPipePart* A)
   return 0;
 }
 
-/// The class of an appliance as the load pass tells them, in its order:
-/// 1 water heater, 2 combi boiler, 3 general appliance, 4 combi, 5 stove,
-/// 6 cooker, 0 none of these. The answer follows A's class alone: the
-/// casts are made once for each of the first few classes a thread meets.
-uint8_t ApplianceKind(TPipePart* A)
+/// What the load pass asks of an end device's class: whether it is a
+/// meter (ClassCast<TCounter>), a boiler (ClassCast<TKazan>), an appliance
+/// (IsAppliance), and the appliance's class as the load pass tells them, in
+/// its order: 1 water heater, 2 combi boiler, 3 general appliance, 4 combi,
+/// 5 stove, 6 cooker, 0 none of these.
+struct TDeviceClass {
+  bool Meter = false;
+  bool Boiler = false;
+  bool Appliance = false;
+  uint8_t Kind = 0;
+};
+
+/// TDeviceClass of D. The answers follow D's class alone: they are asked
+/// once for each of the first few classes a thread meets.
+TDeviceClass DeviceClass(TPipePart* D)
 {
   struct TKnown {
     const std::type_info* Class;
-    uint8_t Kind;
+    TDeviceClass Roles;
   };
-  thread_local std::array<TKnown, 8> known{};
-  thread_local size_t count = 0;
-  const std::type_info* c = &typeid(*A);
-  for (size_t i = 0; i < count; ++i)
-    if (known[i].Class == c)
-      return known[i].Kind;
-  const uint8_t kind = ApplianceKindByCasts(A);
-  if (count < known.size())
-    known[count++] = {c, kind};
-  return kind;
+  struct TTable {
+    std::array<TKnown, 16> Known{};
+    size_t Count = 0;
+  };
+  thread_local TTable table;
+  const std::type_info* c = &typeid(*D);
+  for (size_t i = 0; i < table.Count; ++i)
+    if (table.Known[i].Class == c)
+      return table.Known[i].Roles;
+  TDeviceClass roles;
+  roles.Meter = ClassCast<TCounter>(D) != nullptr;
+  roles.Boiler = ClassCast<TKazan>(D) != nullptr;
+  roles.Appliance = D->IsAppliance();
+  roles.Kind = ApplianceKindByCasts(D);
+  if (table.Count < table.Known.size())
+    table.Known[table.Count++] = {c, roles};
+  return roles;
 }
+
+uint8_t ApplianceKind(TPipePart* A) { return DeviceClass(A).Kind; }
 
 /// The tally of one appliance of Kind (ApplianceKind) with gas flow Q
 /// (GasFlowOf); a water heater only heating water when WaterHeaterOnly.
@@ -786,9 +807,12 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 
 TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
 {
-  if (const TLoadEnds* filled = FilledEnds(&S))
-    return *filled;
+  // One object returned on every path: it is made in the caller's place.
   TLoadEnds e;
+  if (const TLoadEnds* filled = FilledEnds(&S)) {
+    e = *filled;
+    return e;
+  }
   e.Vane = ClassCast<TVane>(S.EndFitting);
   // The valves and meter output at the end knot: from one probe of the
   // part index while it holds.
@@ -806,11 +830,14 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
   e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
   if (!S.EndDevice) // no meter, boiler or appliance
     return e;
-  e.Meter = ClassCast<TCounter>(S.EndDevice);
-  e.Boiler = ClassCast<TKazan>(S.EndDevice) != nullptr;
-  e.Appliance = S.GetEndCihaz() != nullptr;
+  // A meter's class has the part as its first plain base: the shift is
+  // static_cast's.
+  const TDeviceClass device = DeviceClass(S.EndDevice);
+  e.Meter = device.Meter ? static_cast<TCounter*>(S.EndDevice) : nullptr;
+  e.Boiler = device.Boiler;
+  e.Appliance = device.Appliance;
   if (e.Appliance) {
-    e.ApplianceKind = ApplianceKind(S.EndDevice);
+    e.ApplianceKind = device.Kind;
     e.WaterHeaterOnly = HeatsWaterOnly(S.EndDevice, e.ApplianceKind);
     e.GasFlow = GasFlowOf(S.EndDevice);
   }
@@ -833,8 +860,10 @@ void TPipe::TLookups::FillTreeEnds()
   }
   if (!same) {
     TreeEnds.resize(n);
+    // Each position's ends made in place (the old ones need no end).
+    static_assert(std::is_trivially_destructible_v<TLoadEnds>);
     for (size_t i = 0; i < n; ++i)
-      TreeEnds[i] = EndsOf(*TreeOrder[i]);
+      ::new (static_cast<void*>(&TreeEnds[i])) TLoadEnds(EndsOf(*TreeOrder[i]));
   }
   EndsFilled = true;
 }
