@@ -1000,10 +1000,14 @@ void TPipe::TLookups::CopyLoadDownAt(size_t I)
 void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
 {
   if (TreeStands && TreeKept) {
+    // Every write of a walk stamp follows taking new ones: while no stamp
+    // was taken since the positions were stamped they stand.
     const size_t n = TreeOrder.size();
-    TreeBase = NewWalkStamps(Net, n);
-    for (size_t i = 0; i < n; ++i)
-      TreeOrder[i]->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+    if (n == 0 || Net.fWalkStamp != TreeBase + static_cast<uint32_t>(n - 1)) {
+      TreeBase = NewWalkStamps(Net, n);
+      for (size_t i = 0; i < n; ++i)
+        TreeOrder[i]->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+    }
     TreeBuilt = EndsFilled = true;
     return;
   }
