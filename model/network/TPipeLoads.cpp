@@ -767,34 +767,42 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     }
   // Pre-order from the segments nothing feeds; with one feeder each, a
   // segment left out lies on a loop.
+  // Each segment is stacked at most once (by its one feeder, or as a top),
+  // so the order and the stack hold at most n: they are written in place.
   std::vector<TPipePath*> stack = std::move(WalkStack);
-  stack.clear();
-  TreeUp.clear();
-  TreeUpStack.clear();
+  stack.resize(n);
+  TreeUpStack.resize(n);
+  TreeOrder.resize(n);
+  TreeUp.resize(n);
+  // Each position in its segment's walk stamp as it is placed.
+  TreeBase = NewWalkStamps(Net, n);
+  size_t count = 0;
   for (size_t i = 0; i < n; ++i) {
     if (TreeFed[i] != 0)
       continue;
-    stack.push_back(Net.Paths[i].get());
-    TreeUpStack.push_back(-1);
-    while (!stack.empty()) {
-      TPipePath* s = stack.back();
-      stack.pop_back();
-      const auto at = static_cast<int32_t>(TreeOrder.size());
-      TreeOrder.push_back(s);
-      TreeUp.push_back(TreeUpStack.back());
-      TreeUpStack.pop_back();
+    size_t top = 0;
+    stack[top] = Net.Paths[i].get();
+    TreeUpStack[top++] = -1;
+    while (top > 0) {
+      --top;
+      TPipePath* s = stack[top];
+      const auto at = static_cast<int32_t>(count);
+      s->WalkStamp = TreeBase + static_cast<uint32_t>(count);
+      TreeOrder[count] = s;
+      TreeUp[count++] = TreeUpStack[top];
       for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it) {
-        stack.push_back(*it);
-        TreeUpStack.push_back(at);
+        stack[top] = *it;
+        TreeUpStack[top++] = at;
       }
     }
   }
   WalkStack = std::move(stack);
-  if (TreeOrder.size() != n)
+  if (count != n) {
+    // What the walks reached; segments on a loop are left out.
+    TreeOrder.resize(count);
+    TreeUp.resize(count);
     return;
-  TreeBase = NewWalkStamps(Net, n);
-  for (size_t i = 0; i < n; ++i)
-    TreeOrder[i]->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+  }
   // A subtree ends where the subtree of its last continuation ends.
   TreeEnd.resize(n);
   for (size_t i = n; i-- > 0;) {
