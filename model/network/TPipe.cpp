@@ -272,26 +272,31 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   // Each knot numbered as first met (segments in list order, start knot
   // first); the segments at each knot counted, then placed backwards from
   // the end of the knot's range so that they keep list order.
+  // At most two knots per segment: the counts and the ends' numbers are
+  // written in place.
   WalkIndexKept = false;
-  KnotNumbers.Clear(2 * Net.Paths.size());
-  KnotStart.clear();
-  KnotOfEnd.clear();
-  auto numberOf = [this](const TPipeKnot* K) {
+  const size_t paths = Net.Paths.size();
+  KnotNumbers.Clear(2 * paths);
+  KnotStart.assign(2 * paths, 0);
+  KnotOfEnd.resize(2 * paths);
+  uint32_t knots = 0;
+  // K's number counted once more (UINT32_MAX for no knot).
+  auto count = [this, &knots](const TPipeKnot* K) {
+    if (!K)
+      return UINT32_MAX;
     bool made;
     uint32_t& n = KnotNumbers.Of(K, made);
-    if (made) {
-      n = static_cast<uint32_t>(KnotStart.size());
-      KnotStart.push_back(0);
-    }
+    if (made)
+      n = knots++;
+    ++KnotStart[n];
     return n;
   };
-  for (const auto& p : Net.Paths)
-    for (const TPipeKnot* k : {p->Knot1, p->Knot2 != p->Knot1 ? p->Knot2 : nullptr}) {
-      const uint32_t n = k ? numberOf(k) : UINT32_MAX;
-      KnotOfEnd.push_back(n);
-      if (k)
-        ++KnotStart[n];
-    }
+  for (size_t i = 0; i < paths; ++i) {
+    const TPipePath& p = *Net.Paths[i];
+    KnotOfEnd[2 * i] = count(p.Knot1);
+    KnotOfEnd[2 * i + 1] = count(p.Knot2 != p.Knot1 ? p.Knot2 : nullptr);
+  }
+  KnotStart.resize(knots);
   uint32_t end = 0;
   for (uint32_t& s : KnotStart)
     s = end += s;
