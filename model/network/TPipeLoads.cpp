@@ -651,8 +651,15 @@ namespace {
 /// continuations' tallies made.
 void TallyUnitValves(TPipePath* S, TVane* V)
 {
+  const bool valve = V && IsUnitValveKind(V->Kind);
+  // Without a unit valve of its own a segment takes the tally of its one
+  // continuation as it stands: added to an empty tally it comes out the same.
+  if (!valve && S->Downstream.size() == 1 && S->Downstream.front() != S) {
+    S->UnitValves = S->Downstream.front()->UnitValves;
+    return;
+  }
   TUnitValveTally t;
-  if (TVane* v = V; v && IsUnitValveKind(v->Kind)) {
+  if (TVane* v = V; valve) {
     ++t.ValveCount;
     switch (v->UnitKindValue) {
     case 0:
