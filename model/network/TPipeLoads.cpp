@@ -503,14 +503,17 @@ double ApplianceFlow(TPipePath& S, bool InPass)
   const int32_t n = a.ApplianceCount;
   if (arithmetic)
     return 1.6 * c + a.CombiFlow + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
+  // A tally keeps only a combi as its one combi and a water heater as its
+  // one water heater (TallyOf): appliances, whose class has the part as its
+  // first plain base, so the shift is static_cast's.
   if (c >= 1 && a.CombiCount == 1) {
-    auto* combi = ClassCast<TCihaz>(a.OneCombi);
+    auto* combi = static_cast<TCihaz*>(a.OneCombi);
     double q = combi && combi->Power == 20000 ? 3.5 : ((combi ? combi->GetGasFlow() : 0.0) + 1.6) * 0.831;
     q += 0.9 * (c - 1);
     return q + a.StoveFlow + a.WaterHeaterFlow + a.GeneralFlow;
   }
   if (c >= 1 && a.WaterHeaterCount == 1) {
-    auto* heater = ClassCast<TCihaz>(a.OneWaterHeater);
+    auto* heater = static_cast<TCihaz*>(a.OneWaterHeater);
     double q = heater && heater->Power == 16335 ? 3.4 : ((heater ? heater->GetGasFlow() : 0.0) + 1.6) * 0.701;
     q += 0.9 * (c - 1);
     return q + a.CombiFlow + a.StoveFlow + a.GeneralFlow;
