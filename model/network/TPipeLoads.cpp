@@ -760,10 +760,11 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 {
   TreeBuilt = EndsFilled = false;
-  TreeOrder.clear();
   const size_t n = Net.Paths.size();
-  if (n == 0 || n > 0x10000000u)
+  if (n == 0 || n > 0x10000000u) {
+    TreeOrder.clear();
     return;
+  }
   // Each segment's list index in its walk stamp, to count its feeders.
   const uint32_t listed = NewWalkStamps(Net, n);
   for (size_t i = 0; i < n; ++i)
@@ -772,47 +773,48 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   for (const auto& p : Net.Paths)
     for (const TPipePath* d : p->Downstream) {
       const uint32_t k = d->WalkStamp - listed;
-      if (d == p.get() || k >= n || Net.Paths[k].get() != d || TreeFed[k]++ != 0)
+      if (d == p.get() || k >= n || Net.Paths[k].get() != d || TreeFed[k]++ != 0) {
+        TreeOrder.clear();
         return;
+      }
     }
   // Pre-order from the segments nothing feeds; with one feeder each, a
-  // segment left out lies on a loop.
-  // Each segment is stacked at most once (by its one feeder, or as a top),
-  // so the order and the stack hold at most n: they are written in place.
-  std::vector<TPipePath*> stack = std::move(WalkStack);
-  stack.resize(n);
-  TreeUpStack.resize(n);
-  TreeOrder.resize(n);
-  TreeUp.resize(n);
+  // segment left out lies on a loop. Each segment is stacked at most once
+  // (by its one feeder, or as a top), so the segments stacked and not yet
+  // placed never number more than the n less those placed: the stack, with
+  // each entry's feeder position, grows down from the end of the order's
+  // own buffers [Top, n) while the order fills them from the front.
+  if (TreeOrder.size() < n)
+    TreeOrder.resize(n);
+  if (TreeUp.size() < n)
+    TreeUp.resize(n);
   // Each position in its segment's walk stamp as it is placed.
   TreeBase = NewWalkStamps(Net, n);
   size_t count = 0;
+  size_t top = n;
   for (size_t i = 0; i < n; ++i) {
     if (TreeFed[i] != 0)
       continue;
-    size_t top = 0;
-    stack[top] = Net.Paths[i].get();
-    TreeUpStack[top++] = -1;
-    while (top > 0) {
-      --top;
-      TPipePath* s = stack[top];
+    TreeOrder[--top] = Net.Paths[i].get();
+    TreeUp[top] = -1;
+    while (top < n) {
+      TPipePath* s = TreeOrder[top];
+      const int32_t up = TreeUp[top++];
       const auto at = static_cast<int32_t>(count);
       s->WalkStamp = TreeBase + static_cast<uint32_t>(count);
       TreeOrder[count] = s;
-      TreeUp[count++] = TreeUpStack[top];
+      TreeUp[count++] = up;
       for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it) {
-        stack[top] = *it;
-        TreeUpStack[top++] = at;
+        TreeOrder[--top] = *it;
+        TreeUp[top] = at;
       }
     }
   }
-  WalkStack = std::move(stack);
-  if (count != n) {
-    // What the walks reached; segments on a loop are left out.
-    TreeOrder.resize(count);
-    TreeUp.resize(count);
+  // What the walks reached.
+  TreeOrder.resize(count);
+  TreeUp.resize(count);
+  if (count != n)
     return;
-  }
   // A subtree ends where the subtree of its last continuation ends.
   TreeEnd.resize(n);
   for (size_t i = n; i-- > 0;) {

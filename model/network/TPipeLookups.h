@@ -442,7 +442,6 @@ struct TPipe::TLookups {
   std::vector<uint8_t> TreeFed;
   /// For each position the position of the segment feeding it, -1 for a top.
   std::vector<int32_t> TreeUp;
-  std::vector<int32_t> TreeUpStack;
   /// The order buffer of the walks made without the tree order.
   std::vector<TPipePath*> UpOrder;
 
