@@ -836,18 +836,22 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
   e.Vane = ClassCast<TVane>(S.EndFitting);
   // The valves and meter output at the end knot: from one probe of the
   // part index while it holds.
+  // The index enters as a consumption valve only a part of valve kind 1,
+  // which only a valve has: its class has the part as its first plain base,
+  // so the shift is static_cast's.
   if (const TPipe* net = S.Owner; net && net->fConsumptionIndexValid && net->fLookups) {
     if (const TKnotValves* at = net->fLookups->Valves.Find(S.GetEndKnot())) {
       e.ConsumptionPart = at->Consumption;
+      e.ConsumptionVane = static_cast<TVane*>(at->Consumption);
       e.KnotVane = at->Vane;
       e.MeterOut = at->CounterOut;
     }
   } else if (net) {
     e.ConsumptionPart = S.GetConsumptionVane();
+    e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
     e.KnotVane = net->VaneAt(S.GetEndKnot());
     e.MeterOut = net->CounterByOutKnot(S.GetEndKnot());
   }
-  e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
   if (!S.EndDevice) // no meter, boiler or appliance
     return e;
   // A meter's class has the part as its first plain base: the shift is
