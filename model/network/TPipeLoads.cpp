@@ -650,37 +650,48 @@ void TPipePath::CopyLoadDown()
 }
 
 namespace {
+/// The tally of the unit valve V (a valve of a unit kind) at the end of S
+/// alone.
+TUnitValveTally UnitValveTallyOf(const TPipePath* S, const TVane* V)
+{
+  TUnitValveTally t;
+  ++t.ValveCount;
+  switch (V->UnitKindValue) {
+  case 0:
+  case 4: ++t.FlatCount; break;
+  case 1: ++t.ShopCount; break;
+  case 2: ++t.CommercialShopCount; break;
+  case 3: ++t.BoilerRoomCount; break;
+  case 5: t.FlatCount += V->UnitCount; break;
+  case 6: t.ShopCount += V->UnitCount; break;
+  default: break;
+  }
+  if (const TPipe* net = S->Owner; net && V->GetKnot()) {
+    IPlan* plan = net->Project ? net->Project->NetAtElevation(false, V->GetKnot()->Z) : nullptr;
+    if (plan && plan->BottomElevation() >= 0)
+      t.Plan = plan;
+  }
+  return t;
+}
+
 /// The unit valves at and below S, V its end fitting as a valve and its
-/// continuations' tallies made.
-void TallyUnitValves(TPipePath* S, TVane* V)
+/// continuations' tallies made. Without a unit valve of its own a segment
+/// takes the tally of its one continuation as it stands (added to an empty
+/// tally it comes out the same), and a segment without continuations an
+/// empty one.
+inline void TallyUnitValves(TPipePath* S, TVane* V)
 {
   const bool valve = V && IsUnitValveKind(V->Kind);
-  // Without a unit valve of its own a segment takes the tally of its one
-  // continuation as it stands: added to an empty tally it comes out the same.
-  if (!valve && S->Downstream.size() == 1 && S->Downstream.front() != S) {
-    S->UnitValves = S->Downstream.front()->UnitValves;
+  const std::vector<TPipePath*>& below = S->Downstream;
+  if (!valve && below.size() <= 1) {
+    if (below.empty() || below.front() == S)
+      S->UnitValves = TUnitValveTally{};
+    else
+      S->UnitValves = below.front()->UnitValves;
     return;
   }
-  TUnitValveTally t;
-  if (TVane* v = V; valve) {
-    ++t.ValveCount;
-    switch (v->UnitKindValue) {
-    case 0:
-    case 4: ++t.FlatCount; break;
-    case 1: ++t.ShopCount; break;
-    case 2: ++t.CommercialShopCount; break;
-    case 3: ++t.BoilerRoomCount; break;
-    case 5: t.FlatCount += v->UnitCount; break;
-    case 6: t.ShopCount += v->UnitCount; break;
-    default: break;
-    }
-    if (const TPipe* net = S->Owner; net && v->GetKnot()) {
-      IPlan* plan = net->Project ? net->Project->NetAtElevation(false, v->GetKnot()->Z) : nullptr;
-      if (plan && plan->BottomElevation() >= 0)
-        t.Plan = plan;
-    }
-  }
-  for (TPipePath* d : S->Downstream)
+  TUnitValveTally t = valve ? UnitValveTallyOf(S, V) : TUnitValveTally{};
+  for (TPipePath* d : below)
     if (d != S)
       t.Add(d->UnitValves);
   S->UnitValves = t;
