@@ -982,7 +982,8 @@ bool TPipe::TLookups::LineStartsStand() const
   return true;
 }
 
-void TPipe::TLookups::CollectAppliancesAt(size_t I)
+// Called only by the load pass below, once per position: inline there.
+inline void TPipe::TLookups::CollectAppliancesAt(size_t I)
 {
   // CollectAppliances of each segment in list order: on a tree every
   // segment gets its tally from its continuations' (in Downstream order).
