@@ -872,9 +872,12 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
   e.Boiler = device.Boiler;
   e.Appliance = device.Appliance;
   if (e.Appliance) {
+    // Only an appliance's class says it is one (TCihaz), and a water heater
+    // is told by its cast: both have the part as their first plain base.
+    auto* appliance = static_cast<TCihaz*>(S.EndDevice);
     e.ApplianceKind = device.Kind;
-    e.WaterHeaterOnly = HeatsWaterOnly(S.EndDevice, e.ApplianceKind);
-    e.GasFlow = GasFlowOf(S.EndDevice);
+    e.WaterHeaterOnly = e.ApplianceKind == 1 && static_cast<TSofben*>(appliance)->WaterHeaterOnly;
+    e.GasFlow = appliance->GetGasFlow();
   }
   return e;
 }

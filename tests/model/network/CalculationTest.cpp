@@ -160,6 +160,37 @@ TEST_F(CalcTest, ApplianceSimultaneity)
   }
 }
 
+TEST_F(CalcTest, AWaterHeaterHeatingOnlyWaterCountsWithTheCombiTypes)
+{
+  struct Case {
+    const char* Name;
+    bool WaterOnly;
+    int32_t CombiTypes;
+    int32_t PlainHeaters;
+  };
+  const Case cases[] = {
+      {"water heater", false, 0, 1},
+      {"water heater heating only water", true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TCounter* meter = Meter(s1);
+    TPipePath* s2 = To(meter->OutputKnot, 7, 10);
+    TPipePath* cooker = To(s2->Knot2, 0, 30);
+    Appliance<TOcak>(cooker, 7740);
+    TPipePath* heater = To(s2->Knot2, 0, 40);
+    Appliance<TSofben>(heater, 12000)->WaterHeaterOnly = c.WaterOnly;
+    Net->Recalculate(false, false);
+    for (const TPipePath* s : {heater, s2}) {
+      EXPECT_EQ(s->Appliances.WaterHeaterCount, 1);
+      EXPECT_EQ(s->Appliances.CombiTypeCount, c.CombiTypes);
+      EXPECT_EQ(s->Appliances.PlainWaterHeaterCount, c.PlainHeaters);
+    }
+  }
+}
+
 TEST_F(CalcTest, ConsumptionFollowsTheAppliancesBehindTheValve)
 {
   struct Case {
