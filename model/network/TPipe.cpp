@@ -277,7 +277,8 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   WalkIndexKept = false;
   const size_t paths = Net.Paths.size();
   KnotNumbers.Clear(2 * paths);
-  KnotStart.assign(2 * paths, 0);
+  if (KnotStart.size() < 2 * paths)
+    KnotStart.resize(2 * paths);
   KnotOfEnd.resize(2 * paths);
   uint32_t knots = 0;
   // K's number counted once more (UINT32_MAX for no knot).
@@ -286,8 +287,10 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
       return UINT32_MAX;
     bool made;
     uint32_t& n = KnotNumbers.Of(K, made);
-    if (made)
+    if (made) {
       n = knots++;
+      KnotStart[n] = 0;
+    }
     ++KnotStart[n];
     return n;
   };
