@@ -54,7 +54,7 @@ uint32_t SelectionKinds(const TFigureClass& Class)
   if (it != known.end())
     return it->second;
   uint32_t kinds = 0;
-  for (uint32_t k = 0; k < 11; ++k)
+  for (uint32_t k = 0; k < std::size(kindClasses); ++k)
     if (Class.InheritsFrom(kindClasses[k]))
       kinds |= 1u << k;
   known.emplace(&Class, kinds);
@@ -83,8 +83,9 @@ struct TShared {
 /// The selection's common values that the GUI events show, taken in one
 /// walk over the selection instead of one walk per value. Each follows the
 /// drawing's getter of that value (GetCommonPenStyle and the others): a
-/// pen or brush value of -1 is none, texts give their height, arcs their
-/// style, polylines whether they are closed.
+/// pen, brush or pattern value of -1 is none, texts give their height, arcs
+/// their style, polylines whether they are closed. Pen and row styles are
+/// told as the getters' byte-wide kinds.
 struct TCommonScan {
   TShared<int32_t> PenStyle, PenWidth, PenColor, RowStyle, BrushStyle, BrushColor, PatternColor;
   TShared<double> TextHeight;
@@ -378,9 +379,9 @@ void TVRDrawing::UpdateGUIEventState()
   }
   const int32_t brushStyle = common.BrushStyle.Or(DefaultBrushStyle);
   TellGUIEvent(95, brushStyle >= 21 && brushStyle <= 23 ? 8 : brushStyle, QString(), 0);
-  TellGUIEvent(94, common.PenStyle.Or(DefaultPenStyle), QString(), 0);
+  TellGUIEvent(94, static_cast<TPenStyle>(common.PenStyle.Or(DefaultPenStyle)), QString(), 0);
   TellGUIEvent(97, common.PenWidth.Or(DefaultPenWidth) - 1, QString(), 0);
-  TellGUIEvent(96, common.RowStyle.Or(DefaultRowStyle), QString(), 0);
+  TellGUIEvent(96, static_cast<TRowStyle>(common.RowStyle.Or(DefaultRowStyle)), QString(), 0);
   TellGUIEvent(92, common.PenColor.Or(DefaultPenColor), QString(), 0);
   TellGUIEvent(93, common.BrushColor.Or(DefaultBrushColor), QString(), 0);
   TellGUIEvent(200, common.PatternColor.Or(DefaultPatternColor), QString(), 0);

@@ -628,7 +628,7 @@ struct TPipe::TLookups {
   void AccumulateLoads(bool All, F&& Then);
   /// CollectAppliances of the segment at position I, everything below it
   /// collected, over the filled tree order.
-  void CollectAppliancesAt(size_t I);
+  inline void CollectAppliancesAt(size_t I);
   /// PropagateLoad and CopyLoadDown of the segment at position I, over the
   /// filled tree order.
   void PropagateLoadAt(size_t I);

@@ -185,6 +185,8 @@ TEST_F(TVRDrawingSelectionTest, GuiEventsShowWhatTheCommonValueGettersAnswer)
   // A value of -1 is none: it agrees with any.
   TFigure* none = style(AddTestBox(20, 20, 30, 30), -1, -1);
   TFigure* hatched = style(AddTestBox(40, 20, 50, 30), 22, clRed);
+  // Pen and row styles are a byte wide where the getters answer them.
+  TFigure* wide = style(AddTestLine(0, 12, 10, 12), 300, clRed);
   auto byId = [&](int32_t Id) {
     for (int32_t i = 0; i < D->FigureCount(); ++i)
       if (D->GetFigure(i)->Identity == Id)
@@ -222,6 +224,7 @@ TEST_F(TVRDrawingSelectionTest, GuiEventsShowWhatTheCommonValueGettersAnswer)
       {"a difference last", {a, b, none, c}, clFuchsia, asOpen, false},
       {"a hatch among alike colours", {a, hatched}, clRed, asOpen, false},
       {"a hatch alone", {hatched}, clRed, asOpen, false},
+      {"styles past a byte", {wide}, clRed, asOpen, false},
       {"arcs of one style", {pie, a, pie2}, clRed, asPie, false},
       {"arcs of two styles", {pie, a, chord}, clRed, asOpen, false},
       {"closed polylines", {closed, closed2}, clRed, asOpen, true},
