@@ -1490,6 +1490,12 @@ private:
   /// Per line number, built once from the segments (see InvalidateLineIndex).
   mutable std::unordered_map<int32_t, TLineEntry> fLineIndex;
   mutable bool fLineIndexValid = false;
+  /// The line index as slots (the lookups own them; nullptr when the line
+  /// numbers lie too far apart and fLineIndex holds the lines): line L is
+  /// slot L - fLineBase of the first fLineCount, an entry without First no line.
+  mutable const TLineEntry* fLineSlots = nullptr;
+  mutable int64_t fLineBase = 0;
+  mutable uint64_t fLineCount = 0;
   /// Whether the part index of a pass is in force (the lookups hold it):
   /// the consumption valve per knot, the first valve, the meter by output knot.
   bool fConsumptionIndexValid = false;
@@ -1500,7 +1506,17 @@ private:
   /// Addition projects: the numbering walk from each consumption valve
   /// with a meter below it (LineNo 0 above them).
   void RenumberFromConsumptionVanes();
-  const TLineEntry* LineEntry(int32_t Line) const;
+  /// Line's entry, nullptr for no line; the index is built on the first
+  /// question after InvalidateLineIndex. Inline: asked once or twice per line
+  /// by many steps of a recalculation.
+  const TLineEntry* LineEntry(int32_t Line) const
+  {
+    if (!fLineIndexValid || !fLineSlots)
+      return LineEntryBuilding(Line);
+    const uint64_t i = static_cast<uint64_t>(static_cast<int64_t>(Line) - fLineBase);
+    return i < fLineCount && fLineSlots[i].First ? &fLineSlots[i] : nullptr;
+  }
+  const TLineEntry* LineEntryBuilding(int32_t Line) const;
   /// The line's segments in list order (none for an unknown line).
   const std::vector<TPipePath*>& LineSegments(int32_t Line) const;
   void WalkFrom(const TWalkIndex& Index, TPipeKnot* Knot, TPipePath* In, TPipePath* X);

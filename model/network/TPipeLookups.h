@@ -16,6 +16,7 @@
 // Plans of a segment: the storey plans whose band each segment meets, kept
 // like the knot index (the project's plans are listed once per scope).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -195,8 +196,10 @@ struct TPipe::TLookups {
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
   TKnotTable<TKnotParts> KnotParts;
-  /// The same by knot number of the knot index, for the knots it numbers.
+  /// The same by knot number of the knot index, for the knots it numbers;
+  /// the numbers whose entry a walk index wrote (the next empties only those).
   std::vector<TKnotParts> KnotPartsByNumber;
+  std::vector<uint32_t> KnotPartsWritten;
   /// The walk index between the calculation passes: the first pass's tables
   /// stand for the second (PartsStand) when they were made over the same
   /// knot index and parts count and no part they keep was first only
@@ -291,6 +294,62 @@ struct TPipe::TLookups {
   bool PartIndexKept = false;
   size_t PartIndexParts = 0;
 
+  /// A value per class, found through a table open-addressed on the
+  /// class's type_info address (a class is mostly found at its first slot,
+  /// whatever classes came before it); classes beyond the table's room are
+  /// searched in turn. A reference it gives holds until the next Add.
+  template <class TValue>
+  class TClassTable {
+  public:
+    const TValue* Find(const std::type_info* C) const
+    {
+      const size_t home = Home(C);
+      if (fSlots[home].first == C)
+        return &fValues[fSlots[home].second];
+      return FindFurther(C, home);
+    }
+    /// Enters C (not entered yet) with Value.
+    const TValue& Add(const std::type_info* C, const TValue& Value)
+    {
+      const auto index = static_cast<uint32_t>(fValues.size());
+      fValues.push_back(Value);
+      if (index < kSlots) {
+        size_t s = Home(C);
+        while (fSlots[s].first)
+          s = (s + 1) % kSlots;
+        fSlots[s] = {C, index};
+      } else {
+        fMore.push_back(C);
+      }
+      return fValues.back();
+    }
+
+  private:
+    static constexpr size_t kSlots = 32;
+    static size_t Home(const std::type_info* C)
+    {
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(C) * 0x9E3779B97F4A7C15ull) >> 59);
+    }
+    [[gnu::noinline]] const TValue* FindFurther(const std::type_info* C, size_t Home) const
+    {
+      for (size_t probes = 0, s = Home; probes < kSlots; ++probes, s = (s + 1) % kSlots) {
+        if (fSlots[s].first == C)
+          return &fValues[fSlots[s].second];
+        if (!fSlots[s].first)
+          return nullptr;
+      }
+      for (size_t i = kSlots; i < fValues.size(); ++i)
+        if (fMore[i - kSlots] == C)
+          return &fValues[i];
+      return nullptr;
+    }
+    /// The first kSlots classes, each with its value's index.
+    std::array<std::pair<const std::type_info*, uint32_t>, kSlots> fSlots{};
+    /// The classes after them, value kSlots + i for the i-th.
+    std::vector<const std::type_info*> fMore;
+    std::vector<TValue> fValues;
+  };
+
   /// Whether a part is a meter (by its class name), asked once per class.
   /// Inline where parts are complete (a template for that alone).
   class TMeterClasses {
@@ -299,14 +358,18 @@ struct TPipe::TLookups {
     bool operator()(const TPart& P)
     {
       const std::type_info* c = &typeid(P);
-      for (const auto& [known, meter] : fClasses)
-        if (known == c)
-          return meter;
-      return fClasses.emplace_back(c, P.ClassName() == QLatin1String("TCounter")).second;
+      if (const uint8_t* meter = fClasses.Find(c))
+        return *meter != 0;
+      return Enter(P);
     }
 
   private:
-    std::vector<std::pair<const std::type_info*, bool>> fClasses;
+    template <class TPart>
+    [[gnu::noinline]] bool Enter(const TPart& P)
+    {
+      return fClasses.Add(&typeid(P), P.ClassName() == QLatin1String("TCounter") ? 1 : 0) != 0;
+    }
+    TClassTable<uint8_t> fClasses; // not bool: a vector of bool keeps no references
   };
 
   /// What the calculation pass and its marks ask of a part's class, asked
@@ -326,9 +389,8 @@ struct TPipe::TLookups {
     const TRoles& operator()(TPart& P)
     {
       const std::type_info* c = &typeid(P);
-      for (const auto& [known, roles] : fClasses)
-        if (known == c)
-          return roles;
+      if (const TRoles* known = fClasses.Find(c))
+        return *known;
       TRoles roles;
       roles.Vane = ClassCast<TVane>(&P) != nullptr;
       roles.Counter = ClassCast<TCounter>(&P) != nullptr;
@@ -339,7 +401,7 @@ struct TPipe::TLookups {
         roles.Follow = fInsulatingJoint;
       else if (name == QLatin1String("TFiltre"))
         roles.Follow = fFilter;
-      return fClasses.emplace_back(c, roles).second;
+      return fClasses.Add(c, roles);
     }
     /// P as a valve, a meter; nullptr when it is none. Both classes have
     /// the part as their first plain base, so the shift is static_cast's.
@@ -355,15 +417,11 @@ struct TPipe::TLookups {
     }
 
   private:
-    std::vector<std::pair<const std::type_info*, TRoles>> fClasses;
+    TClassTable<TRoles> fClasses;
   };
 
-  /// The line index (TPipe::LineEntry): with LinesDense, line L is slot
-  /// L - LineBase of the first LineCount slots (an entry without First is
-  /// no line); the slots and their buffers are reused by the next index.
-  bool LinesDense = false;
-  int64_t LineBase = 0;
-  size_t LineCount = 0;
+  /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
+  /// and their buffers are reused by the next index.
   std::vector<TLineEntry> LineSlots;
   /// Fills the line index from the segments (TPipeNumbering.cpp).
   void BuildLineIndex(const TPipe& Net);

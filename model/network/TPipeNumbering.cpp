@@ -33,8 +33,7 @@ struct TPipe::TWalkIndex {
   explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
   {
     // The tables kept by the network (an index made while another lives
-    // finds them taken and makes its own). At most two knots per part: the
-    // table stays at most half full.
+    // finds them taken and makes its own).
     TLookups& l = Net.Lookups();
     // The second calculation pass finds the first one's tables standing
     // (nothing but the move of the meters touched the parts since).
@@ -50,11 +49,15 @@ struct TPipe::TWalkIndex {
     if (kept)
       return;
     fMade = true;
-    Table.Clear(2 * Net.Parts.size());
     if (fKnots) {
       if (!l.KnotIndexBuilt)
         l.BuildKnotIndex(Net);
-      Numbered.assign(l.KnotStart.size() - 1, TAt{});
+      // Only the entries the last index wrote are emptied (grown ones come empty).
+      for (const uint32_t n : l.KnotPartsWritten)
+        if (n < Numbered.size())
+          Numbered[n] = TAt{};
+      l.KnotPartsWritten.clear();
+      Numbered.resize(l.KnotStart.size() - 1);
     } else {
       Numbered.clear();
       for (const auto& p : Net.Paths) {
@@ -63,31 +66,15 @@ struct TPipe::TWalkIndex {
           PathsAt[p->Knot2].push_back(p.get());
       }
     }
-    auto atOf = [this](const TPipeKnot* K) -> TAt& {
-      if (fKnots && K)
-        if (const uint32_t* n = fKnots->KnotNumbers.Find(K))
-          return Numbered[*n];
-      return Table.Of(K);
-    };
     // Whether some slot was offered a meter and another part: then the
     // move of the meters to the end may change which one is first.
     bool meterOrder = false;
     // What a part is by its class (its name and whether it is an
     // appliance), asked once per class.
-    struct TRoles {
-      const std::type_info* Class;
-      bool Counter, Regulator, RegulatorX, EndDevice, EndFitting, Meter;
-    };
-    std::vector<TRoles> classes;
+    TLookups::TClassTable<TRoles> classes;
     auto rolesOf = [&classes](const TPipePart& P) -> const TRoles& {
-      const std::type_info* c = &typeid(P);
-      for (const TRoles& r : classes)
-        if (r.Class == c)
-          return r;
-      const QString n = P.ClassName();
-      return classes.emplace_back(TRoles{c, n == QLatin1String("TCounter"), n == QLatin1String("TRegulator"),
-                                         n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P),
-                                         ClassCast<const TCounter>(&P) != nullptr});
+      const TRoles* r = classes.Find(&typeid(P));
+      return r ? *r : classes.Add(&typeid(P), RolesOfClass(P));
     };
     // Counter: the class the meters' move takes to the end (by its name).
     auto keepFirst = [&](TPipePart*& Slot, TPipePart* P, bool Counter) {
@@ -96,38 +83,68 @@ struct TPipe::TWalkIndex {
       else if (Counter || rolesOf(*Slot).Counter)
         meterOrder = true;
     };
+    // The entry of K by its number in the knot index; nullptr for the table.
+    auto numbered = [this, &l](const TPipeKnot* K) -> TAt* {
+      if (fKnots && K)
+        if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
+          l.KnotPartsWritten.push_back(*n);
+          return &Numbered[*n];
+        }
+      return nullptr;
+    };
+    // P entered at its knot (Out: a line regulator at its output knot).
+    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, bool Vane, bool Out) {
+      const bool counter = Roles.Counter;
+      if (Out) {
+        keepFirst(At.RegulatorXOut, P, counter);
+        return;
+      }
+      if (Vane)
+        keepFirst(At.Vane, P, counter);
+      if (counter)
+        keepFirst(At.Counter, P, counter);
+      if (Roles.Regulator)
+        keepFirst(At.Regulator, P, counter);
+      if (Roles.RegulatorX)
+        keepFirst(At.RegulatorX, P, counter);
+      if (Roles.EndDevice) {
+        const bool first = !At.EndDevice;
+        keepFirst(At.EndDevice, P, counter);
+        if (first)
+          At.EndDeviceMeter = Roles.Meter;
+      }
+      if (Roles.EndFitting)
+        keepFirst(At.EndFitting, P, counter);
+    };
+    // Parts at knots outside the knot index wait for the table, which is
+    // made for just as many knots (it stays at most half full). Its knots
+    // are none of the numbered ones, so each entry still keeps the first
+    // part in list order.
+    struct TLater {
+      TPipePart* P;
+      bool Vane, Out;
+    };
+    std::vector<TLater> later;
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
-      const TPipeKnot* k = p->GetKnot();
       const TRoles& roles = rolesOf(*p);
       const bool vane = p->VaneKind() >= 0;
-      const bool counter = roles.Counter;
-      const bool regulator = roles.Regulator;
-      const bool regulatorX = roles.RegulatorX;
-      const bool endDevice = roles.EndDevice;
-      const bool endFitting = roles.EndFitting;
-      if (vane || counter || regulator || regulatorX || endDevice || endFitting) {
-        TAt& at = atOf(k);
-        if (vane)
-          keepFirst(at.Vane, p, counter);
-        if (counter)
-          keepFirst(at.Counter, p, counter);
-        if (regulator)
-          keepFirst(at.Regulator, p, counter);
-        if (regulatorX)
-          keepFirst(at.RegulatorX, p, counter);
-        if (endDevice) {
-          const bool first = !at.EndDevice;
-          keepFirst(at.EndDevice, p, counter);
-          if (first)
-            at.EndDeviceMeter = roles.Meter;
-        }
-        if (endFitting)
-          keepFirst(at.EndFitting, p, counter);
+      if (vane || roles.Counter || roles.Regulator || roles.RegulatorX || roles.EndDevice || roles.EndFitting) {
+        if (TAt* at = numbered(p->GetKnot()))
+          enter(*at, p, roles, vane, false);
+        else
+          later.push_back({p, vane, false});
       }
-      if (regulatorX && p->OutKnot())
-        keepFirst(atOf(p->OutKnot()).RegulatorXOut, p, counter);
+      if (roles.RegulatorX && p->OutKnot()) {
+        if (TAt* at = numbered(p->OutKnot()))
+          enter(*at, p, roles, vane, true);
+        else
+          later.push_back({p, vane, true});
+      }
     }
+    Table.Clear(later.size());
+    for (const TLater& w : later)
+      enter(Table.Of(w.Out ? w.P->OutKnot() : w.P->GetKnot()), w.P, rolesOf(*w.P), w.Vane, w.Out);
     l.WalkIndexParts = Net.Parts.size();
     fStands = fKnots && l.FirstOfTwoPasses && !meterOrder;
   }
@@ -162,6 +179,18 @@ struct TPipe::TWalkIndex {
   }
 
 private:
+  /// What a part is by its class for the index.
+  struct TRoles {
+    bool Counter, Regulator, RegulatorX, EndDevice, EndFitting, Meter;
+  };
+  [[gnu::noinline]] static TRoles RolesOfClass(const TPipePart& P)
+  {
+    const QString n = P.ClassName();
+    return TRoles{n == QLatin1String("TCounter"),    n == QLatin1String("TRegulator"),
+                  n == QLatin1String("TRegulatorX"), IsEndDevicePart(P),
+                  IsEndFittingPart(P),               ClassCast<const TCounter>(&P) != nullptr};
+  }
+
   TKnotTable<TAt> Table;
   std::vector<TAt> Numbered;
   /// The network's lookups while its knot index answers (nullptr outside a
@@ -173,19 +202,13 @@ private:
   bool fStands = false;
 };
 
-const TPipe::TLineEntry* TPipe::LineEntry(int32_t Line) const
+const TPipe::TLineEntry* TPipe::LineEntryBuilding(int32_t Line) const
 {
-  TLookups& l = fLookups ? *fLookups : Lookups();
   if (!fLineIndexValid) {
-    l.BuildLineIndex(*this);
+    Lookups().BuildLineIndex(*this);
     fLineIndexValid = true;
-  }
-  if (l.LinesDense) {
-    const int64_t i = static_cast<int64_t>(Line) - l.LineBase;
-    if (i < 0 || i >= static_cast<int64_t>(l.LineCount))
-      return nullptr;
-    const TLineEntry& e = l.LineSlots[static_cast<size_t>(i)];
-    return e.First ? &e : nullptr;
+    if (fLineSlots)
+      return LineEntry(Line);
   }
   const auto it = fLineIndex.find(Line);
   return it == fLineIndex.end() ? nullptr : &it->second;
@@ -219,25 +242,27 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
       hi = std::max<int64_t>(hi, p->LineNo);
     }
   }
-  for (size_t i = 0; i < LineCount; ++i) {
+  for (size_t i = 0; i < Net.fLineCount; ++i) {
     TLineEntry& e = LineSlots[i];
     e.First = e.Head = nullptr;
     e.SideVane = nullptr;
     e.Segments.clear();
   }
-  LineCount = 0;
-  LinesDense = !Net.Paths.empty() && hi - lo < 2 * static_cast<int64_t>(Net.Paths.size()) + 64;
-  if (!LinesDense) {
+  Net.fLineSlots = nullptr;
+  Net.fLineCount = 0;
+  if (Net.Paths.empty() || hi - lo >= 2 * static_cast<int64_t>(Net.Paths.size()) + 64) {
     for (const auto& p : Net.Paths)
       enter(Net.fLineIndex[p->LineNo], p.get());
     return;
   }
-  LineBase = lo;
-  LineCount = static_cast<size_t>(hi - lo + 1);
-  if (LineSlots.size() < LineCount)
-    LineSlots.resize(LineCount);
+  const auto count = static_cast<size_t>(hi - lo + 1);
+  if (LineSlots.size() < count)
+    LineSlots.resize(count);
   for (const auto& p : Net.Paths)
     enter(LineSlots[static_cast<size_t>(p->LineNo - lo)], p.get());
+  Net.fLineSlots = LineSlots.data();
+  Net.fLineBase = lo;
+  Net.fLineCount = count;
 }
 
 const std::vector<TPipePath*>& TPipe::LineSegments(int32_t Line) const
