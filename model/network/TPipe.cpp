@@ -635,6 +635,24 @@ void TPipe::MoveCountersToEnd()
   };
   std::vector<TKeyed> meters;
   TPipe::TLookups::TMeterClasses isMeter;
+  // Meters already last, with their keys in order (the list as the last
+  // move left it), stay where they are: the stable sort would keep them so.
+  size_t first = Parts.size();
+  while (first > 0 && isMeter(*Parts[first - 1]))
+    --first;
+  bool moves = false;
+  for (size_t i = 0; i < first && !moves; ++i)
+    moves = isMeter(*Parts[i]);
+  if (!moves) {
+    int64_t last = INT64_MIN;
+    for (size_t i = first; i < Parts.size() && !moves; ++i) {
+      const int64_t key = CounterSortKey(*Parts[i], i);
+      moves = key < last;
+      last = key;
+    }
+    if (!moves)
+      return;
+  }
   // The other parts close up in place, in their order.
   size_t others = 0;
   for (size_t i = 0; i < Parts.size(); ++i) {

@@ -177,9 +177,10 @@ void TPipe::NumberSequences(bool SideBuildingLines)
     if (part->VaneKind() == 4)
       sideVaneAt[part->GetKnot()] = true;
   auto setSequence = [&](int32_t Number, int32_t Value) {
-    for (TPipePath* s : LineSegments(Number))
-      if (s->DisplayNo == 0)
-        s->SequenceNo = Value;
+    if (const TLineEntry* e = LineEntry(Number))
+      for (TPipePath* s : e->Segments)
+        if (s->DisplayNo == 0)
+          s->SequenceNo = Value;
     if (dense) {
       if (Number < lo || Number > hi)
         return;
@@ -201,28 +202,35 @@ void TPipe::NumberSequences(bool SideBuildingLines)
     while (!stack.empty()) {
       TPipePath* s = stack.back();
       stack.pop_back();
-      if (s->WalkStamp == seen)
-        continue;
-      s->WalkStamp = seen;
-      if (s->SequenceNo == 0) {
-        const int32_t n = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
-        int32_t value = 0;
-        if (!SideBuildingLines && !sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
-          value = 9999;
-        else if (s->Pressure <= 49 && ((pass == 1 && (s->LineFamily == 1 || s->LineFamily == 2)) ||
-                                       (pass == 3 && (s->LineFamily == 3 || s->LineFamily == 4))))
-          value = ++counter;
-        if (value != 0)
-          setSequence(n, value);
+      // A single continuation is taken next without the stack (it would be
+      // pushed and popped at once).
+      while (s->WalkStamp != seen) {
+        s->WalkStamp = seen;
+        if (s->SequenceNo == 0) {
+          const int32_t n = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
+          int32_t value = 0;
+          if (!SideBuildingLines && !sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
+            value = 9999;
+          else if (s->Pressure <= 49 && ((pass == 1 && (s->LineFamily == 1 || s->LineFamily == 2)) ||
+                                         (pass == 3 && (s->LineFamily == 3 || s->LineFamily == 4))))
+            value = ++counter;
+          if (value != 0)
+            setSequence(n, value);
+        }
+        const std::vector<TPipePath*>& down = s->Downstream;
+        if (down.size() == 1) {
+          s = down.front();
+          continue;
+        }
+        // Continuations without a number first, then those that had one, each in list order.
+        for (auto it = down.rbegin(); it != down.rend(); ++it)
+          if ((*it)->SequenceNo != 0)
+            stack.push_back(*it);
+        for (auto it = down.rbegin(); it != down.rend(); ++it)
+          if ((*it)->SequenceNo == 0)
+            stack.push_back(*it);
+        break;
       }
-      // Continuations without a number first, then those that had one, each in list order.
-      const std::vector<TPipePath*>& down = s->Downstream;
-      for (auto it = down.rbegin(); it != down.rend(); ++it)
-        if ((*it)->SequenceNo != 0)
-          stack.push_back(*it);
-      for (auto it = down.rbegin(); it != down.rend(); ++it)
-        if ((*it)->SequenceNo == 0)
-          stack.push_back(*it);
     }
   }
   for (auto& p : Paths)

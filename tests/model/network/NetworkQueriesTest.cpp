@@ -110,6 +110,69 @@ TEST_F(NetworkQueries, HorizontalAboveAndVerticalRuns)
   EXPECT_EQ(a->X, 14);
 }
 
+// Meters go last in the order of their keys (the feeding valve's unit kind
+// times 100 plus the list position), the other parts keep theirs; a list
+// already in that shape stays as it is.
+TEST_F(NetworkQueries, MetersGoLastInKeyOrderFromEveryStart)
+{
+  TPipePath* flat = Segment({0, 0, 0}, {10, 0, 0});
+  TPipePath* shop = Segment({0, 10, 0}, {10, 10, 0});
+  auto shopVane = std::make_unique<TVane>(Net.get(), shop, 1);
+  shopVane->UnitKindValue = 2;
+  shop->ConsumptionVane = shopVane.get();
+  auto inShop = std::make_unique<TCounter>(Net.get(), shop, 0, false); // key 200 + position
+  auto inFlat = std::make_unique<TCounter>(Net.get(), flat, 0, false); // key position
+  auto other = std::make_unique<TVane>(Net.get(), flat, 0);
+  TPipePart* const v = shopVane.get();
+  TPipePart* const s = inShop.get();
+  TPipePart* const f = inFlat.get();
+  TPipePart* const o = other.get();
+  std::vector<std::unique_ptr<TPipePart>> owned;
+  owned.push_back(std::move(shopVane));
+  owned.push_back(std::move(inShop));
+  owned.push_back(std::move(inFlat));
+  owned.push_back(std::move(other));
+  struct Case {
+    const char* Name;
+    std::vector<TPipePart*> Before, After;
+  };
+  const Case cases[] = {
+      {"already last, keys in order", {v, o, f, s}, {v, o, f, s}},
+      {"already last, keys out of order", {v, o, s, f}, {v, o, f, s}},
+      {"a meter before another part", {f, v, o, s}, {v, o, f, s}},
+      {"the last part no meter", {v, f, s, o}, {v, o, f, s}},
+      {"no meter", {v, o}, {v, o}},
+      {"only meters, out of order", {s, f}, {f, s}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The parts change hands between the network and the test's list.
+    for (auto& p : Net->Parts)
+      for (auto& slot : owned)
+        if (!slot) {
+          slot = std::move(p);
+          break;
+        }
+    Net->Parts.clear();
+    for (TPipePart* p : c.Before)
+      for (auto& slot : owned)
+        if (slot.get() == p)
+          Net->Parts.push_back(std::move(slot));
+    Net->MoveCountersToEnd();
+    std::vector<TPipePart*> after;
+    for (const auto& p : Net->Parts)
+      after.push_back(p.get());
+    EXPECT_EQ(after, c.After);
+  }
+  for (auto& p : Net->Parts)
+    for (auto& slot : owned)
+      if (!slot) {
+        slot = std::move(p);
+        break;
+      }
+  Net->Parts.clear();
+}
+
 TEST_F(NetworkQueries, MetersSortByTheirUnitKindAndInstallersAreReplaced)
 {
   TPipePath* flat = Segment({0, 0, 0}, {10, 0, 0});

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <map>
+
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
 #include "model/network/TPipe.h"
@@ -215,6 +219,59 @@ TEST(LineNameTest, LettersRoundsAndSideBuilding)
   EXPECT_EQ(net.GetDisplayNumber(99), -999);
   net.SetDisplayNumber(7, 3);
   EXPECT_EQ(net.GetDisplayNumber(7), 3);
+}
+
+// The line index is rebuilt after each change of the line numbers: close
+// numbers go to slots kept from one index to the next (more slots when the
+// range grows), numbers far apart to a hash. Every question answers from the
+// index of the current numbers, never from an earlier one's slots.
+TEST(LineIndexTest, AnswersFollowEachRenumbering)
+{
+  TPipe net(nullptr, nullptr, 1);
+  TPipeKnot* k = net.AddKnot(DoublePoint(0, 0), 0);
+  std::vector<TPipePath*> segments;
+  for (int i = 1; i <= 120; ++i) {
+    TPipePath* s = net.AddPath(k, net.AddKnot(DoublePoint(i, 0), 0));
+    segments.push_back(s);
+    k = s->Knot2;
+  }
+  struct Case {
+    const char* Name;
+    std::function<int32_t(int)> LineOf; // by list position
+  };
+  const Case cases[] = {
+      {"three close lines", [](int i) { return 1 + i % 3; }},
+      {"far apart (hashed)", [](int i) { return i % 3 == 0 ? -5 : i % 3 == 1 ? 1 : 1000000; }},
+      {"a wide close range (more slots)", [](int i) { return 5 + 2 * i; }},
+      {"close again, fewer slots", [](int i) { return 2 + i % 4; }},
+      {"negative and close", [](int i) { return -100 + i % 7; }},
+      {"the extremes (hashed)", [](int i) { return i % 2 ? INT32_MAX : INT32_MIN + 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::map<int32_t, int32_t> firstDisplay; // line -> its first segment's display number
+    for (int i = 0; i < 120; ++i) {
+      TPipePath* s = segments[static_cast<size_t>(i)];
+      s->LineNo = c.LineOf(i);
+      s->DisplayNo = 1000 + i;
+      firstDisplay.emplace(s->LineNo, s->DisplayNo);
+    }
+    net.InvalidateLineIndex();
+    std::vector<int32_t> asked{INT32_MIN, INT32_MAX, 0, -1, 3, 4, 6, 7, 241, 243, 244, 1000000, -5, -94, -93, -101};
+    for (const auto& [line, display] : firstDisplay) {
+      asked.push_back(line);
+      if (line > INT32_MIN)
+        asked.push_back(line - 1);
+      if (line < INT32_MAX)
+        asked.push_back(line + 1);
+    }
+    for (const int32_t line : asked) {
+      SCOPED_TRACE(line);
+      const auto it = firstDisplay.find(line);
+      EXPECT_EQ(net.LineExists(line), it != firstDisplay.end());
+      EXPECT_EQ(net.GetDisplayNumber(line), it != firstDisplay.end() ? it->second : -999);
+    }
+  }
 }
 
 // Ways over lines whose categories the fixture sets: line n is one segment
