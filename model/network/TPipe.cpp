@@ -276,7 +276,7 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   // written in place.
   WalkIndexKept = false;
   const size_t paths = Net.Paths.size();
-  KnotNumbers.Clear(2 * paths);
+  KnotNumbers.Clear();
   if (KnotStart.size() < 2 * paths)
     KnotStart.resize(2 * paths);
   KnotOfEnd.resize(2 * paths);
@@ -286,10 +286,10 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
     if (!K)
       return UINT32_MAX;
     bool made;
-    uint32_t& n = KnotNumbers.Of(K, made);
+    const uint32_t n = KnotNumbers.Of(K, made);
     if (made) {
-      n = knots++;
       KnotStart[n] = 0;
+      knots = n + 1;
     }
     ++KnotStart[n];
     return n;

@@ -160,6 +160,9 @@ public:
   uint8_t StartMark = 0;
   /// Cleared by each calculation pass.
   uint8_t PassByte = 0;
+  /// Its number in the network's knot index of a recalculation, trusted
+  /// only where that index lists this knot at it (model/network/TPipeLookups.h).
+  mutable uint32_t IndexNo = UINT32_MAX;
   /// The meter whose shift the knot carries (not owned).
   TPipePart* MeterRef = nullptr;
   bool MeterTurn = false;

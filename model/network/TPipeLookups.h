@@ -70,11 +70,38 @@ struct TPipe::TLookups {
 
   /// Nesting depth of recalculation scopes; the knot index lives while it is above 0.
   int32_t ScopeDepth = 0;
+  /// The numbers of the knot index: each knot carries its own
+  /// (TPipeKnot::IndexNo), trusted only when the index's list of knots has
+  /// that knot at that number (no hash probe per question).
+  class TKnotNumbers {
+  public:
+    void Clear() { fKnots.clear(); }
+    /// K's number (K not null); Made when K had none, the next number then.
+    uint32_t Of(const TPipeKnot* K, bool& Made)
+    {
+      const uint32_t n = K->IndexNo;
+      Made = n >= fKnots.size() || fKnots[n] != K;
+      if (!Made)
+        return n;
+      K->IndexNo = static_cast<uint32_t>(fKnots.size());
+      fKnots.push_back(K);
+      return K->IndexNo;
+    }
+    /// K's number; nullptr when K (or no knot) has none.
+    const uint32_t* Find(const TPipeKnot* K) const
+    {
+      return K && K->IndexNo < fKnots.size() && fKnots[K->IndexNo] == K ? &K->IndexNo : nullptr;
+    }
+
+  private:
+    std::vector<const TPipeKnot*> fKnots;
+  };
+
   /// The knot index in flat arrays, its buffers kept from one index to the
   /// next: knot number k's segments are KnotPaths[KnotStart[k], KnotStart[k + 1]),
-  /// the numbers found through a table of the knots (KnotNumbers).
+  /// the numbers found through the knots (KnotNumbers).
   bool KnotIndexBuilt = false;
-  TKnotTable<uint32_t> KnotNumbers;
+  TKnotNumbers KnotNumbers;
   std::vector<uint32_t> KnotStart;
   std::vector<TPipePath*> KnotPaths;
   std::vector<uint32_t> KnotOfEnd;
@@ -325,10 +352,10 @@ struct TPipe::TLookups {
     }
 
   private:
-    static constexpr size_t kSlots = 32;
+    static constexpr size_t kSlots = 128;
     static size_t Home(const std::type_info* C)
     {
-      return static_cast<size_t>((reinterpret_cast<uintptr_t>(C) * 0x9E3779B97F4A7C15ull) >> 59);
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(C) * 0x9E3779B97F4A7C15ull) >> 57);
     }
     [[gnu::noinline]] const TValue* FindFurther(const std::type_info* C, size_t Home) const
     {
@@ -388,9 +415,14 @@ struct TPipe::TLookups {
     template <class TPart>
     const TRoles& operator()(TPart& P)
     {
-      const std::type_info* c = &typeid(P);
-      if (const TRoles* known = fClasses.Find(c))
+      if (const TRoles* known = fClasses.Find(&typeid(P)))
         return *known;
+      return Enter(P);
+    }
+    /// P's class entered with its roles (once per class, kept out of line).
+    template <class TPart>
+    [[gnu::noinline]] const TRoles& Enter(TPart& P)
+    {
       TRoles roles;
       roles.Vane = ClassCast<TVane>(&P) != nullptr;
       roles.Counter = ClassCast<TCounter>(&P) != nullptr;
@@ -401,7 +433,7 @@ struct TPipe::TLookups {
         roles.Follow = fInsulatingJoint;
       else if (name == QLatin1String("TFiltre"))
         roles.Follow = fFilter;
-      return fClasses.Add(c, roles);
+      return fClasses.Add(&typeid(P), roles);
     }
     /// P as a valve, a meter; nullptr when it is none. Both classes have
     /// the part as their first plain base, so the shift is static_cast's.
