@@ -186,9 +186,9 @@ private:
   [[gnu::noinline]] static TRoles RolesOfClass(const TPipePart& P)
   {
     const QString n = P.ClassName();
-    return TRoles{n == QLatin1String("TCounter"),    n == QLatin1String("TRegulator"),
-                  n == QLatin1String("TRegulatorX"), IsEndDevicePart(P),
-                  IsEndFittingPart(P),               ClassCast<const TCounter>(&P) != nullptr};
+    return TRoles{n == QLatin1String("TCounter"), n == QLatin1String("TRegulator"),
+                  n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P),
+                  ClassCast<const TCounter>(&P) != nullptr};
   }
 
   TKnotTable<TAt> Table;
