@@ -154,6 +154,25 @@ public:
     return hits;
   }
 
+  /// A box grown for FartherThan: what P must lie beyond.
+  struct TGrownBox {
+    double MinX, MinY, MaxX, MaxY;
+  };
+  /// The boxes of the straight normal walls, in wall order, each grown by
+  /// G as FartherThan grows it (kept for the last G asked).
+  const std::vector<TGrownBox>& NormalsGrownBy(double G) const
+  {
+    if (!fGrownMade || std::bit_cast<uint64_t>(G) != std::bit_cast<uint64_t>(fGrownBy)) {
+      fGrown.clear();
+      for (const TGridWall& w : Walls)
+        if (w.StraightNormal)
+          fGrown.push_back(TGrownBox{w.MinX - G, w.MinY - G, w.MaxX + G, w.MaxY + G});
+      fGrownBy = G;
+      fGrownMade = true;
+    }
+    return fGrown;
+  }
+
   /// The walls whose box meets the box, as SegmentsIntersect tests it, a
   /// superset of those the segment crosses: with Few every wall, else those
   /// of the cells met (a wall's cells cover its box grown by a thickness of
@@ -208,6 +227,9 @@ private:
   /// The walls in no cell (see the constructor), in wall order.
   std::vector<uint32_t> Large;
   mutable std::vector<uint32_t> fHits;
+  mutable std::vector<TGrownBox> fGrown;
+  mutable double fGrownBy = 0;
+  mutable bool fGrownMade = false;
 };
 
 } // namespace
@@ -334,10 +356,15 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
   // A wall the box test rejects is farther than r: it is never the answer
   // and never ties with it. With few walls, when every wall is rejected the
   // cells need not be asked.
-  if (grid.Few && grid.NormalsBounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9 &&
-      std::none_of(grid.Walls.begin(), grid.Walls.end(),
-                   [&](const TGridWall& w) { return w.StraightNormal && !FartherThan(w, P, r); }))
-    return false;
+  if (grid.Few && grid.NormalsBounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9) {
+    // FartherThan(w, P, r) for every straight normal wall w, on boxes grown
+    // once per grid.
+    const std::vector<TWallGrid::TGrownBox>& grown = grid.NormalsGrownBy(r + 4);
+    if (std::all_of(grown.begin(), grown.end(), [&](const TWallGrid::TGrownBox& g) {
+          return P.X < g.MinX || P.X > g.MaxX || P.Y < g.MinY || P.Y > g.MaxY;
+        }))
+      return false;
+  }
   const TGridWall* best = nullptr;
   double bestD = 0;
   for (const uint32_t i : grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
@@ -537,11 +564,23 @@ bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath
 {
   const TDoublePoint a = StartOf(S);
   const TDoublePoint b = EndOf(S);
-  const double length = PointDistance(a, b, true);
+  // PointDistance(a, b, true) and the samples PointAlong(a, b, true, d),
+  // the segment's part of them worked out once: the same plan length, the
+  // same sample arithmetic.
+  const bool same = SamePoint(a, b);
+  const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
+  const double length = same ? 0.0 : std::sqrt(dx * dx + dy * dy);
+  const bool atStart = same || NearlyEqual(length, 0);
   for (TNet* plan : Plans) {
     for (double d = 0;; d += 6) {
       const bool last = d >= length;
-      const TDoublePoint p = last ? b : PointAlong(a, b, true, d);
+      TDoublePoint p = b;
+      if (!last && atStart) {
+        p = a;
+      } else if (!last) {
+        const double t = d / length;
+        p = {a.X + t * dx, a.Y + t * dy, a.Z + t * dz};
+      }
       double face = 0;
       bool anyWall = false;
       if (!NearestFaceDistance(Walls, plan, p, 5, face, anyWall) || face > 5) {
