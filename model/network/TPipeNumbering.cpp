@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <span>
 #include <typeinfo>
 
 #include "cad/foundation/VRIntersect.h"
@@ -653,16 +654,19 @@ void TPipe::PruneWays()
   // Stale ways go (kept as spares), the others keep their order.
   TLookups& lookups = Lookups();
   // IsStale of a way of this network with LineExists asked once per line
-  // from 0 to MaxLineNo (a byte per line: -1 not asked yet).
+  // from 0 to MaxLineNo, all of them when a way of this network has lines
+  // (a byte per line).
   std::vector<int8_t>& exists = lookups.LinesExisting;
-  exists.assign(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1, -1);
+  exists.clear();
+  if (std::any_of(Ways.begin(), Ways.end(), [this](const auto& W) { return W->Pipe == this && !W->Lines.empty(); })) {
+    exists.resize(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1);
+    for (size_t i = 0; i < exists.size(); ++i)
+      exists[i] = LineExists(static_cast<int32_t>(i)) ? 1 : 0;
+  }
   auto lineExists = [&](int32_t L) {
-    if (L < 0 || L > MaxLineNo)
+    if (L < 0 || static_cast<size_t>(L) >= exists.size())
       return LineExists(L);
-    int8_t& known = exists[static_cast<size_t>(L)];
-    if (known < 0)
-      known = LineExists(L) ? 1 : 0;
-    return known == 1;
+    return exists[static_cast<size_t>(L)] != 0;
   };
   // The numbers 0 and below removed, then IsStale; for a way of this
   // network one pass over its lines tells both (removing nothing mostly).
@@ -732,6 +736,13 @@ public:
       lengths[w->Lines.size()] = 1;
     }
   }
+  /// An empty table asked about the same ways as this one.
+  TPrefixTable AskedAlike() const
+  {
+    TPrefixTable t;
+    t.fAsked = fAsked;
+    return t;
+  }
   /// Enters the prefixes of W (index Index) that may be asked about, the
   /// empty one too.
   void Add(const THatWay& W, int32_t Index)
@@ -751,10 +762,11 @@ public:
   }
   /// Enters one key for the way Index.
   void AddKey(uint64_t Key, int32_t Index) { Link(Key, Index); }
-  /// Some way asked about has kind Kind and Length lines.
-  bool Asks(uint8_t Kind, size_t Length) const
+  /// By length, whether some way asked about has kind Kind and that many
+  /// lines; no length past the list's end is asked about.
+  std::span<const uint8_t> AskedLengths(uint8_t Kind) const
   {
-    return Kind < fAsked.size() && Length < fAsked[Kind].size() && fAsked[Kind][Length] != 0;
+    return Kind < fAsked.size() ? std::span<const uint8_t>(fAsked[Kind]) : std::span<const uint8_t>();
   }
   /// Room for the prefixes of Ways that may be asked about.
   template <class TList>
@@ -807,6 +819,7 @@ public:
   }
 
 private:
+  TPrefixTable() = default;
   struct TSlot {
     uint64_t Key = 0;
     int32_t Head = -1; // -1: an empty slot
@@ -890,16 +903,28 @@ void TPipe::SplitWays()
     if (!own) {
       w->Classify(first);
     } else if (!w->Lines.empty()) {
-      bool inside = false;
-      bool outside = false;
+      // The lines before the first in-unit one, then that one and the rest:
+      // their facts or-ed (side-building valves) and and-ed (all in-unit).
       const int32_t* lines = w->Lines.begin();
-      for (size_t i = 0, n = w->Lines.size(); i < n; ++i) {
-        const uint8_t f = factsOf(lines[i]);
-        const bool inUnit = (f & 1) != 0;
-        if (inUnit && !inside)
-          first = static_cast<int32_t>(i);
-        (inUnit ? inside : outside) = true;
-        (inside ? sideFrom : sideBefore) |= (f & 2) != 0;
+      const size_t n = w->Lines.size();
+      size_t i = 0;
+      uint8_t before = 0;
+      for (uint8_t f; i < n && ((f = factsOf(lines[i])) & 1) == 0; ++i)
+        before |= f;
+      sideBefore = (before & 2) != 0;
+      const bool inside = i < n;
+      bool outside = i > 0;
+      if (inside) {
+        first = static_cast<int32_t>(i);
+        uint8_t from = 0;
+        uint8_t all = 1;
+        for (; i < n; ++i) {
+          const uint8_t f = factsOf(lines[i]);
+          from |= f;
+          all &= f;
+        }
+        sideFrom = (from & 2) != 0;
+        outside = outside || (all & 1) == 0;
       }
       w->Kind = inside && outside ? 0 : (outside ? 1 : 2);
     }
@@ -959,8 +984,12 @@ void TPipe::SplitWays()
   for (const auto& w : made) {
     uint64_t h = TPrefixTable::Seed(w->Kind);
     const int32_t* lines = w->Lines.begin();
-    for (size_t n = 0, count = w->Lines.size(); n < count; h = TPrefixTable::Step(h, lines[n]), ++n) {
-      if (!wholes.Asks(w->Kind, n))
+    // The lengths asked about for the way's kind (every new way is asked
+    // about, so the bound cuts nothing off).
+    const std::span<const uint8_t> asked = wholes.AskedLengths(w->Kind);
+    for (size_t n = 0, count = std::min(w->Lines.size(), asked.size()); n < count;
+         h = TPrefixTable::Step(h, lines[n]), ++n) {
+      if (!asked[n])
         continue;
       const int32_t g = wholes.FirstHolder(h, [&](int32_t J) {
         return !groups[static_cast<size_t>(J)].Extended && sameLines(*made[static_cast<size_t>(J)], *w, n);
@@ -976,7 +1005,7 @@ void TPipe::SplitWays()
 
   // 3. Keep the unmarked ways no way of the list already begins with.
   // Asked about: the new ways, and the dropped riser ways (new ways too).
-  TPrefixTable kept(made);
+  TPrefixTable kept = wholes.AskedAlike();
   kept.Reserve(Ways);
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));

@@ -420,16 +420,21 @@ TEST_F(WaysTest, SplitHalvesAnswerTheSameWhetherTheLinesAreNumberedOrNot)
 TEST_F(WaysTest, PruningDropsEmptyAndStaleWays)
 {
   MakeLines(3, {});
-  for (const bool shared : {false, true}) {
-    SCOPED_TRACE(shared ? "lines in the network's list" : "lines of their own");
-    Net->Ways.clear();
-    SharedLines = shared;
-    Way({0, 1, -2, 2});
-    Way({0, -1});
-    Way({1, 9});
-    Net->PruneWays();
-    EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
-  }
+  // Up to MaxLineNo the pruning asks each line once; a line at or below it
+  // that no segment carries is as stale as one above it.
+  for (const int32_t maxLine : {0, 9})
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(shared ? "lines in the network's list" : "lines of their own");
+      SCOPED_TRACE(maxLine);
+      Net->MaxLineNo = maxLine;
+      Net->Ways.clear();
+      SharedLines = shared;
+      Way({0, 1, -2, 2});
+      Way({0, -1});
+      Way({1, 9});
+      Net->PruneWays();
+      EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
+    }
 }
 
 // Ways whose lines are ranges of one list: a write to one way never shows
