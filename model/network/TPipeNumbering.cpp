@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <typeinfo>
@@ -337,14 +338,13 @@ QString TPipePath::GetLineName() const
 
 std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
 {
-  std::unique_ptr<THatWay> way;
-  if (SpareWays.empty()) {
-    way = std::make_unique<THatWay>();
-  } else {
-    way = std::move(SpareWays.back());
-    SpareWays.pop_back();
-  }
-  *way = THatWay(&Net, &Net.WayLines);
+  if (SpareWays.empty())
+    return std::make_unique<THatWay>(&Net, &Net.WayLines);
+  // A spare is made afresh in place: every member as a new way has it.
+  std::unique_ptr<THatWay> way = std::move(SpareWays.back());
+  SpareWays.pop_back();
+  std::destroy_at(way.get());
+  std::construct_at(way.get(), &Net, &Net.WayLines);
   return way;
 }
 
