@@ -270,11 +270,30 @@ public:
     return fCrossed;
   }
 
+  /// The segment at Index of a list of Count segments crosses no wall of
+  /// its plans (None) or may cross some: noted by the steps that ask about
+  /// single segments, read by the wall crossings (the grids of a
+  /// recalculation, whose segments and walls stand while they are kept).
+  void NoteCrossesNone(int32_t Index, size_t Count, bool None)
+  {
+    if (Index < 0 || static_cast<size_t>(Index) >= Count)
+      return;
+    if (fCrossesNone.size() != Count)
+      fCrossesNone.assign(Count, 0);
+    fCrossesNone[static_cast<size_t>(Index)] = None ? 1 : 0;
+  }
+  /// Noted for the segment at Index of Count segments: it crosses no wall.
+  bool CrossesNone(size_t Index, size_t Count) const
+  {
+    return fCrossesNone.size() == Count && Index < Count && fCrossesNone[Index] != 0;
+  }
+
 private:
   std::unordered_map<const TNet*, std::unique_ptr<TWallGrid>> Grids;
   const TNet* fLastPlan = nullptr;
   const TWallGrid* fLast = nullptr;
   std::vector<TNetPath*> fCrossed;
+  std::vector<uint8_t> fCrossesNone;
 };
 
 namespace {
@@ -402,7 +421,10 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
-    TNetPath* w = EntryWall(Lookups().PlansOf(*this, s), walls, s);
+    TLookups& l = Lookups();
+    const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, s) : -1;
+    TNetPath* w = EntryWall(at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, s), walls, s);
+    walls.NoteCrossesNone(at, Paths.size(), !w);
     if (!w || s->Buried || (w->Exterior != 0) == (w->GardenWall != 0))
       return true;
     const TDoublePoint a = StartOf(s);
@@ -486,8 +508,10 @@ void TPipe::MarkUnitEntries()
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      const std::span<TNet* const> plans = l.PlansOf(*this, s);
+      const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, s) : -1;
+      const std::span<TNet* const> plans = at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, s);
       TNetPath* w = EntryWall(plans, walls, s);
+      walls.NoteCrossesNone(at, Paths.size(), !w);
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
         for (TNet* plan : plans) {
@@ -545,7 +569,8 @@ void TPipe::CollectWallCrossings()
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->WallCrossings.clear();
-    if (!p->Knot1 || !p->Knot2)
+    // A segment the entries found crossing no wall of its plans has none.
+    if (!p->Knot1 || !p->Knot2 || (l.InScope() && walls.CrossesNone(i, Paths.size())))
       continue;
     const TDoublePoint a = StartOf(p);
     const TDoublePoint b = EndOf(p);
