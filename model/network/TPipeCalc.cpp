@@ -137,16 +137,16 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
   return true;
 }
 
-bool TPipe::IsRiser(const TPipePath* S) const
+namespace {
+/// IsRiser of a rising segment from A to B that no meter feeds and that is
+/// not buried (apart, so that the test most segments fail stays short).
+[[gnu::noinline]] bool RisesBetweenStoreys(IPlanProject* Project, const TPipePath* S, const TPipeKnot* A,
+                                           const TPipeKnot* B)
 {
-  if (!S || S->FedByCounter || S->Buried)
+  if (!SamePoint(A->Position(), B->Position()))
     return false;
-  const TPipeKnot* a = S->GetStartKnot();
-  const TPipeKnot* b = S->GetEndKnot();
-  if (!(a->Z < b->Z) || !SamePoint(a->Position(), b->Position()))
-    return false;
-  IPlan* low = Project ? Project->NetAtElevation(a->Z < 0, a->Z) : nullptr;
-  IPlan* high = Project ? Project->NetAtElevation(b->Z < 0, b->Z) : nullptr;
+  IPlan* low = Project ? Project->NetAtElevation(A->Z < 0, A->Z) : nullptr;
+  IPlan* high = Project ? Project->NetAtElevation(B->Z < 0, B->Z) : nullptr;
   if (low == high)
     return false;
   if (S->AdditionStart)
@@ -154,11 +154,21 @@ bool TPipe::IsRiser(const TPipePath* S) const
   for (IPlan* plan : {low, high}) {
     if (!plan)
       continue;
-    IPlanRegion* room = plan->GetRegionAt(a->Position(), nullptr);
+    IPlanRegion* room = plan->GetRegionAt(A->Position(), nullptr);
     if (room && room->RoomKind() != 35)
       return true;
   }
   return false;
+}
+} // namespace
+
+bool TPipe::IsRiser(const TPipePath* S) const
+{
+  if (!S || S->FedByCounter || S->Buried)
+    return false;
+  const TPipeKnot* a = S->GetStartKnot();
+  const TPipeKnot* b = S->GetEndKnot();
+  return a->Z < b->Z && RisesBetweenStoreys(Project, S, a, b);
 }
 
 TPipePath* TPipe::GetSelectedPath() const

@@ -428,6 +428,46 @@ TEST_F(CalcTest, EachWalkLeavesItsMark)
   Project.Storeys.pop_back();
 }
 
+// A riser rises over one spot from one storey into another, fed by no
+// meter and not buried, from a room (not a kind 35 one) of either storey or
+// as the start of an addition; its start is the end it is walked from.
+TEST_F(CalcTest, ARiserRisesIntoAnotherStoreyFromARoom)
+{
+  FakeNetPlan upper;
+  upper.SetPlanId(8);
+  Project.Storeys.push_back({&upper, 100, 200});
+  Plan->Room(1, TDoubleRect{-100, -100, 100, 100}, {});
+  Plan->Room(35, TDoubleRect{200, -100, 300, 100}, {});
+  struct Case {
+    const char* Name;
+    double X1, Z1, X2, Z2;
+    int32_t Direction;
+    bool FedByCounter, Buried, AdditionStart, Riser;
+  };
+  const Case cases[] = {
+      {"up into the next storey from a room", 20, 50, 20, 150, 1, false, false, false, true},
+      {"drawn down, walked up", 20, 150, 20, 50, -1, false, false, false, true},
+      {"down into the storey below", 20, 150, 20, 50, 1, false, false, false, false},
+      {"up within one storey", 20, 20, 20, 80, 1, false, false, false, false},
+      {"up and across", 20, 50, 30, 150, 1, false, false, false, false},
+      {"fed by a meter", 20, 50, 20, 150, 1, true, false, false, false},
+      {"buried", 20, 50, 20, 150, 1, false, true, false, false},
+      {"from a room of kind 35", 250, 50, 250, 150, 1, false, false, false, false},
+      {"from no room", 500, 50, 500, 150, 1, false, false, false, false},
+      {"from no room, starting an addition", 500, 50, 500, 150, 1, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePath* s = Path(Knot(c.X1, 0, c.Z1), Knot(c.X2, 0, c.Z2));
+    s->Direction = c.Direction;
+    s->FedByCounter = c.FedByCounter;
+    s->Buried = c.Buried;
+    s->AdditionStart = c.AdditionStart;
+    EXPECT_EQ(Net->IsRiser(s), c.Riser);
+  }
+  Project.Storeys.pop_back();
+}
+
 TEST_F(CalcTest, NestedConsumptionValveMarksTheOuterOne)
 {
   TPipePath* s1 = To(Root, 10, 0);
