@@ -981,7 +981,12 @@ void TPipe::SplitWays()
     if (first < 0)
       wholes.AddKey(key, at);
   }
-  for (const auto& w : made) {
+  // A way with the lines of an earlier new way looks up what that way
+  // looked up and extends nothing more: only each group's first looks.
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (groups[i].First != static_cast<int32_t>(i))
+      continue;
+    const auto& w = made[i];
     uint64_t h = TPrefixTable::Seed(w->Kind);
     const int32_t* lines = w->Lines.begin();
     // The lengths asked about for the way's kind (every new way is asked
