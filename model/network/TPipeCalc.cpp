@@ -711,8 +711,8 @@ void TPipe::UpdateLineLabels()
   // Whether a part's segment is listed: through the list's position hints,
   // made afresh at most once (a miss after that is no listed segment).
   bool hintsFresh = false;
-  auto exists = [this, &hintsFresh](const TPipePath* P) {
-    auto& hints = Lookups().PathHints;
+  auto& hints = Lookups().PathHints;
+  auto exists = [this, &hints, &hintsFresh](const TPipePath* P) {
     if (hints.Probe(Paths, P) >= 0)
       return true;
     if (hintsFresh)
