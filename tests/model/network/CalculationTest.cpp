@@ -429,7 +429,7 @@ TEST_F(CalcTest, EachWalkLeavesItsMark)
 }
 
 // A riser rises over one spot from one storey into another, fed by no
-// meter and not buried, from a room (not a kind 35 one) of either storey or
+// meter and not buried, from a room (not a garden) of either storey or
 // as the start of an addition; its start is the end it is walked from.
 TEST_F(CalcTest, ARiserRisesIntoAnotherStoreyFromARoom)
 {
@@ -437,7 +437,7 @@ TEST_F(CalcTest, ARiserRisesIntoAnotherStoreyFromARoom)
   upper.SetPlanId(8);
   Project.Storeys.push_back({&upper, 100, 200});
   Plan->Room(1, TDoubleRect{-100, -100, 100, 100}, {});
-  Plan->Room(35, TDoubleRect{200, -100, 300, 100}, {});
+  Plan->Room(rkGarden, TDoubleRect{200, -100, 300, 100}, {});
   struct Case {
     const char* Name;
     double X1, Z1, X2, Z2;
@@ -452,7 +452,7 @@ TEST_F(CalcTest, ARiserRisesIntoAnotherStoreyFromARoom)
       {"up and across", 20, 50, 30, 150, 1, false, false, false, false},
       {"fed by a meter", 20, 50, 20, 150, 1, true, false, false, false},
       {"buried", 20, 50, 20, 150, 1, false, true, false, false},
-      {"from a room of kind 35", 250, 50, 250, 150, 1, false, false, false, false},
+      {"from a garden", 250, 50, 250, 150, 1, false, false, false, false},
       {"from no room", 500, 50, 500, 150, 1, false, false, false, false},
       {"from no room, starting an addition", 500, 50, 500, 150, 1, false, false, true, true},
   };
