@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/CanvasCurve.h"
+#include "platform/CanvasGrip.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
 #include "platform/Font.h"
@@ -1351,6 +1352,35 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     d->Painter.drawRect(QRect(X1, Y1, X2 - X1, Y2 - Y1));
   else
     d->Painter.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+bool TPainterCanvas::GripPixels(TGripPixels& Out)
+{
+  Out = TGripPixels{};
+  if (fPathOpen || d->Image == nullptr)
+    return false;
+  // A box Rectangle fills at once under the kept box's pen, brush and mix,
+  // and a line along an axis LineTo sets through AxisDirect in the copy mix.
+  const bool boxes = d->Box.Matches(fPen, fBrush, fRop2);
+  const bool lines =
+      !d->Nop && d->ThinPen && d->Identity && d->Direct && d->Dash == nullptr && fRop2 == R2_COPYPEN;
+  QRect area;
+  if (!(boxes || lines) || !d->KeptDirectArea(fHasClip, fClip, area))
+    return false;
+  NoteDrawing(this);
+  Out.Bits = d->AreaPixels.Bits;
+  Out.Stride = d->AreaPixels.Stride;
+  if (!area.isEmpty()) {
+    Out.Left = area.left();
+    Out.Top = area.top();
+    Out.Right = area.right();
+    Out.Bottom = area.bottom();
+  }
+  Out.Boxes = boxes;
+  Out.BoxPixel = d->BoxPixel;
+  Out.Lines = lines;
+  Out.LinePixel = d->PenRgb | 0xFF000000u;
+  return true;
 }
 
 bool TPainterCanvas::Impl::StampDirect(const StampPen& Sp, bool HasClip, const TRegion& Clip, int32_t X1,

@@ -303,6 +303,8 @@ protected:
 
 /// The canvas over QPainter, on a QImage (every raster operation) or on any
 /// paint device such as a printer (raster operations draw as copy).
+struct TGripPixels;
+
 class TPainterCanvas : public TCanvas {
 public:
   /// Paints on the image, which must outlive the canvas.
@@ -364,6 +366,14 @@ public:
   /// EndPath and StrokePath would, and leaves the canvas as they leave it.
   /// Figures reach it through canvas_line::Stroke (platform/CanvasLine.h).
   void StrokeRun(const TPoint* Points, size_t Count);
+
+  /// Where grip markers drawn next may be set straight into the image and
+  /// with which pixels (platform/CanvasGrip.h), as a box (Rectangle) or a
+  /// line along an axis (MoveTo, LineTo) drawn now under the present pen,
+  /// brush, mix, clip and transform would be; false when neither may. Holds
+  /// until anything else is set or drawn on the canvas. Forgets the canvas's
+  /// mark as a drawing call does.
+  bool GripPixels(TGripPixels& Out);
 
 private:
   // The state changes themselves, shared by the public calls and RestoreDC

@@ -405,14 +405,62 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   // on this plain canvas, and nothing was drawn or set since: the check
   // DrawMarker makes would find them so.
   if (fKept && Kind <= 4 && Color == fColor && XorMode == fXorMode) {
+    if (Direct(Kind, d.X, d.Y, Size))
+      return;
     marker_run::Shape(fEngine, Kind, Color, d, Size);
+    if ((Kind == 0 && !fPixels.Boxes) || (Kind == 2 && !fPixels.Lines))
+      TakePixels();
     return;
   }
+  fPixels = TGripPixels{};
   marker_run::Draw(fEngine, Kind, Color, d, Size, XorMode);
   // Kinds 0 to 4 draw with what they set; the others change the brush.
   fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
   fColor = Color;
   fXorMode = XorMode;
+  if (fKept && (Kind == 0 || Kind == 2))
+    TakePixels();
+}
+
+void TMarkerRun::TakePixels()
+{
+  // A kept state lies on a plain painter canvas (marker_run::Left).
+  TCanvas* canvas = fEngine.GetCanvas();
+  if (!canvas || typeid(*canvas) != typeid(TPainterCanvas) ||
+      !static_cast<TPainterCanvas*>(canvas)->GripPixels(fPixels))
+    fPixels = TGripPixels{};
+}
+
+bool TMarkerRun::Direct(uint8_t Kind, int64_t X, int64_t Y, double Size)
+{
+  // Grips have a whole size of a pixel or more: Shape's corners are then
+  // the grip's pixel a whole size away each way, and none is clamped once
+  // the marker lies inside the image.
+  if (!(Size >= 1 && Size <= 1.0e9))
+    return false;
+  const int64_t m = static_cast<int64_t>(Size);
+  if (static_cast<double>(m) != Size)
+    return false;
+  if (Kind == 0) {
+    // Rectangle(X - m, Y - m, X + m, Y + m): its pixels up to but not
+    // including the far corner.
+    if (!fPixels.Boxes || !fPixels.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
+      return false;
+    fPixels.Box(X - m, Y - m, X + m, Y + m);
+    return true;
+  }
+  if (Kind == 2) {
+    // A line from (X, Y - m) to (X, Y + m) and one from (X - m, Y) to
+    // (X + m, Y), each without its end; the canvas's pen is left at the
+    // second's end, as LineTo leaves it.
+    if (!fPixels.Lines || !fPixels.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
+      return false;
+    fPixels.Down(X, Y - m, Y + m);
+    fPixels.Across(Y, X - m, X + m);
+    fEngine.GetCanvas()->MoveTo(static_cast<int32_t>(X + m), static_cast<int32_t>(Y));
+    return true;
+  }
+  return false;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cad/foundation/TVRSurfaceMap.h"
+#include "platform/CanvasGrip.h"
 #include "platform/Colors.h"
 
 class TVRDrawEngine;
@@ -17,6 +18,9 @@ class TVRDrawEngine;
 /// between two markers calls Interrupt() first. On an engine bound with a
 /// plain view's map (TPlainWorldToDevice) the markers' points are mapped
 /// with that map as it was at the first marker, by the same arithmetic.
+/// Boxes and crosses of a kept state that lie wholly inside the part of a
+/// painter canvas's image it lets them set are set straight into its pixels
+/// (TPainterCanvas::GripPixels), as the canvas would set them.
 class TMarkerRun {
 public:
   explicit TMarkerRun(TVRDrawEngine& Engine) : fEngine(Engine) {}
@@ -32,10 +36,16 @@ public:
     fKept = false;
     fMapKnown = false;
     fMapped = false;
+    fPixels = TGripPixels{};
   }
 
 private:
   friend class TGripRun;
+  // Sets marker Kind at D straight into the canvas's pixels; false when it
+  // may not (then nothing is set).
+  bool Direct(uint8_t Kind, int64_t X, int64_t Y, double Size);
+  // Asks the canvas where markers of the kept state may be set (fPixels).
+  void TakePixels();
   TVRDrawEngine& fEngine;
   bool fMapKnown = false;  // whether the engine's map was looked at
   bool fMapped = false;    // whether fMap is the engine's map
@@ -43,6 +53,10 @@ private:
   bool fKept = false;
   TColor fColor = clNone;
   bool fXorMode = false;
+  // Where the kept state's boxes and crosses may be set straight into the
+  // pixels: asked after a box or cross drawn by the canvas, dropped with
+  // the kept state.
+  TGripPixels fPixels;
 };
 
 /// One run for the grips of many figures drawn one after another (the

@@ -11,6 +11,7 @@
 #include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/RecordingCanvas.h"
+#include "platform/Region.h"
 #include "tests/cad/foundation/EngineBench.h"
 
 namespace {
@@ -268,6 +269,94 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
     // for each composite marker, and the three changes that set a pen
     // themselves.
     EXPECT_EQ(recorded.Canvas.Count("SetPen"), int(std::size(steps)) + 2 + 3);
+  }
+}
+
+TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
+{
+  // Boxes and crosses of a run inside what the canvas lets them set go
+  // straight into its pixels; those over the image's or the clip's edges,
+  // of other sizes or between other markers go through the canvas. Drawn
+  // as a run on a plain painter canvas and one by one on the recording
+  // canvas (which hears every call), with a line from the pen's place after
+  // them, the pictures must be the same pixels.
+  struct Marker {
+    uint8_t Kind;
+    TColor Color;
+    double X, Y, Size;
+  };
+  const std::vector<Marker> alongEdges = {
+      // Boxes inside, at and over each edge of the 200 x 200 image.
+      {0, clBlue, 100, 100, 3}, {0, clBlue, 1, 50, 3},   {0, clBlue, 2, 60, 3},    {0, clBlue, 3, 70, 3},
+      {0, clBlue, 197, 80, 3},  {0, clBlue, 198, 90, 3}, {0, clBlue, 60, 3, 3},    {0, clBlue, 70, 197, 3},
+      {0, clBlue, 80, 198, 3},  {0, clBlue, -10, 40, 3}, {0, clBlue, 250, 40, 3},  {0, clBlue, 40, -2, 3},
+      // Widths of two, four, eight and ten pixels; sizes a box is not set for.
+      {0, clBlue, 120, 20, 1},  {0, clBlue, 130, 20, 2}, {0, clBlue, 140, 20, 4},  {0, clBlue, 155, 20, 5},
+      {0, clBlue, 120, 40, 0.5}, {0, clBlue, 130, 40, 2.5}, {0, clBlue, 140, 40, -3}, {0, clBlue, 150, 40, 0},
+      // Crosses likewise, among boxes, ellipses and slanted crosses.
+      {2, clBlue, 100, 130, 4}, {2, clBlue, 0, 110, 4},  {2, clBlue, 4, 120, 4},   {2, clBlue, 196, 130, 4},
+      {2, clBlue, 199, 140, 4}, {2, clBlue, 110, 0, 4},  {2, clBlue, 120, 196, 4}, {2, clBlue, 130, 199, 4},
+      {1, clBlue, 60, 150, 3},  {0, clBlue, 66, 150, 3}, {3, clBlue, 72, 150, 3},  {2, clBlue, 78, 150, 3},
+      {2, clBlue, 84, 150, 1},  {2, clBlue, 90, 150, 0.5}, {2, clBlue, 96, 150, -2}, {4, clBlue, 102, 150, 3},
+      // Another colour, then back: each sets its pixels in its own.
+      {0, clRed, 60, 170, 3},   {2, clRed, 66, 170, 3},  {0, clBlue, 72, 170, 3},  {2, clBlue, 78, 170, 3},
+      // Markers that change the brush between boxes of one colour.
+      {5, clBlue, 90, 170, 3},  {0, clBlue, 96, 170, 3}, {6, clBlue, 102, 170, 3}, {0, clBlue, 108, 170, 3},
+      {8, clBlue, 114, 170, 4}, {2, clBlue, 120, 170, 3}, {0, clBlue, 126, 170, 3},
+  };
+  std::vector<Marker> acrossAClip;
+  for (int i = 0; i < 12; ++i) {
+    acrossAClip.push_back({0, clGreen, 26.0 + i, 20.0 + 8 * i, 3});
+    acrossAClip.push_back({2, clGreen, 40.0 + 8 * i, 26.0 + i, 3});
+    acrossAClip.push_back({0, clGreen, 166.0 + i, 40.0 + 8 * i, 3});
+    acrossAClip.push_back({2, clGreen, 60.0 + 8 * i, 166.0 + i, 3});
+  }
+  TRegion rect = TRegion::Rect(30, 30, 170, 170);
+  TRegion twoRects = TRegion::Rect(10, 10, 90, 90);
+  twoRects.CombineWith(TRegion::Rect(110, 110, 190, 190), rcOr);
+  const struct {
+    const char* Name;
+    const TRegion* Clip;
+    const std::vector<Marker>* Markers;
+  } cases[] = {
+      {"along the image's edges", nullptr, &alongEdges},
+      {"along a clip's edges", &rect, &acrossAClip},
+      {"under a clip of two rectangles", &twoRects, &alongEdges},
+      {"under a clip of two rectangles, across a clip", &twoRects, &acrossAClip},
+  };
+  auto draw = [](TVRDrawEngine& Engine, TCanvas& Canvas, const TRegion* Clip, const std::vector<Marker>& Markers,
+                 bool AsRun) {
+    if (Clip)
+      Canvas.SelectClipRegion(Clip);
+    TMarkerRun run(Engine);
+    for (const Marker& m : Markers) {
+      if (AsRun)
+        run.Draw(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
+      else
+        Engine.DrawMarker(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
+    }
+    // The pen stays where the last marker left it.
+    Canvas.LineTo(150, 190);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bench oneByOne;
+    draw(oneByOne.Engine, oneByOne.Canvas, c.Clip, *c.Markers, false);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      TPainterCanvas canvas(&image);
+      TVRDrawEngine engine;
+      engine.SetCanvas(&canvas);
+      draw(engine, canvas, c.Clip, *c.Markers, true);
+    }
+    const QImage& expected = oneByOne.Canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(oneByOne.CountSet(), 300);
   }
 }
 
