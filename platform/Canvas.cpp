@@ -332,6 +332,7 @@ struct TPainterCanvas::Impl {
   KeptGrip Box, Oval;
   QRgb BoxPixel = 0;  // the kept box's pixels
   StampPen OvalPen;   // the kept ellipse's stamp colours
+  int StampW = 0, StampH = 0;  // the size of the ellipse last stamped
   void ForgetKept() { Box.Valid = Oval.Valid = false; }
   // Copies the stamp of a small ellipse (W x H at X1, Y1) in the colours of
   // Sp into the pixels; false when some pixel of it lies outside the area
@@ -1356,7 +1357,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 
 bool TPainterCanvas::GripPixels(TGripPixels& Out)
 {
-  Out = TGripPixels{};
+  Out.Clear();
   if (fPathOpen || d->Image == nullptr)
     return false;
   // A box Rectangle fills at once under the kept box's pen, brush and mix,
@@ -1364,8 +1365,9 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
   const bool boxes = d->Box.Matches(fPen, fBrush, fRop2);
   const bool lines =
       !d->Nop && d->ThinPen && d->Identity && d->Direct && d->Dash == nullptr && fRop2 == R2_COPYPEN;
+  const bool ovals = !d->Nop && d->Oval.Matches(fPen, fBrush, fRop2);
   QRect area;
-  if (!(boxes || lines) || !d->KeptDirectArea(fHasClip, fClip, area))
+  if (!(boxes || lines || ovals) || !d->KeptDirectArea(fHasClip, fClip, area))
     return false;
   NoteDrawing(this);
   Out.Bits = d->AreaPixels.Bits;
@@ -1380,6 +1382,26 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
   Out.BoxPixel = d->BoxPixel;
   Out.Lines = lines;
   Out.LinePixel = d->PenRgb | 0xFF000000u;
+  // A small ellipse Ellipse stamps at once under the kept ellipse's pen,
+  // brush and mix: the stamp of the size last stamped, when it holds every
+  // pixel and its runs are few.
+  if (!d->Nop && d->Oval.Matches(fPen, fBrush, fRop2) && d->StampW == d->StampH && d->StampW > 0) {
+    const Impl::StampPen& sp = d->OvalPen;
+    const Impl::EllipseStamp& s = d->Stamp(d->StampW, d->StampH, sp.Outline, sp.Fill);
+    const bool oneColour = !(sp.Outline && sp.Fill) || sp.Colours[1] == sp.Colours[2];
+    const std::vector<Impl::EllipseStamp::Run>& runs = oneColour ? s.Rows : s.Runs;
+    if (s.Whole && !s.Used.isEmpty() && runs.size() <= TGripPixels::kOvalRuns) {
+      Out.Ovals = true;
+      Out.OvalSize = s.W;
+      Out.OvalLeft = s.Used.left();
+      Out.OvalTop = s.Used.top();
+      Out.OvalRight = s.Used.right();
+      Out.OvalBottom = s.Used.bottom();
+      for (const Impl::EllipseStamp::Run& r : runs)
+        Out.OvalRuns[Out.OvalRunCount++] = {int16_t(r.X), int16_t(r.Y), int16_t(r.N), r.Value};
+      std::copy(std::begin(sp.Colours), std::end(sp.Colours), Out.OvalColours);
+    }
+  }
   return true;
 }
 
@@ -1418,6 +1440,8 @@ bool TPainterCanvas::Impl::StampDirect(const StampPen& Sp, bool HasClip, const T
       std::memcpy(px + i, four, sizeof four);
     std::memcpy(px + n - 4, four, sizeof four);
   }
+  StampW = W;
+  StampH = H;
   return true;
 }
 

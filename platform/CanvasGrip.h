@@ -3,12 +3,14 @@
 //
 // A selection's grips are thousands of markers alike, drawn one after
 // another with nothing else set or drawn between them: boxes outlined in
-// their fill's colour and crosses of one-pixel lines along the axes. Once
+// their fill's colour, crosses of one-pixel lines along the axes and small
+// ellipses. Once
 // the canvas has drawn such a marker under its pen, brush, mix, clip and
 // transform, it tells where the next ones may be set straight into its
 // image and with which pixel values (TPainterCanvas::GripPixels); a run of
 // markers sets those lying wholly inside that area itself, the very pixels
-// the canvas's calls would set, and hands the others to the canvas.
+// the canvas's calls would set, and hands the others to the canvas. Small
+// ellipses (round grips) alike, from the stamp the canvas copies them from.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,7 +30,32 @@ struct TGripPixels {
   // to but not including its end set to LinePixel.
   bool Lines = false;
   uint32_t LinePixel = 0;
+  // Ellipse of a box OvalSize pixels each way whose pixels, from the box's
+  // corner, lie between OvalLeft, OvalTop and OvalRight, OvalBottom (both
+  // ends included), inside the area: the runs of its stamp set, each in
+  // its colour (none, fill, outline).
+  bool Ovals = false;
+  int64_t OvalSize = 0;
+  int64_t OvalLeft = 0, OvalTop = 0, OvalRight = -1, OvalBottom = -1;
+  struct Run {
+    int16_t X, Y, N;
+    uint8_t Value;
+  };
+  static constexpr size_t kOvalRuns = 48;
+  Run OvalRuns[kOvalRuns];  // the first OvalRunCount
+  size_t OvalRunCount = 0;
+  uint32_t OvalColours[3] = {};
 
+  // Nothing may be set (the runs are left as they are).
+  void Clear()
+  {
+    Bits = nullptr;
+    Stride = 0;
+    Left = Top = 0;
+    Right = Bottom = -1;
+    Boxes = Lines = Ovals = false;
+    OvalRunCount = 0;
+  }
   bool Holds(int64_t L, int64_t T, int64_t R, int64_t B) const
   {
     return L >= Left && R <= Right && T >= Top && B <= Bottom;
@@ -61,4 +88,26 @@ struct TGripPixels {
   }
   // Row Y from X1 up to but not including X2.
   void Across(int64_t Y, int64_t X1, int64_t X2) const { std::fill_n(At(X1, Y), X2 - X1, LinePixel); }
+  // The ellipse whose box has its corner at (X1, Y1).
+  void Oval(int64_t X1, int64_t Y1) const
+  {
+    for (size_t i = 0; i < OvalRunCount; ++i) {
+      const Run& r = OvalRuns[i];
+      // Runs of a few pixels: stores that may overlap instead of a general
+      // fill (one to three pixels: the first, middle and last).
+      uint32_t* px = At(X1 + r.X, Y1 + r.Y);
+      const uint32_t c = OvalColours[r.Value];
+      const int n = r.N;
+      if (n < 4) {
+        px[0] = c;
+        px[n >> 1] = c;
+        px[n - 1] = c;
+        continue;
+      }
+      const uint32_t four[4] = {c, c, c, c};
+      for (int k = 0; k + 4 <= n; k += 4)
+        std::memcpy(px + k, four, sizeof four);
+      std::memcpy(px + n - 4, four, sizeof four);
+    }
+  }
 };

@@ -115,7 +115,8 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
     return;
   }
   // The grip walk's run when it vouched for this polyline, else one of its
-  // own; either is interrupted before anything else is drawn.
+  // own; either is paused before a line or marker is drawn through the
+  // engine (which sets only its pen, mode and brush).
   TMarkerRun* walk = TGripRun::For(static_cast<const TFigure*>(this), Engine);
   if (Selected()) {
     const TColor color = Grayed ? clSilver : clRed;
@@ -127,7 +128,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
       if (g->Kind == gkVertex || g->Kind == gkBox) {
         if (g->Index == ActiveVertex && PointCount >= 2) {
           const TDoublePoint n = GetPoint(NextVertex(g->Index));
-          run.Interrupt();
+          run.Pause();
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
         }
         run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
@@ -135,7 +136,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
         const int32_t v = g->Index / 10;
         if (v == ActiveVertex) {
           const TDoublePoint p = GetPoint(v);
-          run.Interrupt();
+          run.Pause();
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, p.X, p.Y, PenStyle, rsNone, 0, 0, false);
         }
@@ -143,7 +144,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
         if (g->Index == ActiveVertex) {
           const TDoublePoint v = GetPoint(g->Index);
           const TDoublePoint w = GetPoint(NextVertex(g->Index));
-          run.Interrupt();
+          run.Pause();
           Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, v.X, v.Y, psSolid, rsNone, 0, 0, false);
           Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, w.X, w.Y, psSolid, rsNone, 0, 0, false);

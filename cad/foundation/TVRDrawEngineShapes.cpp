@@ -401,41 +401,81 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   } else {
     d = fEngine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   }
+  // Boxes, crosses and round grips of a colour whose pixels are known, set
+  // straight into them: the pen, mode and brush are not needed for that.
+  if ((Kind <= 2 || Kind == 4) && !XorMode) {
+    for (size_t i = 0; i < fHeldCount; ++i) {
+      if (fHeld[i].Color != Color)
+        continue;
+      if (Direct(fHeld[i].Pixels, Kind, d.X, d.Y, Size)) {
+        fOwing = !(fKept && Color == fColor && !fXorMode);
+        fOwed = Color;
+        return;
+      }
+      break;
+    }
+  }
   // The marker before left the pen, mode and brush of this colour and mode
   // on this plain canvas, and nothing was drawn or set since: the check
   // DrawMarker makes would find them so.
+  fOwing = false;
   if (fKept && Kind <= 4 && Color == fColor && XorMode == fXorMode) {
-    if (Direct(Kind, d.X, d.Y, Size))
-      return;
     marker_run::Shape(fEngine, Kind, Color, d, Size);
-    if ((Kind == 0 && !fPixels.Boxes) || (Kind == 2 && !fPixels.Lines))
-      TakePixels();
-    return;
+  } else {
+    marker_run::Draw(fEngine, Kind, Color, d, Size, XorMode);
+    // Kinds 0 to 4 draw with what they set; the others change the brush.
+    fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
+    fColor = Color;
+    fXorMode = XorMode;
   }
-  fPixels = TGripPixels{};
-  marker_run::Draw(fEngine, Kind, Color, d, Size, XorMode);
-  // Kinds 0 to 4 draw with what they set; the others change the brush.
-  fKept = Kind <= 4 && marker_run::Left(fEngine, Color, XorMode);
-  fColor = Color;
-  fXorMode = XorMode;
-  if (fKept && (Kind == 0 || Kind == 2))
-    TakePixels();
+  if (fKept && (Kind <= 2 || Kind == 4) && !XorMode)
+    TakePixels(Kind, Size);
 }
 
-void TMarkerRun::TakePixels()
+void TMarkerRun::TakePixels(uint8_t Kind, double Size)
 {
+  size_t at = 0;
+  while (at < fHeldCount && fHeld[at].Color != fColor)
+    ++at;
+  if (at < fHeldCount) {
+    // Asked again only for a kind (or a round grip's size) it did not give.
+    const TGripPixels& p = fHeld[at].Pixels;
+    if ((Kind == 0 && p.Boxes) || ((Kind == 2 || Kind == 4) && p.Lines) ||
+        (Kind == 1 && p.Ovals && static_cast<double>(p.OvalSize) == 2 * Size + 2))
+      return;
+  }
   // A kept state lies on a plain painter canvas (marker_run::Left).
   TCanvas* canvas = fEngine.GetCanvas();
-  if (!canvas || typeid(*canvas) != typeid(TPainterCanvas) ||
-      !static_cast<TPainterCanvas*>(canvas)->GripPixels(fPixels))
-    fPixels = TGripPixels{};
+  if (!canvas || typeid(*canvas) != typeid(TPainterCanvas))
+    return;
+  if (at == fHeldCount) {
+    if (fHeldCount < kHeld) {
+      ++fHeldCount;
+    } else {
+      at = fHeldNext;
+      fHeldNext = (fHeldNext + 1) % kHeld;
+    }
+  }
+  fHeld[at].Color = fColor;
+  static_cast<TPainterCanvas*>(canvas)->GripPixels(fHeld[at].Pixels);
 }
 
-bool TMarkerRun::Direct(uint8_t Kind, int64_t X, int64_t Y, double Size)
+void TMarkerRun::Settle()
+{
+  if (!fOwing)
+    return;
+  fOwing = false;
+  marker_run::Draw(fEngine, 7, fOwed, TPoint{}, 0, false);
+  fKept = marker_run::Left(fEngine, fOwed, false);
+  fColor = fOwed;
+  fXorMode = false;
+}
+
+bool TMarkerRun::Direct(const TGripPixels& P, uint8_t Kind, int64_t X, int64_t Y, double Size)
 {
   // Grips have a whole size of a pixel or more: Shape's corners are then
-  // the grip's pixel a whole size away each way, and none is clamped once
-  // the marker lies inside the image.
+  // the grip's pixel a whole size away each way (one more for a round
+  // grip's box), and none is clamped once the marker lies inside the image.
   if (!(Size >= 1 && Size <= 1.0e9))
     return false;
   const int64_t m = static_cast<int64_t>(Size);
@@ -444,20 +484,45 @@ bool TMarkerRun::Direct(uint8_t Kind, int64_t X, int64_t Y, double Size)
   if (Kind == 0) {
     // Rectangle(X - m, Y - m, X + m, Y + m): its pixels up to but not
     // including the far corner.
-    if (!fPixels.Boxes || !fPixels.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
+    if (!P.Boxes || !P.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
       return false;
-    fPixels.Box(X - m, Y - m, X + m, Y + m);
+    P.Box(X - m, Y - m, X + m, Y + m);
+    return true;
+  }
+  if (Kind == 1) {
+    // Ellipse(X - m - 1, Y - m - 1, X + m + 1, Y + m + 1).
+    const int64_t x1 = X - m - 1, y1 = Y - m - 1;
+    if (!P.Ovals || P.OvalSize != 2 * m + 2 ||
+        !P.Holds(x1 + P.OvalLeft, y1 + P.OvalTop, x1 + P.OvalRight, y1 + P.OvalBottom))
+      return false;
+    P.Oval(x1, y1);
     return true;
   }
   if (Kind == 2) {
     // A line from (X, Y - m) to (X, Y + m) and one from (X - m, Y) to
     // (X + m, Y), each without its end; the canvas's pen is left at the
     // second's end, as LineTo leaves it.
-    if (!fPixels.Lines || !fPixels.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
+    if (!P.Lines || !P.Holds(X - m, Y - m, X + m - 1, Y + m - 1))
       return false;
-    fPixels.Down(X, Y - m, Y + m);
-    fPixels.Across(Y, X - m, X + m);
+    P.Down(X, Y - m, Y + m);
+    P.Across(Y, X - m, X + m);
     fEngine.GetCanvas()->MoveTo(static_cast<int32_t>(X + m), static_cast<int32_t>(Y));
+    return true;
+  }
+  if (Kind == 4) {
+    // From (l, Y + m) up to (l, Y - m), on to (l + 2m, Y) and back to
+    // (l, Y + m), with l = X - m + 3: each line without its end, step i of
+    // the slanted ones i pixels across and (i + 1) / 2 down or up (their
+    // walk's rounding), the pen left at the last end.
+    const int64_t l = X - m + 3;
+    if (!P.Lines || !P.Holds(l, Y - m, l + 2 * m, Y + m))
+      return false;
+    P.Down(l, Y - m + 1, Y + m + 1);
+    for (int64_t i = 0; i < 2 * m; ++i) {
+      *P.At(l + i, Y - m + (i + 1) / 2) = P.LinePixel;
+      *P.At(l + 2 * m - i, Y + (i + 1) / 2) = P.LinePixel;
+    }
+    fEngine.GetCanvas()->MoveTo(static_cast<int32_t>(l), static_cast<int32_t>(Y + m));
     return true;
   }
   return false;

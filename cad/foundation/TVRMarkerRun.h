@@ -18,34 +18,61 @@ class TVRDrawEngine;
 /// between two markers calls Interrupt() first. On an engine bound with a
 /// plain view's map (TPlainWorldToDevice) the markers' points are mapped
 /// with that map as it was at the first marker, by the same arithmetic.
-/// Boxes and crosses of a kept state that lie wholly inside the part of a
-/// painter canvas's image it lets them set are set straight into its pixels
-/// (TPainterCanvas::GripPixels), as the canvas would set them.
+/// Boxes, crosses, round grips and text spacing grips (kinds 0 to 2 and 4,
+/// copy mode) lying wholly
+/// inside the part of a plain painter canvas's image it lets them set are
+/// set straight into its pixels (TPainterCanvas::GripPixels), as the canvas
+/// would set them: the pixels of each colour are learnt from a marker of it
+/// the canvas drew in the run. Such a marker leaves the pen, mode and brush
+/// the marker before left; the engine and canvas are given those of the
+/// last marker at Interrupt() and when the run ends, as markers drawn one by
+/// one leave them.
 class TMarkerRun {
 public:
   explicit TMarkerRun(TVRDrawEngine& Engine) : fEngine(Engine) {}
+  ~TMarkerRun() { Settle(); }
   TMarkerRun(const TMarkerRun&) = delete;
   TMarkerRun& operator=(const TMarkerRun&) = delete;
 
   /// As TVRDrawEngine::DrawMarker.
   void Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode);
-  /// Something was drawn or set on the engine since the last marker (the
-  /// engine may have been bound to another map too).
+  /// Something is drawn or set on the engine next (the engine may be bound
+  /// to another map too).
   void Interrupt()
   {
+    Settle();
     fKept = false;
     fMapKnown = false;
     fMapped = false;
-    fPixels = TGripPixels{};
+    fHeldCount = 0;
+  }
+
+  /// Only the engine's pen, mode and brush are set next and drawn with (a
+  /// line through the engine): the canvas, its clip and transform and the
+  /// engine's map and pen settings stay as they are, and with them where
+  /// and with which pixels the run's markers may be set.
+  void Pause()
+  {
+    Settle();
+    fKept = false;
   }
 
 private:
   friend class TGripRun;
-  // Sets marker Kind at D straight into the canvas's pixels; false when it
-  // may not (then nothing is set).
-  bool Direct(uint8_t Kind, int64_t X, int64_t Y, double Size);
-  // Asks the canvas where markers of the kept state may be set (fPixels).
-  void TakePixels();
+  // The pixels a colour's markers may be set with.
+  struct THeld {
+    TColor Color = clNone;
+    TGripPixels Pixels;
+  };
+  // Sets marker Kind at (X, Y) straight into the pixels P tells; false when
+  // it may not (then nothing is set).
+  bool Direct(const TGripPixels& P, uint8_t Kind, int64_t X, int64_t Y, double Size);
+  // Asks the canvas where markers of the kept state may be set, after one
+  // of Kind and Size it drew, unless that is known.
+  void TakePixels(uint8_t Kind, double Size);
+  // Gives the engine and canvas the pen, mode and brush of the last marker
+  // when one set straight into the pixels left another's.
+  void Settle();
   TVRDrawEngine& fEngine;
   bool fMapKnown = false;  // whether the engine's map was looked at
   bool fMapped = false;    // whether fMap is the engine's map
@@ -53,10 +80,15 @@ private:
   bool fKept = false;
   TColor fColor = clNone;
   bool fXorMode = false;
-  // Where the kept state's boxes and crosses may be set straight into the
-  // pixels: asked after a box or cross drawn by the canvas, dropped with
-  // the kept state.
-  TGripPixels fPixels;
+  // Whether the last marker was set straight into the pixels in fOwed, a
+  // colour whose pen, mode and brush the engine and canvas do not hold.
+  bool fOwing = false;
+  TColor fOwed = clNone;
+  // The pixels of the colours met in the run, dropped at Interrupt().
+  static constexpr size_t kHeld = 4;
+  THeld fHeld[kHeld];
+  size_t fHeldCount = 0;
+  size_t fHeldNext = 0;
 };
 
 /// One run for the grips of many figures drawn one after another (the

@@ -284,6 +284,7 @@ TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
     uint8_t Kind;
     TColor Color;
     double X, Y, Size;
+    bool LineBefore = false;  // a dotted line through the engine first (the run paused)
   };
   const std::vector<Marker> alongEdges = {
       // Boxes inside, at and over each edge of the 200 x 200 image.
@@ -303,7 +304,22 @@ TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
       // Markers that change the brush between boxes of one colour.
       {5, clBlue, 90, 170, 3},  {0, clBlue, 96, 170, 3}, {6, clBlue, 102, 170, 3}, {0, clBlue, 108, 170, 3},
       {8, clBlue, 114, 170, 4}, {2, clBlue, 120, 170, 3}, {0, clBlue, 126, 170, 3},
+      // Text spacing grips inside and over the edge.
+      {4, clBlue, 100, 60, 3},  {4, clBlue, 193, 70, 3}, {4, clBlue, 194, 80, 3},  {4, clBlue, 60, 197, 3},
+      {4, clBlue, 100, 70, 1},  {4, clBlue, 110, 70, 2.5},
+      // The last markers set straight in a colour the canvas does not hold:
+      // the pen the line after them draws with is theirs.
+      {0, clRed, 140, 185, 3},  {0, clBlue, 150, 185, 3}, {4, clBlue, 160, 182, 3},
   };
+  // A polyline's grips: a dotted line to its active vertex drawn through the
+  // engine among them.
+  std::vector<Marker> withLines;
+  for (int i = 0; i < 10; ++i) {
+    withLines.push_back({1, clBlue, 20.0 + 15 * i, 30.0 + 3 * i, 2, false});
+    withLines.push_back({1, i % 3 == 1 ? clRed : clBlue, 25.0 + 15 * i, 60.0, 2, i % 3 == 1});
+    withLines.push_back({0, clBlue, 30.0 + 15 * i, 90.0, 3, i % 4 == 2});
+    withLines.push_back({2, clGreen, 20.0 + 15 * i, 120.0, 3, false});
+  }
   std::vector<Marker> acrossAClip;
   for (int i = 0; i < 12; ++i) {
     acrossAClip.push_back({0, clGreen, 26.0 + i, 20.0 + 8 * i, 3});
@@ -323,19 +339,27 @@ TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
       {"along a clip's edges", &rect, &acrossAClip},
       {"under a clip of two rectangles", &twoRects, &alongEdges},
       {"under a clip of two rectangles, across a clip", &twoRects, &acrossAClip},
+      {"with lines among them", nullptr, &withLines},
   };
   auto draw = [](TVRDrawEngine& Engine, TCanvas& Canvas, const TRegion* Clip, const std::vector<Marker>& Markers,
                  bool AsRun) {
     if (Clip)
       Canvas.SelectClipRegion(Clip);
-    TMarkerRun run(Engine);
-    for (const Marker& m : Markers) {
-      if (AsRun)
-        run.Draw(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
-      else
-        Engine.DrawMarker(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
+    {
+      TMarkerRun run(Engine);
+      for (const Marker& m : Markers) {
+        if (m.LineBefore) {
+          if (AsRun)
+            run.Pause();
+          Engine.DrawLineWithEndsXY(clRed, 1, m.X, m.Y, m.X + 40, m.Y + 9, psDot, rsNone, 0, 0, false);
+        }
+        if (AsRun)
+          run.Draw(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
+        else
+          Engine.DrawMarker(m.Kind, m.Color, m.X, m.Y, 0, m.Size, false);
+      }
     }
-    // The pen stays where the last marker left it.
+    // The pen, where and as the last marker left it.
     Canvas.LineTo(150, 190);
   };
   for (const auto& c : cases) {
