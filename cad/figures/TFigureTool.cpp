@@ -114,12 +114,20 @@ void DrawFigureHandles(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
   // The grip walk's run when it vouched for this figure, else one of its own.
   TMarkerRun* walk = TGripRun::For(&Figure, Engine);
   if (Figure.Selected()) {
-    TMarkerRun own(Engine);
-    TMarkerRun& run = walk ? *walk : own;
-    for (const TModPoint* g : Figure.Handles) {
-      if (!g || (g->DetailOnly && !Figure.InDetail) || !g->Visible)
-        continue;
-      run.Draw(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
+    auto draw = [&](TMarkerRun& Run) {
+      for (const TModPoint* g : Figure.Handles) {
+        if (!g || (g->DetailOnly && !Figure.InDetail) || !g->Visible)
+          continue;
+        Run.Draw(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
+      }
+    };
+    // A run of its own is made only when needed: it holds what it learns
+    // of the canvas's pixels.
+    if (walk) {
+      draw(*walk);
+    } else {
+      TMarkerRun own(Engine);
+      draw(own);
     }
   }
   if (Figure.AttachedFigures.empty())

@@ -19,6 +19,7 @@
 #include "TestEnv.h"
 
 #include "platform/Canvas.h"
+#include "platform/CanvasGrip.h"
 #include "platform/CanvasLine.h"
 #include "platform/Font.h"
 #include "platform/CanvasMark.h"
@@ -1722,6 +1723,105 @@ TEST(Canvas, GripShapesAfterTheCanvasOrItsPainterChangedAreThePaintersOwn)
     p.end();
     ours.Canvas.reset();
     EXPECT_EQ(ours.Image, theirs);
+  }
+}
+
+// What GripPixels tells grip markers to set is what the canvas's own calls
+// set: boxes, small ellipses and crosses along the axes after shapes alike,
+// then a change, set through its answer on one canvas and by the calls on
+// another, are the same pixels; and it tells only what the change leaves.
+TEST(Canvas, GripPixelsSetWhatTheCanvasCallsSet)
+{
+  constexpr TColor kGrip = 0x3060C0, kOther = 0x20A040;
+  QImage pattern(8, 8, QImage::Format_RGB32);
+  pattern.fill(QColor(200, 40, 40));
+  const TRegion clip = TRegion::Rect(6, 2, 40, 30);
+  TRegion twoRects = TRegion::Rect(0, 0, 20, 14);
+  twoRects.CombineWith(TRegion::Rect(24, 16, 48, 32), rcOr);
+  struct TCase {
+    const char* Name;
+    std::function<void(TPainterCanvas&)> Change;
+    bool Boxes, Lines, Ovals;
+  };
+  const TCase cases[] = {
+      {"as they were", [](TPainterCanvas&) {}, true, true, true},
+      {"clipped by a rectangle", [&](TPainterCanvas& C) { C.SelectClipRegion(&clip); }, true, true, true},
+      {"clipped by two rectangles", [&](TPainterCanvas& C) { C.SelectClipRegion(&twoRects); }, false, false, false},
+      {"moved", [](TPainterCanvas& C) { C.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, 2}); }, false, false,
+       false},
+      {"mixed", [](TPainterCanvas& C) { C.SetRop2(R2_XORPEN); }, false, false, false},
+      {"painter taken and moved",
+       [](TPainterCanvas& C) {
+         QPainter* native = C.NativePainter();
+         ASSERT_NE(native, nullptr);
+         native->translate(5, 3);
+       },
+       false, true, false},
+      {"patterned", [&](TPainterCanvas& C) { C.SetBrush(TCanvasBrush{kGrip, bsSolid, pattern}); }, false, true,
+       false},
+      {"dotted", [](TPainterCanvas& C) { C.SetPen(Pen(kGrip, 1, psDot)); }, false, false, false},
+      {"filled otherwise", [](TPainterCanvas& C) { C.SetBrush(TCanvasBrush{kOther, bsSolid, {}}); }, false, true,
+       false},
+      {"into a path", [](TPainterCanvas& C) { C.BeginPath(); }, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Surface told(48, 32), called(48, 32);
+    for (Surface* s : {&told, &called}) {
+      TPainterCanvas& canvas = *s->Canvas;
+      canvas.SetPen(Pen(kGrip));
+      canvas.SetBrush(TCanvasBrush{kGrip, bsSolid, {}});
+      canvas.Rectangle(2, 2, 8, 8);
+      canvas.Ellipse(12, 2, 20, 10);
+      canvas.MoveTo(24, 2);
+      canvas.LineTo(24, 8);
+      c.Change(canvas);
+    }
+    TGripPixels px;
+    const bool answered = told.Canvas->GripPixels(px);
+    EXPECT_EQ(answered, c.Boxes || c.Lines || c.Ovals);
+    EXPECT_EQ(answered && px.Boxes, c.Boxes);
+    EXPECT_EQ(answered && px.Lines, c.Lines);
+    EXPECT_EQ(answered && px.Ovals, c.Ovals);
+    for (const bool byPixels : {true, false}) {
+      TPainterCanvas& canvas = byPixels ? *told.Canvas : *called.Canvas;
+      const bool may = byPixels && answered;
+      for (const int x : {5, 12, 20, 38, 45}) {
+        const int y = 16;
+        if (may && px.Boxes && px.Holds(x - 3, y - 3, x + 2, y + 2))
+          px.Box(x - 3, y - 3, x + 3, y + 3);
+        else
+          canvas.Rectangle(x - 3, y - 3, x + 3, y + 3);
+      }
+      for (const int x : {2, 8, 22, 36, 41}) {
+        const int y = 22;
+        if (may && px.Ovals && px.OvalSize == 8 &&
+            px.Holds(x + px.OvalLeft, y + px.OvalTop, x + px.OvalRight, y + px.OvalBottom))
+          px.Oval(x, y);
+        else
+          canvas.Ellipse(x, y, x + 8, y + 8);
+      }
+      for (const int x : {3, 16, 30, 38, 46}) {
+        const int y = 5 + x % 4;
+        if (may && px.Lines && px.Holds(x - 3, y - 3, x + 2, y + 2)) {
+          px.Down(x, y - 3, y + 3);
+          px.Across(y, x - 3, x + 3);
+          canvas.MoveTo(x + 3, y);
+        } else {
+          canvas.MoveTo(x, y - 3);
+          canvas.LineTo(x, y + 3);
+          canvas.MoveTo(x - 3, y);
+          canvas.LineTo(x + 3, y);
+        }
+      }
+      // From where the last cross left the pen.
+      canvas.SetPen(Pen(kOther));
+      canvas.LineTo(10, 30);
+    }
+    told.Canvas.reset();
+    called.Canvas.reset();
+    EXPECT_EQ(told.Image, called.Image);
+    EXPECT_GT(called.CountSet(), 60);
   }
 }
 
