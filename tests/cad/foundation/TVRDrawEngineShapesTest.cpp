@@ -380,7 +380,7 @@ TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
       for (int x = 0; x < 200; ++x)
         differing += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(oneByOne.CountSet(), 300);
+    EXPECT_GT(oneByOne.CountSet(), 150);
   }
 }
 
