@@ -299,6 +299,8 @@ TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
       {2, clBlue, 199, 140, 4}, {2, clBlue, 110, 0, 4},  {2, clBlue, 120, 196, 4}, {2, clBlue, 130, 199, 4},
       {1, clBlue, 60, 150, 3},  {0, clBlue, 66, 150, 3}, {3, clBlue, 72, 150, 3},  {2, clBlue, 78, 150, 3},
       {2, clBlue, 84, 150, 1},  {2, clBlue, 90, 150, 0.5}, {2, clBlue, 96, 150, -2}, {4, clBlue, 102, 150, 3},
+      // Round grips of several sizes in one colour.
+      {1, clBlue, 150, 100, 3}, {1, clBlue, 160, 100, 2}, {1, clBlue, 170, 100, 4}, {1, clBlue, 182, 100, 3},
       // Another colour, then back: each sets its pixels in its own.
       {0, clRed, 60, 170, 3},   {2, clRed, 66, 170, 3},  {0, clBlue, 72, 170, 3},  {2, clBlue, 78, 170, 3},
       // Markers that change the brush between boxes of one colour.
