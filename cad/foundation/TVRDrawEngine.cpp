@@ -73,30 +73,18 @@ void TVRDrawEngine::DeviceToWorldLen(double& L) const
     OnDeviceToWorldLen(L);
 }
 
-namespace {
-// RoundDeviceCoord worked out inline for a coordinate inside the device
-// limit (every point of a view): half away from zero, as it rounds. Others
-// and NaN go to it.
-inline int32_t DeviceRound(double V)
-{
-  if (V > -double(kMaxDeviceCoord) && V < double(kMaxDeviceCoord))
-    return V > 0 ? static_cast<int32_t>(V + 0.5) : -static_cast<int32_t>(0.5 - V);
-  return RoundDeviceCoord(V);
-}
-}  // namespace
-
 TPoint TVRDrawEngine::WorldToDevicePoint(const TDoublePoint& P) const
 {
   double x = P.X, y = P.Y, z = P.Z;
   WorldToDevice(x, y, z);
-  return TPoint{DeviceRound(x), DeviceRound(y)};
+  return TPoint{RoundDeviceCoordInline(x), RoundDeviceCoordInline(y)};
 }
 
 TPoint TVRDrawEngine::WorldToDevicePointXY(double X, double Y) const
 {
   double z = 0;
   WorldToDevice(X, Y, z);
-  return TPoint{DeviceRound(X), DeviceRound(Y)};
+  return TPoint{RoundDeviceCoordInline(X), RoundDeviceCoordInline(Y)};
 }
 
 double TVRDrawEngine::DeviceLength(double L) const

@@ -21,19 +21,6 @@ void Draw(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Si
 void Shape(TVRDrawEngine& Engine, uint8_t Kind, TColor Color, TPoint D, double Size);
 bool Left(const TVRDrawEngine& Engine, TColor Color, bool XorMode);
 
-// RoundDeviceCoord inline, with casts where it calls the library's trunc:
-// a run maps thousands of grips. Within the device range a cast truncates
-// as trunc does; beyond it the answer is the range's end, and NaN gives
-// -kMaxDeviceCoord.
-inline int32_t RoundedCoord(double V)
-{
-  constexpr double limit = kMaxDeviceCoord;
-  if (!(V > -limit))
-    return -kMaxDeviceCoord;
-  if (V >= limit)
-    return kMaxDeviceCoord;
-  return V > 0 ? static_cast<int32_t>(V + 0.5) : -static_cast<int32_t>(0.5 - V);
-}
 }  // namespace marker_run
 
 // Dashed lines: stroke and gap lengths in world units.
@@ -397,7 +384,7 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   if (fMapped) {
     double x = X, y = Y;
     fMap.Apply(x, y);
-    d = TPoint{marker_run::RoundedCoord(x), marker_run::RoundedCoord(y)};
+    d = TPoint{RoundDeviceCoordInline(x), RoundDeviceCoordInline(y)};
   } else {
     d = fEngine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   }

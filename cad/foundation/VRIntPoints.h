@@ -14,6 +14,18 @@
 constexpr int32_t kMaxDeviceCoord = 1 << 28;
 /// RoundHalfAway(V) within +-kMaxDeviceCoord; NaN gives -kMaxDeviceCoord.
 int32_t RoundDeviceCoord(double V);
+/// RoundDeviceCoord worked out inline, with the same answer for every double
+/// (NaN included), for the loops that round every point of a view: within
+/// the device range a cast truncates as the library's trunc does.
+inline int32_t RoundDeviceCoordInline(double V)
+{
+  constexpr double limit = kMaxDeviceCoord;
+  if (!(V > -limit))
+    return -kMaxDeviceCoord;
+  if (V >= limit)
+    return kMaxDeviceCoord;
+  return V > 0 ? static_cast<int32_t>(V + 0.5) : -static_cast<int32_t>(0.5 - V);
+}
 
 /// (RoundDeviceCoord(P.X), RoundDeviceCoord(P.Y)).
 TPoint DoublePointToPoint(const TDoublePoint& P);
