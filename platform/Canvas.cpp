@@ -4,6 +4,7 @@
 #include "platform/CanvasGrip.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
+#include "platform/CanvasStroke.h"
 #include "platform/Font.h"
 #include "platform/TextGlyphs.h"
 
@@ -1695,174 +1696,6 @@ void StraightSegment(QPointF A, QPointF B, TPut&& Put)
     across ? Put(at >> 16, i) : Put(i, at >> 16);
 }
 
-// Where a stroked run of straight segments stands between two of them: the
-// last pixel the previous segment counted as its own (unknown at the start
-// and after a segment whose far end was cut), the way it ran, and whether
-// it was shallow (a step under a quarter pixel); and the bounds the
-// painter's stroker cuts every segment at, its surface grown by a pixel.
-struct TRunJoin {
-  enum : uint8_t { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8 };
-  bool Known = false;
-  uint8_t Way = kNone;
-  bool Shallow = false;
-  int64_t X = 0, Y = 0;
-  double Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
-// Cuts the segment from A to B at Join's bounds as the painter's stroker
-// does, x first, then y, each end moved along the segment to the edge it
-// lies beyond (with the same arithmetic, so the cut ends are its own). Moving
-// B, or nothing being left, forgets the last pixel. False when nothing is
-// left.
-inline bool CutSegment(TRunJoin& Join, double& AX, double& AY, double& BX, double& BY)
-{
-  auto cut = [&Join](double& P1, double& Q1, double& P2, double& Q2, double Lo, double Hi) {
-    if (P1 < Lo) {
-      if (P2 <= Lo)
-        return false;
-      Q1 += (Q2 - Q1) / (P2 - P1) * (Lo - P1);
-      P1 = Lo;
-    } else if (P1 > Hi) {
-      if (P2 >= Hi)
-        return false;
-      Q1 += (Q2 - Q1) / (P2 - P1) * (Hi - P1);
-      P1 = Hi;
-    }
-    if (P2 < Lo) {
-      Join.Known = false;
-      Q2 += (Q2 - Q1) / (P2 - P1) * (Lo - P2);
-      P2 = Lo;
-    } else if (P2 > Hi) {
-      Join.Known = false;
-      Q2 += (Q2 - Q1) / (P2 - P1) * (Hi - P2);
-      P2 = Hi;
-    }
-    return true;
-  };
-  if (cut(AX, AY, BX, BY, Join.Left, Join.Right) && cut(AY, AX, BY, BX, Join.Top, Join.Bottom))
-    return true;
-  Join.Known = false;
-  return false;
-}
-
-// One segment of a run from A to B, as the painter's one-pixel stroker sets
-// it after the segments before it (Join). The segment is cut at Join's
-// bounds and its ends taken in 26.6 fixed point (truncated). Along the major
-// axis it sets the pixels from its lower end, rounded to a pixel, up to but
-// not including its higher end; along the other it steps by the deltas'
-// quotient in 16.16 fixed point (rounded toward zero) from the lower end, a
-// half step in when the step is positive, each position rounded down
-// (between whole pixels, StraightSegment's rule). At the join: a first pixel
-// equal to the last segment's last is left out; when the way changes and
-// the two do not touch (or touch only at a corner where both segments are
-// shallow) the pixel before the first is set too; when the way stays and the
-// first pixel lies within a pixel of the last in x but further in y, the
-// segment moves half a step along its minor axis. A segment turning straight
-// back along its axis starts half a pixel before its lower end when it runs
-// from there (and a pixel on when the last pixel lies there), and ends half
-// a pixel past its higher end when it runs from there. A segment whose first pixel
-// was left out still sets one pixel. Draw false only notes the segment in
-// Join. (Read from the painter's stroker and proved against its pixels.)
-template <class TPut>
-void RunSegment(TRunJoin& Join, double AX, double AY, double BX, double BY, bool Draw, TPut&& Put)
-{
-  if (!CutSegment(Join, AX, AY, BX, BY))
-    return;
-  const int64_t x1 = static_cast<int64_t>(AX * 64), y1 = static_cast<int64_t>(AY * 64);
-  const int64_t x2 = static_cast<int64_t>(BX * 64), y2 = static_cast<int64_t>(BY * 64);
-  const bool across = std::abs(x2 - x1) < std::abs(y2 - y1);  // the major axis is y
-  int64_t u1 = across ? y1 : x1, v1 = across ? x1 : y1, u2 = across ? y2 : x2, v2 = across ? x2 : y2;
-  if (u1 == u2)
-    return;
-  const bool back = u2 < u1;  // run from the higher end
-  if (back) {
-    std::swap(u1, u2);
-    std::swap(v1, v2);
-  }
-  const uint8_t way = across ? (back ? TRunJoin::kUp : TRunJoin::kDown) : (back ? TRunJoin::kLeft : TRunJoin::kRight);
-  const uint8_t axis = across ? TRunJoin::kUp | TRunJoin::kDown : TRunJoin::kLeft | TRunJoin::kRight;
-  const int64_t step = (v2 - v1) * 65536 / (u2 - u1);
-  // The minor axis in 16.16 fixed point; the major in whole pixels, u up to
-  // but not including end.
-  int64_t at = v1 * 1024;
-  const bool turned = (Join.Way ^ axis) == way;  // straight back along the axis
-  if (turned) {
-    if (back) {
-      u2 += 32;
-    } else {
-      u1 -= 32;
-      at -= step >> 1;
-    }
-  }
-  int64_t u = (u1 + 32) >> 6, end = (u2 + 32) >> 6;
-  // Started early, it starts a pixel on when the last pixel lies there
-  // along the major axis (the stroker keeps the last pixel's y when it
-  // forgets it).
-  if (turned && !back && (across ? Join.Y == u + 1 : Join.Known && Join.X == u + 1))
-    ++u;
-  if (u == end)
-    return;
-  at += ((u * 64 + (step > 0 ? 32 : 0) - u1) * step) >> 6;
-  auto pixel = [&](int64_t U, int64_t V, int64_t& X, int64_t& Y) {
-    X = across ? V : U;
-    Y = across ? U : V;
-  };
-  int64_t fx, fy, lx, ly;
-  pixel(u, at >> 16, fx, fy);
-  pixel(end - 1, (at + (end - u - 1) * step) >> 16, lx, ly);
-  if (back) {
-    std::swap(fx, lx);
-    std::swap(fy, ly);
-  }
-  const bool shallow = std::abs(step) < (1 << 14);
-  if (Join.Known) {
-    const int64_t gx = std::abs(Join.X - fx), gy = std::abs(Join.Y - fy);
-    if (gx == 0 && gy == 0) {
-      if (back)
-        --end;
-      else
-        ++u, at += step;
-    } else if (Join.Way != way && ((shallow && Join.Shallow && gx != 0 && gy != 0) || gx > 1 || gy > 1)) {
-      if (back)
-        ++end;
-      else
-        --u, at -= step;
-    } else if (Join.Way == way && gx <= 1 && gy > 1) {
-      at += step >> 1;
-      (across ? lx : ly) = (back ? at : at + (end - u - 1) * step) >> 16;
-    }
-  }
-  Join.Known = true;
-  Join.Way = way;
-  Join.Shallow = shallow;
-  Join.X = lx;
-  Join.Y = ly;
-  if (!Draw)
-    return;
-  do
-    across ? Put(at >> 16, u) : Put(u, at >> 16);
-  while (at += step, ++u < end);
-}
-
-// The run of straight segments through P[0] .. P[Count - 1] (no two in turn
-// equal) as the painter strokes it on a surface of Size with a solid
-// one-pixel pen with flat ends, without antialiasing: each segment as
-// RunSegment sets it after the one before. A closed run (its last point its
-// first) starts as if its closing segment had just been drawn. Pixels may
-// fall outside the surface.
-template <class TPut>
-void StraightRun(const QPointF* P, size_t Count, QSize Size, TPut&& Put)
-{
-  TRunJoin join;
-  join.Left = -1;
-  join.Top = -1;
-  join.Right = Size.width() + 1;
-  join.Bottom = Size.height() + 1;
-  if (Count > 2 && P[0] == P[Count - 1])
-    RunSegment(join, P[Count - 2].x(), P[Count - 2].y(), P[0].x(), P[0].y(), false, Put);
-  for (size_t i = 1; i < Count; ++i)
-    RunSegment(join, P[i - 1].x(), P[i - 1].y(), P[i].x(), P[i].y(), true, Put);
-}
 }  // namespace
 
 bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
@@ -1910,15 +1743,14 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   // As StraightDirect, but the points may lie anywhere (segments cut at the
   // image's edges as the painter cuts them), and pixels outside the clip are
   // left out. A segment's pixels stay within one pixel of its ends' box, so
-  // a run at least a pixel inside the area needs no test per pixel. On an
-  // image of 16,384 pixels or more across, the painter's own arithmetic
-  // would overflow: the painter draws there.
+  // a run at least a pixel inside the area needs no test per pixel. On a
+  // larger image than the walk is taken on, the painter draws.
   QRect area;
   if (Count < 2 || !Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
       Painter.testRenderHint(QPainter::Antialiasing) || !KeptDirectArea(HasClip, Clip, area) || area.isEmpty())
     return false;
   const QSize size = Image->size();
-  if (size.width() >= 16384 || size.height() >= 16384)
+  if (size.width() > canvas_stroke::kMaxSide || size.height() > canvas_stroke::kMaxSide)
     return false;
   double left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
   for (size_t i = 1; i < Count; ++i) {
@@ -1930,10 +1762,10 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   const TImagePixels& pixel = AreaPixels;
   const uint32_t pen = PenRgb | 0xFF000000u;
   if (left > area.left() && top > area.top() && right < area.right() && bottom < area.bottom()) {
-    StraightRun(Points, Count, size, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
+    canvas_stroke::Run(Points, Count, size, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
   } else {
     const int64_t l = area.left(), t = area.top(), r = area.right(), b = area.bottom();
-    StraightRun(Points, Count, size, [&](int64_t X, int64_t Y) {
+    canvas_stroke::Run(Points, Count, size, [&](int64_t X, int64_t Y) {
       if (X >= l && X <= r && Y >= t && Y <= b)
         pixel(X, Y) = pen;
     });
@@ -1943,12 +1775,11 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
 
 bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
 {
-  // Under the same conditions as a straight line; the walk's 32-bit
-  // fixed-point positions hold on surfaces up to 16,000 pixels each way.
+  // Under the same conditions as a run of straight segments.
   QRect area;
   if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
-      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > 16000 || Image->height() > 16000 ||
-      !KeptDirectArea(HasClip, Clip, area))
+      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > canvas_stroke::kMaxSide ||
+      Image->height() > canvas_stroke::kMaxSide || !KeptDirectArea(HasClip, Clip, area))
     return false;
   canvas_curve::TTarget target;
   target.Bits = AreaPixels.Bits;

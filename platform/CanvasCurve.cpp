@@ -1,238 +1,34 @@
 #include "platform/CanvasCurve.h"
+#include "platform/CanvasStroke.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// Directions of a walk: its major axis and which way it runs. Turning from
-// one to its reverse on the same axis counts as a new start.
-enum TDir : int { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8, kVertical = 3, kHorizontal = 12 };
-
-constexpr int kNoPixel = INT_MIN;
-
-struct TPixel {
-  int X = kNoPixel;
-  int Y = kNoPixel;
-};
-
-// A coordinate in 26.6 fixed point, cut toward zero.
-inline int Fixed(double V) { return static_cast<int>(V * 64.); }
-
-// A 16.16 quotient of two 26.6 deltas, cut toward zero.
-inline int Step(int Num, int Den) { return static_cast<int>((static_cast<int64_t>(Num) * 65536) / Den); }
-
 class TWalker {
 public:
-  explicit TWalker(const canvas_curve::TTarget& T)
-      : fT(T), fMinX(-1.0), fMaxX(T.Width + 1.0), fMinY(-1.0), fMaxY(T.Height + 1.0)
-  {
-  }
+  explicit TWalker(const canvas_curve::TTarget& T) : fT(T), fJoin(QSize(T.Width, T.Height)) {}
 
   // Walks the path of the n elements E.
   void Path(const QPainterPath::Element* E, int n);
 
 private:
   const canvas_curve::TTarget& fT;
-  // Segments are cut to the surface and one pixel around it.
-  const double fMinX, fMaxX, fMinY, fMaxY;
-  int fDir = kNone;
-  TPixel fLast;
-  bool fLastAlongAxis = false;
+  canvas_stroke::TJoin fJoin;
 
-  void Put(int X, int Y) const
+  void Segment(double X1, double Y1, double X2, double Y2)
   {
-    if (X < fT.Area.left() || X > fT.Area.right() || Y < fT.Area.top() || Y > fT.Area.bottom())
-      return;
-    reinterpret_cast<uint32_t*>(fT.Bits + Y * fT.Stride)[X] = fT.Pixel;
+    const canvas_curve::TTarget& t = fT;
+    canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
+      if (X < t.Area.left() || X > t.Area.right() || Y < t.Area.top() || Y > t.Area.bottom())
+        return;
+      reinterpret_cast<uint32_t*>(t.Bits + Y * t.Stride)[X] = t.Pixel;
+    });
   }
-
-  bool Cut(double& X1, double& Y1, double& X2, double& Y2);
-  void Segment(double X1, double Y1, double X2, double Y2);
-  void LastOf(double X1, double Y1, double X2, double Y2);
   void Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3, int Level);
 };
-
-// Cuts the segment (finite ends) to the band around the surface; true when
-// nothing is left. A cut end forgets the last pixel.
-bool TWalker::Cut(double& X1, double& Y1, double& X2, double& Y2)
-{
-  if (X1 < fMinX) {
-    if (X2 <= fMinX) {
-      fLast.X = kNoPixel;
-      return true;
-    }
-    Y1 += (Y2 - Y1) / (X2 - X1) * (fMinX - X1);
-    X1 = fMinX;
-  } else if (X1 > fMaxX) {
-    if (X2 >= fMaxX) {
-      fLast.X = kNoPixel;
-      return true;
-    }
-    Y1 += (Y2 - Y1) / (X2 - X1) * (fMaxX - X1);
-    X1 = fMaxX;
-  }
-  if (X2 < fMinX) {
-    fLast.X = kNoPixel;
-    Y2 += (Y2 - Y1) / (X2 - X1) * (fMinX - X2);
-    X2 = fMinX;
-  } else if (X2 > fMaxX) {
-    fLast.X = kNoPixel;
-    Y2 += (Y2 - Y1) / (X2 - X1) * (fMaxX - X2);
-    X2 = fMaxX;
-  }
-  if (Y1 < fMinY) {
-    if (Y2 <= fMinY) {
-      fLast.X = kNoPixel;
-      return true;
-    }
-    X1 += (X2 - X1) / (Y2 - Y1) * (fMinY - Y1);
-    Y1 = fMinY;
-  } else if (Y1 > fMaxY) {
-    if (Y2 >= fMaxY) {
-      fLast.X = kNoPixel;
-      return true;
-    }
-    X1 += (X2 - X1) / (Y2 - Y1) * (fMaxY - Y1);
-    Y1 = fMaxY;
-  }
-  if (Y2 < fMinY) {
-    fLast.X = kNoPixel;
-    X2 += (X2 - X1) / (Y2 - Y1) * (fMinY - Y2);
-    Y2 = fMinY;
-  } else if (Y2 > fMaxY) {
-    fLast.X = kNoPixel;
-    X2 += (X2 - X1) / (Y2 - Y1) * (fMaxY - Y2);
-    Y2 = fMaxY;
-  }
-  return false;
-}
-
-// One segment walked along its major axis: the pixels from the lower end's
-// pixel centre up to but not including the higher's, the minor coordinate
-// stepped in 16.16. Where the segment before ended, its last pixel is not set
-// again, and a corner left open by a turn of direction is filled.
-void TWalker::Segment(double RX1, double RY1, double RX2, double RY2)
-{
-  if (Cut(RX1, RY1, RX2, RY2))
-    return;
-  int x1 = Fixed(RX1), y1 = Fixed(RY1), x2 = Fixed(RX2), y2 = Fixed(RY2);
-  const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
-  if (!vertical && x1 == x2)
-    return;
-  // Walk the major axis as "u" and the minor as "v".
-  int u1 = vertical ? y1 : x1, u2 = vertical ? y2 : x2;
-  int v1 = vertical ? x1 : y1, v2 = vertical ? x2 : y2;
-  int dir = vertical ? kDown : kRight;
-  bool swapped = false;
-  if (u1 > u2) {
-    std::swap(u1, u2);
-    std::swap(v1, v2);
-    swapped = true;
-    dir = vertical ? kUp : kLeft;
-  }
-  const int inc = Step(v2 - v1, u2 - u1);
-  int v = v1 * 1024;
-  // A reversal on the same axis starts the walk half a pixel early at the
-  // end it turned at.
-  bool begin = false;
-  if ((fDir ^ (vertical ? kVertical : kHorizontal)) == dir) {
-    if (swapped)
-      u2 += 32;
-    else
-      begin = true;
-  }
-  if (begin) {
-    u1 -= 32;
-    v -= inc >> 1;
-  }
-  int u = (u1 + 32) >> 6;
-  int us = (u2 + 32) >> 6;
-  const int round = inc > 0 ? 32 : 0;
-  const int lastU = vertical ? fLast.Y : fLast.X;
-  if (begin && lastU == u + 1)
-    ++u;
-  TPixel last = fLast;
-  if (u != us) {
-    v += ((u * 64) + round - u1) * inc >> 6;
-    auto pixel = [vertical](int U, int V) { return vertical ? TPixel{V, U} : TPixel{U, V}; };
-    TPixel first = pixel(u, v >> 16);
-    last = pixel(us - 1, (v + (us - u - 1) * inc) >> 16);
-    if (swapped)
-      std::swap(first, last);
-    const bool alongAxis = std::abs(inc) < (1 << 14);
-    if (fLast.X > kNoPixel) {
-      if (first.X == fLast.X && first.Y == fLast.Y) {
-        if (swapped) {
-          --us;
-        } else {
-          ++u;
-          v += inc;
-        }
-      } else if (fDir != dir && ((alongAxis && fLastAlongAxis && fLast.X != first.X && fLast.Y != first.Y) ||
-                                 std::abs(fLast.X - first.X) > 1 || std::abs(fLast.Y - first.Y) > 1)) {
-        if (swapped) {
-          ++us;
-        } else {
-          --u;
-          v -= inc;
-        }
-      } else if (fDir == dir && std::abs(fLast.X - first.X) <= 1 && std::abs(fLast.Y - first.Y) > 1) {
-        v += inc >> 1;
-        const int lv = swapped ? v >> 16 : (v + (us - u - 1) * inc) >> 16;
-        (vertical ? last.X : last.Y) = lv;
-      }
-    }
-    fDir = dir;
-    fLastAlongAxis = alongAxis;
-    do {
-      vertical ? Put(v >> 16, u) : Put(u, v >> 16);
-      v += inc;
-    } while (++u < us);
-  }
-  fLast = last;
-}
-
-// The last pixel and direction of the segment that closes a subpath, as its
-// walk would leave them, so that the subpath's first segment meets it.
-void TWalker::LastOf(double RX1, double RY1, double RX2, double RY2)
-{
-  fLast = TPixel{};
-  if (Cut(RX1, RY1, RX2, RY2))
-    return;
-  int x1 = Fixed(RX1), y1 = Fixed(RY1), x2 = Fixed(RX2), y2 = Fixed(RY2);
-  const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
-  if (!vertical && x1 == x2)
-    return;
-  int u1 = vertical ? y1 : x1, u2 = vertical ? y2 : x2;
-  int v1 = vertical ? x1 : y1, v2 = vertical ? x2 : y2;
-  bool swapped = false;
-  if (u1 > u2) {
-    std::swap(u1, u2);
-    std::swap(v1, v2);
-    swapped = true;
-  }
-  const int inc = Step(v2 - v1, u2 - u1);
-  int v = v1 * 1024;
-  const int u = (u1 + 32) >> 6;
-  const int us = (u2 + 32) >> 6;
-  const int round = inc > 0 ? 32 : 0;
-  if (u == us)
-    return;
-  v += ((u * 64) + round - u1) * inc >> 6;
-  if (swapped) {
-    fLast = vertical ? TPixel{v >> 16, u} : TPixel{u, v >> 16};
-    fDir = vertical ? kUp : kLeft;
-  } else {
-    const int lv = (v + (us - u - 1) * inc) >> 16;
-    fLast = vertical ? TPixel{lv, us - 1} : TPixel{us - 1, lv};
-    fDir = vertical ? kDown : kRight;
-  }
-  fLastAlongAxis = std::abs(inc) < (1 << 14);
-}
 
 // A cubic piece from (X0, Y0) to (X3, Y3): halved (de Casteljau) while a
 // control point lies a quarter of the chord's taxicab length or more off the
@@ -269,10 +65,11 @@ void TWalker::Path(const QPainterPath::Element* E, int n)
     while (end < n && E[end].type != QPainterPath::MoveToElement)
       ++end;
     const QPainterPath::Element first = E[i], back = E[end - 1];
-    fLast = TPixel{};
     if (first.x == back.x && first.y == back.y && end - 2 >= 0) {
       const QPainterPath::Element before = E[end - 2];
-      LastOf(before.x, before.y, back.x, back.y);
+      canvas_stroke::Seed(fJoin, before.x, before.y, back.x, back.y);
+    } else {
+      fJoin.Restart();
     }
     double px = first.x, py = first.y;
     for (int k = i + 1; k < end;) {

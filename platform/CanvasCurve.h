@@ -6,8 +6,7 @@
 // no antialiasing). Stroke sets the pixels the raster painter sets for such a
 // path, found by comparing with it (Qt 6.4): every piece is cut in halves
 // until flat, down to six levels, and the pieces and straight segments are
-// walked as one-pixel lines that leave out the pixel the segment before set
-// and fill the corner where the walk turns from one axis to the other.
+// walked as the painter walks straight segments (CanvasStroke.h).
 
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "TestEnv.h"
@@ -1418,6 +1419,57 @@ TEST(Canvas, StrokedCurvesSetThePaintersPixels)
         }
       }
     }
+  }
+}
+
+// A curved path of several figures (M move, L line, C curve piece) is set in
+// the painter's pixels where one figure's walk carries into the next: a
+// figure that ends where it began starts from its closing piece's last pixel
+// and way, an open one from no pixel, and a way from the figure before
+// still counts for a walk that turns straight back (cases found by search).
+TEST(Canvas, StrokedFiguresOfOnePathSetThePaintersPixels)
+{
+  constexpr int W = 40, H = 30;
+  const char* const table[] = {
+      "M16 6 C20 11 12 8 17 0 L19 -3 L15 -7 L16 6 M0 5 C-1 3 8 6 1 7",
+      "M37 3 C32 8 42 3 38 7 L42 12 L46 17 M42 12 L48 12 L48 17 C43 22 48 15 47 16 C41 19 40 4 48 12 L42 12 "
+      "M25 25 L22 21 L24 25 C17 32 20 18 26 22",
+      "M23 10 L24 11 M7 -4 L13 -10 L14 -10 L18 -5 L7 -4 M18 21 C12 14 7 29 14 21 L16 20",
+  };
+  for (const char* const text : table) {
+    SCOPED_TRACE(text);
+    QImage ours(W, H, QImage::Format_RGB32), theirs(W, H, QImage::Format_RGB32);
+    ours.fill(0xFF808080u);
+    theirs.fill(0xFF808080u);
+    TPainterCanvas canvas(&ours);
+    canvas.SetPen(Pen(clBlue));
+    canvas.BeginPath();
+    QPainterPath path;
+    std::istringstream in(text);
+    char op = 0;
+    while (in >> op) {
+      TPoint q[3];
+      const int n = op == 'C' ? 3 : 1;
+      for (int k = 0; k < n; ++k)
+        in >> q[k].X >> q[k].Y;
+      if (op == 'M') {
+        canvas.MoveTo(q[0].X, q[0].Y);
+        path.moveTo(q[0].X, q[0].Y);
+      } else if (op == 'L') {
+        canvas.LineTo(q[0].X, q[0].Y);
+        path.lineTo(q[0].X, q[0].Y);
+      } else {
+        canvas.PolyBezierTo(q, 3);
+        path.cubicTo(q[0].X, q[0].Y, q[1].X, q[1].Y, q[2].X, q[2].Y);
+      }
+    }
+    canvas.EndPath();
+    canvas.StrokePath();
+    QPainter p(&theirs);
+    QPen pen(ToQColor(clBlue), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    p.strokePath(path, pen);
+    EXPECT_TRUE(ours == theirs);
   }
 }
 
