@@ -1,6 +1,7 @@
 #include "platform/CanvasCurve.h"
 #include "platform/CanvasStroke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -9,7 +10,7 @@ namespace {
 
 class TWalker {
 public:
-  explicit TWalker(const canvas_curve::TTarget& T) : fT(T), fJoin(QSize(T.Width, T.Height)) {}
+  TWalker(const canvas_curve::TTarget& T, bool Inside) : fT(T), fJoin(QSize(T.Width, T.Height)), fInside(Inside) {}
 
   // Walks the path of the n elements E.
   void Path(const QPainterPath::Element* E, int n);
@@ -17,10 +18,18 @@ public:
 private:
   const canvas_curve::TTarget& fT;
   canvas_stroke::TJoin fJoin;
+  // Every pixel falls inside the target's area: none is tested.
+  const bool fInside;
 
   void Segment(double X1, double Y1, double X2, double Y2)
   {
     const canvas_curve::TTarget& t = fT;
+    if (fInside) {
+      canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
+        reinterpret_cast<uint32_t*>(t.Bits + Y * t.Stride)[X] = t.Pixel;
+      });
+      return;
+    }
     canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
       if (X < t.Area.left() || X > t.Area.right() || Y < t.Area.top() || Y > t.Area.bottom())
         return;
@@ -101,15 +110,25 @@ bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
   const int n = Path.elementCount();
   elements.resize(static_cast<size_t>(n));
   bool curved = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
   for (int i = 0; i < n; ++i) {
     const QPainterPath::Element& e = elements[static_cast<size_t>(i)] = Path.elementAt(i);
     if (!(std::fabs(e.x) <= 1e300) || !(std::fabs(e.y) <= 1e300))
       return false;
     curved = curved || e.type == QPainterPath::CurveToElement;
+    left = i == 0 ? e.x : std::min(left, e.x);
+    right = i == 0 ? e.x : std::max(right, e.x);
+    top = i == 0 ? e.y : std::min(top, e.y);
+    bottom = i == 0 ? e.y : std::max(bottom, e.y);
   }
   if (!curved)
     return false;
-  TWalker walker(Target);
+  // The pieces lie within their control points' box, and a walk's pixels
+  // within a pixel and a half of its segment's ends: a path two pixels
+  // inside the area needs no test per pixel.
+  const QRect& a = Target.Area;
+  const bool inside = left >= a.left() + 2 && top >= a.top() + 2 && right <= a.right() - 2 && bottom <= a.bottom() - 2;
+  TWalker walker(Target, inside);
   walker.Path(elements.data(), n);
   return true;
 }

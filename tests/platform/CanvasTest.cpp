@@ -1435,6 +1435,7 @@ TEST(Canvas, StrokedFiguresOfOnePathSetThePaintersPixels)
       "M37 3 C32 8 42 3 38 7 L42 12 L46 17 M42 12 L48 12 L48 17 C43 22 48 15 47 16 C41 19 40 4 48 12 L42 12 "
       "M25 25 L22 21 L24 25 C17 32 20 18 26 22",
       "M23 10 L24 11 M7 -4 L13 -10 L14 -10 L18 -5 L7 -4 M18 21 C12 14 7 29 14 21 L16 20",
+      "M6 16 C1 16 10 21 8 14 L2 19 L5 13 C-1 18 12 16 9 14 M12 13 C15 17 17 16 13 13 L8 10 L13 15 L9 19",
   };
   for (const char* const text : table) {
     SCOPED_TRACE(text);
