@@ -294,8 +294,8 @@ struct TPipe::TLookups {
     void Clear(TLookups& Lookups);
   };
   TOpenWays OpenWays;
-  /// The pruning's byte per line number: the line exists (1), not (0),
-  /// not asked yet (-1).
+  /// The pruning's byte per line number up to MaxLineNo: the line exists
+  /// (1) or not (0); empty when no way of the network has lines.
   std::vector<int8_t> LinesExisting;
   /// The split's order of its ways for their count (WayOrder.size()), and
   /// the buffer it moves them through.
@@ -355,6 +355,7 @@ struct TPipe::TLookups {
     static constexpr size_t kSlots = 128;
     static size_t Home(const std::type_info* C)
     {
+      static_assert(kSlots == 128, "the hash's shift keeps 7 bits");
       return static_cast<size_t>((reinterpret_cast<uintptr_t>(C) * 0x9E3779B97F4A7C15ull) >> 57);
     }
     [[gnu::noinline]] const TValue* FindFurther(const std::type_info* C, size_t Home) const

@@ -42,6 +42,7 @@ struct TPipe::TWalkIndex {
     const bool kept = l.InScope() && l.WalkIndexStands(Net);
     Table = std::move(l.KnotParts);
     Numbered = std::move(l.KnotPartsByNumber);
+    Written = std::move(l.KnotPartsWritten);
     // Inside a recalculation the network's own knot index answers, and the
     // parts at a knot of a segment go by that knot's number there (one
     // knot lookup for both questions); the others (no segment's knot, no
@@ -55,10 +56,10 @@ struct TPipe::TWalkIndex {
       if (!l.KnotIndexBuilt)
         l.BuildKnotIndex(Net);
       // Only the entries the last index wrote are emptied (grown ones come empty).
-      for (const uint32_t n : l.KnotPartsWritten)
+      for (const uint32_t n : Written)
         if (n < Numbered.size())
           Numbered[n] = TAt{};
-      l.KnotPartsWritten.clear();
+      Written.clear();
       Numbered.resize(l.KnotStart.size() - 1);
     } else {
       Numbered.clear();
@@ -89,7 +90,7 @@ struct TPipe::TWalkIndex {
     auto numbered = [this, &l](const TPipeKnot* K) -> TAt* {
       if (fKnots && K)
         if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
-          l.KnotPartsWritten.push_back(*n);
+          Written.push_back(*n);
           return &Numbered[*n];
         }
       return nullptr;
@@ -155,6 +156,7 @@ struct TPipe::TWalkIndex {
     TLookups& l = Net.Lookups();
     l.KnotParts = std::move(Table);
     l.KnotPartsByNumber = std::move(Numbered);
+    l.KnotPartsWritten = std::move(Written);
     if (fMade)
       l.WalkIndexKept = fStands;
   }
@@ -195,6 +197,9 @@ private:
 
   TKnotTable<TAt> Table;
   std::vector<TAt> Numbered;
+  // The numbers whose entry this index (or the one it took the table from)
+  // wrote: they go and come back with the table.
+  std::vector<uint32_t> Written;
   /// The network's lookups while its knot index answers (nullptr outside a
   /// recalculation); the index stands while the walk index lives.
   const TLookups* fKnots = nullptr;
