@@ -1370,7 +1370,6 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
   QRect area;
   if (!(boxes || lines || ovals) || !d->KeptDirectArea(fHasClip, fClip, area))
     return false;
-  NoteDrawing(this);
   Out.Bits = d->AreaPixels.Bits;
   Out.Stride = d->AreaPixels.Stride;
   if (!area.isEmpty()) {
@@ -1386,7 +1385,7 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
   // A small ellipse Ellipse stamps at once under the kept ellipse's pen,
   // brush and mix: the stamp of the size last stamped, when it holds every
   // pixel and its runs are few.
-  if (!d->Nop && d->Oval.Matches(fPen, fBrush, fRop2) && d->StampW == d->StampH && d->StampW > 0) {
+  if (ovals && d->StampW == d->StampH && d->StampW > 0) {
     const Impl::StampPen& sp = d->OvalPen;
     const Impl::EllipseStamp& s = d->Stamp(d->StampW, d->StampH, sp.Outline, sp.Fill);
     const bool oneColour = !(sp.Outline && sp.Fill) || sp.Colours[1] == sp.Colours[2];
@@ -1403,6 +1402,11 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
       std::copy(std::begin(sp.Colours), std::end(sp.Colours), Out.OvalColours);
     }
   }
+  if (!(Out.Boxes || Out.Lines || Out.Ovals)) {
+    Out.Clear();
+    return false;
+  }
+  NoteDrawing(this);
   return true;
 }
 

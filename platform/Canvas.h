@@ -301,9 +301,10 @@ protected:
   TColor fBkColor = clWhite;
 };
 
+struct TGripPixels;
+
 /// The canvas over QPainter, on a QImage (every raster operation) or on any
 /// paint device such as a printer (raster operations draw as copy).
-struct TGripPixels;
 
 class TPainterCanvas : public TCanvas {
 public:
@@ -367,12 +368,14 @@ public:
   /// Figures reach it through canvas_line::Stroke (platform/CanvasLine.h).
   void StrokeRun(const TPoint* Points, size_t Count);
 
-  /// Where grip markers drawn next may be set straight into the image and
-  /// with which pixels (platform/CanvasGrip.h), as a box (Rectangle) or a
-  /// line along an axis (MoveTo, LineTo) drawn now under the present pen,
-  /// brush, mix, clip and transform would be; false when neither may. Holds
-  /// until anything else is set or drawn on the canvas. Forgets the canvas's
-  /// mark as a drawing call does.
+  /// Where grip markers may be set straight into the image and with which
+  /// pixels (platform/CanvasGrip.h), as a box (Rectangle), a one-pixel line
+  /// (MoveTo, LineTo) or a small ellipse (Ellipse) drawn under the present
+  /// pen, brush and mix would be. True when any of the three may be set;
+  /// then the canvas's mark is forgotten as a drawing call forgets it. The
+  /// answer stays true for markers drawn under that pen, brush and mix, also
+  /// after other markers were drawn under other ones, until the clip, the
+  /// transform, an open path, a handed-out painter or the image changes.
   bool GripPixels(TGripPixels& Out);
 
 private:
