@@ -850,20 +850,7 @@ void FillDirect(const TImagePixels& pixel, const QRect& Box, const QRect& Area, 
   const QRect r = Meet(Box, Area);
   if (r.isEmpty())
     return;
-  const int w = r.width();
-  if (w >= 4 && w <= 8) {
-    // A grip's row (four to eight pixels): four pixels from each end, the
-    // two stores overlapping in the middle.
-    const uint32_t four[4] = {uint32_t(Color), uint32_t(Color), uint32_t(Color), uint32_t(Color)};
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      uint32_t* row = &pixel(r.left(), y);
-      std::memcpy(row, four, sizeof four);
-      std::memcpy(row + w - 4, four, sizeof four);
-    }
-    return;
-  }
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    std::fill_n(&pixel(r.left(), y), w, uint32_t(Color));
+  canvas_grip::FillRows(&pixel(r.left(), r.top()), pixel.Stride, r.width(), r.height(), uint32_t(Color));
 }
 }  // namespace
 
@@ -1428,23 +1415,8 @@ bool TPainterCanvas::Impl::StampDirect(const StampPen& Sp, bool HasClip, const T
   const uint32_t* colours = Sp.Colours;
   const TImagePixels& pixel = AreaPixels;
   const bool oneColour = !(Sp.Outline && Sp.Fill) || colours[1] == colours[2];
-  for (const EllipseStamp::Run& r : oneColour ? s.Rows : s.Runs) {
-    // Runs of a few pixels: stores that may overlap instead of a general
-    // fill (one to three pixels: the first, middle and last).
-    uint32_t* px = &pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y);
-    const uint32_t c = colours[r.Value];
-    const int n = r.N;
-    if (n < 4) {
-      px[0] = c;
-      px[n >> 1] = c;
-      px[n - 1] = c;
-      continue;
-    }
-    const uint32_t four[4] = {c, c, c, c};
-    for (int i = 0; i + 4 <= n; i += 4)
-      std::memcpy(px + i, four, sizeof four);
-    std::memcpy(px + n - 4, four, sizeof four);
-  }
+  for (const EllipseStamp::Run& r : oneColour ? s.Rows : s.Runs)
+    canvas_grip::SetRun(&pixel(int64_t(X1) + r.X, int64_t(Y1) + r.Y), r.N, colours[r.Value]);
   StampW = W;
   StampH = H;
   return true;

@@ -17,6 +17,44 @@
 #include <cstdint>
 #include <cstring>
 
+namespace canvas_grip {
+// H rows of W pixels set to C, the first row from First, each next Stride
+// bytes further.
+inline void FillRows(uint32_t* First, ptrdiff_t Stride, int64_t W, int64_t H, uint32_t C)
+{
+  unsigned char* row = reinterpret_cast<unsigned char*>(First);
+  if (W >= 4 && W <= 8) {
+    // A grip's row (four to eight pixels): four pixels from each end, the
+    // two stores overlapping in the middle.
+    const uint32_t four[4] = {C, C, C, C};
+    for (int64_t y = 0; y < H; ++y, row += Stride) {
+      std::memcpy(row, four, sizeof four);
+      std::memcpy(reinterpret_cast<uint32_t*>(row) + W - 4, four, sizeof four);
+    }
+    return;
+  }
+  for (int64_t y = 0; y < H; ++y, row += Stride)
+    std::fill_n(reinterpret_cast<uint32_t*>(row), W, C);
+}
+
+// N pixels (N >= 1) from Px set to C. Runs of a few pixels: stores that may
+// overlap instead of a general fill (one to three pixels: the first, middle
+// and last).
+inline void SetRun(uint32_t* Px, int N, uint32_t C)
+{
+  if (N < 4) {
+    Px[0] = C;
+    Px[N >> 1] = C;
+    Px[N - 1] = C;
+    return;
+  }
+  const uint32_t four[4] = {C, C, C, C};
+  for (int k = 0; k + 4 <= N; k += 4)
+    std::memcpy(Px + k, four, sizeof four);
+  std::memcpy(Px + N - 4, four, sizeof four);
+}
+}  // namespace canvas_grip
+
 struct TGripPixels {
   unsigned char* Bits = nullptr;
   ptrdiff_t Stride = 0;  // bytes per row
@@ -65,20 +103,7 @@ struct TGripPixels {
   // The box from (X1, Y1) up to but not including (X2, Y2).
   void Box(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2) const
   {
-    const int64_t w = X2 - X1;
-    const uint32_t c = BoxPixel;
-    if (w >= 4 && w <= 8) {
-      // A grip's row: four pixels from each end, overlapping in the middle.
-      const uint32_t four[4] = {c, c, c, c};
-      for (int64_t y = Y1; y < Y2; ++y) {
-        uint32_t* row = At(X1, y);
-        std::memcpy(row, four, sizeof four);
-        std::memcpy(row + w - 4, four, sizeof four);
-      }
-      return;
-    }
-    for (int64_t y = Y1; y < Y2; ++y)
-      std::fill_n(At(X1, y), w, c);
+    canvas_grip::FillRows(At(X1, Y1), Stride, X2 - X1, Y2 - Y1, BoxPixel);
   }
   // Column X from Y1 up to but not including Y2.
   void Down(int64_t X, int64_t Y1, int64_t Y2) const
@@ -93,21 +118,7 @@ struct TGripPixels {
   {
     for (size_t i = 0; i < OvalRunCount; ++i) {
       const Run& r = OvalRuns[i];
-      // Runs of a few pixels: stores that may overlap instead of a general
-      // fill (one to three pixels: the first, middle and last).
-      uint32_t* px = At(X1 + r.X, Y1 + r.Y);
-      const uint32_t c = OvalColours[r.Value];
-      const int n = r.N;
-      if (n < 4) {
-        px[0] = c;
-        px[n >> 1] = c;
-        px[n - 1] = c;
-        continue;
-      }
-      const uint32_t four[4] = {c, c, c, c};
-      for (int k = 0; k + 4 <= n; k += 4)
-        std::memcpy(px + k, four, sizeof four);
-      std::memcpy(px + n - 4, four, sizeof four);
+      canvas_grip::SetRun(At(X1 + r.X, Y1 + r.Y), r.N, OvalColours[r.Value]);
     }
   }
 };
