@@ -120,38 +120,46 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
   TMarkerRun* walk = TGripRun::For(static_cast<const TFigure*>(this), Engine);
   if (Selected()) {
     const TColor color = Grayed ? clSilver : clRed;
-    TMarkerRun own(Engine);
-    TMarkerRun& run = walk ? *walk : own;
-    for (const TModPoint* g : Handles) {
-      if (!g || !g->Visible || (g->DetailOnly && !InDetail))
-        continue;
-      if (g->Kind == gkVertex || g->Kind == gkBox) {
-        if (g->Index == ActiveVertex && PointCount >= 2) {
-          const TDoublePoint n = GetPoint(NextVertex(g->Index));
-          run.Pause();
-          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
+    auto draw = [&](TMarkerRun& run) {
+      for (const TModPoint* g : Handles) {
+        if (!g || !g->Visible || (g->DetailOnly && !InDetail))
+          continue;
+        if (g->Kind == gkVertex || g->Kind == gkBox) {
+          if (g->Index == ActiveVertex && PointCount >= 2) {
+            const TDoublePoint n = GetPoint(NextVertex(g->Index));
+            run.Pause();
+            Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, n.X, n.Y, psDot, rsNone, 0, 0, false);
+          }
+          run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
+        } else if (g->Kind == gkCurveHandle) {
+          const int32_t v = g->Index / 10;
+          if (v == ActiveVertex) {
+            const TDoublePoint p = GetPoint(v);
+            run.Pause();
+            Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
+            Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, p.X, p.Y, PenStyle, rsNone, 0, 0, false);
+          }
+        } else if (g->Kind == gkArcCentre) {
+          if (g->Index == ActiveVertex) {
+            const TDoublePoint v = GetPoint(g->Index);
+            const TDoublePoint w = GetPoint(NextVertex(g->Index));
+            run.Pause();
+            Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
+            Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, v.X, v.Y, psSolid, rsNone, 0, 0, false);
+            Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, w.X, w.Y, psSolid, rsNone, 0, 0, false);
+          }
+        } else {
+          run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
         }
-        run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
-      } else if (g->Kind == gkCurveHandle) {
-        const int32_t v = g->Index / 10;
-        if (v == ActiveVertex) {
-          const TDoublePoint p = GetPoint(v);
-          run.Pause();
-          Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
-          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, p.X, p.Y, PenStyle, rsNone, 0, 0, false);
-        }
-      } else if (g->Kind == gkArcCentre) {
-        if (g->Index == ActiveVertex) {
-          const TDoublePoint v = GetPoint(g->Index);
-          const TDoublePoint w = GetPoint(NextVertex(g->Index));
-          run.Pause();
-          Engine.DrawMarker(g->Shape, color, g->X, g->Y, 0, g->Size, false);
-          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, v.X, v.Y, psSolid, rsNone, 0, 0, false);
-          Engine.DrawLineWithEndsXY(color, 1, g->X, g->Y, w.X, w.Y, psSolid, rsNone, 0, 0, false);
-        }
-      } else {
-        run.Draw(g->Shape, Grayed ? clSilver : g->Color, g->X, g->Y, 0, g->Size, false);
       }
+    };
+    // A run of its own is made only when needed: it holds what it learns
+    // of the canvas's pixels.
+    if (walk) {
+      draw(*walk);
+    } else {
+      TMarkerRun own(Engine);
+      draw(own);
     }
   }
   if (AttachedFigures.empty())
