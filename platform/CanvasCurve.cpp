@@ -104,8 +104,10 @@ void TWalker::Path(const QPainterPath::Element* E, int n)
 
 bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
 {
-  // The elements read once; a coordinate beyond 1e300 could make a halved
-  // piece's sums overflow.
+  // The elements read once. Within 1e290 a halved piece's sums stay finite,
+  // and so does the slope a cut at the band's edge divides by: two ends on
+  // either side of -1 lie at least about 2.2e-16 apart, so the slope stays
+  // below about 9e305.
   thread_local std::vector<QPainterPath::Element> elements;
   const int n = Path.elementCount();
   elements.resize(static_cast<size_t>(n));
@@ -113,7 +115,7 @@ bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
   double left = 0, top = 0, right = 0, bottom = 0;
   for (int i = 0; i < n; ++i) {
     const QPainterPath::Element& e = elements[static_cast<size_t>(i)] = Path.elementAt(i);
-    if (!(std::fabs(e.x) <= 1e300) || !(std::fabs(e.y) <= 1e300))
+    if (!(std::fabs(e.x) <= 1e290) || !(std::fabs(e.y) <= 1e290))
       return false;
     curved = curved || e.type == QPainterPath::CurveToElement;
     left = i == 0 ? e.x : std::min(left, e.x);

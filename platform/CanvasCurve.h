@@ -29,7 +29,7 @@ struct TTarget {
 
 /// Sets the pixels of Path (device pixels, no transform) as the painter
 /// strokes it with the plain one-pixel pen into Target, when Path has a
-/// curved piece and every coordinate is finite and within 1e300; false (and
+/// curved piece and every coordinate is finite and within 1e290; false (and
 /// nothing set) otherwise.
 bool Stroke(const QPainterPath& Path, const TTarget& Target);
 
