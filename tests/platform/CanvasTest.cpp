@@ -1342,7 +1342,8 @@ TEST(Canvas, StrokedCurvesSetThePaintersPixels)
   const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
   std::mt19937 rng(1916);
   auto coord = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
-  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+  for (const QImage::Format format :
+       {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
     for (const TRop2 rop : {R2_COPYPEN, R2_BLACK, R2_WHITE}) {
       for (const bool clipped : {false, true}) {
         SCOPED_TRACE(testing::Message() << "format " << format << " mix " << int(rop) << " clipped " << clipped);
