@@ -388,7 +388,7 @@ void TMarkerRun::Draw(uint8_t Kind, TColor Color, double X, double Y, double Z, 
   } else {
     d = fEngine.WorldToDevicePoint(DoublePoint3D(X, Y, Z));
   }
-  // Boxes, crosses and round grips of a colour whose pixels are known, set
+  // Boxes, crosses, round and spacing grips of a colour whose pixels are known, set
   // straight into them: the pen, mode and brush are not needed for that.
   if ((Kind <= 2 || Kind == 4) && !XorMode) {
     for (size_t i = 0; i < fHeldCount; ++i) {

@@ -274,7 +274,7 @@ TEST(TVRDrawEngineShapes, MarkersOneAfterAnotherPaintAsIfEachMadeItsOwnSettings)
 
 TEST(TVRDrawEngineShapes, AMarkerRunSetsThePixelsOfItsMarkersDrawnOneByOne)
 {
-  // Boxes and crosses of a run inside what the canvas lets them set go
+  // Boxes, crosses, round and spacing grips of a run inside what the canvas lets them set go
   // straight into its pixels; those over the image's or the clip's edges,
   // of other sizes or between other markers go through the canvas. Drawn
   // as a run on a plain painter canvas and one by one on the recording
