@@ -126,8 +126,9 @@ bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
   if (!curved)
     return false;
   // The pieces lie within their control points' box, and a walk's pixels
-  // within a pixel and a half of its segment's ends: a path two pixels
-  // inside the area needs no test per pixel.
+  // less than two pixels from its segment's ends (a start turned back and a
+  // pixel put in at a join); the area's edges are whole pixels, so a path
+  // two pixels inside it needs no test per pixel.
   const QRect& a = Target.Area;
   const bool inside = left >= a.left() + 2 && top >= a.top() + 2 && right <= a.right() - 2 && bottom <= a.bottom() - 2;
   TWalker walker(Target, inside);

@@ -101,7 +101,8 @@ inline bool CutSegment(TJoin& Join, double& AX, double& AY, double& BX, double& 
 /// pixel lies there), and ends half a pixel past its higher end when it runs
 /// from there. A segment whose first pixel was left out still sets one
 /// pixel. Draw false only notes the segment in Join. Put(X, Y) sets a pixel,
-/// which may lie up to a pixel outside the surface.
+/// which may lie a few pixels outside the surface (a start turned back and a
+/// pixel put in at a join reach two pixels past its edge).
 template <class TPut>
 void Segment(TJoin& Join, double AX, double AY, double BX, double BY, bool Draw, TPut&& Put)
 {
