@@ -121,14 +121,7 @@ void DrawFigureHandles(TFigure& Figure, TVRDrawEngine& Engine, bool Grayed)
         Run.Draw(g->Shape, Grayed ? kGrayedGripColor : g->Color, g->X, g->Y, 0, g->Size, false);
       }
     };
-    // A run of its own is made only when needed: it holds what it learns
-    // of the canvas's pixels.
-    if (walk) {
-      draw(*walk);
-    } else {
-      TMarkerRun own(Engine);
-      draw(own);
-    }
+    TMarkerRun::With(walk, Engine, draw);
   }
   if (Figure.AttachedFigures.empty())
     return;

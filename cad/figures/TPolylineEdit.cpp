@@ -153,14 +153,7 @@ void TPolyline::DrawHandles(TVRDrawEngine& Engine, bool Grayed)
         }
       }
     };
-    // A run of its own is made only when needed: it holds what it learns
-    // of the canvas's pixels.
-    if (walk) {
-      draw(*walk);
-    } else {
-      TMarkerRun own(Engine);
-      draw(own);
-    }
+    TMarkerRun::With(walk, Engine, draw);
   }
   if (AttachedFigures.empty())
     return;

@@ -19,9 +19,9 @@ class TVRDrawEngine;
 /// plain view's map (TPlainWorldToDevice) the markers' points are mapped
 /// with that map as it was at the first marker, by the same arithmetic.
 /// Boxes, crosses, round grips and text spacing grips (kinds 0 to 2 and 4,
-/// copy mode) lying wholly
-/// inside the part of a plain painter canvas's image it lets them set are
-/// set straight into its pixels (TPainterCanvas::GripPixels), as the canvas
+/// copy mode) lying wholly inside the part of a plain painter canvas's image
+/// it lets them set are set straight into its pixels
+/// (TPainterCanvas::GripPixels), as the canvas
 /// would set them: the pixels of each colour are learnt from a marker of it
 /// the canvas drew in the run. Such a marker leaves the pen, mode and brush
 /// the marker before left; the engine and canvas are given those of the
@@ -45,6 +45,20 @@ public:
     fMapKnown = false;
     fMapped = false;
     fHeldCount = 0;
+  }
+
+  /// Calls Draw(Run) with Walk, else with a run made for the call only (a
+  /// run holds what it learns of the canvas's pixels: none is made while a
+  /// walk's serves).
+  template <class TDraw>
+  static void With(TMarkerRun* Walk, TVRDrawEngine& Engine, TDraw&& Draw)
+  {
+    if (Walk) {
+      Draw(*Walk);
+    } else {
+      TMarkerRun own(Engine);
+      Draw(own);
+    }
   }
 
   /// Only the engine's pen, mode and brush are set next and drawn with (a
