@@ -127,8 +127,11 @@ namespace {
 /// most flows unchanged. Per thread, a slot per hash of the question; a
 /// question that misses walks the table and takes the slot.
 struct TTableRates {
-  uint64_t Flow = 0;
-  int32_t Size = -1; // -1: empty
+  // A NaN's bits while empty: no flow asked here is a NaN (it fails the
+  // tables' test), so an empty slot answers no question, whatever size a
+  // segment carries.
+  uint64_t Flow = ~uint64_t{0};
+  int32_t Size = 0;
   bool Copper = false;
   double Velocity = 0;
   double Loss = 0;
