@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/CanvasCurve.h"
+#include "platform/CanvasDash.h"
 #include "platform/CanvasGrip.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
@@ -600,17 +601,6 @@ constexpr int kPixDot[] = {3, 3};
 constexpr int kPixDashDot[] = {9, 6, 3, 6};
 constexpr int kPixDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
-bool DashOn(const int* Dash, int Count, int Total, int64_t Step)
-{
-  int pos = static_cast<int>(Step % Total);
-  for (int k = 0; k < Count; ++k) {
-    if (pos < Dash[k])
-      return (k % 2) == 0;
-    pos -= Dash[k];
-  }
-  return false;
-}
-
 // The pen raster operation on one 32-bit pixel (alpha kept opaque).
 inline uint32_t Mix(TRop2 Rop, uint32_t S, uint32_t D)
 {
@@ -759,13 +749,18 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
   const int64_t last = std::min<int64_t>(n - 1, static_cast<int64_t>(std::ceil(t1 * n)) + 1);
   // Step i lies (2 i d + n) / 2n pixels along an axis of delta d (rounded
   // down): i and the deltas reach 2^32 on a line across the whole coordinate
-  // range, so the first step is found in 128 bits; from there the remainder
-  // grows by 2d per step and, d being at most n, passes 2n at most once.
+  // range, so the first step is found in 128 bits (in 64 when the line is
+  // shorter than 2^30 steps); from there the remainder grows by 2d per step
+  // and, d being at most n, passes 2n at most once.
   struct TAxisWalk {
     int64_t Q, R, Twice;
   };
   const int64_t twoN = 2 * n;
   auto startAt = [&](int64_t D) {
+    if (n < (int64_t(1) << 30)) {
+      const int64_t num = 2 * first * D + n;
+      return TAxisWalk{num / twoN, num % twoN, 2 * D};
+    }
     const __int128 num = __int128{2 * first} * D + n;
     return TAxisWalk{static_cast<int64_t>(num / twoN), static_cast<int64_t>(num % twoN), 2 * D};
   };
@@ -777,9 +772,17 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
     }
   };
   TAxisWalk wx = startAt(adx), wy = startAt(ady);
+  // A styled pen's pattern runs on from the chain's last line: step i is
+  // step DashPhase + i of it.
+  std::optional<canvas_dash::TCursor> on;
+  if (d->Dash != nullptr) {
+    on.emplace(d->Dash, d->DashCount, d->DashTotal, d->DashPhase + first);
+    d->DashPhase = (d->DashPhase + n) % d->DashTotal;
+  }
   QRect inside;
-  if (d->Direct && d->Dash == nullptr && d->KeptDirectArea(fHasClip, fClip, inside)) {
-    // A solid line inside a rectangle: straight into the image's pixels.
+  if (d->Direct && d->KeptDirectArea(fHasClip, fClip, inside)) {
+    // A line inside a rectangle: straight into the image's pixels (a styled
+    // one where its pattern is on).
     if (inside.isEmpty())
       return;
     const TImagePixels& pixel = d->AreaPixels;
@@ -791,21 +794,29 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
       uint32_t& px = pixel(X, Y);
       px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, px);
     };
-    for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
+    if (!on) {
+      for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
+        const int64_t x = ax + sx * wx.Q, y = ay + sy * wy.Q;
+        if (x >= left && x <= right && y >= top && y <= bottom)
+          put(x, y);
+      }
+      return;
+    }
+    for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy), on->Next()) {
       const int64_t x = ax + sx * wx.Q, y = ay + sy * wy.Q;
-      if (x >= left && x <= right && y >= top && y <= bottom)
+      if (on->On() && x >= left && x <= right && y >= top && y <= bottom)
         put(x, y);
     }
     return;
   }
   d->Pixels.clear();
   for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
-    if (d->Dash != nullptr && !DashOn(d->Dash, d->DashCount, d->DashTotal, d->DashPhase + i))
-      continue;
-    d->Pixels.emplace_back(static_cast<int>(A.x() + sx * wx.Q), static_cast<int>(A.y() + sy * wy.Q));
+    const bool set = !on || on->On();
+    if (on)
+      on->Next();
+    if (set)
+      d->Pixels.emplace_back(static_cast<int>(A.x() + sx * wx.Q), static_cast<int>(A.y() + sy * wy.Q));
   }
-  if (d->Dash != nullptr)
-    d->DashPhase = (d->DashPhase + n) % d->DashTotal;
   if (d->Pixels.empty())
     return;
   if (d->Direct) {

@@ -802,6 +802,74 @@ TEST(Canvas, DashPatternRunsOnAcrossAChainOfLines)
     EXPECT_EQ(s.Set(x, 5), x < 18 || x >= 24) << x;
 }
 
+// A styled one-pixel line sets the pixel of a step where its pattern is on,
+// the pattern counted from the chain's first step (steps off the surface
+// count too) and running on along the chain, whichever way the lines run;
+// the same pixels whether they go straight into the image or through the
+// painter, under no clip, a rectangle or any region, in any mix.
+TEST(Canvas, DashedOnePixelLinesSetTheirPatternsPixelsOnEveryImageAndUnderEveryClip)
+{
+  // The pixels of row Y marked '1' in Marks.
+  auto row = [](int Y, const char* Marks) {
+    std::vector<TPoint> pixels;
+    for (int x = 0; Marks[x] != 0; ++x)
+      if (Marks[x] == '1')
+        pixels.push_back(TPoint{x, Y});
+    return pixels;
+  };
+  struct Case {
+    const char* name;
+    TPenStyle style;
+    std::vector<TPoint> chain;  // MoveTo the first, LineTo each next
+    std::vector<TPoint> pixels;
+  } cases[] = {
+      {"dots", psDot, {{0, 2}, {20, 2}}, row(2, "11100011100011100011")},
+      {"dots leftwards", psDot, {{20, 2}, {0, 2}}, row(2, "011000111000111000111")},
+      {"dots from far off the surface", psDot, {{-40, 3}, {30, 3}}, row(3, "001110001110001110001110")},
+      {"dots upwards from below it", psDot, {{4, 45}, {4, -3}},
+       {{4, 3}, {4, 2}, {4, 1}}},  // steps 42 to 44 of 48 (40 % 6 = 4: two off first)
+      {"dashes", psDash, {{0, 1}, {24, 1}}, row(1, "111111111111111111000000")},
+      {"dash-dots", psDashDot, {{0, 4}, {24, 4}}, row(4, "111111111000000111000000")},
+      {"dash-dot-dots", psDashDotDot, {{0, 4}, {24, 4}}, row(4, "111111111000111000111000")},
+      {"dots round a corner and back", psDot, {{0, 1}, {10, 1}, {10, 5}, {0, 5}},
+       {{0, 1}, {1, 1}, {2, 1}, {6, 1}, {7, 1}, {8, 1}, {10, 3}, {10, 4}, {10, 5}, {6, 5}, {5, 5}, {4, 5}}},
+      {"dots slanted", psDot, {{0, 0}, {12, 6}}, {{0, 0}, {1, 1}, {2, 1}, {6, 3}, {7, 4}, {8, 4}}},
+  };
+  // A rectangle, a round region, and the rectangle with one far off the
+  // surface (two rectangles: the canvas cannot take it as a rectangle).
+  TRegion apart = TRegion::Rect(1, 1, 19, 5);
+  apart.CombineWith(TRegion::Rect(100, 100, 110, 110), rcOr);
+  const TRegion clips[] = {TRegion::Rect(1, 1, 19, 5), TRegion::Ellipse(-4, -2, 16, 8), apart};
+  for (const Case& c : cases) {
+    for (int clip = -1; clip < 3; ++clip) {
+      for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        for (TRop2 rop : {R2_COPYPEN, R2_NOT}) {
+          SCOPED_TRACE(testing::Message() << c.name << " clip " << clip << " format " << int(format) << " rop "
+                                          << int(rop));
+          QImage image(24, 6, format);
+          image.fill(Qt::white);
+          {
+            TPainterCanvas canvas(&image);
+            if (clip >= 0)
+              canvas.SelectClipRegion(&clips[clip]);
+            canvas.SetPen(Pen(clBlack, 1, c.style));
+            canvas.SetRop2(rop);
+            canvas.MoveTo(c.chain[0].X, c.chain[0].Y);
+            for (size_t i = 1; i < c.chain.size(); ++i)
+              canvas.LineTo(c.chain[i].X, c.chain[i].Y);
+          }
+          for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 24; ++x) {
+              const bool onLine = std::find(c.pixels.begin(), c.pixels.end(), TPoint{x, y}) != c.pixels.end();
+              const bool shown = clip < 0 || clips[clip].Contains(x, y);
+              EXPECT_EQ(image.pixel(x, y) != QColor(Qt::white).rgb(), onLine && shown) << x << "," << y;
+            }
+        }
+      }
+    }
+  }
+}
+
 TEST(Canvas, PrinterLikeDevicesTakeEveryCallAndDrawMixesAsCopy)
 {
   const QString file = TestEnv::Root() + QStringLiteral("/canvas.pdf");
