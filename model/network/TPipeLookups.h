@@ -37,7 +37,10 @@ class TPlanWalls;
 struct TPipe::TLookups {
   template <class T>
   struct THints {
-    std::unordered_map<const T*, int32_t> Slot;
+    /// Item and its index, open-addressed on the item's address in a table
+    /// of a power of two slots, at least twice the list (a null item is an
+    /// empty slot).
+    std::vector<std::pair<const T*, int32_t>> Slot;
 
     int32_t IndexIn(const std::vector<std::unique_ptr<T>>& List, const T* Item)
     {
@@ -45,10 +48,21 @@ struct TPipe::TLookups {
         return -1;
       if (const int32_t i = Probe(List, Item); i >= 0)
         return i;
-      Slot.clear();
-      Slot.reserve(List.size());
-      for (size_t i = 0; i < List.size(); ++i)
-        Slot.emplace(List[i].get(), static_cast<int32_t>(i));
+      size_t size = 16;
+      while (size < 2 * List.size())
+        size *= 2;
+      Slot.assign(size, {nullptr, -1});
+      const size_t mask = size - 1;
+      for (size_t i = 0; i < List.size(); ++i) {
+        const T* item = List[i].get();
+        if (!item)
+          continue;
+        size_t s = Home(item, mask);
+        while (Slot[s].first && Slot[s].first != item)
+          s = (s + 1) & mask;
+        if (!Slot[s].first)
+          Slot[s] = {item, static_cast<int32_t>(i)};
+      }
       return Probe(List, Item);
     }
 
@@ -56,11 +70,24 @@ struct TPipe::TLookups {
     /// rebuilt).
     int32_t Probe(const std::vector<std::unique_ptr<T>>& List, const T* Item) const
     {
-      const auto it = Slot.find(Item);
-      if (it == Slot.end())
+      if (Slot.empty())
         return -1;
-      const auto i = static_cast<size_t>(it->second);
-      return i < List.size() && List[i].get() == Item ? it->second : -1;
+      const size_t mask = Slot.size() - 1;
+      for (size_t s = Home(Item, mask);; s = (s + 1) & mask) {
+        const auto& [item, at] = Slot[s];
+        if (item == Item) {
+          const auto i = static_cast<size_t>(at);
+          return i < List.size() && List[i].get() == Item ? at : -1;
+        }
+        if (!item)
+          return -1;
+      }
+    }
+
+  private:
+    static size_t Home(const T* Item, size_t Mask)
+    {
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(Item) * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
     }
   };
 

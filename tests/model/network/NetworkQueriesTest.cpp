@@ -1,6 +1,12 @@
 // Segment queries about end parts and runs, and the network's meter upkeep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "model/devices/TPipeFittings.h"
 #include "NetworkFakes.h"
 
@@ -229,4 +235,55 @@ TEST_F(NetworkQueries, MeterAnswersItsFeedingConsumptionValveAndTakesTheSubscrib
   EXPECT_EQ(asMeter->SubscriberName(), QStringLiteral("Ayşe Çınar"));
   EXPECT_EQ(asMeter->GdfSubscriberTypeCode(), 4);
   EXPECT_EQ(asMeter->GetUnitIdentity(), QStringLiteral("10000000146"));
+}
+
+TEST_F(NetworkQueries, ListPositionsFollowEveryChangeOfTheList)
+{
+  // Enough segments for a table of several sizes, changed in every way a
+  // list changes; a segment taken out answers -1 until it is back.
+  for (int i = 0; i < 40; ++i)
+    Segment({10.0 * i, 0, 0}, {10.0 * i + 5, 0, 0});
+  std::vector<std::unique_ptr<TPipePath>> out;
+  auto& paths = Net->Paths;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"as made", [] {}},
+      {"rotated", [&] { std::rotate(paths.begin(), paths.begin() + 7, paths.end()); }},
+      {"reversed", [&] { std::reverse(paths.begin(), paths.end()); }},
+      {"middle taken out",
+       [&] {
+         for (int i = 0; i < 3; ++i) {
+           out.push_back(std::move(paths[10]));
+           paths.erase(paths.begin() + 10);
+         }
+       }},
+      {"one back at the front", [&] {
+         paths.insert(paths.begin(), std::move(out.back()));
+         out.pop_back();
+       }},
+      {"grown past twice the table", [&] {
+         for (int i = 0; i < 100; ++i)
+           Segment({10.0 * i, 50, 0}, {10.0 * i + 5, 50, 0});
+       }},
+      {"all but two taken out", [&] {
+         while (paths.size() > 2) {
+           out.push_back(std::move(paths.back()));
+           paths.pop_back();
+         }
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    // Asked twice: the first question may make the positions afresh, the
+    // second answers from them.
+    for (int round = 0; round < 2; ++round) {
+      for (size_t i = 0; i < paths.size(); ++i)
+        ASSERT_EQ(Net->IndexOfPath(paths[i].get()), static_cast<int32_t>(i));
+      for (const auto& gone : out)
+        ASSERT_EQ(Net->IndexOfPath(gone.get()), -1);
+    }
+  }
+  EXPECT_EQ(Net->IndexOfPath(nullptr), -1);
+  for (auto& p : out)
+    paths.push_back(std::move(p));
 }
