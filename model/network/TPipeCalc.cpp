@@ -720,30 +720,35 @@ void TPipe::UpdateLineLabels()
     hintsFresh = true;
     return hints.IndexIn(Paths, P) >= 0;
   };
-  // The line labels (no class derives from THatLabel), last in list order first.
-  std::vector<TPipePart*> labels;
-  for (size_t i = Parts.size(); i-- > 0;)
-    if (TPipePart* part = Parts[i].get(); typeid(*part) == typeid(THatLabel))
-      labels.push_back(part);
-  // Labels on line heads bind (the first in list order wins); the others go.
-  // Whether each label's segment is listed, asked once.
-  std::vector<TPipePart*> drop;
-  std::vector<uint8_t> listed(labels.size(), 0);
-  for (size_t j = 0; j < labels.size(); ++j) {
-    TPipePart* part = labels[j];
-    listed[j] = part->Path && exists(part->Path);
-    if (listed[j] && part->Path->StartsLine)
-      part->Path->LineLabel = part;
+  // Whether a part is a line label (no class derives from THatLabel), asked
+  // once per class.
+  TLookups::TClassTable<uint8_t> isLabel;
+  auto labelClass = [&isLabel](const TPipePart& P) {
+    const std::type_info* c = &typeid(P);
+    const uint8_t* known = isLabel.Find(c);
+    return known ? *known != 0 : isLabel.Add(c, *c == typeid(THatLabel)) != 0;
+  };
+  // One walk in list order: the first label on a line head binds; a label
+  // whose segment heads no line or is not listed goes (from the end of the
+  // list back), and so does a later label of a head that has one (in list
+  // order).
+  std::vector<TPipePart*> gone;
+  std::vector<TPipePart*> twice;
+  for (auto& owned : Parts) {
+    TPipePart* part = owned.get();
+    if (!labelClass(*part))
+      continue;
+    TPipePath* s = part->Path;
+    if (!s || !exists(s) || !s->StartsLine)
+      gone.push_back(part);
+    else if (s->LineLabel)
+      twice.push_back(part);
     else
-      drop.push_back(part);
+      s->LineLabel = part;
   }
-  // One label per head: a later label of a head that already has one goes.
-  for (size_t j = labels.size(); j-- > 0;) {
-    TPipePart* part = labels[j];
-    if (listed[j] && part->Path->LineLabel != part && part->Path->StartsLine)
-      drop.push_back(part);
-  }
-  for (TPipePart* part : drop)
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+    DeletePart(*it);
+  for (TPipePart* part : twice)
     DeletePart(part);
   for (auto& p : Paths)
     if (p->StartsLine && !p->LineLabel)

@@ -752,6 +752,40 @@ TEST_F(CalcTest, OneLabelPerLineHead)
   EXPECT_EQ(s3->LineLabel, nullptr);
 }
 
+TEST_F(CalcTest, AnUnchangedNetworkKeepsItsLabelsAndANewHeadGetsOne)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  s2->DiameterIndex = 4;
+  TPipePath* s3 = To(s1->Knot2, 10, 10);
+  Net->Recalculate(false, false);
+  auto parts = [this] {
+    std::vector<TPipePart*> out;
+    for (const auto& p : Net->Parts)
+      out.push_back(p.get());
+    return out;
+  };
+  const std::vector<TPipePart*> before = parts();
+  ASSERT_EQ(LabelsOf(*Net).size(), 3u);
+  const std::vector<TPipePart*> links = {s1->LineLabel, s2->LineLabel, s3->LineLabel};
+  // A label moved by hand stays as it is.
+  static_cast<THatLabel*>(s2->LineLabel)->OffsetX = 7;
+  Net->Recalculate(false, false);
+  EXPECT_EQ(parts(), before);
+  ASSERT_EQ((std::vector<TPipePart*>{s1->LineLabel, s2->LineLabel, s3->LineLabel}), links);
+  EXPECT_EQ(static_cast<THatLabel*>(s2->LineLabel)->OffsetX, 7);
+
+  // A new line head: its label comes last, the others stay where they were.
+  TPipePath* s4 = To(s2->Knot2, 30, 0);
+  s4->DiameterIndex = 2;
+  Net->Recalculate(false, false);
+  std::vector<TPipePart*> after = parts();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  EXPECT_EQ(s4->LineLabel, after.back());
+  EXPECT_EQ(after.back()->Path, s4);
+}
+
 TEST_F(CalcTest, SelectedSegmentStaysSelected)
 {
   TPipePath* s1 = To(Root, 10, 0);
