@@ -1171,9 +1171,15 @@ void BoxRects(std::vector<TRect>& Rects, size_t& Owed)
 
 } // namespace
 
-void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
+namespace {
+
+/// The device areas that Grips and the marks of the selected figures may
+/// cover on a surface of w x h pixels (the view's Map), added to Out. With
+/// MayBox, more than MaxGripRects of them are added as the one rectangle
+/// around them, and the answer is true.
+bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TFigure*>& Selection,
+                      const TSurfaceMap& Map, int32_t w, int32_t h, bool MayBox, std::vector<TRect>& Out)
 {
-  const int32_t w = fBackground.width(), h = fBackground.height();
   // An area is the box floor(low - Pad) .. ceil(high + Pad) + 1 cut to the
   // surface. Rounding to whole numbers and cutting to whole-number limits
   // commute, so each bound is cut first and then rounded by truncation
@@ -1182,21 +1188,42 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
   // area whose high side is at or before -1 or whose low side is at or after
   // the surface's size is empty; otherwise each bound needs only the cut on
   // its other side.
+  auto low = [](double V) { return V > 0 ? static_cast<int32_t>(V) : 0; };
   auto high = [](double V, int32_t Size) {
     const double v = std::min(V, double(Size));
     const int32_t t = static_cast<int32_t>(v);
     return std::min((double(t) < v ? t + 1 : t) + 1, Size);
   };
-  // The area of finite sides; the whole surface for any other.
+  // On a surface of no pixels every area is empty. On any other an area of
+  // finite sides that is not cut away above has a pixel at least each way
+  // (every pad is positive); an area of other sides is the whole surface.
+  if (w <= 0 || h <= 0)
+    return false;
+  // Past MaxGripRects areas the caller takes them as the one rectangle
+  // around them. With MayBox, the areas past that many are not listed: the
+  // extremes of their unrounded sides are kept, and the rectangle is made
+  // of them and of the listed areas at the end. Each side of an area is a
+  // nondecreasing function of its unrounded side, so it is the rectangle
+  // the listed areas would have given.
+  const size_t from = Out.size();
+  double minL = HUGE_VAL, minT = HUGE_VAL, maxR = -HUGE_VAL, maxB = -HUGE_VAL;
+  bool past = false, whole = false;
   auto area = [&](double L, double T, double R, double B, bool Finite) {
-    TRect c{0, 0, w, h};
-    if (Finite) {
-      if (R <= -1 || B <= -1 || L >= w || T >= h)
+    if (Finite && (R <= -1 || B <= -1 || L >= w || T >= h))
+      return;
+    if (past) {
+      if (!Finite) {
+        whole = true;
         return;
-      c = TRect{L > 0 ? static_cast<int32_t>(L) : 0, T > 0 ? static_cast<int32_t>(T) : 0, high(R, w), high(B, h)};
+      }
+      minL = std::min(minL, L);
+      minT = std::min(minT, T);
+      maxR = std::max(maxR, R);
+      maxB = std::max(maxB, B);
+      return;
     }
-    if (c.Right > c.Left && c.Bottom > c.Top)
-      Out.push_back(c);
+    Out.push_back(Finite ? TRect{low(L), low(T), high(R, w), high(B, h)} : TRect{0, 0, w, h});
+    past = MayBox && Out.size() - from > MaxGripRects;
   };
   // The area of the surface points (X1, Y1) and (X2, Y2).
   auto add = [&](double X1, double Y1, double X2, double Y2, double Pad) {
@@ -1204,11 +1231,11 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     const double r = std::max(X1, X2) + Pad, b = std::max(Y1, Y2) + Pad;
     area(l, t, r, b, std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b));
   };
-  CompactGrips();
-  Out.reserve(Out.size() + fGrips.size() + fSelection.size());
-  // One map for all the points (WorldToSurface's, inline).
-  const TSurfaceMap map = ViewSurfaceMap(*this);
-  for (const auto& g : fGrips) {
+  Out.reserve(Out.size() + (MayBox ? std::min(Grips.size() + Selection.size(), MaxGripRects + 1)
+                                   : Grips.size() + Selection.size()));
+  // The map kept apart from what the loops write.
+  const TSurfaceMap map = Map;
+  for (const TModPoint* g : Grips) {
     // A grip is one point: mapped once.
     double x = g->X, y = g->Y;
     map.Apply(x, y);
@@ -1216,15 +1243,36 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
     const double pad = std::max(g->Size, 0) + GripReach;
     area(x - pad, y - pad, x + pad, y + pad, std::isfinite(x) && std::isfinite(y));
   }
-  for (size_t i = 0; i < fSelection.size(); ++i) {
-    PrefetchSelected(fSelection, i, true);
-    TFigure* f = fSelection[i];
+  for (size_t i = 0; i < Selection.size(); ++i) {
+    PrefetchSelected(Selection, i, true);
+    TFigure* f = Selection[i];
     TDoubleRect b{};
     f->GetBoundsRect(b);
     map.Apply(b.Left, b.Top);
     map.Apply(b.Right, b.Bottom);
     add(b.Left, b.Top, b.Right, b.Bottom, std::max<int32_t>(f->PenWidth, 0) + GripReach);
   }
+  if (!past)
+    return false;
+  TRect box = whole ? TRect{0, 0, w, h} : RectAround(Out, from, Out.size());
+  if (minL <= maxR) {
+    box.Left = std::min(box.Left, low(minL));
+    box.Top = std::min(box.Top, low(minT));
+    box.Right = std::max(box.Right, high(maxR, w));
+    box.Bottom = std::max(box.Bottom, high(maxB, h));
+  }
+  Out.resize(from);
+  Out.push_back(box);
+  return true;
+}
+
+} // namespace
+
+void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
+{
+  CompactGrips();
+  // One map for all the points (WorldToSurface's, inline).
+  CollectGripAreas(fGrips, fSelection, ViewSurfaceMap(*this), fBackground.width(), fBackground.height(), false, Out);
 }
 
 bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
@@ -1240,12 +1288,18 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // Thousands of areas (a rectangle over a large part of the drawing) are
   // taken as the rectangle around them: everything in it is drawn again,
   // which is what those areas held anyway, and the rest of the page stays.
+  // The areas of now added to fGripRects; more than MaxGripRects of them
+  // come as the rectangle around them (true).
+  auto collectBoxing = [this] {
+    CompactGrips();
+    return CollectGripAreas(fGrips, fSelection, ViewSurfaceMap(*this), fBackground.width(), fBackground.height(), true,
+                            fGripRects);
+  };
   auto keep = [&] {
     fGripRects.clear();
     CopyIntoLargeImage(fGuided, fBackground);
-    CollectGripRects(fGripRects);
     size_t none = 0;
-    if (fGripRects.size() > MaxGripRects)
+    if (!collectBoxing() && fGripRects.size() > MaxGripRects)
       BoxRects(fGripRects, none);
   };
   // The view's own screen copy (none while the drawing paints on a host's
@@ -1285,9 +1339,9 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
     leaveMarks();
     return true;
   }
-  CollectGripRects(fGripRects);
-  // The areas owed and the areas of now, each as one rectangle.
-  if (fGripRects.size() > MaxGripRects)
+  // The areas owed and the areas of now, each as one rectangle (those of
+  // now may come boxed already).
+  if (collectBoxing() || fGripRects.size() > MaxGripRects)
     BoxRects(fGripRects, owed);
   // The background holds the kept picture but for the areas it owes when
   // nothing drew on it since this left it (the mark set below): those areas
