@@ -828,11 +828,12 @@ int32_t TVRDrawing::NextSelectionOrder() { return ++gSelectionOrder; }
 
 TModPoint* TVRDrawing::NewGrip()
 {
+  // A place a removed grip left holds a grip made before: the caller sets
+  // every field of it.
   if (!fFreeGrips.empty()) {
     TModPoint* g = fFreeGrips.back();
     fFreeGrips.pop_back();
-    std::destroy_at(g);
-    return std::construct_at(g);
+    return g;
   }
   if (fGripFill == fGripFillEnd) {
     auto block = std::make_unique<TModPoint[]>(GripBlockSize);
@@ -891,6 +892,8 @@ TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bo
                                    uint8_t Shape)
 {
   TModPoint* g = NewGrip();
+  // Every field is set here, those a new grip starts with too: the place
+  // may hold a removed grip.
   g->Owner = Figure;
   g->Kind = Kind;
   g->Blink = Blink;
@@ -900,9 +903,11 @@ TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bo
   g->Index = Index;
   g->X = X;
   g->Y = Y;
+  g->Z = 0;
   g->Size = Size;
   g->Color = Color;
   g->Shape = Shape;
+  g->Visible = true;
   g->fSlot = fGrips.size();
   fGrips.push_back(g);
   return g;
