@@ -306,6 +306,46 @@ TEST_F(TVRDrawingSelectionTest, RemovedGripsLeaveTheOthersInTheirOrder)
   EXPECT_EQ(D->GetModPoint(before + 3), late);
 }
 
+TEST_F(TVRDrawingSelectionTest, AGripMadeWhereARemovedOneWasStartsAsANewGrip)
+{
+  TLine* a = AddTestLine(10, 10, 50, 10);
+  // The fields a grip is not made with, changed as the blink and the
+  // detail window change them.
+  auto spoil = [](TModPoint* G) {
+    G->Visible = false;
+    G->Z = 7;
+  };
+  // Removed with others left (its place is taken next), and as the last grip.
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last ? "the last grip removed" : "another grip left");
+    TModPoint* keep = last ? nullptr : D->AddModPoint(a, 1, false, false, 0, 0, 0, 0, 0, 3, clBlue, 0);
+    TModPoint* old = D->AddModPoint(a, 2, true, true, 4, 5, 6, 1, 2, 9, clRed, 3);
+    spoil(old);
+    D->RemoveModPoint(old);
+    TModPoint* g = D->AddModPoint(a, 1, false, false, 0, 0, 1, 10, 20, 3, clBlue, 0);
+    // The place is taken again (else nothing is told here).
+    ASSERT_EQ(g, old);
+    EXPECT_TRUE(g->Visible);
+    EXPECT_EQ(g->Z, 0);
+    EXPECT_EQ(g->Owner, a);
+    EXPECT_EQ(g->Kind, 1);
+    EXPECT_FALSE(g->Blink);
+    EXPECT_FALSE(g->DetailOnly);
+    EXPECT_EQ(g->Data1, 0);
+    EXPECT_EQ(g->Data2, 0);
+    EXPECT_EQ(g->Index, 1);
+    EXPECT_EQ(g->X, 10);
+    EXPECT_EQ(g->Y, 20);
+    EXPECT_EQ(g->Size, 3);
+    EXPECT_EQ(g->Color, clBlue);
+    EXPECT_EQ(g->Shape, 0);
+    EXPECT_EQ(D->GetModPoint(D->ModPointCount() - 1), g);
+    D->RemoveModPoint(g);
+    D->RemoveModPoint(keep);
+  }
+  EXPECT_EQ(D->ModPointCount(), 0);
+}
+
 TEST_F(TVRDrawingSelectionTest, DeselectingAManySelectedDrawingDropsEveryGrip)
 {
   for (int i = 0; i < 200; ++i)
