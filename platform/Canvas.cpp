@@ -342,6 +342,13 @@ struct TPainterCanvas::Impl {
   // painter (then nothing is set).
   bool StampDirect(const StampPen& Sp, bool HasClip, const TRegion& Clip, int32_t X1, int32_t Y1, int W,
                    int H);
+  // Whether the plain one-pixel pen's strokes may be set straight into the
+  // image: the painter would draw opaque pixels in its default mix (a copy
+  // mix), without antialiasing, under no clip or one rectangle; Area is the
+  // part of the image that may be set then. Walked: the stroke is walked by
+  // the painter's stroker rules (canvas_stroke), taken on a surface of at
+  // most its largest side.
+  bool StrokeArea(TRop2 Rop, bool HasClip, const TRegion& Clip, bool Walked, QRect& Area);
   // Sets the pixels a plain one-pixel pen (ThinPen without Dash) strokes
   // from A to B (whole device pixels, apart) straight into the image; false
   // when it may not.
@@ -1706,13 +1713,19 @@ bool TPainterCanvas::Impl::HandedPolyline(const TPoint* Points, size_t Count)
   return true;
 }
 
+bool TPainterCanvas::Impl::StrokeArea(TRop2 Rop, bool HasClip, const TRegion& Clip, bool Walked, QRect& Area)
+{
+  return Direct && (Rop == R2_COPYPEN || Rop == R2_BLACK || Rop == R2_WHITE) &&
+         !Painter.testRenderHint(QPainter::Antialiasing) &&
+         (!Walked || (Image->width() <= canvas_stroke::kMaxSide && Image->height() <= canvas_stroke::kMaxSide)) &&
+         KeptDirectArea(HasClip, Clip, Area);
+}
+
 bool TPainterCanvas::Impl::StraightDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPointF A, QPointF B)
 {
-  // Straight into the image when the painter would draw opaque pixels in its
-  // default mix, under no clip or a rectangle that holds both ends.
+  // Straight into the image when both ends lie inside the area.
   QRect area;
-  if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
-      Painter.testRenderHint(QPainter::Antialiasing) || !KeptDirectArea(HasClip, Clip, area))
+  if (!StrokeArea(Rop, HasClip, Clip, false, area))
     return false;
   auto within = [&](const QPointF& P) {
     return P.x() >= area.left() && P.x() <= area.right() && P.y() >= area.top() && P.y() <= area.bottom();
@@ -1733,12 +1746,9 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   // a run at least a pixel inside the area needs no test per pixel. On a
   // larger image than the walk is taken on, the painter draws.
   QRect area;
-  if (Count < 2 || !Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
-      Painter.testRenderHint(QPainter::Antialiasing) || !KeptDirectArea(HasClip, Clip, area) || area.isEmpty())
+  if (Count < 2 || !StrokeArea(Rop, HasClip, Clip, true, area) || area.isEmpty())
     return false;
   const QSize size = Image->size();
-  if (size.width() > canvas_stroke::kMaxSide || size.height() > canvas_stroke::kMaxSide)
-    return false;
   double left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
   for (size_t i = 1; i < Count; ++i) {
     left = std::min(left, Points[i].x());
@@ -1762,11 +1772,8 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
 
 bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
 {
-  // Under the same conditions as a run of straight segments.
   QRect area;
-  if (!Direct || (Rop != R2_COPYPEN && Rop != R2_BLACK && Rop != R2_WHITE) ||
-      Painter.testRenderHint(QPainter::Antialiasing) || Image->width() > canvas_stroke::kMaxSide ||
-      Image->height() > canvas_stroke::kMaxSide || !KeptDirectArea(HasClip, Clip, area))
+  if (!StrokeArea(Rop, HasClip, Clip, true, area))
     return false;
   canvas_curve::TTarget target;
   target.Bits = AreaPixels.Bits;

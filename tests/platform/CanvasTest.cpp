@@ -1368,7 +1368,8 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
 // plain one-pixel pen set the painter's own pixels for the same path: small
 // and large, on and over the surface's and a clip's edges, then random
 // pieces and ellipses, on two image formats, under three mixes, bare and
-// clipped, path by path.
+// clipped, path by path; and where the painter still strokes them (the XOR
+// mix, a clip of two boxes, a dashed pen), its pixels.
 TEST(Canvas, StrokedCurvesSetThePaintersPixels)
 {
   constexpr int W = 96, H = 80;
@@ -1408,83 +1409,107 @@ TEST(Canvas, StrokedCurvesSetThePaintersPixels)
   };
   const QRect clipBox(9, 7, 61, 50);
   const TRegion clipRect = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+  const QRect leftBox(9, 7, 31, 43), rightBox(46, 12, 24, 46);
+  TRegion clipTwo = TRegion::Rect(leftBox.left(), leftBox.top(), leftBox.right() + 1, leftBox.bottom() + 1);
+  clipTwo.CombineWith(TRegion::Rect(rightBox.left(), rightBox.top(), rightBox.right() + 1, rightBox.bottom() + 1),
+                      rcOr);
+  // The mixes and clips the pixels are set straight in under, and those the painter keeps: the XOR mix, a
+  // clip of two boxes, a dashed pen.
+  enum Clip { kBare, kBox, kTwoBoxes };
+  struct State {
+    TRop2 Rop;
+    Clip Clipped;
+    bool Dashed;
+  };
+  const State states[] = {
+      {R2_COPYPEN, kBare, false}, {R2_COPYPEN, kBox, false},      {R2_BLACK, kBare, false},
+      {R2_BLACK, kBox, false},    {R2_WHITE, kBare, false},       {R2_WHITE, kBox, false},
+      {R2_XORPEN, kBare, false},  {R2_COPYPEN, kTwoBoxes, false}, {R2_COPYPEN, kBare, true},
+  };
   std::mt19937 rng(1916);
   auto coord = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
   for (const QImage::Format format :
        {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
-    for (const TRop2 rop : {R2_COPYPEN, R2_BLACK, R2_WHITE}) {
-      for (const bool clipped : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "format " << format << " mix " << int(rop) << " clipped " << clipped);
-        QImage ours(W, H, format), theirs(W, H, format);
-        ours.fill(0xFF808080u);
-        theirs.fill(0xFF808080u);
-        TPainterCanvas canvas(&ours);
-        QPainter p(&theirs);
-        if (clipped) {
-          canvas.SelectClipRegion(&clipRect);
-          p.setClipRect(clipBox);
+    for (const State& state : states) {
+      const TRop2 rop = state.Rop;
+      SCOPED_TRACE(testing::Message() << "format " << format << " mix " << int(rop) << " clip " << state.Clipped
+                                      << " dashed " << state.Dashed);
+      QImage ours(W, H, format), theirs(W, H, format);
+      ours.fill(0xFF808080u);
+      theirs.fill(0xFF808080u);
+      TPainterCanvas canvas(&ours);
+      QPainter p(&theirs);
+      if (state.Clipped == kBox) {
+        canvas.SelectClipRegion(&clipRect);
+        p.setClipRect(clipBox);
+      } else if (state.Clipped == kTwoBoxes) {
+        canvas.SelectClipRegion(&clipTwo);
+        p.setClipRegion(QRegion(leftBox) + QRegion(rightBox));
+      }
+      if (rop == R2_XORPEN)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      canvas.SetRop2(rop);
+      for (size_t i = 0; i < table.size() + 300; ++i) {
+        Shape shape;
+        if (i < table.size()) {
+          shape = table[i];
+        } else if (coord(0, 2) == 0) {
+          const int reach = coord(0, 2) == 0 ? 150 : 20;
+          const int x = coord(-10, W + 10), y = coord(-10, H + 10);
+          shape = oval(x, y, x + coord(1, reach), y + coord(1, reach));
+        } else {
+          // One to three random pieces, some closed.
+          const int reach = coord(0, 2) == 0 ? 120 : 15;
+          shape.Bezier.assign(1 + 3 * coord(1, 3), TPoint{});
+          shape.Bezier[0] = TPoint{coord(-10, W + 10), coord(-10, H + 10)};
+          for (size_t k = 1; k < shape.Bezier.size(); ++k)
+            shape.Bezier[k] = TPoint{shape.Bezier[k - 1].X + coord(-reach, reach),
+                                     shape.Bezier[k - 1].Y + coord(-reach, reach)};
+          shape.Close = coord(0, 3) == 0;
         }
-        canvas.SetRop2(rop);
-        for (size_t i = 0; i < table.size() + 300; ++i) {
-          Shape shape;
-          if (i < table.size()) {
-            shape = table[i];
-          } else if (coord(0, 2) == 0) {
-            const int reach = coord(0, 2) == 0 ? 150 : 20;
-            const int x = coord(-10, W + 10), y = coord(-10, H + 10);
-            shape = oval(x, y, x + coord(1, reach), y + coord(1, reach));
-          } else {
-            // One to three random pieces, some closed.
-            const int reach = coord(0, 2) == 0 ? 120 : 15;
-            shape.Bezier.assign(1 + 3 * coord(1, 3), TPoint{});
-            shape.Bezier[0] = TPoint{coord(-10, W + 10), coord(-10, H + 10)};
-            for (size_t k = 1; k < shape.Bezier.size(); ++k)
-              shape.Bezier[k] = TPoint{shape.Bezier[k - 1].X + coord(-reach, reach),
-                                       shape.Bezier[k - 1].Y + coord(-reach, reach)};
-            shape.Close = coord(0, 3) == 0;
+        const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
+        canvas.SetPen(Pen(colour, 1, state.Dashed ? psDash : psSolid));
+        canvas.BeginPath();
+        QPainterPath path;
+        if (!shape.Oval.isNull()) {
+          canvas.Ellipse(shape.Oval.left(), shape.Oval.top(), shape.Oval.right(), shape.Oval.bottom());
+          const QRect& o = shape.Oval;
+          path.addEllipse(QRectF(o.left(), o.top(), o.right() - o.left(), o.bottom() - o.top()));
+        } else {
+          canvas.PolyBezier(shape.Bezier.data(), shape.Bezier.size());
+          path.moveTo(shape.Bezier[0].X, shape.Bezier[0].Y);
+          for (size_t k = 1; k + 2 < shape.Bezier.size(); k += 3)
+            path.cubicTo(shape.Bezier[k].X, shape.Bezier[k].Y, shape.Bezier[k + 1].X, shape.Bezier[k + 1].Y,
+                         shape.Bezier[k + 2].X, shape.Bezier[k + 2].Y);
+          if (shape.Close) {
+            canvas.CloseFigure();
+            path.closeSubpath();
           }
-          const TColor colour = RGBToColor(coord(0, 255), coord(0, 255), coord(0, 255));
-          canvas.SetPen(Pen(colour));
-          canvas.BeginPath();
-          QPainterPath path;
-          if (!shape.Oval.isNull()) {
-            canvas.Ellipse(shape.Oval.left(), shape.Oval.top(), shape.Oval.right(), shape.Oval.bottom());
-            const QRect& o = shape.Oval;
-            path.addEllipse(QRectF(o.left(), o.top(), o.right() - o.left(), o.bottom() - o.top()));
-          } else {
-            canvas.PolyBezier(shape.Bezier.data(), shape.Bezier.size());
-            path.moveTo(shape.Bezier[0].X, shape.Bezier[0].Y);
-            for (size_t k = 1; k + 2 < shape.Bezier.size(); k += 3)
-              path.cubicTo(shape.Bezier[k].X, shape.Bezier[k].Y, shape.Bezier[k + 1].X, shape.Bezier[k + 1].Y,
-                           shape.Bezier[k + 2].X, shape.Bezier[k + 2].Y);
-            if (shape.Close) {
-              canvas.CloseFigure();
-              path.closeSubpath();
-            }
-          }
-          if (i % 7 == 3) {
-            // A second shape in the same path.
-            canvas.Ellipse(30, 20, 50, 44);
-            QPainterPath second;
-            second.addEllipse(QRectF(30, 20, 20, 24));
-            path.addPath(second);
-          }
-          canvas.EndPath();
-          canvas.StrokePath();
+        }
+        if (i % 7 == 3) {
+          // A second shape in the same path.
+          canvas.Ellipse(30, 20, 50, 44);
+          QPainterPath second;
+          second.addEllipse(QRectF(30, 20, 20, 24));
+          path.addPath(second);
+        }
+        canvas.EndPath();
+        canvas.StrokePath();
 
-          const TColor drawn = rop == R2_BLACK ? clBlack : rop == R2_WHITE ? clWhite : colour;
-          QPen pen(ToQColor(drawn), 0);
-          pen.setCapStyle(Qt::FlatCap);
-          pen.setJoinStyle(Qt::MiterJoin);
-          p.strokePath(path, pen);
-          if (ours != theirs) {
-            testing::Message points;
-            for (const TPoint& q : shape.Bezier)
-              points << " (" << q.X << ", " << q.Y << ")";
-            ADD_FAILURE() << "shape " << i << ": oval " << shape.Oval.left() << " " << shape.Oval.top() << " "
-                          << shape.Oval.right() << " " << shape.Oval.bottom() << ", pieces" << points;
-            break;
-          }
+        const TColor drawn = rop == R2_BLACK ? clBlack : rop == R2_WHITE ? clWhite : colour;
+        QPen pen(ToQColor(drawn), 0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        if (state.Dashed)
+          pen.setDashPattern({18, 6});
+        p.strokePath(path, pen);
+        if (ours != theirs) {
+          testing::Message points;
+          for (const TPoint& q : shape.Bezier)
+            points << " (" << q.X << ", " << q.Y << ")";
+          ADD_FAILURE() << "shape " << i << ": oval " << shape.Oval.left() << " " << shape.Oval.top() << " "
+                        << shape.Oval.right() << " " << shape.Oval.bottom() << ", pieces" << points;
+          break;
         }
       }
     }
