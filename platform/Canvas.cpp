@@ -572,6 +572,9 @@ struct TPainterCanvas::Impl {
   // path is once it holds anything: the one starting move to (0, 0), the
   // odd-even rule, nothing else.
   QPainterPath Room;
+  // The ellipse an open path takes last (Ellipse): a path of an ellipse
+  // made by addEllipse, kept so that the next one only moves its points.
+  QPainterPath EllipsePath;
 
   // Path, about to take its first element, takes over the kept storage.
   void TakeRoom(QPainterPath& Path)
@@ -1440,14 +1443,46 @@ bool TPainterCanvas::Impl::StampDirect(const StampPen& Sp, bool HasClip, const T
   return true;
 }
 
+namespace {
+// The elements of an ellipse's path: its start and four cubic pieces.
+constexpr int kEllipseElements = 13;
+
+// Moves the points of Path, an ellipse's path made by QPainterPath's
+// addEllipse, to those addEllipse gives for Box: from the middle of the
+// right side four quarter pieces, down first, each control point at the
+// circle constant times the half side from its end, computed as the painter's
+// path computes them so that every coordinate is the same to the bit.
+void PlaceEllipse(QPainterPath& Path, const QRectF& Box)
+{
+  constexpr double k = 0.5522847498;
+  const double x = Box.x(), y = Box.y(), w = Box.width(), h = Box.height();
+  const double w2 = w / 2, w2k = w2 * k, h2 = h / 2, h2k = h2 * k;
+  const double at[kEllipseElements][2] = {
+      {x + w, y + h2},       {x + w, y + h2 + h2k}, {x + w2 + w2k, y + h}, {x + w2, y + h}, {x + w2 - w2k, y + h},
+      {x, y + h2 + h2k},     {x, y + h2},           {x, y + h2 - h2k},     {x + w2 - w2k, y}, {x + w2, y},
+      {x + w2 + w2k, y},     {x + w, y + h2 - h2k}, {x + w, y + h2}};
+  for (int i = 0; i < kEllipseElements; ++i)
+    Path.setElementPositionAt(i, at[i][0], at[i][1]);
+}
+}  // namespace
+
 void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
   NoteDrawing(this, fPathOpen);
   Normalise(X1, Y1, X2, Y2);
   if (fPathOpen) {
-    QPainterPath e;
-    e.addEllipse(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
-    fPath.addPath(d->Map.map(e));
+    const QRectF box(X1, Y1, X2 - X1, Y2 - Y1);
+    if (box.isNull())
+      return;
+    // Every ellipse's path holds the same elements and state but for its
+    // points: the kept one is given this box's (as addEllipse places them,
+    // proved bit for bit against it), without building a path again.
+    QPainterPath& e = d->EllipsePath;
+    if (e.elementCount() == kEllipseElements)
+      PlaceEllipse(e, box);
+    else
+      e.addEllipse(box);
+    fPath.addPath(d->Identity ? e : d->Map.map(e));
     return;
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
