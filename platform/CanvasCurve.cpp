@@ -41,26 +41,45 @@ private:
 
 // A cubic piece from (X0, Y0) to (X3, Y3): halved (de Casteljau) while a
 // control point lies a quarter of the chord's taxicab length or more off the
-// chord (measured as the cross product with the chord), at most Level times.
+// chord (measured as the cross product with the chord), at most Level times;
+// the halves walked first to last. A second half waits on a stack while the
+// first is walked: it starts where the first ends, the point the walk
+// stands at then.
 void TWalker::Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3,
                     int Level)
 {
-  if (Level > 0) {
-    const double dx = X0 - X3, dy = Y0 - Y3;
-    const double len = 0.25 * (std::fabs(dx) + std::fabs(dy));
-    if (std::fabs(dx * (Y3 - Y1) - dy * (X3 - X1)) >= len || std::fabs(dx * (Y3 - Y2) - dy * (X3 - X2)) >= len) {
-      const double ax = (X3 + X2) * 0.5, ay = (Y3 + Y2) * 0.5;
-      const double bx = (X0 + X1) * 0.5, by = (Y0 + Y1) * 0.5;
-      const double cx = (X2 + X1) * 0.5, cy = (Y2 + Y1) * 0.5;
-      const double a2x = (ax + cx) * 0.5, a2y = (ay + cy) * 0.5;
-      const double b2x = (bx + cx) * 0.5, b2y = (by + cy) * 0.5;
-      const double mx = (a2x + b2x) * 0.5, my = (a2y + b2y) * 0.5;
-      Cubic(X0, Y0, bx, by, b2x, b2y, mx, my, Level - 1);
-      Cubic(mx, my, a2x, a2y, ax, ay, X3, Y3, Level - 1);
-      return;
+  struct TPiece {
+    double X1, Y1, X2, Y2, X3, Y3;
+    int Level;
+  };
+  TPiece waiting[8];  // at most one a level
+  int count = 0;
+  TPiece p{X1, Y1, X2, Y2, X3, Y3, Level};
+  double x0 = X0, y0 = Y0;
+  for (;;) {
+    if (p.Level > 0) {
+      const double dx = x0 - p.X3, dy = y0 - p.Y3;
+      const double len = 0.25 * (std::fabs(dx) + std::fabs(dy));
+      if (std::fabs(dx * (p.Y3 - p.Y1) - dy * (p.X3 - p.X1)) >= len ||
+          std::fabs(dx * (p.Y3 - p.Y2) - dy * (p.X3 - p.X2)) >= len) {
+        const double ax = (p.X3 + p.X2) * 0.5, ay = (p.Y3 + p.Y2) * 0.5;
+        const double bx = (x0 + p.X1) * 0.5, by = (y0 + p.Y1) * 0.5;
+        const double cx = (p.X2 + p.X1) * 0.5, cy = (p.Y2 + p.Y1) * 0.5;
+        const double a2x = (ax + cx) * 0.5, a2y = (ay + cy) * 0.5;
+        const double b2x = (bx + cx) * 0.5, b2y = (by + cy) * 0.5;
+        const double mx = (a2x + b2x) * 0.5, my = (a2y + b2y) * 0.5;
+        waiting[count++] = TPiece{a2x, a2y, ax, ay, p.X3, p.Y3, p.Level - 1};
+        p = TPiece{bx, by, b2x, b2y, mx, my, p.Level - 1};
+        continue;
+      }
     }
+    Segment(x0, y0, p.X3, p.Y3);
+    if (count == 0)
+      return;
+    x0 = p.X3;
+    y0 = p.Y3;
+    p = waiting[--count];
   }
-  Segment(X0, Y0, X3, Y3);
 }
 
 void TWalker::Path(const QPainterPath::Element* E, int n)
