@@ -14,20 +14,9 @@
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
+#include "model/network/TPipeRounding.h"
 #include "project/HesapFormulas.h"
 #include "project/HesapTables.h"
-
-namespace {
-/// Round(X) as a double: the nearest integer, halves to even. Below 2^63 in
-/// magnitude that is nearbyint's answer, with -0 made 0 as Round's integer
-/// makes it; NaN and larger values take Round's saturation.
-inline double RoundEvenValue(double X)
-{
-  const double r = std::nearbyint(X);
-  return std::fabs(r) < 9223372036854775808.0 ? r + 0.0 : static_cast<double>(Round(X));
-}
-double RoundEvenTo(double X, double Scale) { return RoundEvenValue(X * Scale) / Scale; }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Lengths and heights

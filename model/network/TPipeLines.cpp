@@ -17,14 +17,10 @@
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
+#include "model/network/TPipeRounding.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
 #include "project/TOxProjeData.h"
-
-namespace {
-double RoundEvenTo(double X, double Scale) { return static_cast<double>(Round(X * Scale)) / Scale; }
-double Rtd5(double X) { return RoundToDecimals(5, X); }
-} // namespace
 
 QString FormatLimitCheck(double Limit, double Value)
 {
@@ -76,14 +72,14 @@ double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, dou
       sum += s->FittingLossAt(sameRates(*s, q) ? *FirstVelocity : VelocityAt(*s, q, Length, Upstream));
     }
   }
-  return Rtd5(sum);
+  return RoundTo5(sum);
 }
 
 /// The line's friction loss with its length and upstream loss known.
 double FrictionLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream)
 {
   TPipePath* first = FirstOf(Segments);
-  return Rtd5((first ? first->LossPerMetreOn(Length, Upstream) : 0.0) * Length);
+  return RoundTo5((first ? first->LossPerMetreOn(Length, Upstream) : 0.0) * Length);
 }
 
 /// The line's pressure (the last segment's), 21 for no segment.
@@ -96,7 +92,7 @@ int32_t PressureOf(const std::vector<TPipePath*>& Segments)
 double CumulativeLossOf(const std::vector<TPipePath*>& Segments)
 {
   const TPipePath* first = FirstOf(Segments);
-  return Rtd5(first ? first->CumulativeLoss : 0.0);
+  return RoundTo5(first ? first->CumulativeLoss : 0.0);
 }
 
 const std::vector<TPipePath*> kNoSegments;
@@ -150,7 +146,7 @@ double TPipe::GetLineHeight(int32_t Line) const
   return RoundEvenTo(sum, 100.0);
 }
 
-double TPipe::GetLineHeightLoss(int32_t Line) const { return Rtd5(GetLineHeight(Line) * 0.049); }
+double TPipe::GetLineHeightLoss(int32_t Line) const { return RoundTo5(GetLineHeight(Line) * 0.049); }
 
 int32_t TPipe::GetLinePressure(int32_t Line) const { return PressureOf(LineSegments(Line)); }
 
@@ -290,14 +286,14 @@ double TPipe::GetLineTotalLoss(int32_t Line)
     flow = FlowAt(*first, inPass);
     LineRatesAt(*first, flow, length, upstream, velocity, perMetre);
   }
-  const double friction = Rtd5((first ? perMetre : 0.0) * length);
+  const double friction = RoundTo5((first ? perMetre : 0.0) * length);
   double total = 0;
   if (first && first->IsMediumPressure()) {
-    total = Rtd5(friction);
+    total = RoundTo5(friction);
   } else {
-    const double heightLoss = Rtd5(RoundEvenTo(height, 100.0) * 0.049);
+    const double heightLoss = RoundTo5(RoundEvenTo(height, 100.0) * 0.049);
     const double* firstVelocity = first && length > 0 ? &velocity : nullptr;
-    total = Rtd5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass));
+    total = RoundTo5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass));
   }
   for (TPipePath* s : segments)
     s->CumulativeLoss = upstream + total;
@@ -391,7 +387,7 @@ double TPipe::GetLossBeforeLine(int32_t Line)
 {
   const TLineEntry* e = LineEntry(Line);
   if (!e || !e->Head)
-    return Rtd5(0);
+    return RoundTo5(0);
   double total = 0;
   return e->Head->GetWayLosses(total, nullptr) - GetLineTotalLoss(Line);
 }

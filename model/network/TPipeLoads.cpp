@@ -25,6 +25,7 @@
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
+#include "model/network/TPipeRounding.h"
 #include "model/plan/IPlanProject.h"
 #include "project/HesapTables.h"
 #include "project/IPlan.h"
@@ -32,8 +33,6 @@
 namespace {
 
 TVane* AsVane(TPipePart* P) { return ClassCast<TVane>(P); }
-
-double Round2(double X) { return static_cast<double>(Round(X * 100.0)) / 100.0; }
 
 int32_t Column(const TPipe* Net) { return Net && Net->Project ? Net->Project->ConsumptionColumn() : 3; }
 
@@ -542,7 +541,7 @@ double InUnitFlow(TPipePath& S, bool InPass, F&& SumBelow)
   SettleSingles(t);
   t.ApplianceCount = t.MainCount();
   S.Appliances = t;
-  return Round2(ApplianceFlow(S, InPass));
+  return RoundEvenTo(ApplianceFlow(S, InPass), 100.0);
 }
 } // namespace
 
@@ -564,7 +563,7 @@ void SettleApplianceCount(TPipePath& S)
 double FlowAt(TPipePath& S, bool InPass)
 {
   const double base = S.FedByCounter ? ApplianceFlow(S, InPass) : SimultaneousFlow(S.LoadUnits, Column(S.Owner));
-  return Round2(std::max(base, 0.0) + S.ExtraFlow);
+  return RoundEvenTo(std::max(base, 0.0) + S.ExtraFlow, 100.0);
 }
 
 double TPipePath::GetFlow() { return FlowAt(*this, false); }
@@ -574,7 +573,7 @@ double TPipePath::GetFlowWithoutSideBuildings()
   if (FedByCounter)
     return GetFlow();
   const double base = SimultaneousFlow(LoadUnits - SideUnits, Column(Owner));
-  return Round2(std::max(base, 0.0) + ExtraFlow - SideExtraFlow);
+  return RoundEvenTo(std::max(base, 0.0) + ExtraFlow - SideExtraFlow, 100.0);
 }
 
 double TPipePath::GetMinLeafFlow()

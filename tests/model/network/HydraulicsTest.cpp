@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
 #include <vector>
 
 #include "cad/foundation/VRUtils.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/network/THatWay.h"
 #include "model/network/TPipeLookups.h"
+#include "model/network/TPipeRounding.h"
 #include "platform/FormatSettings.h"
 #include "project/HesapTables.h"
 #include "project/TOxProjeData.h"
@@ -144,6 +149,33 @@ TEST_F(HydraulicsTest, BothRatesAtOnceAreTheTableWalksInAnyOrder)
   for (size_t start = 0; start < 3; ++start)
     for (size_t i = start; i < questions.size(); i += 3)
       ask(questions[i]);
+}
+
+TEST(LineRoundingTest, InlineRoundingsGiveTheLibraryAnswersBitForBit)
+{
+  // Halves at each place rounded to and their neighbours, both signs and
+  // zeros, values rounding to -0, the 2^52 and 2^63 edges after scaling,
+  // subnormals, infinities and NaNs.
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values{0.0, -0.0, 0.000005, -0.000005, 0.000015, -0.000025, 1.234565, -1.234565, 0.005,
+                             -0.005, 0.015, -0.015, 0.00005, -0.00005, 0.001, -0.001, 0.0004, -0.0004,
+                             2.5e-6, -4.9e-6, 45035996273.70496, -45035996273.70496, 45035996273.70495,
+                             92233720368547758.08, -92233720368547758.08, 922337203685477.5808, 1e300, -1e300,
+                             std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(), inf,
+                             -inf, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  for (size_t i = 0, n = values.size(); i < n; ++i)
+    if (std::isfinite(values[i]))
+      for (double toward : {inf, -inf})
+        values.push_back(std::nextafter(values[i], toward));
+  auto bits = [](double X) { return std::bit_cast<uint64_t>(X); };
+  for (double x : values) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << x);
+    EXPECT_EQ(bits(RoundTo5(x)), bits(RoundToDecimals(5, x)));
+    for (double scale : {100.0, 10000.0, 100000.0}) {
+      EXPECT_EQ(bits(RoundEvenTo(x, scale)), bits(static_cast<double>(Round(x * scale)) / scale)) << scale;
+      EXPECT_EQ(bits(RoundEvenValue(x * scale)), bits(static_cast<double>(Round(x * scale)))) << scale;
+    }
+  }
 }
 
 TEST_F(HydraulicsTest, LossPerMetreAndVelocityBranches)
