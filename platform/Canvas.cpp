@@ -804,6 +804,7 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
       uint32_t& px = pixel(X, Y);
       px = rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(rop, pen, px);
     };
+    // Two walks, so that a solid line asks nothing of a pattern per step.
     if (!on) {
       for (int64_t i = first; i <= last; ++i, advance(wx), advance(wy)) {
         const int64_t x = ax + sx * wx.Q, y = ay + sy * wy.Q;
@@ -841,7 +842,8 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
 
 // One-pixel lines on a 32-bit image are written straight into its pixels:
 // the painter would spend far longer per point, and a trace must cost no more
-// than its own pixels.
+// than its own pixels. Lines under no clip or one rectangle are set by
+// ThinLine itself; this is the way under a clip of several rectangles.
 void TPainterCanvas::PutPixels()
 {
   QImage& img = *d->Image;

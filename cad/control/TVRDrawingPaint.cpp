@@ -1271,7 +1271,6 @@ bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TF
 void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
 {
   CompactGrips();
-  // One map for all the points (WorldToSurface's, inline).
   CollectGripAreas(fGrips, fSelection, ViewSurfaceMap(*this), fBackground.width(), fBackground.height(), false, Out);
 }
 
@@ -1298,9 +1297,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   auto keep = [&] {
     fGripRects.clear();
     CopyIntoLargeImage(fGuided, fBackground);
-    size_t none = 0;
-    if (!collectBoxing() && fGripRects.size() > MaxGripRects)
-      BoxRects(fGripRects, none);
+    collectBoxing();
   };
   // The view's own screen copy (none while the drawing paints on a host's
   // canvas), asked for when it is needed.

@@ -12,6 +12,8 @@ class TFigure;
 class TVRDrawing;
 
 /// One grip of a selected figure: owner, kind, index and world position.
+/// A grip's place is used again for a later grip: TVRDrawing::AddModPoint
+/// sets every field, so a field added here must be set there too.
 class TModPoint {
 public:
   TModPoint() = default;

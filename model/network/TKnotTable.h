@@ -10,6 +10,13 @@
 
 class TPipeKnot;
 
+/// The home slot of address P in an open table of Mask + 1 slots (a power
+/// of two): the address's bits mixed by one multiplication.
+inline size_t AddressHome(const void* P, size_t Mask)
+{
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(P) * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
+}
+
 template <class TValue>
 class TKnotTable {
 public:
@@ -71,10 +78,7 @@ public:
   }
 
 private:
-  size_t Home(const TPipeKnot* K) const
-  {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(K) * 0x9E3779B97F4A7C15ull) >> 32) & (fKeys.size() - 1);
-  }
+  size_t Home(const TPipeKnot* K) const { return AddressHome(K, fKeys.size() - 1); }
 
   std::vector<const TPipeKnot*> fKeys;
   std::vector<TValue> fValues;

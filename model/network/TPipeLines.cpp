@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cad/foundation/VRTypes.h"
-#include "cad/foundation/VRUtils.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"

@@ -22,7 +22,6 @@
 #include <memory>
 #include <span>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,11 +36,6 @@ class TPlanWalls;
 struct TPipe::TLookups {
   template <class T>
   struct THints {
-    /// Item and its index, open-addressed on the item's address in a table
-    /// of a power of two slots, at least twice the list (a null item is an
-    /// empty slot).
-    std::vector<std::pair<const T*, int32_t>> Slot;
-
     int32_t IndexIn(const std::vector<std::unique_ptr<T>>& List, const T* Item)
     {
       if (!Item)
@@ -51,17 +45,17 @@ struct TPipe::TLookups {
       size_t size = 16;
       while (size < 2 * List.size())
         size *= 2;
-      Slot.assign(size, {nullptr, -1});
+      fSlots.assign(size, {nullptr, -1});
       const size_t mask = size - 1;
       for (size_t i = 0; i < List.size(); ++i) {
         const T* item = List[i].get();
         if (!item)
           continue;
         size_t s = Home(item, mask);
-        while (Slot[s].first && Slot[s].first != item)
+        while (fSlots[s].first && fSlots[s].first != item)
           s = (s + 1) & mask;
-        if (!Slot[s].first)
-          Slot[s] = {item, static_cast<int32_t>(i)};
+        if (!fSlots[s].first)
+          fSlots[s] = {item, static_cast<int32_t>(i)};
       }
       return Probe(List, Item);
     }
@@ -70,11 +64,11 @@ struct TPipe::TLookups {
     /// rebuilt).
     int32_t Probe(const std::vector<std::unique_ptr<T>>& List, const T* Item) const
     {
-      if (Slot.empty())
+      if (fSlots.empty())
         return -1;
-      const size_t mask = Slot.size() - 1;
+      const size_t mask = fSlots.size() - 1;
       for (size_t s = Home(Item, mask);; s = (s + 1) & mask) {
-        const auto& [item, at] = Slot[s];
+        const auto& [item, at] = fSlots[s];
         if (item == Item) {
           const auto i = static_cast<size_t>(at);
           return i < List.size() && List[i].get() == Item ? at : -1;
@@ -85,10 +79,11 @@ struct TPipe::TLookups {
     }
 
   private:
-    static size_t Home(const T* Item, size_t Mask)
-    {
-      return static_cast<size_t>((reinterpret_cast<uintptr_t>(Item) * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
-    }
+    static size_t Home(const T* Item, size_t Mask) { return AddressHome(Item, Mask); }
+    /// Item and its index, open-addressed on the item's address in a table
+    /// of a power of two slots, at least twice the list (a null item is an
+    /// empty slot).
+    std::vector<std::pair<const T*, int32_t>> fSlots;
   };
 
   THints<TPipeKnot> KnotHints;

@@ -20,8 +20,8 @@ inline double RoundEvenValue(double X)
 inline double RoundEvenTo(double X, double Scale) { return RoundEvenValue(X * Scale) / Scale; }
 
 /// RoundToDecimals(5, X), bit for bit, in fewer steps: a value that is no
-/// number, or too large to have five decimals, comes back unchanged; below
-/// 2^52 the integer conversion truncates as trunc does.
+/// number, or too large to have five decimals, comes back unchanged; with
+/// |X * 1e5| below 2^52 the integer conversion truncates as trunc does.
 inline double RoundTo5(double X)
 {
   const double scaled = X * 1e5;

@@ -817,6 +817,10 @@ TEST(Canvas, DashedOnePixelLinesSetTheirPatternsPixelsOnEveryImageAndUnderEveryC
         pixels.push_back(TPoint{x, Y});
     return pixels;
   };
+  auto both = [](std::vector<TPoint> A, const std::vector<TPoint>& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+  };
   struct Case {
     const char* name;
     TPenStyle style;
@@ -834,6 +838,10 @@ TEST(Canvas, DashedOnePixelLinesSetTheirPatternsPixelsOnEveryImageAndUnderEveryC
       {"dots round a corner and back", psDot, {{0, 1}, {10, 1}, {10, 5}, {0, 5}},
        {{0, 1}, {1, 1}, {2, 1}, {6, 1}, {7, 1}, {8, 1}, {10, 3}, {10, 4}, {10, 5}, {6, 5}, {5, 5}, {4, 5}}},
       {"dots slanted", psDot, {{0, 0}, {12, 6}}, {{0, 0}, {1, 1}, {2, 1}, {6, 3}, {7, 4}, {8, 4}}},
+      // The middle line misses the surface: the pattern goes on from where
+      // the first left it (80 % 6 = 2), not from past the missed line.
+      {"dots off the surface, past it and back", psDot, {{-40, 1}, {40, 1}, {40, 4}, {0, 4}},
+       both(row(1, "001110001110001110001110"), row(4, "000011100011100011100011"))},
   };
   // A rectangle, a round region, and the rectangle with one far off the
   // surface (two rectangles: the canvas cannot take it as a rectangle).

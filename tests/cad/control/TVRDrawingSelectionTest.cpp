@@ -309,8 +309,9 @@ TEST_F(TVRDrawingSelectionTest, RemovedGripsLeaveTheOthersInTheirOrder)
 TEST_F(TVRDrawingSelectionTest, AGripMadeWhereARemovedOneWasStartsAsANewGrip)
 {
   TLine* a = AddTestLine(10, 10, 50, 10);
-  // The fields a grip is not made with, changed as the blink and the
-  // detail window change them.
+  TLine* b = AddTestLine(10, 30, 50, 30);
+  // The fields a grip is not made with: the shown flag (the blink changes
+  // it) and the height.
   auto spoil = [](TModPoint* G) {
     G->Visible = false;
     G->Z = 7;
@@ -319,7 +320,7 @@ TEST_F(TVRDrawingSelectionTest, AGripMadeWhereARemovedOneWasStartsAsANewGrip)
   for (const bool last : {false, true}) {
     SCOPED_TRACE(last ? "the last grip removed" : "another grip left");
     TModPoint* keep = last ? nullptr : D->AddModPoint(a, 1, false, false, 0, 0, 0, 0, 0, 3, clBlue, 0);
-    TModPoint* old = D->AddModPoint(a, 2, true, true, 4, 5, 6, 1, 2, 9, clRed, 3);
+    TModPoint* old = D->AddModPoint(b, 2, true, true, 4, 5, 6, 1, 2, 9, clRed, 3);
     spoil(old);
     D->RemoveModPoint(old);
     TModPoint* g = D->AddModPoint(a, 1, false, false, 0, 0, 1, 10, 20, 3, clBlue, 0);

@@ -260,7 +260,7 @@ TEST_F(NetworkQueries, ListPositionsFollowEveryChangeOfTheList)
          paths.insert(paths.begin(), std::move(out.back()));
          out.pop_back();
        }},
-      {"grown past twice the table", [&] {
+      {"grown past the table", [&] {
          for (int i = 0; i < 100; ++i)
            Segment({10.0 * i, 50, 0}, {10.0 * i + 5, 50, 0});
        }},
