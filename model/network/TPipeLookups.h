@@ -325,6 +325,35 @@ struct TPipe::TLookups {
   std::vector<std::unique_ptr<THatWay>> SortedWays;
   /// The split's byte per line number (in-unit, side-building valve).
   std::vector<uint8_t> LineFacts;
+  /// What the last split read and made (TPipeNumbering.cpp): the line
+  /// facts, each listed way's kind before and after, its line count, all
+  /// their lines in turn, and each kept new way in the order made: the
+  /// listed way it is half of, which half and where it begins, its
+  /// side-building mark and its parent's place among the ways before their
+  /// ordering (-1: none). A split over the same ways and facts makes these
+  /// again without the prefix tests. Valid only when every way was the
+  /// network's own, without a parent, and every line had its facts.
+  struct TSplitKept {
+    struct TListed {
+      uint32_t Size;
+      uint8_t KindIn, KindOut;
+    };
+    struct TMade {
+      int32_t From, Parent;
+      uint32_t At;
+      bool Unit, Side;
+    };
+    bool Valid = false;
+    std::vector<uint8_t> Facts;
+    std::vector<int32_t> Lines;
+    std::vector<TListed> Listed;
+    std::vector<TMade> Made;
+    /// The ways of Net and Facts are what the last split read.
+    bool Repeats(const TPipe& Net, const std::vector<uint8_t>& Facts) const;
+    /// The kinds and kept new ways the last split made, on Net's ways.
+    void Remake(TPipe& Net, TLookups& Lookups) const;
+  };
+  TSplitKept SplitKept;
 
   /// The part index of a calculation (TPipe::BeginPartIndex): per knot the
   /// last consumption valve, the first valve and the first meter with the

@@ -875,6 +875,96 @@ private:
 };
 } // namespace
 
+namespace {
+// The order in which SortListByKey leaves items whose keys are all equal:
+// its partition compares nothing then and swaps the range's items pairwise
+// from both ends inwards (a reversal), leaving out the middle one of an
+// odd count, and sorts the two parts on either side the same way. Order[k]
+// is the index of the item that comes k-th.
+void EqualKeysOrder(std::vector<int32_t>& Order)
+{
+  std::iota(Order.begin(), Order.end(), 0);
+  if (Order.size() < 2)
+    return;
+  // The parts still to order (they are disjoint: the order they are taken
+  // in does not matter); about log2 of the count of them at a time.
+  std::vector<std::pair<size_t, size_t>> parts{{0, Order.size() - 1}};
+  while (!parts.empty()) {
+    auto [lo, hi] = parts.back();
+    parts.pop_back();
+    while (lo < hi) {
+      const auto from = Order.begin() + static_cast<std::ptrdiff_t>(lo);
+      std::reverse(from, from + static_cast<std::ptrdiff_t>(hi - lo) + 1);
+      const size_t count = hi - lo + 1;
+      const size_t i = lo + (count + 1) / 2; // the second part's first item
+      const size_t j = lo + count / 2; // one past the first part's last item
+      if (i < hi)
+        parts.emplace_back(i, hi);
+      if (j < lo + 2)
+        break;
+      hi = j - 1;
+    }
+  }
+}
+
+// Orders the ways as the split's sort with the key 0 for every way does:
+// the order depends on their count alone (Order is made again when the
+// count changes). Sorted is the buffer they move through.
+void OrderByCount(std::vector<std::unique_ptr<THatWay>>& Ways, std::vector<int32_t>& Order,
+                  std::vector<std::unique_ptr<THatWay>>& Sorted)
+{
+  const size_t n = Ways.size();
+  if (n < 2)
+    return;
+  if (Order.size() != n) {
+    Order.resize(n);
+    EqualKeysOrder(Order);
+  }
+  Sorted.clear();
+  for (const int32_t i : Order)
+    Sorted.push_back(std::move(Ways[static_cast<size_t>(i)]));
+  Ways.swap(Sorted);
+  Sorted.clear();
+}
+} // namespace
+
+bool TPipe::TLookups::TSplitKept::Repeats(const TPipe& Net, const std::vector<uint8_t>& F) const
+{
+  if (!Valid || Listed.size() != Net.Ways.size() || Facts != F)
+    return false;
+  const int32_t* lines = Lines.data();
+  for (size_t i = 0; i < Listed.size(); ++i) {
+    const THatWay& w = *Net.Ways[i];
+    const TListed& r = Listed[i];
+    if (w.Pipe != &Net || w.ParentWay || w.Kind != r.KindIn || w.Lines.size() != r.Size ||
+        !std::equal(w.Lines.begin(), w.Lines.end(), lines))
+      return false;
+    lines += r.Size;
+  }
+  return true;
+}
+
+void TPipe::TLookups::TSplitKept::Remake(TPipe& Net, TLookups& Lookups) const
+{
+  const size_t listed = Net.Ways.size();
+  for (size_t i = 0; i < listed; ++i)
+    Net.Ways[i]->Kind = Listed[i].KindOut;
+  for (const TMade& m : Made) {
+    std::unique_ptr<THatWay> w = Lookups.TakeWay(Net);
+    const TWayLines& from = Net.Ways[static_cast<size_t>(m.From)]->Lines;
+    w->Kind = m.Unit ? 2 : 1;
+    if (m.Unit)
+      w->Lines.TakePart(from, m.At, from.size() - m.At);
+    else
+      w->Lines.TakePart(from, 0, m.At);
+    w->SideBuilding = m.Side;
+    Net.Ways.push_back(std::move(w));
+  }
+  for (size_t k = 0; k < Made.size(); ++k)
+    if (Made[k].Parent >= 0)
+      Net.Ways[listed + k]->ParentWay = Net.Ways[static_cast<size_t>(Made[k].Parent)].get();
+}
+
 void TPipe::SplitWays()
 {
   TLookups& l = Lookups();
@@ -888,19 +978,42 @@ void TPipe::SplitWays()
       if (const TLineEntry* e = LineEntry(static_cast<int32_t>(i)))
         facts[i] = static_cast<uint8_t>((e->Head && e->Head->LineCategory == 1 ? 1 : 0) | (e->SideVane ? 2 : 0));
   }
+  // The same ways over the same facts: the kinds and new ways the last
+  // split made, in the same order.
+  TLookups::TSplitKept& last = l.SplitKept;
+  if (last.Repeats(*this, facts)) {
+    last.Remake(*this, l);
+    OrderByCount(Ways, l.WayOrder, l.SortedWays);
+    return;
+  }
+  // Some line without its facts (above MaxLineNo or below 0): not kept.
+  bool allFacts = true;
   auto factsOf = [&](int32_t L) -> uint8_t {
     if (L >= 0 && static_cast<size_t>(L) < facts.size())
       return facts[static_cast<size_t>(L)];
+    allFacts = false;
     return static_cast<uint8_t>((GetLineCategory(L) == 1 ? 1 : 0) | (GetLineSideBuildingVane(L) ? 2 : 0));
   };
+  // This split is kept for the next one (the facts, each listed way and
+  // every new way, kept or not, as it is made).
+  last.Valid = false;
+  bool keep = true;
+  last.Facts = facts;
+  last.Lines.clear();
+  last.Listed.clear();
+  last.Made.clear();
 
   // 1. Riser and in-unit halves of every total way, in list order (the
   // ways' Classify and SplitInto over the lines' facts).
   std::vector<std::unique_ptr<THatWay>> made;
   made.reserve(2 * Ways.size());
-  for (auto& w : Ways) {
+  for (size_t at = 0; at < Ways.size(); ++at) {
+    const std::unique_ptr<THatWay>& w = Ways[at];
     int32_t first = 0;
     const bool own = w->Pipe == this;
+    keep = keep && own && !w->ParentWay;
+    last.Listed.push_back(TLookups::TSplitKept::TListed{static_cast<uint32_t>(w->Lines.size()), w->Kind, 0});
+    last.Lines.insert(last.Lines.end(), w->Lines.begin(), w->Lines.end());
     // Whether a line before the first in-unit one, and one from it on, ends
     // at a side-building valve.
     bool sideBefore = false;
@@ -933,23 +1046,28 @@ void TPipe::SplitWays()
       }
       w->Kind = inside && outside ? 0 : (outside ? 1 : 2);
     }
+    last.Listed.back().KindOut = w->Kind;
     if (w->Kind != 0 || w->Lines.empty())
       continue;
     std::unique_ptr<THatWay> riser = l.TakeWay(*this);
     std::unique_ptr<THatWay> unit = l.TakeWay(*this);
     riser->Kind = 1;
     unit->Kind = 2;
+    // The halves are the two parts of the way's range of lines.
+    const size_t split = std::min(w->Lines.size(), static_cast<size_t>(std::max(first, 0)));
     if (!own) {
       w->SplitInto(first, *riser, *unit);
     } else {
-      // The halves are the two parts of the way's range of lines.
-      const size_t at = std::min(w->Lines.size(), static_cast<size_t>(std::max(first, 0)));
-      riser->Lines.TakePart(w->Lines, 0, at);
-      unit->Lines.TakePart(w->Lines, at, w->Lines.size() - at);
+      riser->Lines.TakePart(w->Lines, 0, split);
+      unit->Lines.TakePart(w->Lines, split, w->Lines.size() - split);
       riser->SideBuilding = sideBefore;
       unit->SideBuilding = sideFrom;
       unit->ParentWay = riser.get();
     }
+    const auto from = static_cast<int32_t>(at);
+    const auto at32 = static_cast<uint32_t>(split);
+    last.Made.push_back(TLookups::TSplitKept::TMade{from, -1, at32, false, sideBefore});
+    last.Made.push_back(TLookups::TSplitKept::TMade{from, -1, at32, true, sideFrom});
     made.push_back(std::move(riser));
     made.push_back(std::move(unit));
   }
@@ -1019,10 +1137,9 @@ void TPipe::SplitWays()
   kept.Reserve(Ways);
   for (size_t i = 0; i < Ways.size(); ++i)
     kept.Add(*Ways[i], static_cast<int32_t>(i));
-  auto covered = [&](const THatWay& W, uint64_t Key) -> THatWay* {
-    const int32_t j =
-        kept.FirstHolder(Key, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
-    return j >= 0 ? Ways[static_cast<size_t>(j)].get() : nullptr;
+  // The place in Ways of the first way that covers W; -1 when none.
+  auto covered = [&](const THatWay& W, uint64_t Key) -> int32_t {
+    return kept.FirstHolder(Key, [&](int32_t J) { return W.IsPrefixOf(*Ways[static_cast<size_t>(J)]); });
   };
   // No unmarked new way begins another new way (a longer one marks it; an
   // equal earlier one is itself marked), so only the ways listed before the
@@ -1040,16 +1157,25 @@ void TPipe::SplitWays()
   };
   std::vector<TGone> gone;
   gone.reserve(made.size());
+  // The kept new ways' places in Ways (-1: dropped); the new ways come in
+  // pairs, the riser way first, whose parent is the riser way while kept.
+  std::vector<int32_t> madeAt(made.size(), -1);
+  size_t keptMade = 0;
   for (size_t i = 0; i < made.size(); ++i) {
     std::unique_ptr<THatWay>& w = made[i];
     madeWays[i] = w.get();
-    if (w->Redundant || covered(*w, keys[i])) {
+    if (w->Redundant || covered(*w, keys[i]) >= 0) {
       gone.push_back(TGone{w.get(), static_cast<int32_t>(i)});
       dropped.push_back(std::move(w));
       continue;
     }
+    madeAt[i] = static_cast<int32_t>(Ways.size());
+    TLookups::TSplitKept::TMade m = last.Made[i];
+    m.Parent = m.Unit ? madeAt[i - 1] : -1;
+    last.Made[keptMade++] = m;
     Ways.push_back(std::move(w));
   }
+  last.Made.resize(keptMade);
   // An in-unit way whose riser way was dropped follows the kept way that
   // begins with that riser way's lines; there always is one.
   auto byWay = [](const TGone& A, const TGone& B) { return std::less<const THatWay*>()(A.Way, B.Way); };
@@ -1081,31 +1207,19 @@ void TPipe::SplitWays()
         kept.Add(*Ways[i], static_cast<int32_t>(i));
   for (const TOrphan& o : orphans) {
     const auto p = static_cast<size_t>(o.Parent);
-    THatWay* cover = covered(*madeWays[p], keys[p]);
-    if (!cover && !extended)
-      cover = madeWays[static_cast<size_t>(groups[static_cast<size_t>(groups[p].First)].Last)];
-    Ways[o.At]->ParentWay = cover;
+    int32_t cover = covered(*madeWays[p], keys[p]);
+    if (cover < 0 && !extended)
+      cover = madeAt[static_cast<size_t>(groups[static_cast<size_t>(groups[p].First)].Last)];
+    Ways[o.At]->ParentWay = cover >= 0 ? Ways[static_cast<size_t>(cover)].get() : nullptr;
+    if (o.At >= listed)
+      last.Made[o.At - listed].Parent = cover;
   }
   for (auto& d : dropped)
     l.GiveBack(std::move(d));
+  last.Valid = keep && allFacts;
 
-  // 4. Every way has the key 0: the sort routine alone orders them
-  // (SortListByKey), so the order depends on the count alone; it is made
-  // once per count and kept.
-  const size_t n = Ways.size();
-  if (n < 2)
-    return;
-  if (l.WayOrder.size() != n) {
-    l.WayOrder.resize(n);
-    std::iota(l.WayOrder.begin(), l.WayOrder.end(), 0);
-    SortListByKey(l.WayOrder, [](int32_t, int32_t) { return 0.0; });
-  }
-  std::vector<std::unique_ptr<THatWay>>& sorted = l.SortedWays;
-  sorted.clear();
-  for (const int32_t i : l.WayOrder)
-    sorted.push_back(std::move(Ways[static_cast<size_t>(i)]));
-  Ways.swap(sorted);
-  sorted.clear();
+  // 4. Every way has the key 0: the sort alone orders them.
+  OrderByCount(Ways, l.WayOrder, l.SortedWays);
 }
 
 void TPipe::RenumberFromConsumptionVanes()

@@ -5,7 +5,10 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <tuple>
 
+#include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/THatWay.h"
 #include "model/network/TPipe.h"
@@ -415,6 +418,99 @@ TEST_F(WaysTest, SplitHalvesAnswerTheSameWhetherTheLinesAreNumberedOrNot)
             EXPECT_NE(Find(1, Lines(w->ParentWay->Lines.begin(), w->ParentWay->Lines.end())), nullptr);
           }
       }
+}
+
+TEST_F(WaysTest, ASplitAgainFollowsEveryChangeOfWhatItReads)
+{
+  // Lines 5-7 are in-unit; line 6 ends at a side-building valve.
+  MakeLines(7, {5, 6, 7});
+  Net->AddPart(std::make_unique<TVane>(Net.get(), Net->Paths[5].get(), uint8_t{4}));
+  Net->InvalidateLineIndex();
+  // Each way's kind, lines, side-building mark and parent's kind and lines.
+  using Outcome = std::vector<std::tuple<int, Lines, bool, int, Lines>>;
+  auto split = [&](const std::vector<Lines>& Ways, uint8_t EmptyKind) {
+    Net->Ways.clear();
+    for (const Lines& l : Ways)
+      Way(l)->Kind = l.empty() ? EmptyKind : 0;
+    Net->SplitWays();
+    Outcome out;
+    for (const auto& w : Net->Ways) {
+      const THatWay* p = w->ParentWay;
+      out.emplace_back(w->Kind, Lines(w->Lines.begin(), w->Lines.end()), w->SideBuilding, p ? p->Kind : -1,
+                       p ? Lines(p->Lines.begin(), p->Lines.end()) : Lines{});
+    }
+    return out;
+  };
+  auto setCategory = [&](int32_t Line, uint8_t Category) {
+    Net->Paths[static_cast<size_t>(Line - 1)]->LineCategory = Category;
+    Net->InvalidateLineIndex();
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Lines> Before, After;
+    std::function<void()> Change, Undo;
+    uint8_t EmptyKindAfter = 0;
+    int32_t MaxLine = 7;
+  };
+  const std::vector<Lines> three = {{1, 2, 5, 6}, {1, 2, 5, 7}, {1, 2, 3}};
+  const std::vector<Case> cases = {
+      {"the same ways again", three, three, nullptr, nullptr},
+      {"a line becomes in-unit", three, three, [&] { setCategory(3, 1); }, [&] { setCategory(3, 0); }},
+      {"a side-building valve at another line", three, three,
+       [&] {
+         Net->AddPart(std::make_unique<TVane>(Net.get(), Net->Paths[6].get(), uint8_t{4}));
+         Net->InvalidateLineIndex();
+       },
+       [&] {
+         Net->Parts.pop_back();
+         Net->InvalidateLineIndex();
+       }},
+      {"one line of a way differs", {{1, 2, 5, 6}, {1, 2, 3}}, {{1, 3, 5, 6}, {1, 2, 3}}, nullptr, nullptr},
+      {"one way more", {{1, 2, 5, 6}}, {{1, 2, 5, 6}, {1, 2, 5, 7}}, nullptr, nullptr},
+      {"an empty way of another kind", {{1, 2, 5, 6}, {}}, {{1, 2, 5, 6}, {}}, nullptr, nullptr, 1},
+      {"a line above the numbered ones changes", {{1, 2, 7}}, {{1, 2, 7}}, [&] { setCategory(7, 0); },
+       [&] { setCategory(7, 1); }, 0, 6},
+  };
+  for (const Case& c : cases)
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (shared ? ", lines in the network's list" : ", lines of their own"));
+      SharedLines = shared;
+      Net->MaxLineNo = c.MaxLine;
+      split(c.Before, 0);
+      if (c.Change)
+        c.Change();
+      const Outcome again = split(c.After, c.EmptyKindAfter);
+      // A split after one of no ways reads everything afresh.
+      split({}, 0);
+      const Outcome fresh = split(c.After, c.EmptyKindAfter);
+      EXPECT_EQ(again, fresh);
+      EXPECT_EQ(split(c.After, c.EmptyKindAfter), fresh);
+      if (c.Undo)
+        c.Undo();
+    }
+}
+
+TEST_F(WaysTest, WaysComeInTheOrderOfTheSortForEveryCount)
+{
+  // Riser ways only: none is split or dropped, the sort with the key 0 for
+  // every way alone orders them.
+  MakeLines(700, {});
+  Net->MaxLineNo = 700;
+  for (const int32_t count :
+       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 31, 32, 33, 100, 255, 256, 257, 699}) {
+    SCOPED_TRACE(count);
+    Net->Ways.clear();
+    for (int32_t line = 1; line <= count; ++line)
+      Way({line});
+    Net->SplitWays();
+    std::vector<int32_t> expected(static_cast<size_t>(count));
+    std::iota(expected.begin(), expected.end(), 1);
+    SortListByKey(expected, [](int32_t, int32_t) { return 0.0; });
+    Lines order;
+    for (const auto& w : Net->Ways)
+      order.push_back(w->Lines.front());
+    EXPECT_EQ(order, expected);
+  }
 }
 
 TEST_F(WaysTest, PruningDropsEmptyAndStaleWays)
