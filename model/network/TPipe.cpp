@@ -640,10 +640,12 @@ void TPipe::MoveCountersToEnd()
   size_t first = Parts.size();
   while (first > 0 && isMeter(*Parts[first - 1]))
     --first;
-  bool moves = false;
-  for (size_t i = 0; i < first && !moves; ++i)
-    moves = isMeter(*Parts[i]);
-  if (!moves) {
+  // The first meter before those (first when none).
+  size_t early = 0;
+  while (early < first && !isMeter(*Parts[early]))
+    ++early;
+  if (early == first) {
+    bool moves = false;
     int64_t last = INT64_MIN;
     for (size_t i = first; i < Parts.size() && !moves; ++i) {
       const int64_t key = CounterSortKey(*Parts[i], i);
@@ -653,9 +655,11 @@ void TPipe::MoveCountersToEnd()
     if (!moves)
       return;
   }
-  // The other parts close up in place, in their order.
-  size_t others = 0;
-  for (size_t i = 0; i < Parts.size(); ++i) {
+  // The other parts close up in place, in their order (those before the
+  // first meter stay where they are).
+  size_t others = early;
+  meters.reserve(Parts.size() - early);
+  for (size_t i = early; i < Parts.size(); ++i) {
     if (isMeter(*Parts[i])) {
       const int64_t key = CounterSortKey(*Parts[i], i);
       meters.push_back({key, std::move(Parts[i])});
