@@ -895,6 +895,10 @@ public:
   void MarkUnitEntries();
   /// WallCrossings of every segment with the normal walls of its plans.
   void CollectWallCrossings();
+  /// The wall S enters through on its plans (the first outside wall it
+  /// crosses, else the last wall crossed; nullptr when none); inside a
+  /// recalculation a segment that crosses none is noted for the wall crossings.
+  TNetPath* EntryWallOf(const TPipePath* S, class TPlanWalls& Walls);
   /// Every sample of the segment (every 6 units from its start, its end
   /// last) lies within 5 of a wall face or a column or beam, on every plan
   /// it shows on.

@@ -410,6 +410,15 @@ std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const
   return {plans.begin(), plans.end()};
 }
 
+TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls)
+{
+  TLookups& l = Lookups();
+  const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, S) : -1;
+  TNetPath* w = EntryWall(at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, S), Walls, S);
+  Walls.NoteCrossesNone(at, Paths.size(), !w);
+  return w;
+}
+
 void TPipe::MarkBuildingEntry(TPipePath* R)
 {
   if (!R)
@@ -421,10 +430,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
-    TLookups& l = Lookups();
-    const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, s) : -1;
-    TNetPath* w = EntryWall(at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, s), walls, s);
-    walls.NoteCrossesNone(at, Paths.size(), !w);
+    TNetPath* w = EntryWallOf(s, walls);
     if (!w || s->Buried || (w->Exterior != 0) == (w->GardenWall != 0))
       return true;
     const TDoublePoint a = StartOf(s);
@@ -508,13 +514,11 @@ void TPipe::MarkUnitEntries()
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, s) : -1;
-      const std::span<TNet* const> plans = at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, s);
-      TNetPath* w = EntryWall(plans, walls, s);
-      walls.NoteCrossesNone(at, Paths.size(), !w);
+      TNetPath* w = EntryWallOf(s, walls);
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
-        for (TNet* plan : plans) {
+        // The segment's plans, asked again only where it crosses a wall.
+        for (TNet* plan : l.PlansOf(*this, s)) {
           unit = UnitAt(plan, b);
           if (unit && (unit->UnitKind == ukFlat || unit->UnitKind == ukShop))
             break;

@@ -140,6 +140,28 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
   ExpectAnchor(s->WallCrossings[1], 100, 70);
 }
 
+TEST_F(PlanWalkTest, EachSegmentsCrossingsAreItsOwnAmongNeighboursThatCrossNone)
+{
+  // In list order the segments alternate: none, the bottom wall, none, the
+  // top wall, none. The entry walks find which cross no wall; the line
+  // analysis then asks only the others.
+  Bottom->Exterior = 0;
+  Bottom->GardenWall = 0;
+  TPipePath* s1 = To(Root, 100, -40);
+  TPipePath* s2 = To(s1->Knot2, 100, 50);
+  TPipePath* s3 = To(s2->Knot2, 150, 50);
+  TPipePath* s4 = To(s3->Knot2, 150, 150);
+  TPipePath* s5 = To(s4->Knot2, 180, 150);
+  Net->Recalculate(true, false);
+  const std::vector<size_t> expected{0, 1, 0, 1, 0};
+  std::vector<size_t> got;
+  for (const TPipePath* s : {s1, s2, s3, s4, s5})
+    got.push_back(s->WallCrossings.size());
+  ASSERT_EQ(got, expected);
+  ExpectAnchor(s2->WallCrossings[0], 100, 0);
+  ExpectAnchor(s4->WallCrossings[0], 150, 100);
+}
+
 TEST_F(PlanWalkTest, AWallLongerThanTheGridsCellsIsStillCrossed)
 {
   // Twelve short walls make the wall grid's cells small; the long diagonal
