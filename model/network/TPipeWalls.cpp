@@ -48,7 +48,7 @@ struct TGridWall {
 /// bounds (grown by half its thickness) cover.
 class TWallGrid {
 public:
-  explicit TWallGrid(const TNet& Plan)
+  explicit TWallGrid(const TNet& Plan) : NoStructs(Plan.Structs.empty())
   {
     bool grown = true;
     for (const auto& p : Plan.Paths) {
@@ -188,6 +188,8 @@ public:
   double MaxHalfThickness = 0;
   /// Some wall is a straight normal wall.
   bool AnyStraightNormal = false;
+  /// The plan has no column or beam.
+  bool NoStructs;
   /// Every straight normal wall is Bounded.
   bool NormalsBounded = true;
   /// At most 16 walls, none with a negative thickness: the crossings test
@@ -363,22 +365,20 @@ bool FartherThan(const TGridWall& W, const TDoublePoint& P, double R)
 }
 
 /// The distance from the plan entry P to the nearest straight normal wall's
-/// face; false when the plan has no such wall within Reach of P.
-bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint& P, double Reach, double& Face,
-                         bool& AnyWall)
+/// face among the grid's walls; false when there is no such wall within
+/// Reach of P.
+bool NearestFaceDistance(const TWallGrid& Grid, const TDoublePoint& P, double Reach, double& Face)
 {
-  const TWallGrid& grid = Walls.Of(Plan);
-  AnyWall = grid.AnyStraightNormal;
-  if (!AnyWall)
+  if (!Grid.AnyStraightNormal)
     return false;
-  const double r = Reach + grid.MaxHalfThickness;
+  const double r = Reach + Grid.MaxHalfThickness;
   // A wall the box test rejects is farther than r: it is never the answer
   // and never ties with it. With few walls, when every wall is rejected the
   // cells need not be asked.
-  if (grid.Few && grid.NormalsBounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9) {
+  if (Grid.Few && Grid.NormalsBounded && std::abs(P.X) <= 1e9 && std::abs(P.Y) <= 1e9) {
     // FartherThan(w, P, r) for every straight normal wall w, on boxes grown
     // once per grid.
-    const std::vector<TWallGrid::TGrownBox>& grown = grid.NormalsGrownBy(r + 4);
+    const std::vector<TWallGrid::TGrownBox>& grown = Grid.NormalsGrownBy(r + 4);
     if (std::all_of(grown.begin(), grown.end(), [&](const TWallGrid::TGrownBox& g) {
           return P.X < g.MinX || P.X > g.MaxX || P.Y < g.MinY || P.Y > g.MaxY;
         }))
@@ -386,8 +386,8 @@ bool NearestFaceDistance(TPlanWalls& Walls, const TNet* Plan, const TDoublePoint
   }
   const TGridWall* best = nullptr;
   double bestD = 0;
-  for (const uint32_t i : grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
-    const TGridWall& w = grid.Walls[i];
+  for (const uint32_t i : Grid.Near(P.X - r, P.Y - r, P.X + r, P.Y + r)) {
+    const TGridWall& w = Grid.Walls[i];
     if (!w.StraightNormal || (Boxable(w, P) && FartherThan(w, P, r)))
       continue;
     const double d = DistanceToSegment(w.A, w.B, P);
@@ -601,6 +601,7 @@ bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath
   const double length = same ? 0.0 : std::sqrt(dx * dx + dy * dy);
   const bool atStart = same || NearlyEqual(length, 0);
   for (TNet* plan : Plans) {
+    const TWallGrid& grid = Walls.Of(plan);
     for (double d = 0;; d += 6) {
       const bool last = d >= length;
       TDoublePoint p = b;
@@ -611,11 +612,11 @@ bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath
         p = {a.X + t * dx, a.Y + t * dy, a.Z + t * dz};
       }
       double face = 0;
-      bool anyWall = false;
-      if (!NearestFaceDistance(Walls, plan, p, 5, face, anyWall) || face > 5) {
-        if (!anyWall)
+      if (!NearestFaceDistance(grid, p, 5, face) || face > 5) {
+        if (!grid.AnyStraightNormal)
           return false;
-        const double col = plan->DistanceToNearestStruct(p);
+        // DistanceToNearestStruct is -1 on a plan without columns or beams.
+        const double col = grid.NoStructs ? -1 : plan->DistanceToNearestStruct(p);
         if (col < 0 || col > 5)
           return false;
       }
