@@ -1476,14 +1476,17 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     const QRectF box(X1, Y1, X2 - X1, Y2 - Y1);
     if (box.isNull())
       return;
-    // Every ellipse's path holds the same elements and state but for its
-    // points: the kept one is given this box's (as addEllipse places them,
-    // proved bit for bit against it), without building a path again.
+    // Every ellipse's path holds the same elements but for their points
+    // (all that addPath reads): the kept one is given this box's (as
+    // addEllipse places them, proved bit for bit against it), without
+    // building a path again. It is empty or one ellipse's path.
     QPainterPath& e = d->EllipsePath;
-    if (e.elementCount() == kEllipseElements)
+    if (e.elementCount() == kEllipseElements) {
       PlaceEllipse(e, box);
-    else
+    } else {
+      e = QPainterPath();
       e.addEllipse(box);
+    }
     fPath.addPath(d->Identity ? e : d->Map.map(e));
     return;
   }

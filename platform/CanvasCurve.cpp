@@ -2,6 +2,7 @@
 #include "platform/CanvasStroke.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -36,6 +37,8 @@ private:
       reinterpret_cast<uint32_t*>(t.Bits + Y * t.Stride)[X] = t.Pixel;
     });
   }
+  // How often a piece may be halved at most (the painter's own limit).
+  static constexpr int kHalvings = 6;
   void Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3, int Level);
 };
 
@@ -52,7 +55,8 @@ void TWalker::Cubic(double X0, double Y0, double X1, double Y1, double X2, doubl
     double X1, Y1, X2, Y2, X3, Y3;
     int Level;
   };
-  TPiece waiting[8];  // at most one a level
+  TPiece waiting[kHalvings];  // at most one a level
+  assert(Level <= kHalvings);
   int count = 0;
   TPiece p{X1, Y1, X2, Y2, X3, Y3, Level};
   double x0 = X0, y0 = Y0;
@@ -104,7 +108,7 @@ void TWalker::Path(const QPainterPath::Element* E, int n)
       const QPainterPath::Element e = E[k];
       if (e.type == QPainterPath::CurveToElement && k + 2 < end) {
         const QPainterPath::Element c2 = E[k + 1], to = E[k + 2];
-        Cubic(px, py, e.x, e.y, c2.x, c2.y, to.x, to.y, 6);
+        Cubic(px, py, e.x, e.y, c2.x, c2.y, to.x, to.y, kHalvings);
         px = to.x;
         py = to.y;
         k += 3;

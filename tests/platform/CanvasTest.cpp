@@ -1375,7 +1375,7 @@ TEST(Canvas, StrokedLinesSetThePaintersPixels)
 // pieces, circles and ellipses, two shapes in one path) stroked with the
 // plain one-pixel pen set the painter's own pixels for the same path: small
 // and large, on and over the surface's and a clip's edges, then random
-// pieces and ellipses, on two image formats, under three mixes, bare and
+// pieces and ellipses, on three image formats, under three mixes, bare and
 // clipped, path by path; and where the painter still strokes them (the XOR
 // mix, a clip of two boxes, a dashed pen), its pixels.
 TEST(Canvas, StrokedCurvesSetThePaintersPixels)
@@ -1400,6 +1400,9 @@ TEST(Canvas, StrokedCurvesSetThePaintersPixels)
       oval(-20, -20, 30, 30), oval(70, 50, 130, 110), oval(-40, -40, 136, 120),
       oval(-300, -300, 400, 400), oval(0, 0, W, H),
       oval(-1434, -910, 64, 588), oval(-2029, -794, 25, 1260),
+      // A piece reached through six second halves crosses the surface still
+      // more than a pixel off the circle: a seventh halving would show.
+      oval(-16147, -31959, 15853, 41),
       // Quarter arcs.
       arc({{50, 10}, {66, 10}, {80, 24}, {80, 40}}), arc({{80, 40}, {80, 24}, {66, 10}, {50, 10}}),
       arc({{10, 40}, {10, 56}, {24, 70}, {40, 70}}), arc({{40, 70}, {56, 70}, {70, 56}, {70, 40}}),
