@@ -124,30 +124,50 @@ bool THatWay::IsPrefixOf(const THatWay& Other) const
          std::equal(Lines.begin(), Lines.end(), Other.Lines.begin());
 }
 
-bool KnotsRunStraight(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot& K3)
+uint8_t KnotsRunStraightEach(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot* const* Ends, size_t N)
 {
   constexpr double Tolerance = VR_PI / 36;
-  const bool e12 = NearlyEqual(K1.Z, K2.Z);
-  const bool e23 = NearlyEqual(K2.Z, K3.Z);
-  if (e12 && e23) {
-    auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
-    return std::fabs(folded(DirectionAngle(K1.Position(), K2.Position())) -
-                     folded(DirectionAngle(K2.Position(), K3.Position()))) <= Tolerance;
+  auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
+  // A knot's place is its fields (what Position gives, without the virtual call).
+  auto place = [](const TPipeKnot& K) { return TDoublePoint{K.X, K.Y, K.Z}; };
+  const TDoublePoint p1 = place(K1);
+  const TDoublePoint p2 = place(K2);
+  const bool e12 = NearlyEqual(p1.Z, p2.Z);
+  // The folded plan direction from K1 to K2, once a level third knot asks it.
+  double first = 0;
+  bool firstKnown = false;
+  uint8_t straight = 0;
+  for (size_t i = 0; i < N; ++i) {
+    const TDoublePoint p3 = place(*Ends[i]);
+    const bool e23 = NearlyEqual(p2.Z, p3.Z);
+    bool runs = false;
+    if (e12 && e23) {
+      if (!firstKnown) {
+        first = folded(DirectionAngle(p1, p2));
+        firstKnown = true;
+      }
+      runs = std::fabs(first - folded(DirectionAngle(p2, p3))) <= Tolerance;
+    } else if (!(e12 || e23 || NearlyEqual(p1.Z, p3.Z))) {
+      const bool s12 = SamePoint(p1, p2);
+      const bool s13 = SamePoint(p1, p3);
+      const bool s23 = SamePoint(p2, p3);
+      if ((s12 && s13) || s13 || s23) {
+        runs = true;
+      } else if (!s12) {
+        auto slope = [](const TDoublePoint& A, const TDoublePoint& B) {
+          return std::atan(std::fabs(B.Z - A.Z) / PointDistance(A, B, true));
+        };
+        runs = std::fabs(slope(p1, p2) - slope(p2, p3)) <= Tolerance;
+      }
+    }
+    if (runs)
+      straight = static_cast<uint8_t>(straight | (1u << i));
   }
-  if (e12 || e23 || NearlyEqual(K1.Z, K3.Z))
-    return false;
-  const TDoublePoint p1 = K1.Position();
-  const TDoublePoint p2 = K2.Position();
-  const TDoublePoint p3 = K3.Position();
-  const bool s12 = SamePoint(p1, p2);
-  const bool s13 = SamePoint(p1, p3);
-  const bool s23 = SamePoint(p2, p3);
-  if ((s12 && s13) || s13 || s23)
-    return true;
-  if (s12)
-    return false;
-  auto slope = [](const TDoublePoint& A, const TDoublePoint& B) {
-    return std::atan(std::fabs(B.Z - A.Z) / PointDistance(A, B, true));
-  };
-  return std::fabs(slope(p1, p2) - slope(p2, p3)) <= Tolerance;
+  return straight;
+}
+
+bool KnotsRunStraight(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot& K3)
+{
+  const TPipeKnot* end = &K3;
+  return KnotsRunStraightEach(K1, K2, &end, 1) != 0;
 }

@@ -153,3 +153,6 @@ public:
 /// directions, two equal heights of three are a bend, vertical legs are
 /// straight, sloped legs compare their slope angles; 5 degrees of tolerance.
 bool KnotsRunStraight(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot& K3);
+/// KnotsRunStraight(K1, K2, *Ends[i]) of each of the N (at most 8) third
+/// knots in bit i, with what the first two knots give worked out once.
+uint8_t KnotsRunStraightEach(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot* const* Ends, size_t N);

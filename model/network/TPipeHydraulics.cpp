@@ -230,12 +230,13 @@ namespace {
 /// three), whether it runs straight on from S (bit i).
 uint8_t StraightContinuations(const TPipePath& S)
 {
-  uint8_t straight = 0;
-  if (const size_t n = S.Downstream.size(); n >= 1 && n <= 3)
-    for (size_t i = 0; i < n; ++i)
-      if (KnotsRunStraight(*S.GetStartKnot(), *S.GetEndKnot(), *S.Downstream[i]->GetEndKnot()))
-        straight = static_cast<uint8_t>(straight | (1u << i));
-  return straight;
+  const size_t n = S.Downstream.size();
+  if (n < 1 || n > 3)
+    return 0;
+  std::array<const TPipeKnot*, 3> ends{};
+  for (size_t i = 0; i < n; ++i)
+    ends[i] = S.Downstream[i]->GetEndKnot();
+  return KnotsRunStraightEach(*S.GetStartKnot(), *S.GetEndKnot(), ends.data(), n);
 }
 
 /// CountFittings of S with what it asks known: the end fitting and the
@@ -316,18 +317,46 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
 
 void TPipePath::CountFittings()
 {
-  CountFittingsWith(*this, ClassCast<const TVane>(EndFitting), Owner ? Owner->VaneAt(GetEndKnot()) : nullptr,
+  CountFittingsWith(*this, ClassCast<const TVane>(EndFitting),
+                    Owner ? ClassCast<const TVane>(Owner->VaneAt(GetEndKnot())) : nullptr,
                     Owner && Owner->CounterByOutKnot(GetStartKnot()) != nullptr);
 }
 
-void CountFittingsWith(TPipePath& S, const TVane* EndVane, TPipePart* KnotVane, bool MeterOut)
+namespace {
+/// CountFittingsWith, inline in the load pass's loop.
+inline void CountFittingsOf(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut)
 {
   S.ValveReduction = 0;
   S.BoxReduction = false;
   // An end fitting that is a valve is no regulator (no class is both).
   if (S.Owner)
-    CountPathFittings(S, EndVane, ClassCast<const TVane>(KnotVane), !EndVane && S.EndFitting && S.EndsAtRegulator(),
-                      MeterOut, StraightContinuations(S));
+    CountPathFittings(S, EndVane, KnotVane, !EndVane && S.EndFitting && S.EndsAtRegulator(), MeterOut,
+                      StraightContinuations(S));
+}
+} // namespace
+
+void CountFittingsWith(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut)
+{
+  CountFittingsOf(S, EndVane, KnotVane, MeterOut);
+}
+
+void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
+{
+  for (size_t k = 0; k < Net.Paths.size(); ++k) {
+    TPipePath& p = *Net.Paths[k];
+    if (p.LineNo <= 0)
+      continue;
+    const auto at = static_cast<size_t>(TreeOfList[k]);
+    const int32_t up = TreeUp[at];
+    const TPipeKnot* start = p.GetStartKnot();
+    const bool meterOut = up >= 0 && TreeOrder[static_cast<size_t>(up)]->GetEndKnot() == start
+                              ? TreeEnds[static_cast<size_t>(up)].MeterOut != nullptr
+                              : Net.CounterByOutKnot(start) != nullptr;
+    // The first valve on a knot is a part of a valve kind, which only a
+    // valve has: its class has the part as its first plain base, so the
+    // shift is static_cast's.
+    CountFittingsOf(p, TreeEnds[at].Vane, static_cast<const TVane*>(TreeEnds[at].KnotVane), meterOut);
+  }
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const

@@ -1222,18 +1222,7 @@ void TPipe::ComputeLoads()
     if (!settled)
       lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     if (counts)
-      for (size_t k = 0; k < Paths.size(); ++k)
-        if (TPipePath& p = *Paths[k]; p.LineNo > 0) {
-          // What the fitting counts ask of the end knot is in the ends, and
-          // of the start knot in the feeder's when it ends there.
-          const auto at = static_cast<size_t>(lookups.TreeOfList[k]);
-          const int32_t up = lookups.TreeUp[at];
-          const TPipeKnot* start = p.GetStartKnot();
-          const bool meterOut = up >= 0 && lookups.TreeOrder[static_cast<size_t>(up)]->GetEndKnot() == start
-                                    ? lookups.TreeEnds[static_cast<size_t>(up)].MeterOut != nullptr
-                                    : CounterByOutKnot(start) != nullptr;
-          CountFittingsWith(p, lookups.TreeEnds[at].Vane, lookups.TreeEnds[at].KnotVane, meterOut);
-        }
+      lookups.CountFittingsInListOrder(*this);
     if (!settled) {
       // Settled unless a valve load comes out changed.
       lookups.LoadsSettled = lookups.TreeKept;

@@ -775,6 +775,11 @@ struct TPipe::TLookups {
   /// filled tree order.
   void PropagateLoadAt(size_t I);
   void CopyLoadDownAt(size_t I);
+  /// CountFittings of every segment of Net with a line number, in list
+  /// order, over the filled tree order and the list's map (TreeOfList): the
+  /// end knot's parts from the ends, the start knot's meter from the
+  /// feeder's ends where the feeder ends there (TPipeHydraulics.cpp).
+  void CountFittingsInListOrder(TPipe& Net) const;
   /// The last load pass that settled the valve loads (the first load sums,
   /// appliance tallies and unit consumptions) did so over the kept tree
   /// order and list map and wrote no valve load that differed from the one
@@ -852,9 +857,9 @@ double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream)
 /// Both of them at once (one walk over the pipe table where both read it).
 void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre);
 /// TPipePath::CountFittings of S with EndVane its end fitting as a valve,
-/// KnotVane the first valve on its end knot and MeterOut whether a meter
-/// has its start knot as output.
-void CountFittingsWith(TPipePath& S, const TVane* EndVane, TPipePart* KnotVane, bool MeterOut);
+/// KnotVane the first valve on its end knot (as a valve) and MeterOut
+/// whether a meter has its start knot as output.
+void CountFittingsWith(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut);
 /// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):
 /// a meter-fed segment's appliance count.
 void SettleApplianceCount(TPipePath& S);

@@ -628,4 +628,34 @@ TEST(KnotsRunStraightTest, Cases)
   }
 }
 
+TEST(KnotsRunStraightTest, EachThirdKnotOfSeveral)
+{
+  struct Case {
+    const char* Name;
+    TDoublePoint A, B;
+    std::vector<TDoublePoint> Thirds;
+    uint8_t Straight; // bit i: through B to Thirds[i]
+  };
+  const Case cases[] = {
+      {"level legs", P3(0, 0), P3(10, 0), {P3(20, 0), P3(10, 10), P3(20, 0.5), P3(10, -10)}, 0b0101},
+      {"a rise before the level legs", P3(0, 0), P3(10, 0), {P3(10, 0, 10), P3(20, 0), P3(0, 0), P3(10, -10)}, 0b0010},
+      {"mirrored directions fold together", P3(0, 0), P3(10, 10), {P3(20, 0), P3(20, 20), P3(0, 20)}, 0b011},
+      {"sloped first leg", P3(0, 0, 0), P3(10, 0, 10), {P3(20, 0, 20), P3(10, 0, 20), P3(20, 0, 30), P3(20, 0, 10)}, 0b0011},
+      {"vertical first leg", P3(0, 0, 0), P3(0, 0, 10), {P3(0, 0, 20), P3(10, 0, 10), P3(10, 0, 20)}, 0b001},
+  };
+  TPipe net(nullptr, nullptr, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipeKnot* a = net.AddKnot(c.A, c.A.Z);
+    TPipeKnot* b = net.AddKnot(c.B, c.B.Z);
+    std::vector<const TPipeKnot*> thirds;
+    for (const TDoublePoint& p : c.Thirds)
+      thirds.push_back(net.AddKnot(p, p.Z));
+    EXPECT_EQ(KnotsRunStraightEach(*a, *b, thirds.data(), thirds.size()), c.Straight);
+    // Each answer is the one the three knots give on their own.
+    for (size_t i = 0; i < thirds.size(); ++i)
+      EXPECT_EQ(KnotsRunStraight(*a, *b, *thirds[i]), (c.Straight >> i & 1u) != 0) << i;
+  }
+}
+
 } // namespace
