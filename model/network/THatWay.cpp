@@ -126,6 +126,7 @@ bool THatWay::IsPrefixOf(const THatWay& Other) const
 
 uint8_t KnotsRunStraightEach(const TPipeKnot& K1, const TPipeKnot& K2, const TPipeKnot* const* Ends, size_t N)
 {
+  assert(N <= 8);  // one bit of the answer each
   constexpr double Tolerance = VR_PI / 36;
   auto folded = [](double A) { return A > VR_PI ? VR_TWO_PI - A : A; };
   // A knot's place is its fields (what Position gives, without the virtual call).

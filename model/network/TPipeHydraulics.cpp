@@ -315,15 +315,9 @@ void CountPathFittings(TPipePath& S, const TVane* EndVane, const TVane* KnotVane
 }
 } // namespace
 
-void TPipePath::CountFittings()
-{
-  CountFittingsWith(*this, ClassCast<const TVane>(EndFitting),
-                    Owner ? ClassCast<const TVane>(Owner->VaneAt(GetEndKnot())) : nullptr,
-                    Owner && Owner->CounterByOutKnot(GetStartKnot()) != nullptr);
-}
-
 namespace {
-/// CountFittingsWith, inline in the load pass's loop.
+/// S's fitting counts, given the valve that ends it, the first valve at its
+/// end knot and whether a meter's output starts it.
 inline void CountFittingsOf(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut)
 {
   S.ValveReduction = 0;
@@ -335,9 +329,11 @@ inline void CountFittingsOf(TPipePath& S, const TVane* EndVane, const TVane* Kno
 }
 } // namespace
 
-void CountFittingsWith(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut)
+void TPipePath::CountFittings()
 {
-  CountFittingsOf(S, EndVane, KnotVane, MeterOut);
+  CountFittingsOf(*this, ClassCast<const TVane>(EndFitting),
+                  Owner ? ClassCast<const TVane>(Owner->VaneAt(GetEndKnot())) : nullptr,
+                  Owner && Owner->CounterByOutKnot(GetStartKnot()) != nullptr);
 }
 
 void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const

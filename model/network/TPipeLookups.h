@@ -856,10 +856,6 @@ double LossPerMetreAt(TPipePath& S, double Flow, double LineLength, double Upstr
 double VelocityAt(TPipePath& S, double Flow, double LineLength, double Upstream);
 /// Both of them at once (one walk over the pipe table where both read it).
 void LineRatesAt(TPipePath& S, double Flow, double LineLength, double Upstream, double& Velocity, double& LossPerMetre);
-/// TPipePath::CountFittings of S with EndVane its end fitting as a valve,
-/// KnotVane the first valve on its end knot (as a valve) and MeterOut
-/// whether a meter has its start knot as output.
-void CountFittingsWith(TPipePath& S, const TVane* EndVane, const TVane* KnotVane, bool MeterOut);
 /// What TPipePath::GetFlow leaves on S besides its answer (TPipeLoads.cpp):
 /// a meter-fed segment's appliance count.
 void SettleApplianceCount(TPipePath& S);

@@ -15,7 +15,6 @@
 #include <span>
 #include <typeinfo>
 
-#include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
@@ -877,7 +876,8 @@ private:
 
 namespace {
 // The order in which SortListByKey leaves items whose keys are all equal:
-// its partition compares nothing then and swaps the range's items pairwise
+// its partition finds no key smaller or greater than the pivot and swaps the
+// range's items pairwise
 // from both ends inwards (a reversal), leaving out the middle one of an
 // odd count, and sorts the two parts on either side the same way. Order[k]
 // is the index of the item that comes k-th.
@@ -1158,7 +1158,8 @@ void TPipe::SplitWays()
   std::vector<TGone> gone;
   gone.reserve(made.size());
   // The kept new ways' places in Ways (-1: dropped); the new ways come in
-  // pairs, the riser way first, whose parent is the riser way while kept.
+  // pairs, the riser way first; the in-unit way's parent is that riser way
+  // while it is kept.
   std::vector<int32_t> madeAt(made.size(), -1);
   size_t keptMade = 0;
   for (size_t i = 0; i < made.size(); ++i) {

@@ -238,7 +238,7 @@ private:
 
 /// The wall grids of the plans a recalculation asks about, made on first
 /// use; inside a recalculation kept until the knot index goes (a plan's
-/// walls do not change while the pass runs).
+/// walls, columns and beams do not change while the pass runs).
 class TPlanWalls {
 public:
   const TWallGrid& Of(const TNet* Plan)

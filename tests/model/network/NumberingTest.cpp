@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <tuple>
@@ -601,6 +602,7 @@ TEST(WayLinesTest, AWriteChangesNoOtherWaysLines)
 
 TEST(KnotsRunStraightTest, Cases)
 {
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* Name;
     TDoublePoint A, B, C;
@@ -617,6 +619,7 @@ TEST(KnotsRunStraightTest, Cases)
       {"across then rise", P3(0, 0, 0), P3(10, 0, 10), P3(10, 0, 20), true},
       {"even slope", P3(0, 0, 0), P3(10, 0, 10), P3(20, 0, 20), true},
       {"slope changes", P3(0, 0, 0), P3(10, 0, 10), P3(20, 0, 30), false},
+      {"infinite heights are not level", P3(0, 0, inf), P3(10, 0, inf), P3(20, 0, inf), false},
   };
   TPipe net(nullptr, nullptr, 1);
   for (const Case& c : cases) {
@@ -639,6 +642,10 @@ TEST(KnotsRunStraightTest, EachThirdKnotOfSeveral)
   const Case cases[] = {
       {"level legs", P3(0, 0), P3(10, 0), {P3(20, 0), P3(10, 10), P3(20, 0.5), P3(10, -10)}, 0b0101},
       {"a rise before the level legs", P3(0, 0), P3(10, 0), {P3(10, 0, 10), P3(20, 0), P3(0, 0), P3(10, -10)}, 0b0010},
+      // The feeder's direction is found at the first level leg, not only
+      // when the first third knot is level.
+      {"a rise before diagonal level legs", P3(0, 0), P3(10, 10), {P3(10, 10, 10), P3(20, 20), P3(20, 10), P3(0, 20)},
+       0b0010},
       {"mirrored directions fold together", P3(0, 0), P3(10, 10), {P3(20, 0), P3(20, 20), P3(0, 20)}, 0b011},
       {"sloped first leg", P3(0, 0, 0), P3(10, 0, 10), {P3(20, 0, 20), P3(10, 0, 20), P3(20, 0, 30), P3(20, 0, 10)}, 0b0011},
       {"vertical first leg", P3(0, 0, 0), P3(0, 0, 10), {P3(0, 0, 20), P3(10, 0, 10), P3(10, 0, 20)}, 0b001},
