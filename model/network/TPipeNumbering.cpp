@@ -877,10 +877,9 @@ private:
 namespace {
 // The order in which SortListByKey leaves items whose keys are all equal:
 // its partition finds no key smaller or greater than the pivot and swaps the
-// range's items pairwise
-// from both ends inwards (a reversal), leaving out the middle one of an
-// odd count, and sorts the two parts on either side the same way. Order[k]
-// is the index of the item that comes k-th.
+// range's items pairwise from both ends inwards (a reversal), leaving out
+// the middle one of an odd count, and sorts the two parts on either side the
+// same way. Order[k] is the index of the item that comes k-th.
 void EqualKeysOrder(std::vector<int32_t>& Order)
 {
   std::iota(Order.begin(), Order.end(), 0);
