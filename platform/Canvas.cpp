@@ -7,6 +7,7 @@
 #include "platform/CanvasMark.h"
 #include "platform/CanvasStroke.h"
 #include "platform/Font.h"
+#include "platform/ImagePixels.h"
 #include "platform/TextGlyphs.h"
 
 #include <QFont>
@@ -149,14 +150,12 @@ void Normalise(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2)
 }
 
 // The pixels of a 32-bit image the painter paints on, written straight into.
-struct TImagePixels {
-  uchar* Bits = nullptr;
-  qsizetype Stride = 0;
-  TImagePixels() = default;
-  // constBits: the painter already owns this buffer; no copy may be made of it.
-  explicit TImagePixels(QImage& Image) : Bits(const_cast<uchar*>(Image.constBits())), Stride(Image.bytesPerLine()) {}
-  uint32_t& operator()(int64_t X, int64_t Y) const { return reinterpret_cast<uint32_t*>(Bits + Y * Stride)[X]; }
-};
+// The image's pixels, read through constBits: the painter already owns the
+// buffer, and no copy may be made of it.
+TImagePixels PixelsOf(QImage& Image)
+{
+  return TImagePixels{const_cast<uchar*>(Image.constBits()), static_cast<ptrdiff_t>(Image.bytesPerLine())};
+}
 
 struct SavedState {
   TCanvasPen Pen;
@@ -673,7 +672,7 @@ bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRe
   if (!AreaKnown || AreaImage != image) {
     AreaDirect = DirectArea(*Image, HasClip, Clip, Area);
     AreaImage = image;
-    AreaPixels = TImagePixels(*Image);
+    AreaPixels = PixelsOf(*Image);
     AreaKnown = true;
   }
   Out = Area;
@@ -847,7 +846,7 @@ void TPainterCanvas::ThinLine(QPoint A, QPoint B, const QRect& Visible)
 void TPainterCanvas::PutPixels()
 {
   QImage& img = *d->Image;
-  const TImagePixels pixel(img);
+  const TImagePixels pixel = PixelsOf(img);
   const int w = img.width(), h = img.height();
   const QRegion* clip = fHasClip ? &fClip.ToQRegion() : nullptr;
   const bool clipIsRect = clip != nullptr && clip->rectCount() <= 1;
@@ -1380,8 +1379,7 @@ bool TPainterCanvas::GripPixels(TGripPixels& Out)
   QRect area;
   if (!(boxes || lines || ovals) || !d->KeptDirectArea(fHasClip, fClip, area))
     return false;
-  Out.Bits = d->AreaPixels.Bits;
-  Out.Stride = d->AreaPixels.Stride;
+  Out.Pixels = d->AreaPixels;
   if (!area.isEmpty()) {
     Out.Left = area.left();
     Out.Top = area.top();
@@ -1816,8 +1814,7 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
   if (!StrokeArea(Rop, HasClip, Clip, true, area))
     return false;
   canvas_curve::TTarget target;
-  target.Bits = AreaPixels.Bits;
-  target.Stride = AreaPixels.Stride;
+  target.Pixels = AreaPixels;
   target.Width = Image->width();
   target.Height = Image->height();
   target.Area = area;

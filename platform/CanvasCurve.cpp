@@ -27,14 +27,14 @@ private:
     const canvas_curve::TTarget& t = fT;
     if (fInside) {
       canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
-        reinterpret_cast<uint32_t*>(t.Bits + Y * t.Stride)[X] = t.Pixel;
+        t.Pixels(X, Y) = t.Pixel;
       });
       return;
     }
     canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
       if (X < t.Area.left() || X > t.Area.right() || Y < t.Area.top() || Y > t.Area.bottom())
         return;
-      reinterpret_cast<uint32_t*>(t.Bits + Y * t.Stride)[X] = t.Pixel;
+      t.Pixels(X, Y) = t.Pixel;
     });
   }
   // How often a piece may be halved at most (the painter's own limit).

@@ -13,14 +13,15 @@
 #include <QPainterPath>
 #include <QRect>
 
+#include "platform/ImagePixels.h"
+
 namespace canvas_curve {
 
-/// The image the pixels go to: Bits of a 32-bit image of Width x Height
-/// pixels, Stride bytes a row; only pixels inside Area (within the image) are
-/// set, to Pixel.
+/// The image the pixels go to: the pixels of a 32-bit image of Width x
+/// Height pixels; only pixels inside Area (within the image) are set, to
+/// Pixel.
 struct TTarget {
-  uint8_t* Bits = nullptr;
-  int64_t Stride = 0;
+  TImagePixels Pixels;
   int Width = 0;
   int Height = 0;
   QRect Area;

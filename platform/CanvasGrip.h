@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ImagePixels.h"
+
 namespace canvas_grip {
 // H rows of W pixels set to C, the first row from First, each next Stride
 // bytes further.
@@ -56,8 +58,7 @@ inline void SetRun(uint32_t* Px, int N, uint32_t C)
 }  // namespace canvas_grip
 
 struct TGripPixels {
-  unsigned char* Bits = nullptr;
-  ptrdiff_t Stride = 0;  // bytes per row
+  TImagePixels Pixels;  // none when its Bits is null
   // The pixels that may be set, both ends included (none when Right < Left).
   int64_t Left = 0, Top = 0, Right = -1, Bottom = -1;
   // Rectangle of a box at least two pixels each way, inside the area: its
@@ -87,8 +88,7 @@ struct TGripPixels {
   // Nothing may be set (the runs are left as they are).
   void Clear()
   {
-    Bits = nullptr;
-    Stride = 0;
+    Pixels = {};
     Left = Top = 0;
     Right = Bottom = -1;
     Boxes = Lines = Ovals = false;
@@ -98,12 +98,12 @@ struct TGripPixels {
   {
     return L >= Left && R <= Right && T >= Top && B <= Bottom;
   }
-  uint32_t* At(int64_t X, int64_t Y) const { return reinterpret_cast<uint32_t*>(Bits + Y * Stride) + X; }
+  uint32_t* At(int64_t X, int64_t Y) const { return &Pixels(X, Y); }
 
   // The box from (X1, Y1) up to but not including (X2, Y2).
   void Box(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2) const
   {
-    canvas_grip::FillRows(At(X1, Y1), Stride, X2 - X1, Y2 - Y1, BoxPixel);
+    canvas_grip::FillRows(At(X1, Y1), Pixels.Stride, X2 - X1, Y2 - Y1, BoxPixel);
   }
   // Column X from Y1 up to but not including Y2.
   void Down(int64_t X, int64_t Y1, int64_t Y2) const
