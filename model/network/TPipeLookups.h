@@ -404,11 +404,7 @@ struct TPipe::TLookups {
 
   private:
     static constexpr size_t kSlots = 128;
-    static size_t Home(const std::type_info* C)
-    {
-      static_assert(kSlots == 128, "the hash's shift keeps 7 bits");
-      return static_cast<size_t>((reinterpret_cast<uintptr_t>(C) * 0x9E3779B97F4A7C15ull) >> 57);
-    }
+    static size_t Home(const std::type_info* C) { return AddressHome(C, kSlots - 1); }
     [[gnu::noinline]] const TValue* FindFurther(const std::type_info* C, size_t Home) const
     {
       for (size_t probes = 0, s = Home; probes < kSlots; ++probes, s = (s + 1) % kSlots) {
