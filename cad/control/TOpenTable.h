@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "cad/foundation/AddressHash.h"
+
 template <class Item, class KeyOf>
 class TOpenTable {
 public:
@@ -133,12 +135,7 @@ public:
 private:
   static constexpr size_t MinSlots = 16;
   size_t Mask() const { return fSlots.size() - 1; }
-  size_t Home(const void* Key) const
-  {
-    // Fibonacci hashing of the address (its low bits are alignment).
-    const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Key));
-    return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
-  }
+  size_t Home(const void* Key) const { return AddressHome(Key, Mask()); }
   void Resize(size_t Slots)
   {
     std::vector<Item> old;
