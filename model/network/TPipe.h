@@ -368,6 +368,9 @@ public:
   double GetLength() const;
   /// Metres, to 0.01 (halves to even).
   double GetLengthM() const;
+  /// GetLengthM worked out from the knots, bit for bit, without reading or
+  /// writing the kept length: for a walk that reads the knots anyway.
+  double WorkLengthM() const;
 private:
   /// GetLength's and GetLengthM's last answers with what they were worked
   /// out from, bit for bit: the knots' places, UserLength and the map scale.
@@ -422,6 +425,8 @@ public:
   double GetWayLosses(double& WayTotal, double* UpToEnd);
   /// Rebuilds the texts of the two captions.
   void UpdateCaptions();
+  /// UpdateCaptions with the project's height options already asked.
+  void UpdateCaptions(bool PlanHeights, bool IsoHeights);
   /// The rows of the parts at the end and the junction at the end, then
   /// the same for every segment below, depth first.
   void AddFittingMaterials(QStringList& List);
@@ -809,6 +814,11 @@ public:
   double GetUpstreamLoss(int32_t Line) const;
   /// mbar; refreshes the line's cumulative loss.
   double GetLineTotalLoss(int32_t Line);
+  /// The cumulative losses of the lines of R's subtree, each line's total
+  /// worked out once, in the order the subtree first reaches the line.
+  void FillLineLosses(TPipePath* R);
+  /// UpdateCaptions of every segment, the project's options asked once.
+  void UpdatePathCaptions();
   /// bar, absolute.
   double GetLineInletPressure(int32_t Line) const;
   double GetLossBeforeLine(int32_t Line);
@@ -1526,6 +1536,11 @@ private:
   const TLineEntry* LineEntryBuilding(int32_t Line) const;
   /// The line's segments in list order (none for an unknown line).
   const std::vector<TPipePath*>& LineSegments(int32_t Line) const;
+  /// What FillLineLosses keeps per line number (TPipeLines.cpp).
+  struct TLineFill;
+  /// GetLineTotalLoss of E's line; Fill answers the parent line's values
+  /// for lines the fill has worked out already.
+  double LineTotalLoss(const TLineEntry* E, TLineFill* Fill);
   void WalkFrom(const TWalkIndex& Index, TPipeKnot* Knot, TPipePath* In, TPipePath* X);
   /// Held root and active indices of the record until the knot block is read.
   int32_t fHeldRoot = 0;

@@ -848,6 +848,5 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))
       part->UpdateLabels();
-  for (auto& p : Paths)
-    p->UpdateCaptions();
+  UpdatePathCaptions();
 }

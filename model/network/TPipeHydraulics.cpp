@@ -22,6 +22,18 @@
 // Lengths and heights
 // ---------------------------------------------------------------------------
 
+namespace {
+/// GetLength of a segment from its knots, UserLength and the map scale
+/// (a knot's place read from its fields, as its Position gives it).
+double LengthFrom(const TPipeKnot& K1, const TPipeKnot& K2, double UserLength, double Scale)
+{
+  return std::max(UserLength, Scale * PointDistance({K1.X, K1.Y, K1.Z}, {K2.X, K2.Y, K2.Z}, false));
+}
+
+/// GetLengthM of a segment GetLength millimetres long.
+double MetresOf(double Length) { return RoundEvenTo(Length / 1000.0, 100.0); }
+} // namespace
+
 const TPipePath::TKeptLength& TPipePath::LengthNow() const
 {
   // The length is asked of every segment in each recalculation and by the
@@ -35,8 +47,8 @@ const TPipePath::TKeptLength& TPipePath::LengthNow() const
   for (size_t i = 0; i < from.size(); ++i)
     changed |= from[i] ^ KeptLength.From[i];
   if (changed != 0) {
-    KeptLength.Length = std::max(UserLength, scale * PointDistance(Knot1->Position(), Knot2->Position(), false));
-    KeptLength.Metres = RoundEvenTo(KeptLength.Length / 1000.0, 100.0);
+    KeptLength.Length = LengthFrom(*Knot1, *Knot2, UserLength, scale);
+    KeptLength.Metres = MetresOf(KeptLength.Length);
     KeptLength.From = from;
     KeptLength.Set = true;
   }
@@ -46,6 +58,12 @@ const TPipePath::TKeptLength& TPipePath::LengthNow() const
 double TPipePath::GetLength() const { return LengthNow().Length; }
 
 double TPipePath::GetLengthM() const { return LengthNow().Metres; }
+
+double TPipePath::WorkLengthM() const
+{
+  // What LengthNow works out when its inputs changed, from the same inputs.
+  return MetresOf(LengthFrom(*Knot1, *Knot2, UserLength, Owner ? Owner->MapScale : 3456.0));
+}
 
 double TPipePath::GetHeightDiff() const
 {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -260,26 +261,63 @@ double TPipe::TLookups::UpstreamLossOf(const TPipe& Net, const TLineEntry* E)
   return RoundEvenTo(CumulativeLossOf(parentSegments), 100.0);
 }
 
-double TPipe::GetLineTotalLoss(int32_t Line)
+double TPipe::GetLineTotalLoss(int32_t Line) { return LineTotalLoss(LineEntry(Line), nullptr); }
+
+/// Per line number of one fill of the cumulative losses: whether the walk
+/// has reached the line (a byte each, cleared per fill), and for a line
+/// worked out, its pressure (its last segment's) and the upstream loss a
+/// line below it at that pressure takes from it.
+struct TPipe::TLineFill {
+  enum : uint8_t { kUnreached, kReached, kKnown };
+  struct TDone {
+    int32_t Pressure;
+    double Upstream;
+  };
+  std::vector<uint8_t> State;
+  std::vector<TDone> Done;
+  bool InPass = false;
+  /// The number of the line being worked out when it has a state, else none.
+  size_t At = SIZE_MAX;
+};
+
+double TPipe::LineTotalLoss(const TLineEntry* E, TLineFill* Fill)
 {
-  // The line is looked up once and its length and height summed once, each
-  // in list order as the single values sum them; the upstream loss is asked
-  // once (the sums write nothing it reads), and the first segment's flow
-  // once for its loss per metre and its velocity (asking it again changes
-  // nothing).
-  const TLineEntry* e = LineEntry(Line);
-  const auto& segments = e ? e->Segments : kNoSegments;
-  TPipePath* first = FirstOf(segments);
+  // The line's length and height are summed once, in list order as the
+  // single values sum them; the upstream loss is asked once (the sums write
+  // nothing it reads), and the first segment's flow once for its loss per
+  // metre and its velocity (asking it again changes nothing). A line of one
+  // segment (most lines) reads it from the entry, not its list.
+  const auto& segments = E ? E->Segments : kNoSegments;
+  const bool single = segments.size() == 1;
+  TPipePath* first = E && !segments.empty() ? E->First : nullptr;
+  TPipePath* last = single ? first : segments.empty() ? nullptr : segments.back();
   double length = 0, height = 0;
-  for (const TPipePath* s : segments) {
-    length += s->GetLengthM();
-    height += s->GetHeightM();
+  // The lengths are worked out afresh (WorkLengthM) in a fill: the heights
+  // read the knots anyway, and the kept lengths would be further reads.
+  auto metres = [Fill](const TPipePath& S) { return Fill ? S.WorkLengthM() : S.GetLengthM(); };
+  if (single) {
+    length += metres(*first);
+    height += first->GetHeightM();
+  } else {
+    for (const TPipePath* s : segments) {
+      length += metres(*s);
+      height += s->GetHeightM();
+    }
   }
-  const double upstream = TLookups::UpstreamLossOf(*this, e);
+  // The parent line's values: from the fill when it has worked the parent
+  // out (its first segment holds the loss the fill kept, and its pressure
+  // is its last segment's), else from the parent's entry.
+  double upstream = 0;
+  const int32_t parent = first ? first->ParentLine : 0;
+  const auto slot = static_cast<size_t>(parent);
+  if (Fill && parent > 0 && slot < Fill->State.size() && Fill->State[slot] == TLineFill::kKnown)
+    upstream = Fill->Done[slot].Pressure != last->Pressure ? 0.0 : Fill->Done[slot].Upstream;
+  else
+    upstream = TLookups::UpstreamLossOf(*this, E);
   // A line of length 0 asks no flow and has no loss per metre and no
   // velocity (-1). The first segment's velocity and loss per metre come
   // from one walk over the pipe table's rows.
-  const bool inPass = Lookups().LinksFromPass;
+  const bool inPass = Fill ? Fill->InPass : Lookups().LinksFromPass;
   double velocity = -1, perMetre = -1, flow = 0;
   if (first && length > 0) {
     flow = FlowAt(*first, inPass);
@@ -292,10 +330,23 @@ double TPipe::GetLineTotalLoss(int32_t Line)
   } else {
     const double heightLoss = RoundTo5(RoundEvenTo(height, 100.0) * 0.049);
     const double* firstVelocity = first && length > 0 ? &velocity : nullptr;
-    total = RoundTo5(heightLoss + friction + FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass));
+    // One segment's sum as FittingLossOf makes it (0 + its loss).
+    const double fittings = single && firstVelocity ? RoundTo5(0.0 + first->FittingLossAt(velocity))
+                                                    : FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass);
+    total = RoundTo5(heightLoss + friction + fittings);
   }
-  for (TPipePath* s : segments)
-    s->CumulativeLoss = upstream + total;
+  const double cumulative = upstream + total;
+  if (single)
+    first->CumulativeLoss = cumulative;
+  else
+    for (TPipePath* s : segments)
+      s->CumulativeLoss = cumulative;
+  if (Fill && first && Fill->At < Fill->State.size()) {
+    // A line below at this pressure takes RoundEvenTo(CumulativeLossOf(this
+    // line), 100.0): its first segment's loss, which no other line writes.
+    Fill->Done[Fill->At] = {last->Pressure, RoundEvenTo(RoundTo5(cumulative), 100.0)};
+    Fill->State[Fill->At] = TLineFill::kKnown;
+  }
   return total;
 }
 
@@ -306,29 +357,37 @@ double TPipe::GetLineInletPressure(int32_t Line) const
 
 void TPipePath::FillCumulativeLosses()
 {
-  if (!Owner)
-    return;
+  if (Owner)
+    Owner->FillLineLosses(this);
+}
+
+void TPipe::FillLineLosses(TPipePath* R)
+{
   // A line whose loss comes out 0 is worked out once, not once per segment.
-  // The pass numbers lines from 1 up to MaxLineNo: a flag each; others in a set.
-  // The walk is SubtreeOf's order; the losses it writes change no link.
-  const auto flags = static_cast<int32_t>(std::min<size_t>(
-      static_cast<size_t>(std::max(Owner->MaxLineNo, 0)) + 1, 2 * Owner->Paths.size() + 1));
-  std::vector<bool> flagged(static_cast<size_t>(flags));
+  // The pass numbers lines from 1 up to MaxLineNo: a state each; others in a
+  // set. The walk is SubtreeOf's order; the losses it writes change no link.
+  // The per-line buffers are kept per thread (a fill starts no other fill).
+  thread_local TLineFill fill;
+  const auto lines = std::min<size_t>(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1, 2 * Paths.size() + 1);
+  fill.State.assign(lines, TLineFill::kUnreached);
+  if (fill.Done.size() < lines)
+    fill.Done.resize(lines);
+  fill.InPass = Lookups().LinksFromPass;
   std::unordered_set<int32_t> others;
-  TPipe& net = *Owner;
-  net.WalkSubtree(this, [&](TPipePath* s) {
+  WalkSubtree(R, [&](TPipePath* s) {
     if (s->CumulativeLoss != 0)
       return true;
     const int32_t line = s->LineNo;
-    bool first = false;
-    if (line >= 0 && line < flags) {
-      first = !flagged[static_cast<size_t>(line)];
-      flagged[static_cast<size_t>(line)] = true;
-    } else {
-      first = others.insert(line).second;
+    fill.At = SIZE_MAX;
+    if (line >= 0 && static_cast<size_t>(line) < lines) {
+      if (fill.State[static_cast<size_t>(line)] != TLineFill::kUnreached)
+        return true;
+      fill.State[static_cast<size_t>(line)] = TLineFill::kReached;
+      fill.At = static_cast<size_t>(line);
+    } else if (!others.insert(line).second) {
+      return true;
     }
-    if (first)
-      net.GetLineTotalLoss(line);
+    LineTotalLoss(LineEntry(line), &fill);
     return true;
   });
 }
@@ -571,23 +630,37 @@ double TPipePath::GetVerticalRunLength() const
 
 void TPipePath::UpdateCaptions()
 {
+  const auto* project = Owner ? ClassCast<const TOxProjeData>(Owner->Project) : nullptr;
+  UpdateCaptions(project && project->ShowPlanHeights, project && project->IsoHeights);
+}
+
+void TPipe::UpdatePathCaptions()
+{
+  // Every segment of the list is this network's (its Owner).
+  const auto* project = ClassCast<const TOxProjeData>(Project);
+  const bool planHeights = project && project->ShowPlanHeights;
+  const bool isoHeights = project && project->IsoHeights;
+  for (auto& p : Paths)
+    p->UpdateCaptions(planHeights, isoHeights);
+}
+
+void TPipePath::UpdateCaptions(bool PlanHeights, bool IsoHeights)
+{
   TInfoLabel* note = nullptr;
   for (auto& c : Captions) {
     c->Lines.clear();
-    if (c->Kind == ilLine && !note)
+    if (!note && c->Kind == ilLine) // the kinds after the note are not read
       note = c.get();
   }
   if (!note)
     return;
-  // The heights show only on a vertical segment not joined to the one
-  // above: its knots differ in height, which is asked first.
-  if (!VerticalJoined && HasSlope()) {
-    const auto* project = Owner ? ClassCast<const TOxProjeData>(Owner->Project) : nullptr;
-    const bool planHeights = project && project->ShowPlanHeights;
-    const bool isoHeights = project && project->IsoHeights;
-    if (planHeights && IsVertical() && FedByCounter)
+  // The heights show only when the project shows some, on a vertical
+  // segment not joined to the one above: the segment's flags and knots
+  // (whose heights differ on a vertical segment) are read only then.
+  if ((PlanHeights || IsoHeights) && !VerticalJoined && HasSlope()) {
+    if (PlanHeights && IsVertical() && FedByCounter)
       note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
-    if (isoHeights && IsVertical() && !FedByCounter && GetVerticalRunLength() <= 3)
+    if (IsoHeights && IsVertical() && !FedByCounter && GetVerticalRunLength() <= 3)
       note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
   }
   if (Buried && ShowsMgAnode)

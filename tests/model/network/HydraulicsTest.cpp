@@ -52,6 +52,7 @@ TEST_F(HydraulicsTest, LengthsAndHeights)
     TPipePath* s = To(Root, c.End.X, c.End.Y, c.End.Z);
     s->UserLength = c.UserLength;
     EXPECT_DOUBLE_EQ(s->GetLengthM(), c.Metres);
+    EXPECT_EQ(std::bit_cast<uint64_t>(s->WorkLengthM()), std::bit_cast<uint64_t>(s->GetLengthM()));
     EXPECT_DOUBLE_EQ(s->GetHeightM(), c.Height);
     EXPECT_EQ(std::signbit(s->GetHeightM()), c.Height < 0);
     EXPECT_DOUBLE_EQ(s->GetHeightLoss(), c.Height * 0.049);
@@ -426,6 +427,45 @@ TEST_F(HydraulicsTest, UpstreamLossFollowsTheParentLineAtTheSamePressure)
   EXPECT_DOUBLE_EQ(Net->GetUpstreamLoss(2), 0.0);
 }
 
+TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreEachLinesOwn)
+{
+  // A main line, a branch of two segments at its pressure and one at
+  // another pressure, each with a flat. The fill of the cumulative losses
+  // works every line out in one walk, taking a parent line's values from
+  // that walk; worked out again line by line (parents first), each line
+  // gives the same bits.
+  TPipePath* main = To(Root, 1, 0);
+  main->UserLength = 7300;
+  TPipePath* a1 = To(main->Knot2, 1, 1.3);
+  TPipePath* a2 = To(a1->Knot2, 1.7, 1.3);
+  Vane(a2, 1);
+  TPipePath* b = To(main->Knot2, 1, -2.9);
+  Vane(b, 1);
+  TPipePath* c = To(main->Knot2, 2.3, 0);
+  c->DiameterIndex = 1;
+  Vane(c, 1);
+  Net->Recalculate(false, false);
+  ASSERT_EQ(a1->LineNo, a2->LineNo);
+  const std::vector<TPipePath*> all{main, a1, a2, b, c};
+  b->Pressure = 22;
+  for (TPipePath* s : all)
+    s->CumulativeLoss = 0;
+  main->FillCumulativeLosses();
+  std::vector<uint64_t> filled;
+  for (const TPipePath* s : all) {
+    if (s != main)
+      ASSERT_LT(main->LineNo, s->LineNo);
+    filled.push_back(std::bit_cast<uint64_t>(s->CumulativeLoss));
+  }
+  // The main line's loss has more than two decimals: its children take it rounded.
+  EXPECT_NE(main->CumulativeLoss, std::nearbyint(main->CumulativeLoss * 100) / 100);
+  EXPECT_EQ(Net->GetUpstreamLoss(b->LineNo), 0.0);
+  for (const TPipePath* s : all)
+    Net->GetLineTotalLoss(s->LineNo);
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(std::bit_cast<uint64_t>(all[i]->CumulativeLoss), filled[i]) << "segment " << i;
+}
+
 TEST_F(HydraulicsTest, LineTotalTakesEachSegmentsOwnVelocityForItsFittings)
 {
   // A line of three bends, one flat at its end. The total loss takes the
@@ -539,6 +579,10 @@ TEST_F(HydraulicsTest, HeightCaptionsOnlyOnVerticalSegmentsNotJoinedAbove)
     s->FedByCounter = c.FedByMeter;
     s->VerticalJoined = c.Joined;
     s->UpdateCaptions();
+    EXPECT_EQ(s->Captions[0]->Lines, c.Lines);
+    // The network's pass over all captions asks the options once.
+    s->Captions[0]->Lines.clear();
+    Net->UpdatePathCaptions();
     EXPECT_EQ(s->Captions[0]->Lines, c.Lines);
     Net->DeletePath(s);
   }
