@@ -132,6 +132,8 @@ void TPipe::NumberSequences(bool SideBuildingLines)
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
   if (!root)
     return;
+  if (Lookups().SequencesInTreeOrder(*this, root, SideBuildingLines))
+    return;
   // The segments with a display number, by number: a number's segments all
   // take the same value, so their order among themselves does not matter.
   // Numbers in a range not much wider than the list are counted into place
@@ -236,4 +238,135 @@ void TPipe::NumberSequences(bool SideBuildingLines)
   for (auto& p : Paths)
     if (p->SequenceNo != 0)
       p->DisplayNo = p->SequenceNo;
+}
+
+bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool SideBuildingLines)
+{
+  // While the load passes' tree order stands it holds every segment, each
+  // position's continuations at the positions after it in Downstream order:
+  // the walk reads each segment's values once into arrays by position,
+  // numbers over them and writes the segments back once.
+  const size_t n = Net.Paths.size();
+  if (!TreeStands || !TreeKept || TreeOrder.size() != n || TreeEnd.size() != n)
+    return false;
+  const auto rootAt = std::find(TreeOrder.begin(), TreeOrder.end(), Root);
+  if (rootAt == TreeOrder.end())
+    return false;
+  const auto r = static_cast<uint32_t>(rootAt - TreeOrder.begin());
+  const auto rootEnd = static_cast<uint32_t>(TreeEnd[r]);
+  // Setting number N gives the value to the segments of line N without a
+  // display number and to those whose display number is N: to the segments
+  // whose key (the display number, else the line number) is N.
+  TSequenceBuffers& b = Sequences;
+  b.Key.resize(n);
+  b.Sequence.resize(n);
+  int64_t lo = 0, hi = -1;
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath* s = TreeOrder[i];
+    const int32_t key = b.Key[i] = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
+    b.Sequence[i] = s->SequenceNo;
+    lo = i ? std::min<int64_t>(lo, key) : key;
+    hi = i ? std::max<int64_t>(hi, key) : key;
+  }
+  // Keys in a range not much wider than the list are counted into place
+  // (key K's positions are ByKey[KeyEnd[K - lo - 1], KeyEnd[K - lo]), 0 for
+  // the first); others are left to the walk over the segments.
+  if (hi - lo >= 2 * static_cast<int64_t>(n) + 64)
+    return false;
+  b.KeyEnd.assign(static_cast<size_t>(hi - lo + 1), 0);
+  for (size_t i = 0; i < n; ++i)
+    ++b.KeyEnd[static_cast<size_t>(b.Key[i] - lo)];
+  uint32_t sum = 0;
+  for (uint32_t& e : b.KeyEnd) { // each group's start, moved on to its end as it fills
+    const uint32_t count = e;
+    e = sum;
+    sum += count;
+  }
+  b.ByKey.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    b.ByKey[b.KeyEnd[static_cast<size_t>(b.Key[i] - lo)]++] = static_cast<uint32_t>(i);
+
+  // What the walk asks of each segment below the root: bit 0 and bit 1 a
+  // low-pressure segment of the families of the first and of the second
+  // round, bit 2 an end at a side-building valve (9999 without the option),
+  // bits 4 and 5 the rounds that reached it.
+  enum : uint8_t { fFirst = 1, fSecond = 2, fSide = 4 };
+  b.Flags.assign(n, 0);
+  std::unordered_map<const TPipeKnot*, bool> sideVaneAt;
+  if (!SideBuildingLines) {
+    static_cast<void>(Net.LineEntry(0)); // the line index knows whether any valve is one
+    if (LineSideVanes)
+      for (auto& part : Net.Parts)
+        if (part->VaneKind() == 4)
+          sideVaneAt[part->GetKnot()] = true;
+  }
+  for (uint32_t i = r; i < rootEnd; ++i) {
+    const TPipePath* s = TreeOrder[i];
+    uint8_t f = 0;
+    if (s->Pressure <= 49) {
+      if (s->LineFamily == 1 || s->LineFamily == 2)
+        f |= fFirst;
+      else if (s->LineFamily == 3 || s->LineFamily == 4)
+        f |= fSecond;
+    }
+    if (!sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
+      f |= fSide;
+    b.Flags[i] = f;
+  }
+
+  auto setSequence = [&b, lo, hi](int64_t Key, int32_t Value) {
+    if (Key < lo || Key > hi)
+      return;
+    const auto k = static_cast<size_t>(Key - lo);
+    for (uint32_t j = k == 0 ? 0 : b.KeyEnd[k - 1]; j < b.KeyEnd[k]; ++j)
+      b.Sequence[b.ByKey[j]] = Value;
+  };
+  int32_t counter = 0;
+  for (const uint8_t round : {uint8_t{1}, uint8_t{2}}) {
+    const uint8_t reached = static_cast<uint8_t>(round << 4);
+    const uint8_t family = round == 1 ? fFirst : fSecond;
+    b.Stack.assign(1, r);
+    while (!b.Stack.empty()) {
+      uint32_t i = b.Stack.back();
+      b.Stack.pop_back();
+      // A single continuation is taken next without the stack.
+      while (!(b.Flags[i] & reached)) {
+        b.Flags[i] |= reached;
+        if (b.Sequence[i] == 0) {
+          int32_t value = 0;
+          if (b.Flags[i] & fSide)
+            value = 9999;
+          else if (b.Flags[i] & family)
+            value = ++counter;
+          if (value != 0)
+            setSequence(b.Key[i], value);
+        }
+        const auto end = static_cast<uint32_t>(TreeEnd[i]);
+        if (i + 1 < end && static_cast<uint32_t>(TreeEnd[i + 1]) == end) {
+          ++i;
+          continue;
+        }
+        // Continuations without a number first, then those that had one, each in Downstream order.
+        b.Kids.clear();
+        for (uint32_t c = i + 1; c < end; c = static_cast<uint32_t>(TreeEnd[c]))
+          b.Kids.push_back(c);
+        for (auto it = b.Kids.rbegin(); it != b.Kids.rend(); ++it)
+          if (b.Sequence[*it] != 0)
+            b.Stack.push_back(*it);
+        for (auto it = b.Kids.rbegin(); it != b.Kids.rend(); ++it)
+          if (b.Sequence[*it] == 0)
+            b.Stack.push_back(*it);
+        break;
+      }
+    }
+  }
+  // A number only ever goes from 0 to a value: a segment left at 0 keeps
+  // its numbers.
+  for (size_t i = 0; i < n; ++i)
+    if (const int32_t v = b.Sequence[i]; v != 0) {
+      TPipePath* s = TreeOrder[i];
+      s->SequenceNo = v;
+      s->DisplayNo = v;
+    }
+  return true;
 }

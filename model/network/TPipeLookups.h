@@ -228,6 +228,17 @@ struct TPipe::TLookups {
   /// The numbering walk's buffers, kept between walks.
   std::vector<TNumberBranch> NumberOpen;
   std::vector<TPipePath*> NumberPending;
+  /// The tree-order display numbers' values by tree position, the
+  /// positions grouped by key and the walk's stack (TPipeDisplay.cpp).
+  struct TSequenceBuffers {
+    std::vector<int32_t> Key, Sequence;
+    std::vector<uint8_t> Flags;
+    std::vector<uint32_t> KeyEnd, ByKey, Stack, Kids;
+  };
+  TSequenceBuffers Sequences;
+  /// NumberSequences over the kept tree order and flat values by position;
+  /// false (nothing written) when the order or the numbers do not allow it.
+  bool SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool SideBuildingLines);
 
   /// The parts at one knot the numbering asks for, each the first in list
   /// order; RegulatorXOut is keyed by its output knot.
