@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "project/TOxProjeData.h"
 #include "tests/model/network/CalcFixture.h"
 
 namespace {
@@ -85,6 +86,50 @@ TEST_F(DisplayTest, LinesApartStayApartWhenTheirTextsRunTogether)
   for (TPipePath* b : flats)
     names << b->GetLineName();
   EXPECT_EQ(names.join(QLatin1Char(' ')), QStringLiteral("2 3 4 5 6 7 8 9 10 11 12"));
+}
+
+TEST_F(DisplayTest, TheRecalculationNumbersInTreeOrderAsAWalkOverTheSegments)
+{
+  // Two branches whose first lines are equal (2 m³/h, 10 units, a tee) but
+  // fed below in other shares, and a side-building branch: with equal lines
+  // the first branch numbers the second's equal line before the walk comes
+  // to it, so that its other line is numbered first. Inside the
+  // recalculation the numbers are made over the load passes' tree order;
+  // asked again outside it they are made by the walk over the segments.
+  TOxProjeData project;
+  Net->Project = &project;
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* a = To(s1->Knot2, 20, 0);
+  TPipePath* b = To(s1->Knot2, 10, 10);
+  TPipePath* side = To(s1->Knot2, 10, -10);
+  Vane(side, 4);
+  TPipePath* a1 = To(a->Knot2, 30, 0);
+  Flow(To(a->Knot2, 20, -10), 3.0);
+  TPipePath* b1 = To(b->Knot2, 10, 20);
+  Flow(To(b->Knot2, 0, 10), 0.7);
+  Flow(To(a1->Knot2, 40, 0), 1.0);
+  Flow(To(a1->Knot2, 30, -10), 1.0);
+  Flow(To(b1->Knot2, 10, 30), 0.5);
+  Flow(To(b1->Knot2, 20, 20), 1.5);
+  for (const uint8_t equal : {0, 1})
+    for (const uint8_t sideLines : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "equal lines " << int{equal} << ", side-building lines " << int{sideLines});
+      project.SameNumberForEqualLines = equal;
+      project.ShowSideBuildingLine = sideLines;
+      Net->Recalculate(true, false);
+      ASSERT_EQ(Net->PassCount, 1);
+      if (equal)
+        ASSERT_EQ(a1->DisplayNo, b1->DisplayNo);
+      std::vector<int32_t> inPass;
+      for (auto& p : Net->Paths)
+        inPass.push_back(p->DisplayNo);
+      Net->NumberDisplayLines(equal != 0, sideLines != 0);
+      Net->NumberSequences(sideLines != 0);
+      for (size_t i = 0; i < inPass.size(); ++i)
+        EXPECT_EQ(inPass[i], Net->Paths[i]->DisplayNo) << "segment " << i;
+      EXPECT_EQ(side->GetLineName() == QStringLiteral("YB"), sideLines == 0);
+    }
+  Net->Project = nullptr;
 }
 
 // ---------------------------------------------------------------------------
