@@ -204,26 +204,32 @@ bool TPipe::Calculate(bool Analyse)
     k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
     k->MeterShiftX = k->MeterShiftY = 0;
     k->PassByte = 0;
+    // The meter marks belong to the drawing; nothing in the pass reads them.
+    k->MeterRef = nullptr;
+    k->MeterTurn = false;
   }
-  for (auto& p : Paths) {
-    if (!numbered) {
+  // The segments' parent lines and addition starts are cleared with the
+  // other marks in step 5: the numbering reads neither.
+  if (!numbered)
+    for (auto& p : Paths) {
       p->EndDevice = p->EndFitting = nullptr;
       p->Downstream.clear();
     }
-    p->ParentLine = 0;
-    p->AdditionStart = false;
-  }
   const bool ownIndex = BeginPartIndex();
   if (numbered) {
     MaxLineNo = LineCounter = lookups.NumberedLines;
     SequenceCounter = lookups.NumberedSequences;
     CurrentVanePath = lookups.NumberedVanePath;
-  } else if (lookups.FirstOfTwoPasses) {
-    lookups.RecordNumberingInputs(*this, liveLine);
-    NumberNetwork(liveLine);
-    lookups.RecordNumbering(*this);
   } else {
-    NumberNetwork(liveLine);
+    // The knots' visits were cleared just above.
+    lookups.KnotVisitsCleared = true;
+    if (lookups.FirstOfTwoPasses) {
+      lookups.RecordNumberingInputs(*this, liveLine);
+      NumberNetwork(liveLine);
+      lookups.RecordNumbering(*this);
+    } else {
+      NumberNetwork(liveLine);
+    }
   }
 
   // 4. Addition projects renumber from the consumption valves unless one
@@ -247,14 +253,39 @@ bool TPipe::Calculate(bool Analyse)
     }
   }
 
-  // 5. Marks cleared.
+  // 5. Marks cleared. What steps 15 and 17 follow from each part is noted
+  // by list position as its class is asked here: the parts, their segments
+  // and valve kinds stand through the pass (only the meters' move at its
+  // end reorders the list).
+  enum : uint8_t { fBelowMainVane = 1, fSolenoid = 2, fRegulator = 4, fInsulatingJoint = 8, fFilter = 16 };
   TLookups::TPartClasses classes;
-  for (auto& part : Parts)
-    if (auto* v = classes.Vane(part.get())) {
+  std::vector<uint8_t> follows(Parts.size(), 0);
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    TPipePart* part = Parts[i].get();
+    const TLookups::TPartClasses::TRoles& roles = classes(*part);
+    if (roles.Vane) {
+      auto* v = static_cast<TVane*>(part);
       v->HasConsumptionVaneBelow = false;
       v->OnParallelBranch = false;
     }
+    if (!part->Path)
+      continue;
+    const int32_t kind = part->VaneKind();
+    uint8_t f = kind == 0 ? fBelowMainVane : 0;
+    if (!roles.Counter) {
+      if (kind == 6)
+        f |= fSolenoid;
+      else if (roles.Follow == TLookups::TPartClasses::fRegulator)
+        f |= fRegulator;
+      else if (roles.Follow == TLookups::TPartClasses::fInsulatingJoint)
+        f |= fInsulatingJoint;
+      else if (roles.Follow == TLookups::TPartClasses::fFilter)
+        f |= fFilter;
+    }
+    follows[i] = f;
+  }
   for (auto& p : Paths) {
+    p->ParentLine = 0;
     p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
     p->Counter = nullptr;
     p->InConsumptionSubtree = false;
@@ -275,10 +306,6 @@ bool TPipe::Calculate(bool Analyse)
     p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;
-  }
-  for (auto& k : Knots) {
-    k->MeterRef = nullptr;
-    k->MeterTurn = false;
   }
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
@@ -487,9 +514,9 @@ bool TPipe::Calculate(bool Analyse)
   }
 
   // 15. Below main shut-off valves (walk 11).
-  for (auto& part : Parts)
-    if (part->VaneKind() == 0 && part->Path)
-      TLookups::ForEachBelow(*this, part->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+  for (size_t i = 0; i < follows.size(); ++i)
+    if (follows[i] & fBelowMainVane)
+      TLookups::ForEachBelow(*this, Parts[i]->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
@@ -497,18 +524,16 @@ bool TPipe::Calculate(bool Analyse)
   ComputeLoads();
   if (!redone)
     MarkUnitEntries();
-  for (auto& part : Parts) {
-    TPipePart* p = part.get();
-    if (redone || !p->Path)
+  for (size_t i = 0; i < follows.size() && !redone; ++i) {
+    const uint8_t f = follows[i];
+    if (!(f & ~fBelowMainVane))
       continue;
-    const TLookups::TPartClasses::TRoles& roles = classes(*p);
-    if (roles.Counter)
-      continue;
-    if (p->VaneKind() == 6) {
+    TPipePart* p = Parts[i].get();
+    if (f & fSolenoid) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
-    } else if (roles.Follow == TLookups::TPartClasses::fRegulator) {
+    } else if (f & fRegulator) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
-    } else if (roles.Follow == TLookups::TPartClasses::fInsulatingJoint) {
+    } else if (f & fInsulatingJoint) {
       const TPipePath* current = p->Path;
       TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
@@ -517,7 +542,7 @@ bool TPipe::Calculate(bool Analyse)
         current = next;
         return true;
       });
-    } else if (roles.Follow == TLookups::TPartClasses::fFilter) {
+    } else if (f & fFilter) {
       TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;

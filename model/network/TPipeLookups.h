@@ -228,6 +228,10 @@ struct TPipe::TLookups {
   /// The numbering walk's buffers, kept between walks.
   std::vector<TNumberBranch> NumberOpen;
   std::vector<TPipePath*> NumberPending;
+  /// Raised by the calculation pass when it has just cleared every knot's
+  /// Visited and Looped; the numbering that follows clears them only
+  /// without it, and lowers it.
+  bool KnotVisitsCleared = false;
   /// The tree-order display numbers' values by tree position, the
   /// positions grouped by key and the walk's stack (TPipeDisplay.cpp).
   struct TSequenceBuffers {

@@ -608,10 +608,13 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
 void TPipe::NumberNetwork(bool LiveLineAddition)
 {
   ClearWays();
-  for (auto& k : Knots) {
-    k->Visited = false;
-    k->Looped = false;
-  }
+  // The calculation pass clears the visits with the knots' other marks.
+  if (!Lookups().KnotVisitsCleared)
+    for (auto& k : Knots) {
+      k->Visited = false;
+      k->Looped = false;
+    }
+  Lookups().KnotVisitsCleared = false;
   LineCounter = 1;
   SequenceCounter = 1;
   CurrentVanePath = nullptr;

@@ -67,6 +67,24 @@ TEST_F(NumberingTest, SizeChangeStartsALine)
   EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
 }
 
+TEST_F(NumberingTest, ANumberingAfterARecalculationWalksEveryKnotAgain)
+{
+  // The calculation pass clears the knots' visits itself before it numbers;
+  // a numbering asked afterwards clears them again.
+  TPipePath* s1 = To(Root, 10);
+  TPipePath* s2 = To(s1->Knot2, 20);
+  TPipePath* s3 = To(s1->Knot2, 10, 10);
+  Net->CalcEnabled = true;
+  Net->Recalculate(true, false);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Net->NumberNetwork(false);
+    EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}, {1, 3}}));
+    for (TPipePath* s : {s1, s2, s3})
+      EXPECT_FALSE(s->Knot2->Looped);
+  }
+}
+
 TEST_F(NumberingTest, TeeWalksTheFirstBranchToItsEndBeforeTheSecond)
 {
   TPipePath* s1 = To(Root, 10);
