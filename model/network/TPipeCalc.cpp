@@ -268,8 +268,6 @@ bool TPipe::Calculate(bool Analyse)
       v->HasConsumptionVaneBelow = false;
       v->OnParallelBranch = false;
     }
-    if (!part->Path)
-      continue;
     const int32_t kind = part->VaneKind();
     uint8_t f = kind == 0 ? fBelowMainVane : 0;
     if (!roles.Counter) {
@@ -282,7 +280,8 @@ bool TPipe::Calculate(bool Analyse)
       else if (roles.Follow == TLookups::TPartClasses::fFilter)
         f |= fFilter;
     }
-    follows[i] = f;
+    if (f && part->Path)
+      follows[i] = f;
   }
   for (auto& p : Paths) {
     p->ParentLine = 0;
@@ -442,7 +441,25 @@ bool TPipe::Calculate(bool Analyse)
   // nothing shifts); parent lines (walk 5); ways pruned.
   Lookups().CountsLater = true;
   ComputeLoads();
-  if (root) {
+  // Over the tree order each segment's feeder comes before it, at its
+  // position less rootAt; the lines are read once each.
+  const bool treeFeeders = rootAt >= 0 && lookups.TreeStands && lookups.TreeKept;
+  if (treeFeeders) {
+    feeder.assign(order.size(), -1);
+    for (size_t i = 1; i < order.size(); ++i)
+      feeder[i] = static_cast<int32_t>(lookups.TreeUp[static_cast<size_t>(rootAt) + i] - rootAt);
+  }
+  if (root && treeFeeders) {
+    std::vector<int32_t> lines(order.size()), parents(order.size(), 0);
+    root->ParentLine = 0;
+    lines[0] = root->LineNo;
+    for (size_t i = 1; i < order.size(); ++i) {
+      const auto f = static_cast<size_t>(feeder[i]);
+      lines[i] = order[i]->LineNo;
+      parents[i] = lines[i] == lines[f] ? parents[f] : lines[f];
+      order[i]->ParentLine = parents[i];
+    }
+  } else if (root) {
     root->ParentLine = 0;
     for (TPipePath* s : order)
       for (TPipePath* d : s->Downstream)
@@ -461,14 +478,10 @@ bool TPipe::Calculate(bool Analyse)
   if (root) {
     if (!redone)
       MarkBuildingEntry(root);
-    if (const TLookups& l = Lookups(); rootAt >= 0 && l.TreeStands && l.TreeKept) {
-      // The root's feeder lies outside its subtree.
-      feeder.assign(order.size(), -1);
-      for (size_t i = 1; i < order.size(); ++i)
-        feeder[i] = static_cast<int32_t>(l.TreeUp[static_cast<size_t>(rootAt) + i] - rootAt);
-    } else {
+    // Over the tree order the feeders are those of the parent lines (the
+    // root's lies outside its subtree).
+    if (!treeFeeders)
       TLookups::FirstFeeders(*this, order, feeder);
-    }
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
     // Counted as a riser, vertical: by position in the order.
     std::vector<char> counts(order.size(), 0);
@@ -487,10 +500,20 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalRun = vertical[i];
       s->AfterBuried = f && f->Buried && !s->Buried;
     }
-    for (size_t i = order.size(); i-- > 0;) {
-      TPipePath* s = order[i];
-      s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
-                                                    [s](const TPipePath* d) { return d != s && d->RiserBelow; });
+    if (treeFeeders) {
+      // On a tree a segment's continuations are the positions it feeds,
+      // each after it: a riser marks its feeders up to the root.
+      for (size_t i = order.size(); i-- > 1;)
+        if (counts[i])
+          counts[static_cast<size_t>(feeder[i])] = 1;
+      for (size_t i = 0; i < order.size(); ++i)
+        order[i]->RiserBelow = counts[i] != 0;
+    } else {
+      for (size_t i = order.size(); i-- > 0;) {
+        TPipePath* s = order[i];
+        s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
+                                                      [s](const TPipePath* d) { return d != s && d->RiserBelow; });
+      }
     }
     if (!redone) {
       for (size_t i = 0; i < order.size(); ++i) {
