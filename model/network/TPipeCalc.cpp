@@ -754,19 +754,24 @@ void TPipe::RunCalculation(bool Analyse)
 
 void TPipe::UpdateLineLabels()
 {
-  for (auto& p : Paths)
-    p->LineLabel = nullptr;
-  // Whether a part's segment is listed: through the list's position hints,
+  // Which segments head a line, read once by list position; the labels
+  // bound are noted there and written to the segments in one last sweep.
+  const size_t n = Paths.size();
+  std::vector<uint8_t> heads(n);
+  for (size_t i = 0; i < n; ++i)
+    heads[i] = Paths[i]->StartsLine;
+  std::vector<TPipePart*> bound(n, nullptr);
+  // A part's segment's list position: through the list's position hints,
   // made afresh at most once (a miss after that is no listed segment).
   bool hintsFresh = false;
   auto& hints = Lookups().PathHints;
-  auto exists = [this, &hints, &hintsFresh](const TPipePath* P) {
-    if (hints.Probe(Paths, P) >= 0)
-      return true;
+  auto positionOf = [this, &hints, &hintsFresh](const TPipePath* P) {
+    if (const int32_t at = hints.Probe(Paths, P); at >= 0)
+      return at;
     if (hintsFresh)
-      return false;
+      return int32_t{-1};
     hintsFresh = true;
-    return hints.IndexIn(Paths, P) >= 0;
+    return hints.IndexIn(Paths, P);
   };
   // Whether a part is a line label (no class derives from THatLabel), asked
   // once per class.
@@ -786,21 +791,26 @@ void TPipe::UpdateLineLabels()
     TPipePart* part = owned.get();
     if (!labelClass(*part))
       continue;
-    TPipePath* s = part->Path;
-    if (!s || !exists(s) || !s->StartsLine)
+    const TPipePath* s = part->Path;
+    const int32_t at = s ? positionOf(s) : -1;
+    if (at < 0 || !heads[static_cast<size_t>(at)])
       gone.push_back(part);
-    else if (s->LineLabel)
+    else if (bound[static_cast<size_t>(at)])
       twice.push_back(part);
     else
-      s->LineLabel = part;
+      bound[static_cast<size_t>(at)] = part;
   }
+  // No part bound is deleted: every segment takes its label (or none) last.
   for (auto it = gone.rbegin(); it != gone.rend(); ++it)
     DeletePart(*it);
   for (TPipePart* part : twice)
     DeletePart(part);
-  for (auto& p : Paths)
-    if (p->StartsLine && !p->LineLabel)
-      p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p.get()));
+  for (size_t i = 0; i < n; ++i) {
+    TPipePath* p = Paths[i].get();
+    p->LineLabel = bound[i];
+    if (heads[i] && !bound[i])
+      p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p));
+  }
 }
 
 void TPipe::SetLiveLinePressure(int32_t Pressure, bool Recalc)
