@@ -78,29 +78,32 @@ QString TPipe::GetLineKeyText(int32_t Line) { return LineKeyOf(*this, Line).Text
 
 void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
 {
-  for (auto& p : Paths)
-    p->DisplayNo = p->SequenceNo = 0;
   // Medium-pressure lines, and every line without the equal-lines option,
   // are each a group of their own. Equal low-pressure lines share a group:
   // equal key texts, found through the values first, so that only lines
   // with values not seen before have their text made. Medium-pressure groups
   // are numbered -1, -2, ... and low-pressure ones 1, 2, ... in the order
-  // they are met; a line takes its number as its group is found (nothing
-  // asked on the way reads a display number).
+  // they are met. Each line's number is noted by line number and the
+  // segments take theirs, and a cleared sequence number, in one sweep at
+  // the end: nothing asked on the way reads a display or sequence number.
+  const auto lines = static_cast<size_t>(std::max(MaxLineNo, 0)) + 1;
+  std::vector<int32_t> numberOf(lines, 0);
+  // Per line number: 0 low pressure, 1 medium, 2 no line.
+  std::vector<uint8_t> pressureOf(lines, 2);
+  for (int32_t line = 1; line <= MaxLineNo; ++line)
+    if (const TLineEntry* e = LineEntry(line))
+      pressureOf[static_cast<size_t>(line)] = e->First->IsMediumPressure() ? 1 : 0;
   int32_t mediumGroups = 0, lowGroups = 0;
   QHash<QString, int32_t> groupOfText;
   std::unordered_map<TLineKey, int32_t, TLineKeyHash> groupOfValues;
-  auto number = [](const TLineEntry& E, int32_t Value) { // SetDisplayNumber with the entry at hand
-    for (TPipePath* p : E.Segments)
-      p->DisplayNo = Value;
-  };
   for (bool mediumPass : {true, false})
     for (int32_t line = 1; line <= MaxLineNo; ++line) {
-      const TLineEntry* e = LineEntry(line);
-      if (!e || e->First->IsMediumPressure() != mediumPass)
+      const auto at = static_cast<size_t>(line);
+      if (pressureOf[at] != (mediumPass ? 1 : 0))
         continue;
+      const TLineEntry* e = LineEntry(line);
       if (e->SideVane && !SideBuildingLines) {
-        number(*e, 9999);
+        numberOf[at] = 9999;
         continue;
       }
       if (mediumPass || !EqualLines) {
@@ -111,7 +114,7 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
           SettleApplianceCount(*e->Head);
         if (e->First->IsCopper())
           static_cast<void>(GetLineSizeText(line));
-        number(*e, mediumPass ? -++mediumGroups : ++lowGroups);
+        numberOf[at] = mediumPass ? -++mediumGroups : ++lowGroups;
         continue;
       }
       TLineKey key = LineKeyOf(*this, line);
@@ -123,8 +126,13 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
           t = groupOfText.insert(text, ++lowGroups);
         found = groupOfValues.emplace(std::move(key), *t).first;
       }
-      number(*e, found->second);
+      numberOf[at] = found->second;
     }
+  for (auto& p : Paths) {
+    const int32_t line = p->LineNo;
+    p->DisplayNo = line >= 1 && line <= MaxLineNo ? numberOf[static_cast<size_t>(line)] : 0;
+    p->SequenceNo = 0;
+  }
 }
 
 void TPipe::NumberSequences(bool SideBuildingLines)
