@@ -775,132 +775,150 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeOrder.clear();
     return;
   }
-  // Each segment's list index in its walk stamp, to count its feeders.
-  const uint32_t listed = NewWalkStamps(Net, n);
-  for (size_t i = 0; i < n; ++i)
-    Net.Paths[i]->WalkStamp = listed + static_cast<uint32_t>(i);
+  // One read of every segment in list order: its continuations by list
+  // index (found through the position hints, no continuation read), so
+  // that the order is made from flat arrays alone.
   TreeFed.assign(n, 0);
-  for (const auto& p : Net.Paths)
+  TreeKids.clear();
+  TreeKidStart.resize(n + 1);
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath* p = Net.Paths[i].get();
+    TreeKidStart[i] = static_cast<uint32_t>(TreeKids.size());
     for (const TPipePath* d : p->Downstream) {
-      const uint32_t k = d->WalkStamp - listed;
-      if (d == p.get() || k >= n || Net.Paths[k].get() != d || TreeFed[k]++ != 0) {
+      const int32_t k = d != p ? PathHints.IndexIn(Net.Paths, d) : -1;
+      if (k < 0 || TreeFed[static_cast<size_t>(k)]++ != 0) {
         TreeOrder.clear();
         return;
       }
+      TreeKids.push_back(k);
     }
+  }
+  TreeKidStart[n] = static_cast<uint32_t>(TreeKids.size());
   // Pre-order from the segments nothing feeds; with one feeder each, a
   // segment left out lies on a loop. Each segment is stacked at most once
   // (by its one feeder, or as a top), so the segments stacked and not yet
   // placed never number more than the n less those placed: the stack, with
   // each entry's feeder position, grows down from the end of the order's
   // own buffers [Top, n) while the order fills them from the front.
-  if (TreeOrder.size() < n)
-    TreeOrder.resize(n);
+  if (TreeList.size() < n)
+    TreeList.resize(n);
   if (TreeUp.size() < n)
     TreeUp.resize(n);
-  // Each position in its segment's walk stamp as it is placed.
-  TreeBase = NewWalkStamps(Net, n);
   size_t count = 0;
   size_t top = n;
   for (size_t i = 0; i < n; ++i) {
     if (TreeFed[i] != 0)
       continue;
-    TreeOrder[--top] = Net.Paths[i].get();
+    TreeList[--top] = static_cast<int32_t>(i);
     TreeUp[top] = -1;
     while (top < n) {
-      TPipePath* s = TreeOrder[top];
+      const auto s = static_cast<size_t>(TreeList[top]);
       const int32_t up = TreeUp[top++];
       const auto at = static_cast<int32_t>(count);
-      s->WalkStamp = TreeBase + static_cast<uint32_t>(count);
-      TreeOrder[count] = s;
+      TreeList[count] = static_cast<int32_t>(s);
       TreeUp[count++] = up;
-      for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it) {
-        TreeOrder[--top] = *it;
+      for (uint32_t k = TreeKidStart[s + 1]; k-- > TreeKidStart[s];) {
+        TreeList[--top] = TreeKids[k];
         TreeUp[top] = at;
       }
     }
   }
-  // What the walks reached.
-  TreeOrder.resize(count);
+  // What the walks reached, each position in its segment's walk stamp.
+  TreeList.resize(count);
   TreeUp.resize(count);
+  TreeOrder.resize(count);
+  // What each position's ends are asked of is read as it is stamped
+  // (FillTreeEnds).
+  TreeKeys.resize(count);
+  TreeOwned = true;
+  TreeBase = NewWalkStamps(Net, n);
+  for (size_t i = 0; i < count; ++i) {
+    TPipePath* s = Net.Paths[static_cast<size_t>(TreeList[i])].get();
+    s->WalkStamp = TreeBase + static_cast<uint32_t>(i);
+    TreeOrder[i] = s;
+    TreeKeys[i] = {s, s->EndFitting, s->EndDevice, s->GetEndKnot()};
+    TreeOwned = TreeOwned && s->Owner == &Net;
+  }
   if (count != n)
     return;
-  // A subtree ends where the subtree of its last continuation ends.
+  // A subtree ends where the subtree of its last continuation ends: the
+  // furthest end among its continuations, each found before its feeder.
   TreeEnd.resize(n);
-  for (size_t i = n; i-- > 0;) {
-    const TPipePath* s = TreeOrder[i];
-    TreeEnd[i] = s->Downstream.empty() ? static_cast<int32_t>(i + 1)
-                                       : TreeEnd[s->Downstream.back()->WalkStamp - TreeBase];
-  }
+  for (size_t i = 0; i < n; ++i)
+    TreeEnd[i] = static_cast<int32_t>(i + 1);
+  for (size_t i = n; i-- > 0;)
+    if (const int32_t up = TreeUp[i]; up >= 0)
+      TreeEnd[static_cast<size_t>(up)] = std::max(TreeEnd[static_cast<size_t>(up)], TreeEnd[i]);
   TreeBuilt = true;
 }
 
 TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const
 {
+  if (const TLoadEnds* filled = FilledEnds(&S))
+    return *filled;
+  return EndsAsked({&S, S.EndFitting, S.EndDevice, S.GetEndKnot()}, S.Owner);
+}
+
+TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsAsked(const TEndsKey& K, const TPipe* Net)
+{
   // One object returned on every path: it is made in the caller's place.
   TLoadEnds e;
-  if (const TLoadEnds* filled = FilledEnds(&S)) {
-    e = *filled;
-    return e;
-  }
-  e.Vane = ClassCast<TVane>(S.EndFitting);
+  // The key keeps the segment's own (non-const) part pointers as const.
+  e.Vane = ClassCast<TVane>(const_cast<TPipePart*>(K.Fitting));
   // The valves and meter output at the end knot: from one probe of the
   // part index while it holds.
   // The index enters as a consumption valve only a part of valve kind 1,
   // which only a valve has: its class has the part as its first plain base,
   // so the shift is static_cast's.
-  if (const TPipe* net = S.Owner; net && net->fConsumptionIndexValid && net->fLookups) {
-    if (const TKnotValves* at = net->fLookups->Valves.Find(S.GetEndKnot())) {
+  if (Net && Net->fConsumptionIndexValid && Net->fLookups) {
+    if (const TKnotValves* at = Net->fLookups->Valves.Find(K.Knot)) {
       e.ConsumptionPart = at->Consumption;
       e.ConsumptionVane = static_cast<TVane*>(at->Consumption);
       e.KnotVane = at->Vane;
       e.MeterOut = at->CounterOut;
     }
-  } else if (net) {
-    e.ConsumptionPart = S.GetConsumptionVane();
+  } else if (Net) {
+    e.ConsumptionPart = K.S->GetConsumptionVane();
     e.ConsumptionVane = ClassCast<TVane>(e.ConsumptionPart);
-    e.KnotVane = net->VaneAt(S.GetEndKnot());
-    e.MeterOut = net->CounterByOutKnot(S.GetEndKnot());
+    e.KnotVane = Net->VaneAt(K.Knot);
+    e.MeterOut = Net->CounterByOutKnot(K.Knot);
   }
-  if (!S.EndDevice) // no meter, boiler or appliance
+  auto* const device = const_cast<TPipePart*>(K.Device);
+  if (!device) // no meter, boiler or appliance
     return e;
   // A meter's class has the part as its first plain base: the shift is
   // static_cast's.
-  const TDeviceClass device = DeviceClass(S.EndDevice);
-  e.Meter = device.Meter ? static_cast<TCounter*>(S.EndDevice) : nullptr;
-  e.Boiler = device.Boiler;
-  e.Appliance = device.Appliance;
+  const TDeviceClass roles = DeviceClass(device);
+  e.Meter = roles.Meter ? static_cast<TCounter*>(device) : nullptr;
+  e.Boiler = roles.Boiler;
+  e.Appliance = roles.Appliance;
   if (e.Appliance) {
     // Only an appliance's class says it is one (TCihaz), and a water heater
     // is told by its cast: both have the part as their first plain base.
-    auto* appliance = static_cast<TCihaz*>(S.EndDevice);
-    e.ApplianceKind = device.Kind;
+    auto* appliance = static_cast<TCihaz*>(device);
+    e.ApplianceKind = roles.Kind;
     e.WaterHeaterOnly = e.ApplianceKind == 1 && static_cast<TSofben*>(appliance)->WaterHeaterOnly;
     e.GasFlow = appliance->GetGasFlow();
   }
   return e;
 }
 
-void TPipe::TLookups::FillTreeEnds()
+void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
 {
   EndsFilled = false;
   if (!TreeBuilt)
     return;
+  // The keys were read as BuildTreeOrder placed the positions (TreeKeys).
   const size_t n = TreeOrder.size();
-  bool same = PartsStand && EndsKeys.size() == n && TreeEnds.size() == n;
-  EndsKeys.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TPipePath* s = TreeOrder[i];
-    const TEndsKey key{s, s->EndFitting, s->EndDevice, s->GetEndKnot()};
-    same = same && EndsKeys[i] == key;
-    EndsKeys[i] = key;
-  }
+  const bool same = PartsStand && TreeEnds.size() == n && EndsKeys == TreeKeys;
+  EndsKeys.swap(TreeKeys);
   if (!same) {
     TreeEnds.resize(n);
     // Each position's ends made in place (the old ones need no end).
     static_assert(std::is_trivially_destructible_v<TLoadEnds>);
     for (size_t i = 0; i < n; ++i)
-      ::new (static_cast<void*>(&TreeEnds[i])) TLoadEnds(EndsOf(*TreeOrder[i]));
+      ::new (static_cast<void*>(&TreeEnds[i]))
+          TLoadEnds(EndsAsked(EndsKeys[i], TreeOwned ? &Net : EndsKeys[i].S->Owner));
   }
   EndsFilled = true;
 }
@@ -1050,7 +1068,7 @@ void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
     return;
   }
   BuildTreeOrder(Net);
-  FillTreeEnds();
+  FillTreeEnds(Net);
   TreeKept = TreeStands && EndsFilled;
 }
 

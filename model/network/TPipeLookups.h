@@ -595,6 +595,13 @@ struct TPipe::TLookups {
   std::vector<uint8_t> TreeFed;
   /// For each position the position of the segment feeding it, -1 for a top.
   std::vector<int32_t> TreeUp;
+  /// For each position its segment's list index (while the order is made,
+  /// also the walk's stack at its back), and the continuations of list
+  /// index i as list indexes, TreeKids[TreeKidStart[i], TreeKidStart[i + 1]):
+  /// the order is made from these, each segment read once.
+  std::vector<int32_t> TreeList;
+  std::vector<int32_t> TreeKids;
+  std::vector<uint32_t> TreeKidStart;
   /// The order buffer of the walks made without the tree order.
   std::vector<TPipePath*> UpOrder;
 
@@ -733,6 +740,12 @@ struct TPipe::TLookups {
     bool operator==(const TEndsKey&) const = default;
   };
   std::vector<TEndsKey> EndsKeys;
+  /// What each position's ends ask, read as BuildTreeOrder places it, and
+  /// whether every segment it placed is Net's own (Owner).
+  std::vector<TEndsKey> TreeKeys;
+  bool TreeOwned = false;
+  /// The ends of the segment K.S asked of K's parts and knot, Net its owner.
+  static TLoadEnds EndsAsked(const TEndsKey& K, const TPipe* Net);
   bool PartsStand = false;
   /// Per position: 0 not reached by the load sums, 1 reached and ending
   /// the sum (a unit valve), 2 reached and summed from below; the own load.
@@ -764,7 +777,7 @@ struct TPipe::TLookups {
   std::vector<TLoadValues> TreeLoads;
   /// TreeOfList and ConsumptionAt are made for Net's list.
   bool ListMapped(const TPipe& Net) const { return EndsFilled && TreeOfList.size() == Net.Paths.size(); }
-  void FillTreeEnds();
+  void FillTreeEnds(const TPipe& Net);
   /// The ends of S: its tree position's while they are filled, else asked.
   TLoadEnds EndsOf(const TPipePath& S) const;
   /// S's filled ends, nullptr when S has none.
