@@ -386,6 +386,10 @@ struct TPipe::TLookups {
   /// move to the end changes nothing else in it).
   bool PartIndexKept = false;
   size_t PartIndexParts = 0;
+  /// The side-building valves (valve kind 4) with their knots, in list
+  /// order, as the part index in force read them (a kept index keeps them:
+  /// the meters' move keeps the valves' order).
+  std::vector<std::pair<const TPipeKnot*, TPipePart*>> SideVanes;
 
   /// A value per class, found through a table open-addressed on the
   /// class's type_info address (a class is mostly found at its first slot,
@@ -520,6 +524,10 @@ struct TPipe::TLookups {
   std::vector<TLineEntry> LineSlots;
   /// Fills the line index from the segments (TPipeNumbering.cpp).
   void BuildLineIndex(const TPipe& Net);
+  /// Each segment's line number and, when some line may have a side-building
+  /// valve, its end knot, by list position: read once for the line index.
+  std::vector<int32_t> ListLines;
+  std::vector<const TPipeKnot*> ListEndKnots;
   /// The last line index found some side-building valve (else no line has one).
   bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent

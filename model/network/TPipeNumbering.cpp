@@ -224,28 +224,44 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
 {
   Net.fLineIndex.clear();
   std::unordered_map<const TPipeKnot*, TPipePart*> sideVane;
-  for (const auto& part : Net.Parts)
-    if (part->VaneKind() == 4)
-      sideVane[part->GetKnot()] = part.get(); // the last one wins
+  // The part index in force has read every part's valve kind.
+  if (Net.fConsumptionIndexValid)
+    for (const auto& [knot, vane] : SideVanes)
+      sideVane[knot] = vane; // the last one wins
+  else
+    for (const auto& part : Net.Parts)
+      if (part->VaneKind() == 4)
+        sideVane[part->GetKnot()] = part.get(); // the last one wins
   LineSideVanes = !sideVane.empty();
-  auto enter = [&sideVane](TLineEntry& E, TPipePath* P) {
+  // Each segment's line and end knot read once, in list order.
+  const size_t n = Net.Paths.size();
+  ListLines.resize(n);
+  ListEndKnots.resize(sideVane.empty() ? 0 : n);
+  for (size_t i = 0; i < n; ++i) {
+    const TPipePath& p = *Net.Paths[i];
+    ListLines[i] = p.LineNo;
+    if (!sideVane.empty())
+      ListEndKnots[i] = p.GetEndKnot();
+  }
+  auto enter = [this, &sideVane, &Net](TLineEntry& E, size_t I) {
+    TPipePath* P = Net.Paths[I].get();
     E.Segments.push_back(P);
     if (!E.First)
       E.First = P;
     if (!E.Head && P->StartsLine)
       E.Head = P;
     if (!E.SideVane && !sideVane.empty())
-      if (const auto it = sideVane.find(P->GetEndKnot()); it != sideVane.end())
+      if (const auto it = sideVane.find(ListEndKnots[I]); it != sideVane.end())
         E.SideVane = it->second;
   };
   // Line numbers in a range not much wider than the list go to slots kept
   // from one index to the next (their buffers too); others to a hash.
   int64_t lo = 0, hi = -1;
-  if (!Net.Paths.empty()) {
-    lo = hi = Net.Paths.front()->LineNo;
-    for (const auto& p : Net.Paths) {
-      lo = std::min<int64_t>(lo, p->LineNo);
-      hi = std::max<int64_t>(hi, p->LineNo);
+  if (n > 0) {
+    lo = hi = ListLines.front();
+    for (const int32_t line : ListLines) {
+      lo = std::min<int64_t>(lo, line);
+      hi = std::max<int64_t>(hi, line);
     }
   }
   for (size_t i = 0; i < Net.fLineCount; ++i) {
@@ -256,16 +272,16 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
   }
   Net.fLineSlots = nullptr;
   Net.fLineCount = 0;
-  if (Net.Paths.empty() || hi - lo >= 2 * static_cast<int64_t>(Net.Paths.size()) + 64) {
-    for (const auto& p : Net.Paths)
-      enter(Net.fLineIndex[p->LineNo], p.get());
+  if (n == 0 || hi - lo >= 2 * static_cast<int64_t>(n) + 64) {
+    for (size_t i = 0; i < n; ++i)
+      enter(Net.fLineIndex[ListLines[i]], i);
     return;
   }
   const auto count = static_cast<size_t>(hi - lo + 1);
   if (LineSlots.size() < count)
     LineSlots.resize(count);
-  for (const auto& p : Net.Paths)
-    enter(LineSlots[static_cast<size_t>(p->LineNo - lo)], p.get());
+  for (size_t i = 0; i < n; ++i)
+    enter(LineSlots[static_cast<size_t>(ListLines[i] - lo)], i);
   Net.fLineSlots = LineSlots.data();
   Net.fLineBase = lo;
   Net.fLineCount = count;

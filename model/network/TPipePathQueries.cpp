@@ -164,11 +164,15 @@ bool TPipe::BeginPartIndex()
   valves.Clear(keys);
   TPipe::TLookups::TMeterClasses isMeter;
   bool meterOrder = false;
+  l.SideVanes.clear();
   for (auto& part : Parts) {
     TPipePart* p = part.get();
     const int32_t kind = p->VaneKind();
     if (kind >= 0) {
-      TLookups::TKnotValves& at = valves.Of(p->GetKnot());
+      TPipeKnot* const knot = p->GetKnot();
+      TLookups::TKnotValves& at = valves.Of(knot);
+      if (kind == 4)
+        l.SideVanes.emplace_back(knot, p);
       if (kind == 1)
         at.Consumption = p; // the last one wins
       if (!at.Vane)
