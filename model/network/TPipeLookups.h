@@ -386,6 +386,16 @@ struct TPipe::TLookups {
   /// move to the end changes nothing else in it).
   bool PartIndexKept = false;
   size_t PartIndexParts = 0;
+  /// The parts the part index enters (a valve kind, or an output knot), in
+  /// list order, with what it asks of them, read in one walk over the parts.
+  struct TIndexedPart {
+    TPipePart* P;
+    TPipeKnot* Knot;
+    TPipeKnot* Out;
+    int32_t Kind;
+    bool Meter;
+  };
+  std::vector<TIndexedPart> IndexedParts;
   /// The side-building valves (valve kind 4) with their knots, in list
   /// order, as the part index in force read them (a kept index keeps them:
   /// the meters' move keeps the valves' order).

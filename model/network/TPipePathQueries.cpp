@@ -156,30 +156,38 @@ bool TPipe::BeginPartIndex()
     fConsumptionIndexValid = true;
     return true;
   }
-  // Room for every part's knot and output knot that may be entered.
-  size_t keys = 0;
-  for (const auto& part : Parts)
-    keys += part->VaneKind() >= 0 ? 2 : part->OutKnot() ? 1 : 0;
-  TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
-  valves.Clear(keys);
+  // One walk over the parts: those entered below, with what is asked of
+  // them, and room for every knot and output knot that may be entered.
   TPipe::TLookups::TMeterClasses isMeter;
-  bool meterOrder = false;
-  l.SideVanes.clear();
-  for (auto& part : Parts) {
+  std::vector<TLookups::TIndexedPart>& entered = l.IndexedParts;
+  entered.clear();
+  size_t keys = 0;
+  for (const auto& part : Parts) {
     TPipePart* p = part.get();
     const int32_t kind = p->VaneKind();
-    if (kind >= 0) {
-      TPipeKnot* const knot = p->GetKnot();
-      TLookups::TKnotValves& at = valves.Of(knot);
-      if (kind == 4)
-        l.SideVanes.emplace_back(knot, p);
-      if (kind == 1)
+    TPipeKnot* const out = p->OutKnot();
+    if (kind < 0 && !out)
+      continue;
+    keys += kind >= 0 ? 2 : 1;
+    entered.push_back({p, kind >= 0 ? p->GetKnot() : nullptr, out, kind, out && isMeter(*p)});
+  }
+  TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
+  valves.Clear(keys);
+  bool meterOrder = false;
+  l.SideVanes.clear();
+  for (const TLookups::TIndexedPart& e : entered) {
+    TPipePart* p = e.P;
+    if (e.Kind >= 0) {
+      TLookups::TKnotValves& at = valves.Of(e.Knot);
+      if (e.Kind == 4)
+        l.SideVanes.emplace_back(e.Knot, p);
+      if (e.Kind == 1)
         at.Consumption = p; // the last one wins
       if (!at.Vane)
         at.Vane = p; // the first one wins
     }
-    if (p->OutKnot() && isMeter(*p)) {
-      TLookups::TKnotValves& at = valves.Of(p->OutKnot());
+    if (e.Meter) {
+      TLookups::TKnotValves& at = valves.Of(e.Out);
       meterOrder = meterOrder || at.CounterOut;
       if (!at.CounterOut)
         at.CounterOut = p;
