@@ -319,6 +319,16 @@ TEST_F(HydraulicsTest, FittingsPerJunctionValveBoxAndMeter)
     Net->Recalculate(false, false);
     EXPECT_EQ(s2->FittingCounts, counts({{zDirsek, 1}}));
   }
+  {
+    // Only a meter's output counts the elbow, not another part's.
+    SCOPED_TRACE("leaving a line regulator level");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    auto* regulator = Add<TRegulatorX>(s1);
+    TPipePath* s2 = To(regulator->OutputKnot, 7, 10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s2->FittingCounts[zDirsek], 0);
+  }
 }
 
 TEST_F(HydraulicsTest, LossCoefficientsOfSteelAndCopper)
