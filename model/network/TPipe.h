@@ -1561,6 +1561,9 @@ private:
   struct TLookups;
   mutable std::unique_ptr<TLookups> fLookups;
   TLookups& Lookups() const;
+  /// The wall steps' answers kept from one recalculation to the next
+  /// (TPipeWalls.cpp), made on first use.
+  mutable std::shared_ptr<class TKeptWallAnswers> fKeptWalls;
 };
 
 /// ">" + limit + " LİMİT AŞIMI" when Value is above Limit, else "<" + limit + " UYGUNDUR".

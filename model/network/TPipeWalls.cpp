@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -236,11 +237,129 @@ private:
 
 } // namespace
 
+/// Answers of the wall steps kept from one recalculation to the next, by
+/// list position: whether the segment crosses no wall of its plans (the
+/// entries and the wall crossings) and whether it runs along walls (the
+/// exposed marks). Each answer reads only the segment's plan ends, its
+/// plan and that plan's walls, so it is kept with the ends and the plan as
+/// keys (a segment on more than one plan keeps none); every answer goes
+/// when a project plan's walls (ends, kind, thickness, order), its having
+/// columns or beams, or the list of plans differ from the last
+/// recalculation's. An answer that read a column or beam is not kept.
+class TKeptWallAnswers {
+public:
+  /// A segment's keys: its plan ends and its plans (nullptr past the last).
+  struct TKey {
+    double AX, AY, BX, BY;
+    const TNet* Plans[2];
+  };
+  static_assert(sizeof(TKey) == 6 * 8, "keys compared as bytes have no padding");
+  /// A segment's answer bits (none set: nothing known).
+  enum : uint8_t { kAlong = 1, kNotAlong = 2, kAlongBits = 3, kNone = 4, kCrosses = 8, kNoneBits = 12 };
+
+  /// At the start of a recalculation: the project's plans now, each with
+  /// its walls; the answers go unless all are as they were.
+  void Begin(const TPipe& Net)
+  {
+    fNow.clear();
+    if (Net.Project)
+      for (IPlan* p : Net.Project->ProjectPlans())
+        if (TNet* plan = ClassCast<TNet>(p)) {
+          TPlanKey key{plan, plan->Structs.empty(), {}};
+          for (const auto& w : plan->Paths)
+            key.Walls.push_back(TWallKey{w->StartPoint(), w->EndPoint(), w->GetThickness(), w->WallType, w->IsArc != 0});
+          fNow.push_back(std::move(key));
+        }
+    if (!SamePlans(fNow, fPlans)) {
+      Keys.clear();
+      Answers.clear();
+      std::swap(fNow, fPlans);
+    }
+    fChecked.clear();
+  }
+
+  /// Holds a place for each of Count segments (a new place knows nothing).
+  void Fit(size_t Count)
+  {
+    if (Keys.size() != Count) {
+      Keys.resize(Count, TKey{0, 0, 0, 0, {nullptr, nullptr}});
+      Answers.resize(Count, 0);
+    }
+    if (fChecked.size() != Count)
+      fChecked.assign(Count, 0);
+  }
+
+  /// The answer bits of the segment at Index (below the count Fit holds),
+  /// Forward as its direction, from A to B on Plans, cleared when its keys
+  /// differ; nullptr on more than two plans. The position counts as checked
+  /// for Forward until the recalculation ends.
+  uint8_t* Of(size_t Index, bool Forward, const TDoublePoint& A, const TDoublePoint& B, std::span<TNet* const> Plans)
+  {
+    if (Plans.size() > 2)
+      return nullptr;
+    const TKey key{A.X, A.Y, B.X, B.Y, {Plans.empty() ? nullptr : Plans[0], Plans.size() > 1 ? Plans[1] : nullptr}};
+    // The same bits: a NaN, -0 and 0 told apart.
+    if (std::memcmp(&Keys[Index], &key, sizeof key) != 0) {
+      Keys[Index] = key;
+      Answers[Index] = 0;
+    }
+    fChecked[Index] = Forward ? 1 : 2;
+    return &Answers[Index];
+  }
+  /// The answer bits of the segment at Index (below the count Fit holds)
+  /// when Of checked its keys in this recalculation for the direction
+  /// Forward, else nullptr (its ends and plans do not change while the
+  /// recalculation runs).
+  uint8_t* Checked(size_t Index, bool Forward) { return fChecked[Index] == (Forward ? 1 : 2) ? &Answers[Index] : nullptr; }
+
+  std::vector<TKey> Keys;
+  std::vector<uint8_t> Answers;
+
+private:
+  struct TWallKey {
+    TDoublePoint A, B;
+    double Thickness;
+    uint8_t Kind;
+    bool Arc;
+  };
+  struct TPlanKey {
+    const TNet* Plan;
+    bool NoStructs;
+    std::vector<TWallKey> Walls;
+  };
+  /// The same bits (a NaN, -0 and 0 told apart).
+  static bool Same(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); }
+  static bool SameBits(const TDoublePoint& A, const TDoublePoint& B)
+  {
+    return Same(A.X, B.X) && Same(A.Y, B.Y) && Same(A.Z, B.Z);
+  }
+  static bool SamePlans(const std::vector<TPlanKey>& A, const std::vector<TPlanKey>& B)
+  {
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const TPlanKey& a, const TPlanKey& b) {
+      return a.Plan == b.Plan && a.NoStructs == b.NoStructs &&
+             std::equal(a.Walls.begin(), a.Walls.end(), b.Walls.begin(), b.Walls.end(),
+                        [](const TWallKey& x, const TWallKey& y) {
+                          return SameBits(x.A, y.A) && SameBits(x.B, y.B) && Same(x.Thickness, y.Thickness) &&
+                                 x.Kind == y.Kind && x.Arc == y.Arc;
+                        });
+    });
+  }
+
+  std::vector<TPlanKey> fPlans;
+  std::vector<TPlanKey> fNow;
+  /// Per list position: 1 or 2 when Of checked its keys in this
+  /// recalculation going forward or back, else 0.
+  std::vector<uint8_t> fChecked;
+};
+
 /// The wall grids of the plans a recalculation asks about, made on first
 /// use; inside a recalculation kept until the knot index goes (a plan's
 /// walls, columns and beams do not change while the pass runs).
 class TPlanWalls {
 public:
+  /// The network's kept answers, inside a recalculation (else nullptr).
+  TKeptWallAnswers* Kept = nullptr;
+
   const TWallGrid& Of(const TNet* Plan)
   {
     // Segments in a row mostly ask the same plan.
@@ -300,14 +419,21 @@ private:
 
 namespace {
 
-/// The wall grids of a pass step: the recalculation's (made on first use)
-/// inside one, else Local.
-TPlanWalls& StepWalls(std::shared_ptr<TPlanWalls>& Kept, bool InScope, TPlanWalls& Local)
+/// The wall grids of a pass step: the recalculation's (made on first use,
+/// with the network's kept answers checked against the plans) inside one,
+/// else Local.
+TPlanWalls& StepWalls(std::shared_ptr<TPlanWalls>& Kept, bool InScope, TPlanWalls& Local,
+                      std::shared_ptr<TKeptWallAnswers>& Answers, const TPipe& Net)
 {
   if (!InScope)
     return Local;
-  if (!Kept)
+  if (!Kept) {
     Kept = std::make_shared<TPlanWalls>();
+    if (!Answers)
+      Answers = std::make_shared<TKeptWallAnswers>();
+    Answers->Begin(Net);
+    Kept->Kept = Answers.get();
+  }
   return *Kept;
 }
 
@@ -414,7 +540,19 @@ TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls)
 {
   TLookups& l = Lookups();
   const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, S) : -1;
-  TNetPath* w = EntryWall(at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, S), Walls, S);
+  const std::span<TNet* const> plans = at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, S);
+  // A segment kept as crossing no wall is not asked again.
+  uint8_t* kept = nullptr;
+  if (at >= 0 && Walls.Kept) {
+    Walls.Kept->Fit(Paths.size());
+    kept = Walls.Kept->Of(static_cast<size_t>(at), S->Direction == 1, StartOf(S), EndOf(S), plans);
+  }
+  TNetPath* w = nullptr;
+  if (!kept || (*kept & TKeptWallAnswers::kNoneBits) != TKeptWallAnswers::kNone) {
+    w = EntryWall(plans, Walls, S);
+    if (kept)
+      *kept = (*kept & TKeptWallAnswers::kAlongBits) | (w ? TKeptWallAnswers::kCrosses : TKeptWallAnswers::kNone);
+  }
   Walls.NoteCrossesNone(at, Paths.size(), !w);
   return w;
 }
@@ -424,7 +562,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
   if (!R)
     return;
   TPlanWalls local;
-  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local, fKeptWalls, *this);
   std::vector<TPipePath*> entries;
   auto descend = [&](TPipePath* s) {
     s->BuildingEntry = s->InsideBuilding = false;
@@ -489,9 +627,16 @@ void TPipe::MarkUnitEntries()
   MeterUnits.clear();
   TPlanWalls local;
   TLookups& l = Lookups();
-  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
   std::vector<std::pair<TPipePath*, double>> stack;
   TLookups::TPartClasses classes;
+  // A segment's plans are the project's: without a unit on any of them the
+  // entry wall finds none, and only the check between storeys is left.
+  bool planUnits = false;
+  if (Project)
+    for (IPlan* p : Project->ProjectPlans())
+      if (const TNet* plan = ClassCast<TNet>(p); plan && !plan->Units.empty())
+        planUnits = true;
   for (auto& part : Parts) {
     auto* meter = classes.Counter(part.get());
     if (!meter || !meter->OutputKnot)
@@ -514,7 +659,7 @@ void TPipe::MarkUnitEntries()
       const TDoublePoint b = EndOf(s);
       double part = -1;
       TNetRegion* unit = nullptr;
-      TNetPath* w = EntryWallOf(s, walls);
+      TNetPath* w = planUnits ? EntryWallOf(s, walls) : nullptr;
       TDoublePoint x = a;
       if (w && !w->Free && w->IntersectAxis(a, b, x)) {
         // The segment's plans, asked again only where it crosses a wall.
@@ -569,7 +714,9 @@ void TPipe::CollectWallCrossings()
 {
   TPlanWalls local;
   TLookups& l = Lookups();
-  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
+  if (walls.Kept)
+    walls.Kept->Fit(Paths.size());
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->WallCrossings.clear();
@@ -578,21 +725,27 @@ void TPipe::CollectWallCrossings()
       continue;
     const TDoublePoint a = StartOf(p);
     const TDoublePoint b = EndOf(p);
-    for (TNet* plan : l.PlansAt(*this, i))
+    const std::span<TNet* const> plans = l.PlansAt(*this, i);
+    uint8_t* kept = walls.Kept ? walls.Kept->Of(i, p->Direction == 1, a, b, plans) : nullptr;
+    if (kept && (*kept & TKeptWallAnswers::kNoneBits) == TKeptWallAnswers::kNone)
+      continue;
+    bool any = false;
+    for (TNet* plan : plans)
       for (TNetPath* w : walls.Crossed(plan, a, b)) {
+        any = true;
         TDoublePoint x = a;
         if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
           p->WallCrossings.push_back(x);
       }
+    if (kept)
+      *kept = (*kept & TKeptWallAnswers::kAlongBits) | (any ? TKeptWallAnswers::kCrosses : TKeptWallAnswers::kNone);
   }
 }
 
 namespace {
-/// RunsAlongWalls over the grids of one pass step.
-bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath* S)
+/// RunsAlongWalls of the segment from a to b over the grids of one pass step.
+bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TDoublePoint& a, const TDoublePoint& b)
 {
-  const TDoublePoint a = StartOf(S);
-  const TDoublePoint b = EndOf(S);
   // PointDistance(a, b, true) and the samples PointAlong(a, b, true, d),
   // the segment's part of them worked out once: the same plan length, the
   // same sample arithmetic.
@@ -631,15 +784,17 @@ bool AlongWalls(std::span<TNet* const> Plans, TPlanWalls& Walls, const TPipePath
 bool TPipe::RunsAlongWalls(const TPipePath* S) const
 {
   TPlanWalls local;
-  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local);
-  return S && S->Knot1 && S->Knot2 && AlongWalls(Lookups().PlansOf(*this, S), walls, S);
+  TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local, fKeptWalls, *this);
+  return S && S->Knot1 && S->Knot2 && AlongWalls(Lookups().PlansOf(*this, S), walls, StartOf(S), EndOf(S));
 }
 
 void TPipe::MarkExposedPaths()
 {
   TPlanWalls local;
   TLookups& l = Lookups();
-  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local);
+  TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
+  if (walls.Kept)
+    walls.Kept->Fit(Paths.size());
   for (size_t i = 0; i < Paths.size(); ++i) {
     TPipePath* p = Paths[i].get();
     p->Exposed = false;
@@ -647,6 +802,27 @@ void TPipe::MarkExposedPaths()
       continue;
     if (p->Buried && !p->InsideBuilding)
       continue;
-    p->Exposed = !AlongWalls(l.PlansAt(*this, i), walls, p);
+    // The wall crossings checked the keys of most segments already: their
+    // kept answer is read without their knots or plans.
+    const bool forward = p->Direction == 1;
+    uint8_t* kept = walls.Kept ? walls.Kept->Checked(i, forward) : nullptr;
+    if (kept && (*kept & TKeptWallAnswers::kAlongBits)) {
+      p->Exposed = (*kept & TKeptWallAnswers::kAlongBits) == TKeptWallAnswers::kNotAlong;
+      continue;
+    }
+    const TDoublePoint a = StartOf(p);
+    const TDoublePoint b = EndOf(p);
+    const std::span<TNet* const> plans = l.PlansAt(*this, i);
+    if (!kept && walls.Kept)
+      kept = walls.Kept->Of(i, forward, a, b, plans);
+    if (kept && (*kept & TKeptWallAnswers::kAlongBits)) {
+      p->Exposed = (*kept & TKeptWallAnswers::kAlongBits) == TKeptWallAnswers::kNotAlong;
+      continue;
+    }
+    const bool along = AlongWalls(plans, walls, a, b);
+    p->Exposed = !along;
+    // An answer that read a column or beam is not kept.
+    if (kept && (plans.empty() || walls.Of(plans.front()).NoStructs))
+      *kept |= along ? TKeptWallAnswers::kAlong : TKeptWallAnswers::kNotAlong;
   }
 }

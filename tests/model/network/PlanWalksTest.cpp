@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/plan/TNetStruct.h"
 #include "tests/model/network/CalcFixture.h"
 
@@ -278,6 +280,52 @@ TEST_F(PlanWalkTest, WallAnswersNearWallEndsDoNotDependOnTheWallsElsewhere)
       EXPECT_EQ(s->Exposed, c.Exposed);
       EXPECT_EQ(s->WallCrossings.size(), c.Crossings);
     }
+  }
+}
+
+TEST_F(PlanWalkTest, AnswersKeptFromTheLastRecalculationFollowTheSegmentsAndTheWalls)
+{
+  // On one network, recalculated after each change in turn: a run 5 from
+  // the bottom wall's inner face (along it) and a segment from its end out
+  // through the wall.
+  const double thickness = Bottom->GetThickness();
+  const double face = thickness / 2;
+  Root->X = 20;
+  Root->Y = face + 5;
+  TPipePath* run = To(Root, 180, face + 5);
+  TPipePath* out = To(run->Knot2, 150, -30);
+  auto moveRun = [&](double Dy) {
+    Root->Y += Dy;
+    run->Knot2->Y += Dy;
+  };
+  auto moveWall = [&](double Y) { Bottom->StartNode->Y = Bottom->EndNode->Y = Y; };
+  auto toHeight = [&](double Z) { Root->Z = run->Knot2->Z = out->Knot2->Z = Z; };
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+    bool Exposed;
+    size_t Crossings;
+  };
+  const Step steps[] = {
+      {"as drawn", [] {}, false, 1},
+      {"nothing changed", [] {}, false, 1},
+      {"the run 1 farther from the wall", [&] { moveRun(1); }, true, 1},
+      {"the run back", [&] { moveRun(-1); }, false, 1},
+      {"the wall half as thick", [&] { Bottom->SetThickness(thickness / 2); }, true, 1},
+      {"the wall as thick as before", [&] { Bottom->SetThickness(thickness); }, false, 1},
+      {"the wall an open one", [&] { Bottom->WallType = wtOpen; }, true, 0},
+      {"a normal wall again", [&] { Bottom->WallType = wtNormal; }, false, 1},
+      {"the wall 60 lower", [&] { moveWall(-60); }, true, 0},
+      {"the wall back", [&] { moveWall(0); }, false, 1},
+      {"the segments above the plan's band", [&] { toHeight(150); }, false, 0},
+      {"back in the band", [&] { toHeight(50); }, false, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    Net->Recalculate(true, false);
+    EXPECT_EQ(run->Exposed, step.Exposed);
+    EXPECT_EQ(out->WallCrossings.size(), step.Crossings);
   }
 }
 
