@@ -239,9 +239,15 @@ TEST_F(PlanWalkTest, AColumnNearTheRunCountsAsAWall)
   TPipePath* s = To(Root, 100, 30);
   Net->Recalculate(false, false);
   EXPECT_TRUE(s->Exposed);
-  Plan->Structs.push_back(std::make_unique<TNetCol>(Plan.get(), Plan->AddNode(DoublePoint(100, 25))));
+  TNetPoint* at = Plan->AddNode(DoublePoint(100, 25));
+  Plan->Structs.push_back(std::make_unique<TNetCol>(Plan.get(), at));
   Net->Recalculate(false, false);
   EXPECT_FALSE(s->Exposed);
+  // The column moved far off (its sides' lines count as well): the answer
+  // is asked again.
+  at->X = at->Y = 300;
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(s->Exposed);
 }
 
 TEST_F(PlanWalkTest, WallAnswersNearWallEndsDoNotDependOnTheWallsElsewhere)
