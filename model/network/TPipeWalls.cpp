@@ -241,10 +241,10 @@ private:
 /// list position: whether the segment crosses no wall of its plans (the
 /// entries and the wall crossings) and whether it runs along walls (the
 /// exposed marks). Each answer reads only the segment's plan ends, its
-/// plan and that plan's walls, so it is kept with the ends and the plan as
-/// keys (a segment on more than one plan keeps none); every answer goes
-/// when a project plan's walls (ends, kind, thickness, order), its having
-/// columns or beams, or the list of plans differ from the last
+/// plans and their walls, so it is kept with the ends and the plans as
+/// keys (a segment on more than two plans keeps none); every answer goes
+/// when a project plan's walls (ends, kind, thickness, arc, order), its
+/// having columns or beams, or the list of plans differ from the last
 /// recalculation's. An answer that read a column or beam is not kept.
 class TKeptWallAnswers {
 public:
