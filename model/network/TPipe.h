@@ -140,14 +140,24 @@ public:
   double X = 0;
   double Y = 0;
   double Z = 0;
-  /// The root knot and the output knots of meters and line regulators.
-  bool Fixed = false;
-  bool InUse = false;
+  // The members a recalculation reads come first (place, index number,
+  // flags), the drawing's offsets after them.
+  /// Its number in the network's knot index of a recalculation, trusted
+  /// only where that index lists this knot at it (model/network/TPipeLookups.h).
+  mutable uint32_t IndexNo = UINT32_MAX;
+  /// Cleared by each calculation pass.
+  uint8_t PassByte = 0;
   bool Visited = false;
   bool Looped = false;
   bool HasDevice = false;
-  double PlanShiftX = 0;
-  double PlanShiftY = 0;
+  /// The root knot and the output knots of meters and line regulators.
+  bool Fixed = false;
+  bool InUse = false;
+  /// Non-zero on a start knot of an addition project.
+  uint8_t StartMark = 0;
+  bool MeterTurn = false;
+  /// The meter whose shift the knot carries (not owned).
+  TPipePart* MeterRef = nullptr;
   double IsoHeight = 0;
   double IsoShiftX = 0;
   double IsoShiftY = 0;
@@ -155,17 +165,9 @@ public:
   double IsoPlanShiftY = 0;
   double MeterShiftX = 0;
   double MeterShiftY = 0;
+  double PlanShiftX = 0;
+  double PlanShiftY = 0;
   std::optional<TRegion> Region;
-  /// Non-zero on a start knot of an addition project.
-  uint8_t StartMark = 0;
-  /// Cleared by each calculation pass.
-  uint8_t PassByte = 0;
-  /// Its number in the network's knot index of a recalculation, trusted
-  /// only where that index lists this knot at it (model/network/TPipeLookups.h).
-  mutable uint32_t IndexNo = UINT32_MAX;
-  /// The meter whose shift the knot carries (not owned).
-  TPipePart* MeterRef = nullptr;
-  bool MeterTurn = false;
   TPipe* Owner = nullptr;
 
   TDoublePoint Position() const override { return TDoublePoint{X, Y, Z}; }
@@ -193,39 +195,42 @@ public:
   TPipePath(const TPipePath&) = delete;
   TPipePath& operator=(const TPipePath&) = delete;
 
+  // The members the calculation pass reads come first, those its walks read
+  // of every segment together at the start (links, numbering, end parts),
+  // then the pass's marks, loads and results, each group's flags packed; what
+  // only the drawing and the record use comes last. The order only keeps each
+  // walk on few cache lines (docs/recalculation.md).
   TPipeKnot* Knot1 = nullptr;
   TPipeKnot* Knot2 = nullptr;
   TPipe* Owner = nullptr;
+  /// Segments continuing from the end knot (not owned).
+  std::vector<TPipePath*> Downstream;
+  /// Working mark of the network's tree walks.
+  uint32_t WalkStamp = 0;
   /// 1: gas flows from Knot1 to Knot2; -1 the other way.
   int32_t Direction = 1;
   int32_t LineNo = 0;
+  /// Operating pressure, mbar.
+  int32_t Pressure = 21;
+  /// Appliance, meter or line regulator on the end knot (not owned).
+  TPipePart* EndDevice = nullptr;
+  /// The other part on the end knot (not owned).
+  TPipePart* EndFitting = nullptr;
+  TPipePart* Counter = nullptr;
+  TPipePart* ConsumptionVane = nullptr;
+  THatWay* Way = nullptr;
   int32_t DisplayNo = 0;
   int32_t SequenceNo = 0;
-
-  // Loads (rebuilt by every load pass, see docs/recalculation.md).
-  /// Units carried; -1 while not yet computed in a pass.
-  int32_t LoadUnits = 0;
-  /// m³/h on top of the simultaneous flow of LoadUnits.
-  double ExtraFlow = 0;
-  /// The parts of LoadUnits and ExtraFlow from side-building valves.
-  int32_t SideUnits = 0;
-  double SideExtraFlow = 0;
-  /// The appliances at or below the segment, by class (counts and flow sums).
-  TApplianceTally Appliances;
-  /// The unit valves at or below the segment, counted by unit kind.
-  TUnitValveTally UnitValves;
-
-  // Downstream marks of the load pass.
-  bool FeedsBoiler = false;
-  bool CounterBelow = false;
-  /// The meter CounterBelow found (not owned).
-  TPipePart* CounterBelowLink = nullptr;
-  bool ArithmeticCounterBelow = false;
-  bool LeadsToUnitValve = false;
-  bool SideBuildingOnly = false;
-  bool BoilerRoomBelow = false;
-  bool RiserBelow = false;
-  bool LeadsToAppliance = false;
+  int32_t ParentLine = 0;
+  int32_t Sequence = 0;
+  uint8_t LineCategory = 0;
+  uint8_t LineFamily = 0;
+  /// DN index 0-8; 2 is DN25.
+  uint8_t DiameterIndex = 2;
+  bool StartsLine = false;
+  bool FedByCounter = false;
+  bool AfterCounter = false;
+  bool Buried = false;
 
   // Marks of the calculation pass (cleared and rebuilt by every pass).
   /// The feeding meter's "Birim içi Bakır Tesisat": an in-unit copper segment.
@@ -233,13 +238,9 @@ public:
   bool InConsumptionSubtree = false;
   bool AboveLimit = false;
   bool BuildingEntry = false;
-  double EntryDistance = 0;
   bool InsideBuilding = false;
   bool UnitEntry = false;
-  double UnitEntryDistance = 0;
-  double UnitRemainder = 0;
   bool UnitEntryVisited = false;
-  double StoreyHeight = 0;
   bool VerticalRun = false;
   bool VerticalJoined = false;
   bool AfterBuried = false;
@@ -253,13 +254,42 @@ public:
   bool AdditionStart = false;
   bool Exposed = false;
   bool ShowsMgAnode = false;
+  double EntryDistance = 0;
+  double UnitEntryDistance = 0;
+  double UnitRemainder = 0;
+  double StoreyHeight = 0;
+  IPlanRegion* EntryRoom = nullptr;
+  IPlanRegion* UnitRegion = nullptr;
   std::vector<TDoublePoint> WallCrossings;
   /// The line label on this line head (not owned).
   TPipePart* LineLabel = nullptr;
-  /// Working mark of the network's tree walks.
-  uint32_t WalkStamp = 0;
 
-  // Fittings (counted by the load pass), results and design.
+  // Downstream marks of the load pass.
+  bool FeedsBoiler = false;
+  bool CounterBelow = false;
+  bool ArithmeticCounterBelow = false;
+  bool LeadsToUnitValve = false;
+  bool SideBuildingOnly = false;
+  bool BoilerRoomBelow = false;
+  bool RiserBelow = false;
+  bool LeadsToAppliance = false;
+  /// The meter CounterBelow found (not owned).
+  TPipePart* CounterBelowLink = nullptr;
+
+  // Loads (rebuilt by every load pass, see docs/recalculation.md).
+  /// Units carried; -1 while not yet computed in a pass.
+  int32_t LoadUnits = 0;
+  /// The parts of LoadUnits and ExtraFlow from side-building valves.
+  int32_t SideUnits = 0;
+  /// m³/h on top of the simultaneous flow of LoadUnits.
+  double ExtraFlow = 0;
+  double SideExtraFlow = 0;
+  /// The appliances at or below the segment, by class (counts and flow sums).
+  TApplianceTally Appliances;
+  /// The unit valves at or below the segment, counted by unit kind.
+  TUnitValveTally UnitValves;
+
+  // Fittings (counted by the load pass) and results.
   /// Count of each fitting kind (TOrnaIdx) on the segment.
   std::array<int32_t, 14> FittingCounts{};
   /// 0 none, 1 the valve at the end is smaller than the segment, 2 larger.
@@ -269,48 +299,11 @@ public:
   /// The reduction counted here widens the pipe.
   bool ReductionWidens = false;
   double CumulativeLoss = 0;
-  bool DesignLock = false;
-  bool Designed = false;
-
-  /// Segments continuing from the end knot (not owned).
-  std::vector<TPipePath*> Downstream;
-  IPlanRegion* EntryRoom = nullptr;
-  IPlanRegion* UnitRegion = nullptr;
-  uint8_t LineCategory = 0;
-  uint8_t LineFamily = 0;
-  /// DN index 0-8; 2 is DN25.
-  uint8_t DiameterIndex = 2;
-  std::array<std::optional<TRegion>, 2> Regions;
-  bool SecondRegionHit = false;
-  THatWay* Way = nullptr;
-  int32_t Sequence = 0;
-  bool StartsLine = false;
-  /// Operating pressure, mbar.
-  int32_t Pressure = 21;
-  bool Protected = false;
-  bool Buried = false;
-  bool ShowOnServiceBoxFloor = true;
-  bool ShowMgAnode = true;
-  bool Included = true;
-  /// Appliance, meter or line regulator on the end knot (not owned).
-  TPipePart* EndDevice = nullptr;
-  /// The other part on the end knot (not owned).
-  TPipePart* EndFitting = nullptr;
-  bool FedByCounter = false;
-  bool AfterCounter = false;
-  TPipePart* Counter = nullptr;
-  TPipePart* ConsumptionVane = nullptr;
-  /// Ten stored values kept as read.
-  std::array<double, 10> Kept{};
-  /// Percent of the projected length drawn in the isometric scheme.
-  int32_t DrawRatio = 100;
-  int32_t ParentLine = 0;
-  double UserLength = 0;
-  /// 1-4: where a vertical run's symbol is drawn in plan.
-  uint8_t RiserSymbolPos = 3;
   /// The line note (kind 0) and the reduction note (kind 3), owned.
   std::vector<std::unique_ptr<TInfoLabel>> Captions;
   QString Note;
+  /// Read with KeptLength, which follows it.
+  double UserLength = 0;
 
   TPipeKnot* GetEndKnot() const { return Direction == 1 ? Knot2 : Knot1; }
   TPipeKnot* GetStartKnot() const { return Direction == 1 ? Knot1 : Knot2; }
@@ -533,6 +526,8 @@ public:
   //               the pen plus one pixel; a riser's circle is joined to it.
   //   Regions[1]  anode region: the Mg anode symbol of a buried run (none
   //               when the segment carries no anode symbol).
+  std::array<std::optional<TRegion>, 2> Regions;
+  bool SecondRegionHit = false;
   /// The band around the line drawn in the detail window, and the device
   /// pixels of the segment's start and end there (by flow direction).
   std::optional<TRegion> DetailRegion;
@@ -580,6 +575,20 @@ public:
   /// anode marks on the sheet of Box, appended to Figures.
   void AddIsoFigures(TVRDrawing* Box, std::vector<std::unique_ptr<TFigure>>& Figures);
   // (end of isometric figures)
+
+  // --- Stored settings the calculation pass does not read ---------------------
+  /// Ten stored values kept as read.
+  std::array<double, 10> Kept{};
+  /// Percent of the projected length drawn in the isometric scheme.
+  int32_t DrawRatio = 100;
+  /// 1-4: where a vertical run's symbol is drawn in plan.
+  uint8_t RiserSymbolPos = 3;
+  bool DesignLock = false;
+  bool Designed = false;
+  bool Protected = false;
+  bool ShowOnServiceBoxFloor = true;
+  bool ShowMgAnode = true;
+  bool Included = true;
 
 };
 
