@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +137,9 @@ public:
   TPipeKnot(TPipe* AOwner, const TDoublePoint& P, double AZ);
   TPipeKnot(const TPipeKnot&) = delete;
   TPipeKnot& operator=(const TPipeKnot&) = delete;
+  /// Made from the knots' block pool, in turn (model/network/TBlockPool.h).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   double X = 0;
   double Y = 0;
@@ -194,6 +198,9 @@ public:
   ~TPipePath();
   TPipePath(const TPipePath&) = delete;
   TPipePath& operator=(const TPipePath&) = delete;
+  /// Made from the segments' block pool, in turn (model/network/TBlockPool.h).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   // The members the calculation pass reads come first, those its walks read
   // of every segment together at the start (links, numbering, end parts),

@@ -5,6 +5,7 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TInfoLabel.h"
+#include "model/network/TBlockPool.h"
 #include "model/network/TPipe.h"
 
 // ---------------------------------------------------------------------------
@@ -24,6 +25,56 @@ int32_t TPipeKnot::GetPathCount() const
 std::unique_ptr<TPipeKnot> TPipeKnot::CreateCopy() const
 {
   return std::make_unique<TPipeKnot>(Owner, Position(), Z);
+}
+
+// ---------------------------------------------------------------------------
+// Where knots and segments live
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A network makes its knots and segments in list order as it is built or
+// read, and its calculation walks them in that order: carved from blocks,
+// neighbours in the list are neighbours in memory. The pools are never
+// destroyed, since objects may still be freed by other objects at exit.
+TBlockPool& KnotPool()
+{
+  static TBlockPool* const pool = new TBlockPool(sizeof(TPipeKnot));
+  return *pool;
+}
+
+TBlockPool& PathPool()
+{
+  static TBlockPool* const pool = new TBlockPool(sizeof(TPipePath));
+  return *pool;
+}
+
+} // namespace
+
+void* TPipeKnot::operator new(std::size_t Size)
+{
+  return Size == sizeof(TPipeKnot) ? KnotPool().Allocate() : ::operator new(Size);
+}
+
+void TPipeKnot::operator delete(void* P, std::size_t Size) noexcept
+{
+  if (Size == sizeof(TPipeKnot))
+    KnotPool().Free(P);
+  else
+    ::operator delete(P);
+}
+
+void* TPipePath::operator new(std::size_t Size)
+{
+  return Size == sizeof(TPipePath) ? PathPool().Allocate() : ::operator new(Size);
+}
+
+void TPipePath::operator delete(void* P, std::size_t Size) noexcept
+{
+  if (Size == sizeof(TPipePath))
+    PathPool().Free(P);
+  else
+    ::operator delete(P);
 }
 
 // ---------------------------------------------------------------------------
