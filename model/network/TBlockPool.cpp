@@ -2,20 +2,13 @@
 
 #include "model/network/TBlockPool.h"
 
+#include <cassert>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORNAVEX_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORNAVEX_POOL_ASAN 1
-#endif
-#endif
 
 #ifdef ORNAVEX_POOL_ASAN
 #include <sanitizer/asan_interface.h>
-// A free place stays poisoned, so that a use after free is still reported
-// under the address sanitizer.
+// A free place stays poisoned until it is taken again, so that a use after
+// free in between is reported under the address sanitizer.
 #define POOL_POISON(P, N) ASAN_POISON_MEMORY_REGION(P, N)
 #define POOL_UNPOISON(P, N) ASAN_UNPOISON_MEMORY_REGION(P, N)
 #else
@@ -49,6 +42,7 @@ TBlockPool::TBlockPool(size_t Size)
     : fStride((Size + LineBytes - 1) / LineBytes * LineBytes), fPerBlock((BlockBytes - LineBytes) / fStride)
 {
   static_assert(sizeof(TBlock) <= LineBytes);
+  assert(fPerBlock > 0 && "a place larger than a block");
 }
 
 TBlockPool::~TBlockPool()

@@ -8,17 +8,25 @@
 #include <cstdint>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORNAVEX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORNAVEX_POOL_ASAN 1
+#endif
+#endif
+
 /// Places of one size in 64 KiB blocks. A place is taken from the block in
 /// use, in turn, then from the places freed in it; when it is full, from a
 /// block with places freed, else from a new block. A block other than the
-/// one in use is given back when its last object is freed; the one in use
-/// then starts again from its first place.
+/// one in use is given back when its last object is freed; the one in use,
+/// when emptied, starts again from its first place.
 class TBlockPool {
 public:
   /// Places of Size bytes (rounded up to a cache line), aligned to a line.
   explicit TBlockPool(size_t Size);
-  /// Frees the block in use when it holds no object; blocks holding
-  /// objects stay (objects may outlive the pool's owner at exit).
+  /// Frees the block in use when it holds no object. A pool must outlive
+  /// its objects (the network's pools are never destroyed).
   ~TBlockPool();
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
@@ -34,6 +42,17 @@ public:
   size_t PerBlock() const { return fPerBlock; }
   /// Blocks held now (for tests).
   size_t BlockCount() const;
+
+  /// Whether classes should take their objects from pools: not under the
+  /// address sanitizer, where they take them from the heap, so that a stale
+  /// pointer to a freed object and a leaked object are still reported (a pool
+  /// hands a freed place out again and keeps its blocks reachable). The pool
+  /// itself works the same either way.
+#ifdef ORNAVEX_POOL_ASAN
+  static constexpr bool Pooling = false;
+#else
+  static constexpr bool Pooling = true;
+#endif
 
   static constexpr size_t BlockBytes = size_t(1) << 16;
   static constexpr size_t LineBytes = 64;

@@ -583,7 +583,7 @@ public:
   void AddIsoFigures(TVRDrawing* Box, std::vector<std::unique_ptr<TFigure>>& Figures);
   // (end of isometric figures)
 
-  // --- Stored settings the calculation pass does not read ---------------------
+  // --- Stored settings the calculation pass reads rarely or not at all -------
   /// Ten stored values kept as read.
   std::array<double, 10> Kept{};
   /// Percent of the projected length drawn in the isometric scheme.

@@ -53,12 +53,12 @@ TBlockPool& PathPool()
 
 void* TPipeKnot::operator new(std::size_t Size)
 {
-  return Size == sizeof(TPipeKnot) ? KnotPool().Allocate() : ::operator new(Size);
+  return TBlockPool::Pooling && Size == sizeof(TPipeKnot) ? KnotPool().Allocate() : ::operator new(Size);
 }
 
 void TPipeKnot::operator delete(void* P, std::size_t Size) noexcept
 {
-  if (Size == sizeof(TPipeKnot))
+  if (TBlockPool::Pooling && Size == sizeof(TPipeKnot))
     KnotPool().Free(P);
   else
     ::operator delete(P);
@@ -66,12 +66,12 @@ void TPipeKnot::operator delete(void* P, std::size_t Size) noexcept
 
 void* TPipePath::operator new(std::size_t Size)
 {
-  return Size == sizeof(TPipePath) ? PathPool().Allocate() : ::operator new(Size);
+  return TBlockPool::Pooling && Size == sizeof(TPipePath) ? PathPool().Allocate() : ::operator new(Size);
 }
 
 void TPipePath::operator delete(void* P, std::size_t Size) noexcept
 {
-  if (Size == sizeof(TPipePath))
+  if (TBlockPool::Pooling && Size == sizeof(TPipePath))
     PathPool().Free(P);
   else
     ::operator delete(P);

@@ -10,7 +10,33 @@
 #include "model/network/TBlockPool.h"
 #include "CalcFixture.h"
 
+#ifdef ORNAVEX_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+/// Whether the address sanitizer sees P as freed (always true without it).
+bool SeenFree(const void* P)
+{
+#ifdef ORNAVEX_POOL_ASAN
+  return __asan_address_is_poisoned(P) != 0;
+#else
+  (void)P;
+  return true;
+#endif
+}
+
+/// Whether the address sanitizer sees P as in use (always true without it).
+bool SeenTaken(const void* P)
+{
+#ifdef ORNAVEX_POOL_ASAN
+  return __asan_address_is_poisoned(P) == 0;
+#else
+  (void)P;
+  return true;
+#endif
+}
 
 /// Whether each place holds its own bytes: every place written whole with
 /// its index, then read back.
@@ -85,11 +111,15 @@ TEST(BlockPool, FreedPlacesAreTakenAgainBeforeANewBlock)
     for (size_t k = 0, i = c.Block * per; k < c.Count; ++k, i += (c.Count * 2 <= per ? 2 : 1)) {
       pool.Free(places[i]);
       freed.insert(places[i]);
+      EXPECT_TRUE(SeenFree(places[i])) << "a freed place must stay poisoned";
     }
     // Every freed place comes back, and no new block is needed for them.
     std::set<char*> again;
-    for (size_t k = 0; k < c.Count; ++k)
-      again.insert(static_cast<char*>(pool.Allocate()));
+    for (size_t k = 0; k < c.Count; ++k) {
+      char* p = static_cast<char*>(pool.Allocate());
+      EXPECT_TRUE(SeenTaken(p) && SeenTaken(p + 823)) << "a taken place must be usable whole";
+      again.insert(p);
+    }
     EXPECT_EQ(again, freed);
     EXPECT_EQ(pool.BlockCount(), 3u);
   }
@@ -111,6 +141,8 @@ using NetworkPlaces = CalcTest;
 
 TEST_F(NetworkPlaces, KnotsAndSegmentsMadeInTurnLieSideBySideThroughDeleteUndoAndRedo)
 {
+  if (!TBlockPool::Pooling)
+    GTEST_SKIP() << "under the address sanitizer knots and segments come from the heap";
   // A run of 60 segments from the root, each on a new knot.
   Reset();
   TPipeKnot* at = Root;
