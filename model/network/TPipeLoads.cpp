@@ -712,7 +712,9 @@ void TPipePath::CollectUnitValves()
 
 void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 {
-  auto mark = [this, WithRisers](TPipePath* s, const TLookups::TLoadEnds& Ends) {
+  // EachBelow(Visit) visits s's continuations other than s itself, in
+  // Downstream order, and returns how many s has (s itself counted).
+  auto mark = [this, WithRisers](TPipePath* s, const TLookups::TLoadEnds& Ends, auto&& EachBelow) {
     TCounter* meter = Ends.Meter;
     bool boiler = Ends.Boiler;
     bool counter = meter != nullptr;
@@ -720,13 +722,11 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     bool arithmetic = meter && meter->UnitArithmetic;
     bool unitValve = false;
     bool sideOnly = Ends.Vane && Ends.Vane->Kind == 4;
-    bool sideAll = !s->Downstream.empty();
+    bool sideAll = true;
     bool boilerRoom = Ends.Vane && Ends.Vane->Kind == 1 && Ends.Vane->UnitKindValue == 3;
     bool riser = WithRisers && IsRiser(s);
     bool childUnit = false, childAppliance = false;
-    for (TPipePath* d : s->Downstream) {
-      if (d == s)
-        continue;
+    const size_t below = EachBelow([&](const TPipePath* d) {
       boiler = boiler || d->FeedsBoiler;
       if (!meter && d->CounterBelow) {
         counter = true;
@@ -738,7 +738,8 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
       boilerRoom = boilerRoom || d->BoilerRoomBelow;
       riser = riser || (WithRisers && d->RiserBelow);
       childAppliance = childAppliance || d->LeadsToAppliance;
-    }
+    });
+    sideAll = sideAll && below != 0;
     s->FeedsBoiler = boiler;
     s->CounterBelow = counter;
     s->CounterBelowLink = link;
@@ -746,21 +747,38 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     if (Ends.ConsumptionPart)
       unitValve = true;
     else
-      unitValve = childUnit && s->Downstream.size() <= 1 && !IsRiser(s);
+      unitValve = childUnit && below <= 1 && !IsRiser(s);
     s->LeadsToUnitValve = unitValve;
     s->SideBuildingOnly = sideOnly || sideAll;
     s->BoilerRoomBelow = boilerRoom;
     if (WithRisers)
       s->RiserBelow = riser;
-    s->LeadsToAppliance = Ends.Appliance || (childAppliance && s->Downstream.size() <= 1 && !meter);
+    s->LeadsToAppliance = Ends.Appliance || (childAppliance && below <= 1 && !meter);
   };
   const TLookups& l = Lookups();
   if (const int32_t at = l.TreePosition(R); at >= 0 && l.EndsFilled) {
+    // A position with nothing at its end reads no ends (they are all unset).
+    static const TLookups::TLoadEnds none{};
+    const bool roles = l.ListMapped(*this);
+    // A position's continuations are the next position and each one after
+    // the end of the one before (its Downstream, read without the segment).
     for (size_t i = static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
-      mark(l.TreeOrder[i], l.TreeEnds[i]);
+      mark(l.TreeOrder[i], !roles || l.TreeEndRoles[i] != 0 ? l.TreeEnds[i] : none, [&l, i](auto&& Visit) {
+        size_t count = 0;
+        for (auto c = static_cast<int32_t>(i) + 1, end = l.TreeEnd[i]; c < end; c = l.TreeEnd[static_cast<size_t>(c)], ++count)
+          Visit(l.TreeOrder[static_cast<size_t>(c)]);
+        return count;
+      });
     return;
   }
-  WalkSubtreeUp(R, [&mark, &l](TPipePath* s) { mark(s, l.EndsOf(*s)); });
+  WalkSubtreeUp(R, [&mark, &l](TPipePath* s) {
+    mark(s, l.EndsOf(*s), [s](auto&& Visit) {
+      for (const TPipePath* d : s->Downstream)
+        if (d != s)
+          Visit(d);
+      return s->Downstream.size();
+    });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -958,7 +976,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     l = TLoadValues{0, 0, 0, 0};
     bool main = false;
     // Without an end valve the own load is 0 and leaves the values at 0.
-    TVane* v = TreeEnds[i].Vane;
+    TVane* v = (TreeEndRoles[i] & EndVane) != 0 ? TreeEnds[i].Vane : nullptr;
     const int32_t own = v ? OwnLoad(*s, v, main, l.Extra, l.SideUnits, l.SideExtra) : 0;
     if (own > 0 && !main) {
       l.Units = own;
@@ -1015,7 +1033,8 @@ inline void TPipe::TLookups::CollectAppliancesAt(size_t I)
     s->ClearAppliances();
     return;
   }
-  if (const TLoadEnds& e = TreeEnds[I]; e.Appliance) {
+  if ((TreeEndRoles[I] & EndAppliance) != 0) {
+    const TLoadEnds& e = TreeEnds[I];
     s->Appliances = TallyOf(s->EndDevice, e.ApplianceKind, e.GasFlow, e.WaterHeaterOnly);
     return;
   }
@@ -1032,7 +1051,7 @@ void TPipe::TLookups::PropagateLoadAt(size_t I)
     if (i + 1 >= end || static_cast<size_t>(TreeEnd[i + 1]) != end)
       return;
     TPipePath* d = TreeOrder[i + 1];
-    if (d->FedByCounter || TreeEnds[i + 1].ConsumptionPart)
+    if ((TreeEndRoles[i + 1] & EndConsumption) != 0 || d->FedByCounter)
       return;
     d->LoadUnits = TreeLoads[i + 1].Units = TreeLoads[i].Units;
     d->ExtraFlow = TreeLoads[i + 1].Extra = TreeLoads[i].Extra;
@@ -1117,7 +1136,15 @@ void TPipe::ComputeLoads()
   } else {
     lookups.TreeOfList.clear();
     lookups.ConsumptionAt.clear();
+    // Each position's roles are written as the list maps to it.
+    lookups.TreeEndRoles.resize(lookups.TreeOrder.size());
   }
+  // The marks below the root reach every segment when the root is the
+  // order's one top: they are written there whatever they were, so they
+  // need no clearing first.
+  const size_t n = lookups.TreeOrder.size();
+  const bool rootMarksAll = root && !(carried && mapKept) && flat && n == Paths.size() &&
+                            lookups.TreePosition(root) == 0 && lookups.TreeEnd.front() == static_cast<int32_t>(n);
   // Over the mapped order the load values start in TreeLoads and every
   // position's appliance tally is made afresh by the first load sums.
   auto clearLoads = [](TPipePath& P) {
@@ -1135,14 +1162,20 @@ void TPipe::ComputeLoads()
       const int32_t at = lookups.TreePosition(p.get());
       mapped = at >= 0;
       lookups.TreeOfList.push_back(at);
-      if (mapped && lookups.TreeEnds[static_cast<size_t>(at)].ConsumptionVane)
-        lookups.ConsumptionAt.push_back(at);
+      if (mapped) {
+        const TLookups::TLoadEnds& e = lookups.TreeEnds[static_cast<size_t>(at)];
+        lookups.TreeEndRoles[static_cast<size_t>(at)] = static_cast<uint8_t>(
+            (e.Vane ? TLookups::EndVane : 0) | (e.ConsumptionPart ? TLookups::EndConsumption : 0) |
+            (e.Meter || e.Boiler || e.Appliance ? TLookups::EndDevice : 0) | (e.Appliance ? TLookups::EndAppliance : 0));
+        if (e.ConsumptionVane)
+          lookups.ConsumptionAt.push_back(at);
+      }
     }
     if (!mapped)
       clearLoads(*p);
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
-    if (!reused) {
+    if (!reused && !rootMarksAll) {
       p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
       p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
       p->CounterBelowLink = nullptr;
@@ -1170,13 +1203,19 @@ void TPipe::ComputeLoads()
   // ends and meter feeds, and nothing between writes them but the second
   // pass's clearing of the side-building marks: only those are made again.
   if (root && carried && mapKept) {
-    for (size_t i = lookups.TreeOrder.size(); i-- > 0;) {
-      TPipePath* s = lookups.TreeOrder[i];
-      const TVane* v = lookups.TreeEnds[i].Vane;
-      bool side = !s->Downstream.empty();
-      for (const TPipePath* d : s->Downstream)
-        side = side && (d == s || d->SideBuildingOnly);
-      s->SideBuildingOnly = (v && v->Kind == 4) || side;
+    // Over positions: a position's continuations are the next position and
+    // each one after the end of the one before, each made before it.
+    TKeptList<uint8_t> kept;
+    std::vector<uint8_t>& side = kept.List();
+    side.resize(n);
+    for (size_t i = n; i-- > 0;) {
+      const auto end = lookups.TreeEnd[i];
+      bool below = static_cast<int32_t>(i) + 1 < end;
+      for (auto c = static_cast<int32_t>(i) + 1; below && c < end; c = lookups.TreeEnd[static_cast<size_t>(c)])
+        below = side[static_cast<size_t>(c)] != 0;
+      const bool own = (lookups.TreeEndRoles[i] & TLookups::EndVane) != 0 && lookups.TreeEnds[i].Vane->Kind == 4;
+      side[i] = own || below;
+      lookups.TreeOrder[i]->SideBuildingOnly = side[i] != 0;
     }
   } else if (root && !reused) {
     MarkDownstream(root, false);
@@ -1201,7 +1240,7 @@ void TPipe::ComputeLoads()
         p->SideUnits = l.SideUnits;
         p->ExtraFlow = l.Extra;
         p->SideExtraFlow = l.SideExtra;
-        if (!p->AfterMainVaneOrRegulator && !lookups.TreeEnds[at].ConsumptionPart)
+        if (!p->AfterMainVaneOrRegulator && (lookups.TreeEndRoles[at] & TLookups::EndConsumption) == 0)
           continue;
         if (l.Units > 0 || l.Extra > 0)
           lookups.PropagateLoadAt(at);
@@ -1253,7 +1292,8 @@ void TPipe::ComputeLoads()
       const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
       lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
         if (I >= from && I < to)
-          TallyUnitValves(lookups.TreeOrder[I], lookups.TreeEnds[I].Vane);
+          TallyUnitValves(lookups.TreeOrder[I],
+                          (lookups.TreeEndRoles[I] & TLookups::EndVane) != 0 ? lookups.TreeEnds[I].Vane : nullptr);
       });
       spread();
       if (root && at < 0)
@@ -1267,9 +1307,10 @@ void TPipe::ComputeLoads()
       // Over a reused or carried order the last load pass did that to the
       // same valves (nothing else writes a unit count).
       if (!reused && !carried)
-        for (const TLookups::TLoadEnds& e : lookups.TreeEnds)
-          if (e.Vane && e.Vane->UnitCount < 1)
-            e.Vane->UnitCount = 1;
+        for (size_t i = 0; i < lookups.TreeEndRoles.size(); ++i)
+          if ((lookups.TreeEndRoles[i] & TLookups::EndVane) != 0)
+            if (TVane* v = lookups.TreeEnds[i].Vane; v->UnitCount < 1)
+              v->UnitCount = 1;
     }
   } else {
     lookups.LoadsSettled = false;
@@ -1356,10 +1397,11 @@ bool TPipe::UpdateUnitConsumptions()
     while (!at.empty()) {
       const auto x = static_cast<size_t>(at.back());
       at.pop_back();
-      if (const TVane* v = lookups.TreeEnds[x].Vane; v && v->Kind == 1) {
-        sum += v->Load;
-        continue;
-      }
+      if ((lookups.TreeEndRoles[x] & TLookups::EndVane) != 0)
+        if (const TVane* v = lookups.TreeEnds[x].Vane; v->Kind == 1) {
+          sum += v->Load;
+          continue;
+        }
       for (int32_t c = static_cast<int32_t>(x) + 1, end = lookups.TreeEnd[x]; c < end; c = lookups.TreeEnd[static_cast<size_t>(c)])
         at.push_back(c);
     }

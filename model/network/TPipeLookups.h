@@ -780,6 +780,13 @@ struct TPipe::TLookups {
   std::vector<int32_t> KeptConsumptionAt;
   std::vector<const TPipePath*> MappedPaths;
   bool MapKept = false;
+  /// Made with TreeOfList: per tree position, which of its ends are set
+  /// (EndVane, EndConsumption, EndDevice, EndAppliance), so that a sweep
+  /// over the positions reads the 64-byte TreeEnds only where it finds
+  /// something. It holds while the list is mapped (ListMapped): a kept map
+  /// is the last one made, over the same ends.
+  enum : uint8_t { EndVane = 1, EndConsumption = 2, EndDevice = 4, EndAppliance = 8 };
+  std::vector<uint8_t> TreeEndRoles;
   /// The stack of the in-unit sums' walk over tree positions.
   std::vector<int32_t> SumStack;
   /// The load values of each tree position while a load pass runs over the

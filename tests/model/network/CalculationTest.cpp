@@ -428,6 +428,30 @@ TEST_F(CalcTest, EachWalkLeavesItsMark)
   Project.Storeys.pop_back();
 }
 
+TEST_F(CalcTest, MarksBelowTheRootClearASegmentTheRootDoesNotFeed)
+{
+  // root -s1- [meter], and a segment apart from it carrying every mark the
+  // root's walk makes (as a recalculation would have left them when it was
+  // joined): the walk does not reach it, the pass clears them.
+  TPipePath* s1 = To(Root, 10, 0);
+  TCounter* meter = Meter(s1);
+  TPipePath* apart = Path(Knot(100, 100, 50), Knot(110, 100, 50));
+  for (TPipePath* p : {s1, apart}) {
+    p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = true;
+    p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = true;
+    p->CounterBelowLink = meter;
+  }
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(s1->CounterBelow);
+  EXPECT_EQ(s1->CounterBelowLink, meter);
+  EXPECT_FALSE(s1->FeedsBoiler);
+  EXPECT_FALSE(s1->SideBuildingOnly);
+  for (bool mark : {apart->FeedsBoiler, apart->CounterBelow, apart->ArithmeticCounterBelow, apart->LeadsToUnitValve,
+                    apart->SideBuildingOnly, apart->BoilerRoomBelow, apart->LeadsToAppliance})
+    EXPECT_FALSE(mark);
+  EXPECT_EQ(apart->CounterBelowLink, nullptr);
+}
+
 // A riser rises over one spot from one storey into another, fed by no
 // meter and not buried, from a room (not a garden) of either storey or
 // as the start of an addition; its start is the end it is walked from.
