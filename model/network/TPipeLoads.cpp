@@ -1095,8 +1095,8 @@ void TPipe::ComputeLoads()
 {
   // Downstream stays as it is for the whole load pass.
   TLookups& lookups = Lookups();
-  // The fitting counts and unit-valve tallies of a load pass that a later
-  // one makes again before they are read are left cleared.
+  // The fitting counts of a load pass that a later one makes again before
+  // they are read are left cleared, the unit-valve tallies as they were.
   const bool counts = !std::exchange(lookups.CountsLater, false);
   const bool ownIndex = BeginPartIndex();
   // Kept ends hold only under the pass's part index.
@@ -1139,12 +1139,17 @@ void TPipe::ComputeLoads()
     // Each position's roles are written as the list maps to it.
     lookups.TreeEndRoles.resize(lookups.TreeOrder.size());
   }
-  // The marks below the root reach every segment when the root is the
-  // order's one top: they are written there whatever they were, so they
-  // need no clearing first.
+  // The marks below the root and the root's unit-valve tallies reach every
+  // segment when the root is the order's one top: they are written there
+  // whatever they were, so they need no clearing first. The tallies are
+  // made only by a counting load pass (and read only after one): a load
+  // pass that counts nothing leaves them as they are, and a counting one
+  // whose root does not reach every segment clears them all first.
   const size_t n = lookups.TreeOrder.size();
-  const bool rootMarksAll = root && !(carried && mapKept) && flat && n == Paths.size() &&
-                            lookups.TreePosition(root) == 0 && lookups.TreeEnd.front() == static_cast<int32_t>(n);
+  const bool rootTop = root && n == Paths.size() && lookups.TreePosition(root) == 0 &&
+                       lookups.TreeEnd.front() == static_cast<int32_t>(n);
+  const bool rootMarksAll = rootTop && flat && !(carried && mapKept);
+  const bool clearUnitValves = counts && !rootTop;
   // Over the mapped order the load values start in TreeLoads and every
   // position's appliance tally is made afresh by the first load sums.
   auto clearLoads = [](TPipePath& P) {
@@ -1156,7 +1161,7 @@ void TPipe::ComputeLoads()
   for (auto& p : Paths) {
     // Nothing to map or clear (over the carried order the marks below the
     // root stand from the first pass, the side-building marks made again).
-    if (mapKept && countsClear)
+    if (mapKept && countsClear && !clearUnitValves)
       break;
     if (mapped && !mapKept) {
       const int32_t at = lookups.TreePosition(p.get());
@@ -1180,8 +1185,9 @@ void TPipe::ComputeLoads()
       p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
       p->CounterBelowLink = nullptr;
     }
-    if (!countsClear) {
+    if (clearUnitValves)
       p->UnitValves = TUnitValveTally{};
+    if (!countsClear) {
       p->FittingCounts.fill(0);
       p->ValveReduction = 0;
       p->BoxReduction = p->ReductionWidens = false;

@@ -650,13 +650,13 @@ struct TPipe::TLookups {
   /// Set by the calculation pass just before a load pass that another load
   /// pass follows before anything reads the fitting counts, the unit-valve
   /// tallies or the segments' load values and appliance tallies: that load
-  /// pass leaves the counts cleared and settles only the valve loads (each
-  /// load pass makes all of them afresh). The load pass resets it.
+  /// pass leaves the fitting counts cleared, the unit-valve tallies as they
+  /// were, and settles only the valve loads (each counting load pass makes
+  /// all of them afresh). The load pass resets it.
   bool CountsLater = false;
-  /// The last load pass left the fitting counts, reductions and unit-valve
-  /// tallies of every segment cleared (it counted none) and the tree order
-  /// has stood since: only the load pass writes them, so the next one
-  /// finds them cleared.
+  /// The last load pass left the fitting counts and reductions of every
+  /// segment cleared (it counted none) and the tree order has stood since:
+  /// only the load pass writes them, so the next one finds them cleared.
   bool CountsCleared = false;
   /// Raised by Recalculate while the cumulative losses read the segments'
   /// flows after its pass: the consumption valves, meters and meter-below

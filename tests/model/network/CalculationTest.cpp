@@ -428,11 +428,12 @@ TEST_F(CalcTest, EachWalkLeavesItsMark)
   Project.Storeys.pop_back();
 }
 
-TEST_F(CalcTest, MarksBelowTheRootClearASegmentTheRootDoesNotFeed)
+TEST_F(CalcTest, MarksAndTalliesBelowTheRootClearASegmentTheRootDoesNotFeed)
 {
   // root -s1- [meter], and a segment apart from it carrying every mark the
-  // root's walk makes (as a recalculation would have left them when it was
-  // joined): the walk does not reach it, the pass clears them.
+  // root's walk makes and a unit-valve tally (as a recalculation would have
+  // left them when it was joined): the walk does not reach it, the pass
+  // clears them.
   TPipePath* s1 = To(Root, 10, 0);
   TCounter* meter = Meter(s1);
   TPipePath* apart = Path(Knot(100, 100, 50), Knot(110, 100, 50));
@@ -440,8 +441,15 @@ TEST_F(CalcTest, MarksBelowTheRootClearASegmentTheRootDoesNotFeed)
     p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = true;
     p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = true;
     p->CounterBelowLink = meter;
+    p->UnitValves.ValveCount = p->UnitValves.FlatCount = 2;
+    p->UnitValves.SeveralPlans = true;
   }
   Net->Recalculate(false, false);
+  for (TPipePath* p : {s1, apart}) {
+    EXPECT_EQ(p->UnitValves.ValveCount, 0);
+    EXPECT_EQ(p->UnitValves.FlatCount, 0);
+    EXPECT_FALSE(p->UnitValves.SeveralPlans);
+  }
   EXPECT_TRUE(s1->CounterBelow);
   EXPECT_EQ(s1->CounterBelowLink, meter);
   EXPECT_FALSE(s1->FeedsBoiler);
