@@ -9,6 +9,7 @@
 #include "platform/Font.h"
 #include "platform/ImagePixels.h"
 #include "platform/TextGlyphs.h"
+#include "platform/TextPaintCapture.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -2250,6 +2251,9 @@ thread_local TTextPathCapture* tCapture = nullptr;
 // The canvas that leaves text unpainted on this thread, if any.
 thread_local const TCanvas* tMeasureOnly = nullptr;
 
+// The capture waiting for the texts a canvas paints on this thread, innermost first.
+thread_local TTextPaintCapture* tPaintCapture = nullptr;
+
 }  // namespace
 
 QPainterPath TTextGlyphs::Outline() const { return LaidOutTexts().Outline(From, Extra, Font, Ascent, Text); }
@@ -2310,6 +2314,35 @@ TTextMeasureOnly::~TTextMeasureOnly() { tMeasureOnly = fOuter; }
 
 bool TTextMeasureOnly::Skips(const TCanvas& Canvas) { return tMeasureOnly == &Canvas; }
 
+TTextPaintCapture::TTextPaintCapture(TCanvas* Canvas)
+    : fCanvas(Canvas && typeid(*Canvas) == typeid(TPainterCanvas) ? Canvas : nullptr), fOuter(tPaintCapture)
+{
+  tPaintCapture = this;
+}
+
+TTextPaintCapture::~TTextPaintCapture() { tPaintCapture = fOuter; }
+
+std::optional<TTextGlyphs> TTextPaintCapture::Take()
+{
+  if (fTexts != 1)
+    return std::nullopt;
+  return std::exchange(fGlyphs, std::nullopt);
+}
+
+bool TTextPaintCapture::Waits(const TCanvas& Canvas)
+{
+  return tPaintCapture != nullptr && tPaintCapture->fCanvas == &Canvas;
+}
+
+void TTextPaintCapture::Note(const TTextGlyphs& Glyphs)
+{
+  TTextPaintCapture* c = tPaintCapture;
+  if (c->fTexts++ == 0)
+    c->fGlyphs = Glyphs;
+  else
+    c->fGlyphs.reset();
+}
+
 void TPainterCanvas::SetFont(const TFont& Font)
 {
   if (d->FontReady && SameFont(Font, fFont))
@@ -2352,6 +2385,9 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
       fPath.addPath(glyphs.Map.map(glyphs.Outline()));
     return;
   }
+  // The glyphs the same text drawn alone into an empty path would set aside.
+  if (TTextPaintCapture::Waits(*this))
+    TTextPaintCapture::Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
   if (d->Unmapped || TTextMeasureOnly::Skips(*this))
     return;
   QPainter& p = d->Painter;

@@ -20,6 +20,7 @@
 #include "cad/foundation/VRRecords.h"
 #include "platform/Cp1254.h"
 #include "platform/TextGlyphs.h"
+#include "platform/TextPaintCapture.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -352,13 +353,27 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
     return;
   }
   Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
-  BuildOutlinePath(Engine);
+  // Without a box refit or an aspect reset pending, drawing the text again
+  // into a path places the very glyphs this drawing paints: the canvas notes
+  // them as it paints, and the text is drawn once.
+  std::optional<TTextGlyphs> painted;
+  if (!Region && Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
+    TTextPaintCapture capture(Engine.GetCanvas());
+    BuildOutlinePath(Engine);
+    painted = capture.Take();
+  } else {
+    BuildOutlinePath(Engine);
+  }
   if (!Region && Mode == 1) {
     // The region is the glyph shapes. Drawn by the view's figure walk it is
     // owed as their path, and made when something asks for it; the canvas
     // hands the glyphs over as its shared outline and their transform, so
     // the path is only made then.
-    if (painted_outlines::MayOweRegion(*this)) {
+    if (painted && painted_outlines::MayOweRegion(*this)) {
+      painted_outlines::KeepGlyphs(*this, Engine, std::move(*painted));
+      if (TCanvas* canvas = Engine.GetCanvas())
+        canvas->AbortPath();
+    } else if (painted_outlines::MayOweRegion(*this)) {
       std::optional<TTextGlyphs> glyphs;
       bool lost = false;
       {

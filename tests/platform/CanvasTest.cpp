@@ -26,6 +26,7 @@
 #include "platform/CanvasMark.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/TextGlyphs.h"
+#include "platform/TextPaintCapture.h"
 
 namespace {
 
@@ -572,6 +573,74 @@ TEST(Canvas, ATextSetAsideFromAPathStandsForThePathItWouldHaveMade)
     } else if (!lost) {
       EXPECT_TRUE(SamePath(held, plain));
     }
+  }
+}
+
+TEST(Canvas, ATextNotedAsPaintedStandsForThePathItsDrawingIntoAPathMakes)
+{
+  // The glyphs a paint capture notes make the path the same text drawn alone
+  // into an empty path makes, and the pixels painted are those painted
+  // without a capture. Only one text painted by the canvas given (of the
+  // plain painter canvas class) is noted.
+  struct Case {
+    const char* Name;
+    int Escapement, Extra, Texts;
+    bool Transformed, OtherCanvas, Derived, Noted;
+  };
+  const Case cases[] = {
+      {"one text", 0, 0, 1, false, false, false, true},
+      {"turned and spaced, under a transform", 300, 3, 1, true, false, false, true},
+      {"turned back, narrow spacing", -1350, -1, 1, false, false, false, true},
+      {"two texts", 0, 0, 2, false, false, false, false},
+      {"no text", 0, 0, 0, false, false, false, false},
+      {"a capture on another canvas", 0, 0, 1, false, true, false, false},
+      {"a derived canvas", 0, 0, 1, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto setUp = [&c](TCanvas& Canvas) {
+      TFont f;
+      f.Name = QStringLiteral("DejaVu Sans");
+      f.Height = 17;
+      f.Escapement = c.Escapement;
+      f.Color = clNavy;
+      Canvas.SetFont(f);
+      Canvas.SetTextCharacterExtra(c.Extra);
+      Canvas.SetBkMode(true);
+      if (c.Transformed)
+        Canvas.SetWorldTransform(TCanvasTransform{1.25, 0.5, -0.5, 1.25, 7.5, -3});
+    };
+    auto paint = [&c](TCanvas& Canvas) {
+      for (int i = 0; i < c.Texts; ++i)
+        Canvas.TextOut(20 + 40 * i, 30, i == 0 ? QStringLiteral("Boru 7") : QStringLiteral("Hat"));
+    };
+    Surface plain(160, 90), noted(160, 90), other;
+    TRecordingCanvas recording(160, 90);
+    setUp(*plain.Canvas);
+    paint(*plain.Canvas);
+    TCanvas& canvas = c.Derived ? static_cast<TCanvas&>(recording) : *noted.Canvas;
+    setUp(canvas);
+    std::optional<TTextGlyphs> glyphs;
+    {
+      TTextPaintCapture capture(c.OtherCanvas ? other.Canvas.get() : &canvas);
+      paint(canvas);
+      glyphs = capture.Take();
+    }
+    EXPECT_EQ(glyphs.has_value(), c.Noted);
+    if (!c.Derived)
+      EXPECT_TRUE(noted.Image == plain.Image);
+    if (!glyphs)
+      continue;
+    // The same text drawn into a path on a fresh canvas.
+    Surface s(160, 90);
+    setUp(*s.Canvas);
+    s.Canvas->BeginPath();
+    s.Canvas->TextOut(20, 30, QStringLiteral("Boru 7"));
+    s.Canvas->EndPath();
+    QPainterPath path = s.Canvas->GetPath();
+    ASSERT_GT(path.elementCount(), 0);
+    path.setFillRule(Qt::WindingFill);
+    EXPECT_TRUE(SamePath(glyphs->Path(Qt::WindingFill), path));
   }
 }
 

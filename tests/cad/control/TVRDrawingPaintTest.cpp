@@ -448,6 +448,87 @@ TEST(TVRDrawingPaintTexts, ATextDrawnByTheViewOwesTheRegionOfTheGlyphsItDrew)
   }
 }
 
+TEST(TVRDrawingPaintTexts, ATextPaintedByTheViewEndsAsTheSameTextDrawnOutsideTheWalk)
+{
+  // The view's walk paints a text once and owes the region of the glyphs it
+  // painted; drawn outside the walk, a text makes its region from a second
+  // drawing into a path. With an aspect reset pending the second drawing
+  // differs from the first (it uses the character width); with a box refit
+  // pending the first refits the box and the second stores the size in
+  // pixels again. The owed region must be the one the same drawing outside
+  // the walk makes after the paint, and the size and record those of the
+  // text drawn outside the walk instead of the paint.
+  struct TCase {
+    const char* Name;
+    double Angle, CharWidth, Spacing;
+    bool Grayed, AspectReset, Refit;
+  };
+  const TCase cases[] = {{"plain", 0, 0, 0, false, false, false},
+                         {"turned, narrow and spaced", 30, 2.5, 0.75, false, false, false},
+                         {"grayed layer, turned back", -75, 0, 0, true, false, false},
+                         {"aspect reset pending", 0, 2.5, 0, false, true, false},
+                         {"aspect reset pending, turned", 30, 6, 0.5, false, true, false},
+                         {"box refit pending", 15, 2.5, 0, false, false, true},
+                         {"box refit pending, grayed", 0, 0, 0.5, true, false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    double width[2] = {}, height[2] = {};
+    QByteArray record[2];
+    for (const bool walked : {true, false}) {
+      SCOPED_TRACE(walked ? "walked" : "drawn outside the walk");
+      TVectrune d;
+      SetUpSmallView(d);
+      const int32_t layer = d.AddLayer(QStringLiteral("L1"));
+      d.AddText(layer, QStringLiteral("Vana 12"), 40, 40, c.Angle, 4, c.CharWidth, QStringLiteral("DejaVu Sans"),
+                162, clBlack, false);
+      auto* t = static_cast<TText*>(d.GetFigure(0));
+      t->CharSpacing = c.Spacing;
+      if (c.Grayed)
+        d.GetLayer(layer)->State = lsGrayed;
+      d.ZoomToRect(TDoubleRect{0, 0, 100, 100});
+      d.SetAutoRepaint(false);
+      d.PaintNow();
+      t->AspectReset = c.AspectReset ? 1 : 0;
+      if (c.Refit) {
+        t->Modified = 1;
+        t->TextHeight = 5;
+      }
+      d.SetHorzScrollPos(d.HorzScrollPosition() + 7, true);
+      if (walked) {
+        d.PaintNow();
+        ASSERT_TRUE(painted_outlines::Owed(*t) && !t->Region);
+        EXPECT_TRUE(painted_outlines::PathKept(*t));
+      } else {
+        d.SettleRegion(t);
+        t->FreeRegion();
+        t->Draw(*d.GetDrawEngine(), c.Grayed);
+      }
+      const int at = walked ? 0 : 1;
+      width[at] = t->TextWidth;
+      height[at] = t->TextBoxHeight;
+      t->Name = QStringLiteral("Text");
+      t->ObjectId = 1;
+      TMemoryStream m;
+      t->SaveToStream(m);
+      record[at] = m.Bytes();
+      if (walked) {
+        d.SettleRegion(t);
+        ASSERT_TRUE(t->Region.has_value());
+        EXPECT_FALSE(t->Region->IsEmpty());
+        const TRegion owed = *t->Region;
+        t->FreeRegion();
+        t->Draw(*d.GetDrawEngine(), c.Grayed);
+        ASSERT_TRUE(t->Region.has_value());
+        EXPECT_TRUE(owed == *t->Region);
+      }
+    }
+    EXPECT_GT(width[0], 0);
+    EXPECT_EQ(width[0], width[1]);
+    EXPECT_EQ(height[0], height[1]);
+    EXPECT_EQ(record[0].toHex().toStdString(), record[1].toHex().toStdString());
+  }
+}
+
 TEST(TVRDrawingPaintTexts, TextsMeasuredOutOfTheViewAfterAZoomAnswerAsTextsDrawnThere)
 {
   // The same texts zoomed to a new scale two ways: drawn at it in the view,
