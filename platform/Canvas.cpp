@@ -2110,6 +2110,14 @@ class TLaidOutTexts {
       e.RunsAscent = Ascent;
       e.HasRuns = true;
       fElements += glyphs;
+      // The line's advance is the sum of the shaped advances the font's
+      // metrics add for the text; both round it alike but for negative
+      // halves, which are left to the metrics. The text is not shaped again
+      // to be measured after it is drawn.
+      if (!e.HasAdvance && line.horizontalAdvance() >= 0) {
+        e.Advance = qRound(line.horizontalAdvance());
+        e.HasAdvance = true;
+      }
     }
     return true;
   }

@@ -2197,6 +2197,66 @@ TEST(Canvas, TextExtentsKeptPerTextAndFontAnswerAsTheFontMeasures)
   }
 }
 
+// A text painted from its laid-out glyphs keeps the line's advance as its
+// extent: short texts of narrow letters at small heights and negative
+// spacings (advances below zero, halves among them, which the metrics round
+// otherwise), then random texts (spaces at the ends, ligatures, Turkish
+// letters), heights, widths, spacings and styles, each painted and then
+// measured, against the font's own metrics.
+TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
+{
+  {
+    Surface s(100, 60);
+    TFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    for (int32_t h = 4; h <= 12; ++h) {
+      for (const int32_t sign : {1, -1}) {
+        for (int32_t extra = -4; extra <= -1; ++extra) {
+          for (const QString& text : {QStringLiteral("i"), QStringLiteral("l"), QStringLiteral("ff"),
+                                      QStringLiteral("if"), QStringLiteral("l.")}) {
+            font.Height = sign * h;
+            s.Canvas->SetFont(font);
+            s.Canvas->SetTextCharacterExtra(extra);
+            s.Canvas->TextOut(10, 10, text);
+            const QFontMetrics fm(FontToQFont(font, extra));
+            SCOPED_TRACE(testing::Message() << text.toStdString() << " height " << font.Height << " extra " << extra);
+            EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
+          }
+        }
+      }
+    }
+  }
+  std::mt19937 rng(2417);
+  auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
+  const QString letters = QStringLiteral("abcfilmoVAWT0123456789 .,-/()=+:fi\u00e7\u011f\u0131\u015f\u00f6\u00fc\u0130");
+  const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+  const TFontStyles styles[] = {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic)};
+  Surface s(200, 120);
+  for (int i = 0; i < 800; ++i) {
+    TFont font;
+    font.Name = faces[upTo(2)];
+    font.Height = 4 + upTo(40);
+    font.Width = upTo(3) == 0 ? 2 + upTo(20) : 0;
+    font.Style = styles[upTo(3)];
+    font.Escapement = upTo(4) == 0 ? upTo(3600) : 0;
+    const int32_t extra = upTo(3) == 0 ? upTo(9) - 4 : 0;
+    QString text;
+    for (int n = 1 + upTo(9); n > 0; --n)
+      text += letters[upTo(static_cast<int>(letters.size()))];
+    // Apart from the texts before: a number no other draws.
+    text += QString::number(i);
+    if (upTo(3) == 0)
+      text = upTo(2) == 0 ? text + QStringLiteral("  ") : QStringLiteral(" ") + text;
+    s.Canvas->SetFont(font);
+    s.Canvas->SetTextCharacterExtra(extra);
+    s.Canvas->TextOut(upTo(100), upTo(60), text);
+    const QFontMetrics fm(FontToQFont(font, extra));
+    SCOPED_TRACE(testing::Message() << text.toStdString() << " height " << font.Height << " width " << font.Width
+                                    << " extra " << extra);
+    EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
+  }
+}
+
 // Texts are painted without saving the painter's state: what a text leaves
 // on the painter (its font, pen, mix and transform) changes nothing that
 // follows. A run of texts in several fonts, colours, turns and backgrounds,
