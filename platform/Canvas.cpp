@@ -2111,10 +2111,12 @@ class TLaidOutTexts {
       e.HasRuns = true;
       fElements += glyphs;
       // The line's advance is the sum of the shaped advances the font's
-      // metrics add for the text; both round it alike but for negative
-      // halves, which are left to the metrics. The text is not shaped again
+      // metrics add for the text; both round it alike except negative
+      // halves, so a negative advance is left to the metrics. The metrics
+      // stop at U+009C (a separator of length variants), the line does not,
+      // so such a text is left to them too. The text is not shaped again
       // to be measured after it is drawn.
-      if (!e.HasAdvance && line.horizontalAdvance() >= 0) {
+      if (!e.HasAdvance && line.horizontalAdvance() >= 0 && !Text.contains(QChar(0x9C))) {
         e.Advance = qRound(line.horizontalAdvance());
         e.HasAdvance = true;
       }

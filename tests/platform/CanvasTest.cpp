@@ -2200,8 +2200,9 @@ TEST(Canvas, TextExtentsKeptPerTextAndFontAnswerAsTheFontMeasures)
 // A text painted from its laid-out glyphs keeps the line's advance as its
 // extent: short texts of narrow letters at small heights and negative
 // spacings (advances below zero, halves among them, which the metrics round
-// otherwise), then random texts (spaces at the ends, ligatures, Turkish
-// letters), heights, widths, spacings and styles, each painted and then
+// otherwise) and a text holding U+009C, then random texts in three faces
+// (spaces at the ends, ligatures, Turkish letters, the soft hyphen, the
+// no-break space and the C1 controls cp1254 decodes to), heights, widths, spacings and styles, each painted and then
 // measured, against the font's own metrics.
 TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
 {
@@ -2213,7 +2214,8 @@ TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
       for (const int32_t sign : {1, -1}) {
         for (int32_t extra = -4; extra <= -1; ++extra) {
           for (const QString& text : {QStringLiteral("i"), QStringLiteral("l"), QStringLiteral("ff"),
-                                      QStringLiteral("if"), QStringLiteral("l.")}) {
+                                      QStringLiteral("if"), QStringLiteral("l."),
+                                      QStringLiteral("a\u009Cb")}) {
             font.Height = sign * h;
             s.Canvas->SetFont(font);
             s.Canvas->SetTextCharacterExtra(extra);
@@ -2228,13 +2230,14 @@ TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
   }
   std::mt19937 rng(2417);
   auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
-  const QString letters = QStringLiteral("abcfilmoVAWT0123456789 .,-/()=+:fi\u00e7\u011f\u0131\u015f\u00f6\u00fc\u0130");
-  const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+  const QString letters = QStringLiteral("abcfilmoVAWT0123456789 .,-/()=+:fi\u00e7\u011f\u0131\u015f\u00f6\u00fc\u0130"
+                                         "\u00ad\u00a0\u0081\u008d\u008e\u008f\u0090\u009d\u009e");
+  const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"), QStringLiteral("Arial")};
   const TFontStyles styles[] = {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic)};
   Surface s(200, 120);
   for (int i = 0; i < 800; ++i) {
     TFont font;
-    font.Name = faces[upTo(2)];
+    font.Name = faces[upTo(3)];
     font.Height = 4 + upTo(40);
     font.Width = upTo(3) == 0 ? 2 + upTo(20) : 0;
     font.Style = styles[upTo(3)];
