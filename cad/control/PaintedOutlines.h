@@ -54,7 +54,8 @@ bool MayOweRegion(const TFigure& Figure);
 void KeepPath(TFigure& Figure, TVRDrawEngine& Engine);
 
 /// Keeps a text's glyphs, set aside from the engine canvas's closed path
-/// (platform/TextGlyphs.h), as the figure's owed region, as KeepPath keeps
+/// (platform/TextGlyphs.h) or noted as the canvas painted them
+/// (platform/TextPaintCapture.h), as the figure's owed region, as KeepPath keeps
 /// the path they stand for; the path is made from them when it is asked for.
 void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs);
 
