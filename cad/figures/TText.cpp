@@ -357,7 +357,7 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   // into a path places the very glyphs this drawing paints: the canvas notes
   // them as it paints, and the text is drawn once.
   std::optional<TTextGlyphs> painted;
-  if (!Region && Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
+  if (Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
     TTextPaintCapture capture(Engine.GetCanvas());
     BuildOutlinePath(Engine);
     painted = capture.Take();
@@ -369,21 +369,19 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
     // owed as their path, and made when something asks for it; the canvas
     // hands the glyphs over as its shared outline and their transform, so
     // the path is only made then.
-    if (painted && painted_outlines::MayOweRegion(*this)) {
-      painted_outlines::KeepGlyphs(*this, Engine, std::move(*painted));
-      if (TCanvas* canvas = Engine.GetCanvas())
-        canvas->AbortPath();
-    } else if (painted_outlines::MayOweRegion(*this)) {
-      std::optional<TTextGlyphs> glyphs;
-      bool lost = false;
-      {
-        TTextPathCapture capture(Engine.GetCanvas());
-        PreparePath(Engine);
-        glyphs = capture.Take();
-        lost = capture.Lost();
+    if (painted_outlines::MayOweRegion(*this)) {
+      std::optional<TTextGlyphs> glyphs = std::move(painted);
+      if (!glyphs) {
+        bool lost = false;
+        {
+          TTextPathCapture capture(Engine.GetCanvas());
+          PreparePath(Engine);
+          glyphs = capture.Take();
+          lost = capture.Lost();
+        }
+        if (lost)
+          PreparePath(Engine);
       }
-      if (lost)
-        PreparePath(Engine);
       if (glyphs)
         painted_outlines::KeepGlyphs(*this, Engine, std::move(*glyphs));
       else
