@@ -245,7 +245,8 @@ private:
 /// keys (a segment on more than two plans keeps none); every answer goes
 /// when a project plan's walls (ends, kind, thickness, arc, order), its
 /// having columns or beams, or the list of plans differ from the last
-/// recalculation's. An answer that read a column or beam is not kept.
+/// recalculation's. An answer that read a column or beam on any of the
+/// segment's plans is not kept.
 class TKeptWallAnswers {
 public:
   /// A segment's keys: its plan ends and its plans (nullptr past the last).
@@ -543,7 +544,7 @@ TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls)
   const std::span<TNet* const> plans = at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, S);
   // A segment kept as crossing no wall is not asked again.
   uint8_t* kept = nullptr;
-  if (at >= 0 && Walls.Kept) {
+  if (at >= 0 && Walls.Kept && S->Knot1 && S->Knot2) {
     Walls.Kept->Fit(Paths.size());
     kept = Walls.Kept->Of(static_cast<size_t>(at), S->Direction == 1, StartOf(S), EndOf(S), plans);
   }
@@ -821,8 +822,8 @@ void TPipe::MarkExposedPaths()
     }
     const bool along = AlongWalls(plans, walls, a, b);
     p->Exposed = !along;
-    // An answer that read a column or beam is not kept.
-    if (kept && (plans.empty() || walls.Of(plans.front()).NoStructs))
+    // An answer that read a column or beam (on any of its plans) is not kept.
+    if (kept && std::all_of(plans.begin(), plans.end(), [&](TNet* q) { return walls.Of(q).NoStructs; }))
       *kept |= along ? TKeptWallAnswers::kAlong : TKeptWallAnswers::kNotAlong;
   }
 }

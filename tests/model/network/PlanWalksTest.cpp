@@ -250,6 +250,30 @@ TEST_F(PlanWalkTest, AColumnNearTheRunCountsAsAWall)
   EXPECT_TRUE(s->Exposed);
 }
 
+TEST_F(PlanWalkTest, AColumnOnARisersSecondPlanCountsAsAWallWhereverItMoves)
+{
+  // A riser 5 from the bottom wall's face rises into a second storey whose
+  // only straight wall is far off; there a column beside it is its wall.
+  FakeNetPlan upper;
+  upper.SetElevations(200, 100);
+  upper.Wall(0, 300, 200, 300);
+  Project.Storeys.push_back({&upper, 100, 200});
+  const double face = Bottom->GetThickness() / 2;
+  TNetPoint* at = upper.AddNode(DoublePoint(100, face + 10));
+  upper.Structs.push_back(std::make_unique<TNetCol>(&upper, at));
+  Root->X = 100;
+  Root->Y = face + 5;
+  Root->Z = 50;
+  TPipePath* riser = To(Root, 100, face + 5, 150);
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(riser->Exposed);
+  // The column moved far off: the answer that read it is asked again.
+  at->X = at->Y = 300;
+  Net->Recalculate(false, false);
+  EXPECT_TRUE(riser->Exposed);
+  Project.Storeys.pop_back();
+}
+
 TEST_F(PlanWalkTest, WallAnswersNearWallEndsDoNotDependOnTheWallsElsewhere)
 {
   // A thin inner wall from (0, 50) to (100, 50): the distance to a wall
