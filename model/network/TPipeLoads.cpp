@@ -1160,7 +1160,9 @@ void TPipe::ComputeLoads()
   };
   for (auto& p : Paths) {
     // Nothing to map or clear (over the carried order the marks below the
-    // root stand from the first pass, the side-building marks made again).
+    // root stand from the first pass, the side-building marks made again);
+    // over a kept map the walk still runs when the unit-valve tallies need
+    // clearing.
     if (mapKept && countsClear && !clearUnitValves)
       break;
     if (mapped && !mapKept) {

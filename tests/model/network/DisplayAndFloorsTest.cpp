@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 #include "project/TOxProjeData.h"
@@ -97,6 +99,9 @@ TEST_F(DisplayTest, TheRecalculationNumbersInTreeOrderAsAWalkOverTheSegments)
   // recalculation the numbers are made over the load passes' tree order;
   // asked again outside it they are made by the walk over the segments.
   TOxProjeData project;
+  // The fixture's project comes back however the test ends: a failed
+  // assertion must not leave the network with this local one.
+  const auto restore = qScopeGuard([this, before = Net->Project] { Net->Project = before; });
   Net->Project = &project;
   TPipePath* s1 = To(Root, 10, 0);
   TPipePath* a = To(s1->Knot2, 20, 0);
@@ -129,7 +134,6 @@ TEST_F(DisplayTest, TheRecalculationNumbersInTreeOrderAsAWalkOverTheSegments)
         EXPECT_EQ(inPass[i], Net->Paths[i]->DisplayNo) << "segment " << i;
       EXPECT_EQ(side->GetLineName() == QStringLiteral("YB"), sideLines == 0);
     }
-  Net->Project = nullptr;
 }
 
 // ---------------------------------------------------------------------------
