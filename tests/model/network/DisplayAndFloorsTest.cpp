@@ -93,17 +93,22 @@ TEST_F(DisplayTest, LinesApartStayApartWhenTheirTextsRunTogether)
 TEST_F(DisplayTest, TheRecalculationNumbersInTreeOrderAsAWalkOverTheSegments)
 {
   // Two branches whose first lines are equal (2 m³/h, 10 units, a tee) but
-  // fed below in other shares, and a side-building branch: with equal lines
+  // fed below in other shares, a side-building branch, and a first segment
+  // at medium pressure (its line is a letter, not walked). With equal lines
   // the first branch numbers the second's equal line before the walk comes
   // to it, so that its other line is numbered first. Inside the
-  // recalculation the numbers are made over the load passes' tree order;
-  // asked again outside it they are made by the walk over the segments.
+  // recalculation the numbers are made over the load passes' tree order,
+  // except with the side-building line as YB: its 9999 puts the keys too
+  // far apart, and the walk over the segments makes them, as it does when
+  // asked again outside the recalculation.
   TOxProjeData project;
   // The fixture's project comes back however the test ends: a failed
   // assertion must not leave the network with this local one.
   const auto restore = qScopeGuard([this, before = Net->Project] { Net->Project = before; });
   Net->Project = &project;
   TPipePath* s1 = To(Root, 10, 0);
+  s1->Pressure = 300;
+  Add<TRegulator>(s1);
   TPipePath* a = To(s1->Knot2, 20, 0);
   TPipePath* b = To(s1->Knot2, 10, 10);
   TPipePath* side = To(s1->Knot2, 10, -10);
@@ -134,6 +139,29 @@ TEST_F(DisplayTest, TheRecalculationNumbersInTreeOrderAsAWalkOverTheSegments)
         EXPECT_EQ(inPass[i], Net->Paths[i]->DisplayNo) << "segment " << i;
       EXPECT_EQ(side->GetLineName() == QStringLiteral("YB"), sideLines == 0);
     }
+  // Without the analysis the keys are the line numbers, so the tree order
+  // numbers the side-building line too; the walk over the segments must
+  // give the same numbers from the same start.
+  project.AutoLineAnalysis = 0;
+  auto clearNumbers = [this] {
+    for (auto& p : Net->Paths)
+      p->DisplayNo = p->SequenceNo = 0;
+  };
+  for (const uint8_t sideLines : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "line numbers as keys, side-building lines " << int{sideLines});
+    project.ShowSideBuildingLine = sideLines;
+    clearNumbers();
+    Net->Recalculate(false, false);
+    ASSERT_EQ(Net->PassCount, 1);
+    std::vector<int32_t> inPass;
+    for (auto& p : Net->Paths)
+      inPass.push_back(p->DisplayNo);
+    clearNumbers();
+    Net->NumberSequences(sideLines != 0);
+    for (size_t i = 0; i < inPass.size(); ++i)
+      EXPECT_EQ(inPass[i], Net->Paths[i]->DisplayNo) << "segment " << i;
+    EXPECT_EQ(side->DisplayNo == 9999, sideLines == 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
