@@ -257,7 +257,13 @@ bool TPipe::Calculate(bool Analyse)
   // by list position as its class is asked here: the parts, their segments
   // and valve kinds stand through the pass (only the meters' move at its
   // end reorders the list).
-  enum : uint8_t { fBelowMainVane = 1, fSolenoid = 2, fRegulator = 4, fInsulatingJoint = 8, fFilter = 16 };
+  enum : uint8_t {
+    followsMainVane = 1,
+    followsSolenoid = 2,
+    followsRegulator = 4,
+    followsInsulatingJoint = 8,
+    followsFilter = 16
+  };
   TLookups::TPartClasses classes;
   std::vector<uint8_t> follows(Parts.size(), 0);
   for (size_t i = 0; i < Parts.size(); ++i) {
@@ -269,16 +275,16 @@ bool TPipe::Calculate(bool Analyse)
       v->OnParallelBranch = false;
     }
     const int32_t kind = part->VaneKind();
-    uint8_t f = kind == 0 ? fBelowMainVane : 0;
+    uint8_t f = kind == 0 ? followsMainVane : 0;
     if (!roles.Counter) {
       if (kind == 6)
-        f |= fSolenoid;
+        f |= followsSolenoid;
       else if (roles.Follow == TLookups::TPartClasses::fRegulator)
-        f |= fRegulator;
+        f |= followsRegulator;
       else if (roles.Follow == TLookups::TPartClasses::fInsulatingJoint)
-        f |= fInsulatingJoint;
+        f |= followsInsulatingJoint;
       else if (roles.Follow == TLookups::TPartClasses::fFilter)
-        f |= fFilter;
+        f |= followsFilter;
     }
     if (f && part->Path)
       follows[i] = f;
@@ -538,7 +544,7 @@ bool TPipe::Calculate(bool Analyse)
 
   // 15. Below main shut-off valves (walk 11).
   for (size_t i = 0; i < follows.size(); ++i)
-    if (follows[i] & fBelowMainVane)
+    if (follows[i] & followsMainVane)
       TLookups::ForEachBelow(*this, Parts[i]->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
@@ -549,14 +555,14 @@ bool TPipe::Calculate(bool Analyse)
     MarkUnitEntries();
   for (size_t i = 0; i < follows.size() && !redone; ++i) {
     const uint8_t f = follows[i];
-    if (!(f & ~fBelowMainVane))
+    if (!(f & ~followsMainVane))
       continue;
     TPipePart* p = Parts[i].get();
-    if (f & fSolenoid) {
+    if (f & followsSolenoid) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
-    } else if (f & fRegulator) {
+    } else if (f & followsRegulator) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
-    } else if (f & fInsulatingJoint) {
+    } else if (f & followsInsulatingJoint) {
       const TPipePath* current = p->Path;
       TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
@@ -565,7 +571,7 @@ bool TPipe::Calculate(bool Analyse)
         current = next;
         return true;
       });
-    } else if (f & fFilter) {
+    } else if (f & followsFilter) {
       TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;
