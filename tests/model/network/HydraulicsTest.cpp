@@ -439,12 +439,14 @@ TEST_F(HydraulicsTest, UpstreamLossFollowsTheParentLineAtTheSamePressure)
 
 TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreEachLinesOwn)
 {
-  // A main line, a branch of two segments at its pressure and one at
-  // another pressure, each with a flat. The fill of the cumulative losses
-  // works every line out in one walk, taking a parent line's values from
-  // that walk; worked out again line by line (parents first), each line
-  // gives the same bits.
-  TPipePath* main = To(Root, 1, 0);
+  // A main line of two segments, a branch of two segments at its pressure
+  // and one at another pressure, each with a flat. The main line's first
+  // segment is at the other pressure: a line's pressure is its last
+  // segment's. The fill of the cumulative losses works every line out in
+  // one walk, taking a parent line's values from that walk; worked out
+  // again line by line (parents first), each line gives the same bits.
+  TPipePath* start = To(Root, 0.5, 0);
+  TPipePath* main = To(start->Knot2, 1, 0);
   main->UserLength = 7300;
   TPipePath* a1 = To(main->Knot2, 1, 1.3);
   TPipePath* a2 = To(a1->Knot2, 1.7, 1.3);
@@ -456,14 +458,15 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreEachLinesOwn)
   Vane(c, 1);
   Net->Recalculate(false, false);
   ASSERT_EQ(a1->LineNo, a2->LineNo);
-  const std::vector<TPipePath*> all{main, a1, a2, b, c};
-  b->Pressure = 22;
+  ASSERT_EQ(start->LineNo, main->LineNo);
+  const std::vector<TPipePath*> all{start, main, a1, a2, b, c};
+  start->Pressure = b->Pressure = 22;
   for (TPipePath* s : all)
     s->CumulativeLoss = 0;
   main->FillCumulativeLosses();
   std::vector<uint64_t> filled;
   for (const TPipePath* s : all) {
-    if (s != main)
+    if (s->LineNo != main->LineNo)
       ASSERT_LT(main->LineNo, s->LineNo);
     filled.push_back(std::bit_cast<uint64_t>(s->CumulativeLoss));
   }
