@@ -2339,18 +2339,17 @@ std::optional<TTextGlyphs> TTextPaintCapture::Take()
   return std::exchange(fGlyphs, std::nullopt);
 }
 
-bool TTextPaintCapture::Waits(const TCanvas& Canvas)
+TTextPaintCapture* TTextPaintCapture::Waiting(const TCanvas& Canvas)
 {
-  return tPaintCapture != nullptr && tPaintCapture->fCanvas == &Canvas;
+  return tPaintCapture != nullptr && tPaintCapture->fCanvas == &Canvas ? tPaintCapture : nullptr;
 }
 
 void TTextPaintCapture::Note(const TTextGlyphs& Glyphs)
 {
-  TTextPaintCapture* c = tPaintCapture;
-  if (c->fTexts++ == 0)
-    c->fGlyphs = Glyphs;
+  if (fTexts++ == 0)
+    fGlyphs = Glyphs;
   else
-    c->fGlyphs.reset();
+    fGlyphs.reset();
 }
 
 void TPainterCanvas::SetFont(const TFont& Font)
@@ -2396,8 +2395,8 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     return;
   }
   // The glyphs the same text drawn alone into an empty path would set aside.
-  if (TTextPaintCapture::Waits(*this))
-    TTextPaintCapture::Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
+  if (TTextPaintCapture* capture = TTextPaintCapture::Waiting(*this))
+    capture->Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
   if (d->Unmapped || TTextMeasureOnly::Skips(*this))
     return;
   QPainter& p = d->Painter;

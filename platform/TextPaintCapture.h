@@ -24,10 +24,11 @@ public:
   /// The glyphs of the text painted, when exactly one text was painted.
   std::optional<TTextGlyphs> Take();
 
-  /// For the canvas: whether a capture on this thread waits for the texts Canvas paints.
-  static bool Waits(const TCanvas& Canvas);
-  /// For the canvas: notes the glyphs of a text it paints (after Waits).
-  static void Note(const TTextGlyphs& Glyphs);
+  /// For the canvas: the capture on this thread that waits for the texts
+  /// Canvas paints, if any.
+  static TTextPaintCapture* Waiting(const TCanvas& Canvas);
+  /// For the canvas: notes the glyphs of a text it paints.
+  void Note(const TTextGlyphs& Glyphs);
 
 private:
   const TCanvas* fCanvas;

@@ -765,8 +765,10 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     for (size_t i = static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
       mark(l.TreeOrder[i], !roles || l.TreeEndRoles[i] != 0 ? l.TreeEnds[i] : none, [&l, i](auto&& Visit) {
         size_t count = 0;
-        for (auto c = static_cast<int32_t>(i) + 1, end = l.TreeEnd[i]; c < end; c = l.TreeEnd[static_cast<size_t>(c)], ++count)
+        for (const int32_t c : l.ChildrenAt(i)) {
           Visit(l.TreeOrder[static_cast<size_t>(c)]);
+          ++count;
+        }
         return count;
       });
     return;
@@ -991,7 +993,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     if (TreeReach[i] == 2) {
       // SumLoadFromBelow over positions.
       int32_t units = TreeOwn[i];
-      for (auto c = static_cast<int32_t>(i) + 1, end = TreeEnd[i]; c < end; c = TreeEnd[static_cast<size_t>(c)]) {
+      for (const int32_t c : ChildrenAt(i)) {
         const TLoadValues& d = TreeLoads[static_cast<size_t>(c)];
         if (d.Units > 0)
           units += d.Units;
@@ -1061,7 +1063,7 @@ void TPipe::TLookups::PropagateLoadAt(size_t I)
 void TPipe::TLookups::CopyLoadDownAt(size_t I)
 {
   const TPipePath* s = TreeOrder[I];
-  for (auto c = static_cast<int32_t>(I) + 1, end = TreeEnd[I]; c < end; c = TreeEnd[static_cast<size_t>(c)]) {
+  for (const int32_t c : ChildrenAt(I)) {
     TPipePath* d = TreeOrder[static_cast<size_t>(c)];
     if (d->LineNo != s->LineNo || d->FedByCounter)
       continue;
@@ -1217,10 +1219,10 @@ void TPipe::ComputeLoads()
     std::vector<uint8_t>& side = kept.List();
     side.resize(n);
     for (size_t i = n; i-- > 0;) {
-      const auto end = lookups.TreeEnd[i];
-      bool below = static_cast<int32_t>(i) + 1 < end;
-      for (auto c = static_cast<int32_t>(i) + 1; below && c < end; c = lookups.TreeEnd[static_cast<size_t>(c)])
-        below = side[static_cast<size_t>(c)] != 0;
+      bool below = static_cast<int32_t>(i) + 1 < lookups.TreeEnd[i];
+      for (const int32_t c : lookups.ChildrenAt(i))
+        if (!(below = side[static_cast<size_t>(c)] != 0))
+          break;
       const bool own = (lookups.TreeEndRoles[i] & TLookups::EndVane) != 0 && lookups.TreeEnds[i].Vane->Kind == 4;
       side[i] = own || below;
       lookups.TreeOrder[i]->SideBuildingOnly = side[i] != 0;
@@ -1410,7 +1412,7 @@ bool TPipe::UpdateUnitConsumptions()
           sum += v->Load;
           continue;
         }
-      for (int32_t c = static_cast<int32_t>(x) + 1, end = lookups.TreeEnd[x]; c < end; c = lookups.TreeEnd[static_cast<size_t>(c)])
+      for (const int32_t c : lookups.ChildrenAt(x))
         at.push_back(c);
     }
     return sum;

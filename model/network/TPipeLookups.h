@@ -610,6 +610,36 @@ struct TPipe::TLookups {
   uint32_t TreeBase = 0;
   std::vector<TPipePath*> TreeOrder;
   std::vector<int32_t> TreeEnd;
+  /// The continuations of tree position I in Downstream order, as
+  /// positions: the next position and each one after the end of the one
+  /// before, up to I's own end.
+  class TChildren {
+  public:
+    class iterator {
+    public:
+      iterator(const int32_t* End, int32_t At) : fEnd(End), fAt(At) {}
+      int32_t operator*() const { return fAt; }
+      iterator& operator++()
+      {
+        fAt = fEnd[fAt];
+        return *this;
+      }
+      // A walk stops at or past the parent's end.
+      bool operator!=(const iterator& Last) const { return fAt < Last.fAt; }
+
+    private:
+      const int32_t* fEnd;
+      int32_t fAt;
+    };
+    TChildren(const int32_t* End, int32_t First, int32_t Last) : fEnd(End), fFirst(First), fLast(Last) {}
+    iterator begin() const { return {fEnd, fFirst}; }
+    iterator end() const { return {fEnd, fLast}; }
+
+  private:
+    const int32_t* fEnd;
+    int32_t fFirst, fLast;
+  };
+  TChildren ChildrenAt(size_t I) const { return {TreeEnd.data(), static_cast<int32_t>(I) + 1, TreeEnd[I]}; }
   std::vector<uint8_t> TreeFed;
   /// For each position the position of the segment feeding it, -1 for a top.
   std::vector<int32_t> TreeUp;

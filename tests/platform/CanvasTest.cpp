@@ -627,8 +627,9 @@ TEST(Canvas, ATextNotedAsPaintedStandsForThePathItsDrawingIntoAPathMakes)
       glyphs = capture.Take();
     }
     EXPECT_EQ(glyphs.has_value(), c.Noted);
-    if (!c.Derived)
+    if (!c.Derived) {
       EXPECT_TRUE(noted.Image == plain.Image);
+    }
     if (!glyphs)
       continue;
     // The same text drawn into a path on a fresh canvas.

@@ -466,8 +466,9 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreEachLinesOwn)
   main->FillCumulativeLosses();
   std::vector<uint64_t> filled;
   for (const TPipePath* s : all) {
-    if (s->LineNo != main->LineNo)
+    if (s->LineNo != main->LineNo) {
       ASSERT_LT(main->LineNo, s->LineNo);
+    }
     filled.push_back(std::bit_cast<uint64_t>(s->CumulativeLoss));
   }
   // The main line's loss has more than two decimals: its children take it rounded.
