@@ -128,10 +128,16 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
       }
       numberOf[at] = found->second;
     }
-  for (auto& p : Paths) {
-    const int32_t line = p->LineNo;
-    p->DisplayNo = line >= 1 && line <= MaxLineNo ? numberOf[static_cast<size_t>(line)] : 0;
-    p->SequenceNo = 0;
+  // The line index in force read every segment's line number by list
+  // position: the sweep reads those instead of the segments' first lines.
+  static_cast<void>(LineEntry(0));
+  const std::vector<int32_t>& listLines = Lookups().ListLines;
+  const bool listed = listLines.size() == Paths.size();
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    TPipePath& p = *Paths[i];
+    const int32_t line = listed ? listLines[i] : p.LineNo;
+    p.DisplayNo = line >= 1 && line <= MaxLineNo ? numberOf[static_cast<size_t>(line)] : 0;
+    p.SequenceNo = 0;
   }
 }
 
@@ -268,6 +274,21 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   TSequenceBuffers& b = Sequences;
   b.Key.resize(n);
   b.Sequence.resize(n);
+  // What the walk asks of each segment below the root: bit 0 and bit 1 a
+  // low-pressure segment of the families of the first and of the second
+  // round, bit 2 an end at a side-building valve (9999 without the option),
+  // bits 4 and 5 the rounds that reached it. Read in the same sweep as the
+  // keys: the segments' lines are read once.
+  enum : uint8_t { fFirst = 1, fSecond = 2, fSide = 4 };
+  b.Flags.resize(n);
+  std::unordered_map<const TPipeKnot*, bool> sideVaneAt;
+  if (!SideBuildingLines) {
+    static_cast<void>(Net.LineEntry(0)); // the line index knows whether any valve is one
+    if (LineSideVanes)
+      for (auto& part : Net.Parts)
+        if (part->VaneKind() == 4)
+          sideVaneAt[part->GetKnot()] = true;
+  }
   int64_t lo = 0, hi = -1;
   for (size_t i = 0; i < n; ++i) {
     const TPipePath* s = TreeOrder[i];
@@ -275,6 +296,18 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
     b.Sequence[i] = s->SequenceNo;
     lo = i ? std::min<int64_t>(lo, key) : key;
     hi = i ? std::max<int64_t>(hi, key) : key;
+    uint8_t f = 0;
+    if (i >= r && i < rootEnd) {
+      if (s->Pressure <= 49) {
+        if (s->LineFamily == 1 || s->LineFamily == 2)
+          f |= fFirst;
+        else if (s->LineFamily == 3 || s->LineFamily == 4)
+          f |= fSecond;
+      }
+      if (!sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
+        f |= fSide;
+    }
+    b.Flags[i] = f;
   }
   // Keys in a range not much wider than the list are counted into place
   // (key K's positions are ByKey[KeyEnd[K - lo - 1], KeyEnd[K - lo]), 0 for
@@ -293,34 +326,6 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   b.ByKey.resize(n);
   for (size_t i = 0; i < n; ++i)
     b.ByKey[b.KeyEnd[static_cast<size_t>(b.Key[i] - lo)]++] = static_cast<uint32_t>(i);
-
-  // What the walk asks of each segment below the root: bit 0 and bit 1 a
-  // low-pressure segment of the families of the first and of the second
-  // round, bit 2 an end at a side-building valve (9999 without the option),
-  // bits 4 and 5 the rounds that reached it.
-  enum : uint8_t { fFirst = 1, fSecond = 2, fSide = 4 };
-  b.Flags.assign(n, 0);
-  std::unordered_map<const TPipeKnot*, bool> sideVaneAt;
-  if (!SideBuildingLines) {
-    static_cast<void>(Net.LineEntry(0)); // the line index knows whether any valve is one
-    if (LineSideVanes)
-      for (auto& part : Net.Parts)
-        if (part->VaneKind() == 4)
-          sideVaneAt[part->GetKnot()] = true;
-  }
-  for (uint32_t i = r; i < rootEnd; ++i) {
-    const TPipePath* s = TreeOrder[i];
-    uint8_t f = 0;
-    if (s->Pressure <= 49) {
-      if (s->LineFamily == 1 || s->LineFamily == 2)
-        f |= fFirst;
-      else if (s->LineFamily == 3 || s->LineFamily == 4)
-        f |= fSecond;
-    }
-    if (!sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
-      f |= fSide;
-    b.Flags[i] = f;
-  }
 
   auto setSequence = [&b, lo, hi](int64_t Key, int32_t Value) {
     if (Key < lo || Key > hi)
