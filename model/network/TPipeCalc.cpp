@@ -211,10 +211,7 @@ bool TPipe::Calculate(bool Analyse)
   // The segments' parent lines and addition starts are cleared with the
   // other marks in step 5: the numbering reads neither.
   if (!numbered)
-    for (auto& p : Paths) {
-      p->EndDevice = p->EndFitting = nullptr;
-      p->Downstream.clear();
-    }
+    lookups.ClearForNumbering(*this, liveLine);
   const bool ownIndex = BeginPartIndex();
   if (numbered) {
     MaxLineNo = LineCounter = lookups.NumberedLines;
@@ -224,7 +221,6 @@ bool TPipe::Calculate(bool Analyse)
     // The knots' visits were cleared just above.
     lookups.KnotVisitsCleared = true;
     if (lookups.FirstOfTwoPasses) {
-      lookups.RecordNumberingInputs(*this, liveLine);
       NumberNetwork(liveLine);
       lookups.RecordNumbering(*this);
     } else {

@@ -260,10 +260,12 @@ struct TPipe::TLookups {
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
   TKnotTable<TKnotParts> KnotParts;
-  /// The same by knot number of the knot index, for the knots it numbers;
-  /// the numbers whose entry a walk index wrote (the next empties only those).
+  /// The same for the knots the knot index numbers, only those with a part
+  /// entered (KnotPartsByNumber, in the order first entered) and by knot
+  /// number 1 + the place of its entry there, 0 for none (KnotPartsSlot):
+  /// the walk reads a small slot per knot and an entry only where parts are.
   std::vector<TKnotParts> KnotPartsByNumber;
-  std::vector<uint32_t> KnotPartsWritten;
+  std::vector<uint32_t> KnotPartsSlot;
   /// The walk index between the calculation passes: the first pass's tables
   /// stand for the second (PartsStand) when they were made over the same
   /// knot index and parts count and no part they keep was first only
@@ -274,7 +276,7 @@ struct TPipe::TLookups {
   bool WalkIndexStands(const TPipe& Net) const
   {
     return PartsStand && WalkIndexKept && KnotIndexBuilt && WalkIndexParts == Net.Parts.size() &&
-           KnotPartsByNumber.size() + 1 == KnotStart.size();
+           KnotPartsSlot.size() + 1 == KnotStart.size();
   }
 
   /// The numbering of the first of two calculation passes, for the second
@@ -299,8 +301,10 @@ struct TPipe::TLookups {
   int32_t NumberedSequences = 0;
   TPipePath* NumberedVanePath = nullptr;
   bool NumberingKept = false;
-  /// Before and after the first pass's numbering.
-  void RecordNumberingInputs(const TPipe& Net, bool LiveLine);
+  /// Clears the segments' end parts and Downstream before a numbering; in
+  /// the first of two passes the same sweep records what the numbering will
+  /// read of each segment (RecordNumbering completes the record after it).
+  void ClearForNumbering(TPipe& Net, bool LiveLine);
   void RecordNumbering(const TPipe& Net);
   /// The second pass: every input of the first pass's numbering is what it
   /// was then, so numbering again would make exactly what it left.

@@ -40,8 +40,8 @@ struct TPipe::TWalkIndex {
     // (nothing but the move of the meters touched the parts since).
     const bool kept = l.InScope() && l.WalkIndexStands(Net);
     Table = std::move(l.KnotParts);
-    Numbered = std::move(l.KnotPartsByNumber);
-    Written = std::move(l.KnotPartsWritten);
+    Entered = std::move(l.KnotPartsByNumber);
+    Slot = std::move(l.KnotPartsSlot);
     // Inside a recalculation the network's own knot index answers, and the
     // parts at a knot of a segment go by that knot's number there (one
     // knot lookup for both questions); the others (no segment's knot, no
@@ -54,14 +54,11 @@ struct TPipe::TWalkIndex {
     if (fKnots) {
       if (!l.KnotIndexBuilt)
         l.BuildKnotIndex(Net);
-      // Only the entries the last index wrote are emptied (grown ones come empty).
-      for (const uint32_t n : Written)
-        if (n < Numbered.size())
-          Numbered[n] = TAt{};
-      Written.clear();
-      Numbered.resize(l.KnotStart.size() - 1);
+      Entered.clear();
+      Slot.assign(l.KnotStart.size() - 1, 0);
     } else {
-      Numbered.clear();
+      Entered.clear();
+      Slot.clear();
       for (const auto& p : Net.Paths) {
         PathsAt[p->Knot1].push_back(p.get());
         if (p->Knot2 != p->Knot1)
@@ -86,11 +83,15 @@ struct TPipe::TWalkIndex {
         meterOrder = true;
     };
     // The entry of K by its number in the knot index; nullptr for the table.
-    auto numbered = [this, &l](const TPipeKnot* K) -> TAt* {
+    auto numbered = [this](const TPipeKnot* K) -> TAt* {
       if (fKnots && K)
         if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
-          Written.push_back(*n);
-          return &Numbered[*n];
+          uint32_t& slot = Slot[*n];
+          if (slot == 0) {
+            Entered.emplace_back();
+            slot = static_cast<uint32_t>(Entered.size());
+          }
+          return &Entered[slot - 1];
         }
       return nullptr;
     };
@@ -154,8 +155,8 @@ struct TPipe::TWalkIndex {
   {
     TLookups& l = Net.Lookups();
     l.KnotParts = std::move(Table);
-    l.KnotPartsByNumber = std::move(Numbered);
-    l.KnotPartsWritten = std::move(Written);
+    l.KnotPartsByNumber = std::move(Entered);
+    l.KnotPartsSlot = std::move(Slot);
     if (fMade)
       l.WalkIndexKept = fStands;
   }
@@ -170,7 +171,8 @@ struct TPipe::TWalkIndex {
       if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
         const TLookups& l = *fKnots;
         Paths = {l.KnotPaths.data() + l.KnotStart[*n], l.KnotPaths.data() + l.KnotStart[*n + 1]};
-        return Numbered[*n];
+        const uint32_t slot = Slot[*n];
+        return slot != 0 ? Entered[slot - 1] : None;
       }
       Paths = {};
     } else {
@@ -195,10 +197,10 @@ private:
   }
 
   TKnotTable<TAt> Table;
-  std::vector<TAt> Numbered;
-  // The numbers whose entry this index (or the one it took the table from)
-  // wrote: they go and come back with the table.
-  std::vector<uint32_t> Written;
+  /// The entries of the numbered knots with parts, and by knot number 1 +
+  /// the place of its entry (0: no part there).
+  std::vector<TAt> Entered;
+  std::vector<uint32_t> Slot;
   /// The network's lookups while its knot index answers (nullptr outside a
   /// recalculation); the index stands while the walk index lives.
   const TLookups* fKnots = nullptr;
@@ -419,12 +421,22 @@ bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedB
 // The first pass's numbering kept for the second
 // ---------------------------------------------------------------------------
 
-void TPipe::TLookups::RecordNumberingInputs(const TPipe& Net, bool LiveLine)
+void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
 {
+  if (!FirstOfTwoPasses) {
+    for (auto& p : Net.Paths) {
+      p->EndDevice = p->EndFitting = nullptr;
+      p->Downstream.clear();
+    }
+    return;
+  }
+  // The pressure and size lie on the lines the clearing writes.
   NumberingKept = false;
   NumberingReads.resize(Net.Paths.size());
   for (size_t i = 0; i < Net.Paths.size(); ++i) {
-    const TPipePath* p = Net.Paths[i].get();
+    TPipePath* p = Net.Paths[i].get();
+    p->EndDevice = p->EndFitting = nullptr;
+    p->Downstream.clear();
     NumberingReads[i] = TNumberingRead{p, p->Pressure, p->DiameterIndex, 0};
   }
   NumberingRoot = Net.RootKnot;
