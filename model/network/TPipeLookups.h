@@ -256,6 +256,8 @@ struct TPipe::TLookups {
     TPipePart* EndFitting = nullptr;
     /// EndDevice is a meter.
     bool EndDeviceMeter = false;
+    /// EndFitting is a valve of kind 0 (one that may carry its own load).
+    bool EndFittingMainValve = false;
   };
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
@@ -282,18 +284,19 @@ struct TPipe::TLookups {
   /// The numbering of the first of two calculation passes, for the second
   /// (TPipeNumbering.cpp): what it read that a later step of the pass may
   /// write, per list position (the segment, its pressure and size index as
-  /// the numbering found them, whether its end fitting carried its own load
-  /// as the numbering left it: 0 no valve of kind 0, 1 not, 2 it did), where
-  /// it started and the counters it left.
+  /// the numbering found them), for each segment whose end fitting it left a
+  /// valve of kind 0 whether that carried its own load (2 it did, 1 not:
+  /// NumberingOwnLoads, noted by the walk as it gives the end fittings, in
+  /// walk order), where it started and the counters it left.
   /// NumberingKept: the first pass ended with that numbering's lines, order,
   /// ends and ways in place (no renumbering, no pruning).
   struct TNumberingRead {
     const TPipePath* S = nullptr;
     int32_t Pressure = 0;
     uint8_t Size = 0;
-    uint8_t OwnLoad = 0;
   };
   std::vector<TNumberingRead> NumberingReads;
+  std::vector<std::pair<const TPipePath*, uint8_t>> NumberingOwnLoads;
   std::vector<const TPipeKnot*> NumberingStarts;
   const TPipeKnot* NumberingRoot = nullptr;
   bool NumberingLiveLine = false;

@@ -95,14 +95,15 @@ struct TPipe::TWalkIndex {
         }
       return nullptr;
     };
-    // P entered at its knot (Out: a line regulator at its output knot).
-    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, bool Vane, bool Out) {
+    // P entered at its knot (Out: a line regulator at its output knot; Kind
+    // its valve kind, -1 for no valve).
+    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind, bool Out) {
       const bool counter = Roles.Counter;
       if (Out) {
         keepFirst(At.RegulatorXOut, P, counter);
         return;
       }
-      if (Vane)
+      if (Kind >= 0)
         keepFirst(At.Vane, P, counter);
       if (counter)
         keepFirst(At.Counter, P, counter);
@@ -116,8 +117,12 @@ struct TPipe::TWalkIndex {
         if (first)
           At.EndDeviceMeter = Roles.Meter;
       }
-      if (Roles.EndFitting)
+      if (Roles.EndFitting) {
+        const bool first = !At.EndFitting;
         keepFirst(At.EndFitting, P, counter);
+        if (first)
+          At.EndFittingMainValve = Kind == 0;
+      }
     };
     // Parts at knots outside the knot index wait for the table, which is
     // made for just as many knots (it stays at most half full). Its knots
@@ -125,29 +130,31 @@ struct TPipe::TWalkIndex {
     // part in list order.
     struct TLater {
       TPipePart* P;
-      bool Vane, Out;
+      int32_t Kind;
+      bool Out;
     };
     std::vector<TLater> later;
     for (const auto& part : Net.Parts) {
       TPipePart* p = part.get();
       const TRoles& roles = rolesOf(*p);
-      const bool vane = p->VaneKind() >= 0;
+      const int32_t kind = p->VaneKind();
+      const bool vane = kind >= 0;
       if (vane || roles.Counter || roles.Regulator || roles.RegulatorX || roles.EndDevice || roles.EndFitting) {
         if (TAt* at = numbered(p->GetKnot()))
-          enter(*at, p, roles, vane, false);
+          enter(*at, p, roles, kind, false);
         else
-          later.push_back({p, vane, false});
+          later.push_back({p, kind, false});
       }
       if (roles.RegulatorX && p->OutKnot()) {
         if (TAt* at = numbered(p->OutKnot()))
-          enter(*at, p, roles, vane, true);
+          enter(*at, p, roles, kind, true);
         else
-          later.push_back({p, vane, true});
+          later.push_back({p, kind, true});
       }
     }
     Table.Clear(later.size());
     for (const TLater& w : later)
-      enter(Table.Of(w.Out ? w.P->OutKnot() : w.P->GetKnot()), w.P, rolesOf(*w.P), w.Vane, w.Out);
+      enter(Table.Of(w.Out ? w.P->OutKnot() : w.P->GetKnot()), w.P, rolesOf(*w.P), w.Kind, w.Out);
     l.WalkIndexParts = Net.Parts.size();
     fStands = fKnots && l.FirstOfTwoPasses && !meterOrder;
   }
@@ -437,7 +444,7 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
     TPipePath* p = Net.Paths[i].get();
     p->EndDevice = p->EndFitting = nullptr;
     p->Downstream.clear();
-    NumberingReads[i] = TNumberingRead{p, p->Pressure, p->DiameterIndex, 0};
+    NumberingReads[i] = TNumberingRead{p, p->Pressure, p->DiameterIndex};
   }
   NumberingRoot = Net.RootKnot;
   NumberingLiveLine = LiveLine;
@@ -450,10 +457,14 @@ void TPipe::TLookups::RecordNumbering(const TPipe& Net)
   // The walk asks whether a segment's end fitting carries its own load just
   // after giving it that fitting, which it does once (at the end knot's
   // first visit): what it asked is what the end fittings it left answer.
-  // Only a valve of kind 0 (VaneKind is a valve's kind) may carry one.
-  for (size_t i = 0; i < NumberingReads.size(); ++i)
-    if (const TPipePart* f = Net.Paths[i]->EndFitting; f && f->VaneKind() == 0)
-      NumberingReads[i].OwnLoad = CarriesOwnLoad(f) ? 2 : 1;
+  // Only a valve of kind 0 (VaneKind is a valve's kind) may carry one: the
+  // walk noted each segment it gave such a fitting, and those that still
+  // have one (a later visit may have given another) are kept.
+  size_t kept = 0;
+  for (const auto& [s, load] : NumberingOwnLoads)
+    if (const TPipePart* f = s->EndFitting; f && f->VaneKind() == 0)
+      NumberingOwnLoads[kept++] = {s, CarriesOwnLoad(f) ? 2 : 1};
+  NumberingOwnLoads.resize(kept);
   NumberedLines = Net.LineCounter;
   NumberedSequences = Net.SequenceCounter;
   NumberedVanePath = Net.CurrentVanePath;
@@ -476,10 +487,13 @@ bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
   for (size_t i = 0; i < NumberingReads.size(); ++i) {
     const TNumberingRead& r = NumberingReads[i];
     const TPipePath* p = Net.Paths[i].get();
-    if (r.S != p || r.Pressure != p->Pressure || r.Size != p->DiameterIndex ||
-        (r.OwnLoad != 0 && (r.OwnLoad == 2) != CarriesOwnLoad(p->EndFitting)))
+    if (r.S != p || r.Pressure != p->Pressure || r.Size != p->DiameterIndex)
       return false;
   }
+  // The segments are those of the record (compared above).
+  for (const auto& [s, load] : NumberingOwnLoads)
+    if ((load == 2) != CarriesOwnLoad(s->EndFitting))
+      return false;
   return true;
 }
 
@@ -516,6 +530,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       bool endsHere = false;
       if (In && In->GetEndKnot() == K) {
         In->EndFitting = at.EndFitting;
+        if (at.EndFittingMainValve)
+          lookups.NumberingOwnLoads.emplace_back(In, 0);
         In->EndDevice = at.EndDevice;
         if (In->EndDevice)
           K->HasDevice = true;
@@ -643,6 +659,7 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
       k->Looped = false;
     }
   Lookups().KnotVisitsCleared = false;
+  Lookups().NumberingOwnLoads.clear();
   LineCounter = 1;
   SequenceCounter = 1;
   CurrentVanePath = nullptr;
