@@ -283,8 +283,9 @@ struct TPipe::TLookups {
 
   /// The numbering of the first of two calculation passes, for the second
   /// (TPipeNumbering.cpp): what it read that a later step of the pass may
-  /// write, per list position (the segment, its pressure and size index as
-  /// the numbering found them), for each segment whose end fitting it left a
+  /// write, per list position (the segment and its size index as the
+  /// numbering found it), whether the walk gave some segment a pressure
+  /// other than the one it had (NumberingGavePressure), for each segment whose end fitting it left a
   /// valve of kind 0 whether that carried its own load (2 it did, 1 not:
   /// NumberingOwnLoads, noted by the walk as it gives the end fittings, in
   /// walk order), where it started and the counters it left.
@@ -292,10 +293,10 @@ struct TPipe::TLookups {
   /// ends and ways in place (no renumbering, no pruning).
   struct TNumberingRead {
     const TPipePath* S = nullptr;
-    int32_t Pressure = 0;
     uint8_t Size = 0;
   };
   std::vector<TNumberingRead> NumberingReads;
+  bool NumberingGavePressure = false;
   std::vector<std::pair<const TPipePath*, uint8_t>> NumberingOwnLoads;
   std::vector<const TPipeKnot*> NumberingStarts;
   const TPipeKnot* NumberingRoot = nullptr;

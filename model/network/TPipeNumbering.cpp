@@ -437,14 +437,14 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
     }
     return;
   }
-  // The pressure and size lie on the lines the clearing writes.
+  // The size lies on a line the clearing writes.
   NumberingKept = false;
   NumberingReads.resize(Net.Paths.size());
   for (size_t i = 0; i < Net.Paths.size(); ++i) {
     TPipePath* p = Net.Paths[i].get();
     p->EndDevice = p->EndFitting = nullptr;
     p->Downstream.clear();
-    NumberingReads[i] = TNumberingRead{p, p->Pressure, p->DiameterIndex};
+    NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
   }
   NumberingRoot = Net.RootKnot;
   NumberingLiveLine = LiveLine;
@@ -483,11 +483,14 @@ bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
     return false;
   // The load passes make a valve's unit count at least 1 (whether a main
   // valve carries its own load), the first pass's copper line sizes clamp a
-  // size index, the numbering itself gives the pressures.
+  // size index, the numbering itself gives the pressures (nothing else in a
+  // pass writes one: the walk notes whether it gave a segment another).
+  if (NumberingGavePressure)
+    return false;
   for (size_t i = 0; i < NumberingReads.size(); ++i) {
     const TNumberingRead& r = NumberingReads[i];
     const TPipePath* p = Net.Paths[i].get();
-    if (r.S != p || r.Pressure != p->Pressure || r.Size != p->DiameterIndex)
+    if (r.S != p || r.Size != p->DiameterIndex)
       return false;
   }
   // The segments are those of the record (compared above).
@@ -594,8 +597,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         s->Sequence = ++SequenceCounter;
         s->StartsLine = false;
         s->FedByCounter = f;
-        if (p != 0)
+        if (p != 0) {
+          lookups.NumberingGavePressure = lookups.NumberingGavePressure || s->Pressure != p;
           s->Pressure = p;
+        }
         if (In) {
           In->Downstream.push_back(s);
           s->Way = In->Way;
@@ -641,8 +646,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     s->Way = NewWay(b.In, s->LineNo);
     s->Sequence = ++SequenceCounter;
     s->StartsLine = true;
-    if (b.P != 0)
+    if (b.P != 0) {
+      lookups.NumberingGavePressure = lookups.NumberingGavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
+    }
     K = s->GetOtherKnot(b.K);
     In = s;
     X = nullptr;
@@ -660,6 +667,7 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
     }
   Lookups().KnotVisitsCleared = false;
   Lookups().NumberingOwnLoads.clear();
+  Lookups().NumberingGavePressure = false;
   LineCounter = 1;
   SequenceCounter = 1;
   CurrentVanePath = nullptr;
