@@ -97,7 +97,7 @@ struct TPipe::TWalkIndex {
     };
     // P entered at its knot (Out: a line regulator at its output knot; Kind
     // its valve kind, -1 for no valve).
-    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind, bool Out) {
+    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind, bool Out) __attribute__((always_inline)) {
       const bool counter = Roles.Counter;
       if (Out) {
         keepFirst(At.RegulatorXOut, P, counter);
@@ -518,6 +518,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
   open.clear();
   pending.clear();
   auto giveDirection = [](TPipePath* S, const TPipeKnot* From) { S->Direction = From == S->Knot1 ? 1 : -1; };
+  // Whether a segment was given another pressure than it had (noted once, at the end).
+  bool gavePressure = false;
 
   for (;;) {
     if (K && K->Visited) {
@@ -598,7 +600,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         s->StartsLine = false;
         s->FedByCounter = f;
         if (p != 0) {
-          lookups.NumberingGavePressure = lookups.NumberingGavePressure || s->Pressure != p;
+          gavePressure = gavePressure || s->Pressure != p;
           s->Pressure = p;
         }
         if (In) {
@@ -634,8 +636,11 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       pending.resize(open.back().Begin);
       open.pop_back();
     }
-    if (open.empty())
+    if (open.empty()) {
+      if (gavePressure)
+        lookups.NumberingGavePressure = true;
       return;
+    }
     TLookups::TNumberBranch& b = open.back();
     TPipePath* s = pending[b.Next++];
     s->FedByCounter = b.F;
@@ -647,7 +652,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     s->Sequence = ++SequenceCounter;
     s->StartsLine = true;
     if (b.P != 0) {
-      lookups.NumberingGavePressure = lookups.NumberingGavePressure || s->Pressure != b.P;
+      gavePressure = gavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
     }
     K = s->GetOtherKnot(b.K);
