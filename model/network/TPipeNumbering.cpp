@@ -458,8 +458,9 @@ void TPipe::TLookups::RecordNumbering(const TPipe& Net)
   // after giving it that fitting, which it does once (at the end knot's
   // first visit): what it asked is what the end fittings it left answer.
   // Only a valve of kind 0 (VaneKind is a valve's kind) may carry one: the
-  // walk noted each segment it gave such a fitting, and those that still
-  // have one (a later visit may have given another) are kept.
+  // walk noted each segment it gave such a fitting. Each is kept while it
+  // still has one (the walk gives a segment its end fitting once; the check
+  // keeps the record right should that ever change).
   size_t kept = 0;
   for (const auto& [s, load] : NumberingOwnLoads)
     if (const TPipePart* f = s->EndFitting; f && f->VaneKind() == 0)
