@@ -626,6 +626,9 @@ TEST_F(CalcTest, SecondPassNumbersAgainWhatTheFirstPassChangedUnderItsNumbering)
       {"copper size past the table", {1, 1, 3, 3}},
       // The older regulator at s1's end gives s2 21 mbar instead of 300.
       {"pressure given by a regulator", {1, 2, 2, 2}},
+      // The main valve is the first of two end fittings at s1's end (a
+      // filter listed after it): s1's end fitting is still that valve.
+      {"main valve before a filter", {1, 2, 2, 2}},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const TCase& c = cases[i];
@@ -636,15 +639,17 @@ TEST_F(CalcTest, SecondPassNumbersAgainWhatTheFirstPassChangedUnderItsNumbering)
     s[1] = To(s[0]->Knot2, 20, 0);
     Vane(s[1], 1);
     TPipeKnot* at = s[1]->Knot2;
-    if (i == 0) {
+    if (i == 0 || i == 3) {
       TVane* main = Vane(s[0], 0);
       main->UnitCount = 0;
       main->ExtraFlow = 0;
+      if (i == 3)
+        Add<TFiltre>(s[0]);
     } else if (i == 1) {
       TCounter* meter = Meter(To(at, 30, 0));
       meter->CopperInUnit = true;
       at = meter->OutputKnot;
-    } else {
+    } else if (i == 2) {
       s[0]->Pressure = 100;
       s[1]->Pressure = 300;
       Add<TRegulator>(s[0]);
