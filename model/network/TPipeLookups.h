@@ -263,10 +263,10 @@ struct TPipe::TLookups {
   /// numberings.
   TKnotTable<TKnotParts> KnotParts;
   /// The same for the knots the knot index numbers, only those with a part
-  /// entered (KnotPartsByNumber, in the order first entered) and by knot
+  /// entered (KnotPartsEntered, in the order first entered) and by knot
   /// number 1 + the place of its entry there, 0 for none (KnotPartsSlot):
   /// the walk reads a small slot per knot and an entry only where parts are.
-  std::vector<TKnotParts> KnotPartsByNumber;
+  std::vector<TKnotParts> KnotPartsEntered;
   std::vector<uint32_t> KnotPartsSlot;
   /// The walk index between the calculation passes: the first pass's tables
   /// stand for the second (PartsStand) when they were made over the same
@@ -285,10 +285,11 @@ struct TPipe::TLookups {
   /// (TPipeNumbering.cpp): what it read that a later step of the pass may
   /// write, per list position (the segment and its size index as the
   /// numbering found it), whether the walk gave some segment a pressure
-  /// other than the one it had (NumberingGavePressure), for each segment whose end fitting it left a
-  /// valve of kind 0 whether that carried its own load (2 it did, 1 not:
-  /// NumberingOwnLoads, noted by the walk as it gives the end fittings, in
-  /// walk order), where it started and the counters it left.
+  /// other than the one it had (NumberingGavePressure), for each segment
+  /// whose end fitting it left a valve of kind 0 whether that carried its
+  /// own load (2 it did, 1 not: NumberingOwnLoads, noted by the walk as it
+  /// gives the end fittings, in walk order), where it started and the
+  /// counters it left.
   /// NumberingKept: the first pass ended with that numbering's lines, order,
   /// ends and ways in place (no renumbering, no pruning).
   struct TNumberingRead {

@@ -40,7 +40,7 @@ struct TPipe::TWalkIndex {
     // (nothing but the move of the meters touched the parts since).
     const bool kept = l.InScope() && l.WalkIndexStands(Net);
     Table = std::move(l.KnotParts);
-    Entered = std::move(l.KnotPartsByNumber);
+    Entered = std::move(l.KnotPartsEntered);
     Slot = std::move(l.KnotPartsSlot);
     // Inside a recalculation the network's own knot index answers, and the
     // parts at a knot of a segment go by that knot's number there (one
@@ -97,7 +97,8 @@ struct TPipe::TWalkIndex {
     };
     // P entered at its knot (Out: a line regulator at its output knot; Kind
     // its valve kind, -1 for no valve).
-    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind, bool Out) __attribute__((always_inline)) {
+    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind,
+                     bool Out) __attribute__((always_inline)) {
       const bool counter = Roles.Counter;
       if (Out) {
         keepFirst(At.RegulatorXOut, P, counter);
@@ -162,7 +163,7 @@ struct TPipe::TWalkIndex {
   {
     TLookups& l = Net.Lookups();
     l.KnotParts = std::move(Table);
-    l.KnotPartsByNumber = std::move(Entered);
+    l.KnotPartsEntered = std::move(Entered);
     l.KnotPartsSlot = std::move(Slot);
     if (fMade)
       l.WalkIndexKept = fStands;
@@ -430,11 +431,13 @@ bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedB
 
 void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
 {
+  auto clear = [](TPipePath& P) {
+    P.EndDevice = P.EndFitting = nullptr;
+    P.Downstream.clear();
+  };
   if (!FirstOfTwoPasses) {
-    for (auto& p : Net.Paths) {
-      p->EndDevice = p->EndFitting = nullptr;
-      p->Downstream.clear();
-    }
+    for (auto& p : Net.Paths)
+      clear(*p);
     return;
   }
   // The size lies on a line the clearing writes.
@@ -442,8 +445,7 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
   NumberingReads.resize(Net.Paths.size());
   for (size_t i = 0; i < Net.Paths.size(); ++i) {
     TPipePath* p = Net.Paths[i].get();
-    p->EndDevice = p->EndFitting = nullptr;
-    p->Downstream.clear();
+    clear(*p);
     NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
   }
   NumberingRoot = Net.RootKnot;
