@@ -285,8 +285,12 @@ bool TPipe::Calculate(bool Analyse)
     if (f && part->Path)
       follows[i] = f;
   }
+  // The anode marks are cleared here too (on the line of the other marks),
+  // and whether some segment is buried noted for them (MarkMgAnodes).
+  bool buried = false;
   for (auto& p : Paths) {
     p->ParentLine = 0;
+    buried = buried || p->Buried;
     p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
     p->Counter = nullptr;
     p->InConsumptionSubtree = false;
@@ -302,12 +306,13 @@ bool TPipe::Calculate(bool Analyse)
     p->StoreyHeight = 0;
     p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
     p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
-    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = false;
+    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
     p->WallCrossings.clear();
     p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;
   }
+  lookups.SomeBuried = buried;
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
   if (renumber)
@@ -335,7 +340,12 @@ bool TPipe::Calculate(bool Analyse)
     auto& p = Paths[k];
     const int32_t at = lookups.TreePosition(p.get());
     const auto end = at >= 0 ? lookups.TreeEnd[static_cast<size_t>(at)] : 0;
-    if (auto* meter = classes.Counter(p->EndDevice); meter && at >= 0) {
+    // The end device and the consumption valve at the end knot of the
+    // segments the order holds were asked as its ends were filled (under
+    // this part index).
+    const TLookups::TLoadEnds* ends =
+        at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
+    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && at >= 0) {
       for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
         TPipePath* s = lookups.TreeOrder[i];
         s->FedByCounter = true;
@@ -357,10 +367,6 @@ bool TPipe::Calculate(bool Analyse)
         s->CounterFlag = meter->CopperInUnit;
       }
     }
-    // The consumption valves at the end knots of the segments the order
-    // holds were asked as its ends were filled (under this part index).
-    const TLookups::TLoadEnds* ends =
-        at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
     TPipePart* const consumption = ends ? ends->ConsumptionPart : p->GetConsumptionVane();
     atVane[k] = consumption != nullptr;
     if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption)) {
@@ -444,24 +450,10 @@ bool TPipe::Calculate(bool Analyse)
   Lookups().CountsLater = true;
   ComputeLoads();
   // Over the tree order each segment's feeder comes before it, at its
-  // position less rootAt; the lines are read once each.
+  // position less rootAt: the parent lines are made there with the walks of
+  // step 14 (below).
   const bool treeFeeders = rootAt >= 0 && lookups.TreeStands && lookups.TreeKept;
-  if (treeFeeders) {
-    feeder.assign(order.size(), -1);
-    for (size_t i = 1; i < order.size(); ++i)
-      feeder[i] = static_cast<int32_t>(lookups.TreeUp[static_cast<size_t>(rootAt) + i] - rootAt);
-  }
-  if (root && treeFeeders) {
-    std::vector<int32_t> lines(order.size()), parents(order.size(), 0);
-    root->ParentLine = 0;
-    lines[0] = root->LineNo;
-    for (size_t i = 1; i < order.size(); ++i) {
-      const auto f = static_cast<size_t>(feeder[i]);
-      lines[i] = order[i]->LineNo;
-      parents[i] = lines[i] == lines[f] ? parents[f] : lines[f];
-      order[i]->ParentLine = parents[i];
-    }
-  } else if (root) {
+  if (root && !treeFeeders) {
     root->ParentLine = 0;
     for (TPipePath* s : order)
       for (TPipePath* d : s->Downstream)
@@ -477,13 +469,125 @@ bool TPipe::Calculate(bool Analyse)
   // vertical runs (8), buried transitions (9), branches (10). Of these the
   // third load pass reads only the riser marks; the second pass clears the
   // others and makes them again, and nothing in between reads them.
-  if (root) {
+  // Over the tree order the root's line families (walk 18, step 23) are
+  // made here too: what they read stands from here on.
+  bool familiesMade = false;
+  // The segments with two or more continuations, when the root's walk
+  // holds every segment (for the parallel branches of step 20).
+  std::vector<TPipePath*> branches;
+  bool branchesListed = false;
+  if (root && treeFeeders) {
+    // A segment's continuations are the positions it feeds, each after it.
+    // One sweep down the order reads what the walks read of each segment
+    // (line, burial, knots, continuations, meter feed) and keeps by
+    // position what a segment hands down; the risers are carried up the
+    // kept values, and a second sweep writes the marks. When the order
+    // holds every segment, the first sweep also notes the knots' heights
+    // by list position for the storey plans the building entry asks first.
+    enum : uint8_t { atRiser = 1, atVertical = 2, atBuried = 4, atJoined = 8, atAfterBuried = 16, atBelow = 32 };
+    struct TAt {
+      int32_t Line = 0;
+      int32_t Parent = 0;
+      uint8_t Marks = 0;
+      /// Continuations, counted up to 2.
+      uint8_t Kids = 0;
+      /// The line family its continuations take.
+      uint8_t Family = 0;
+    };
+    const size_t n = order.size();
+    const auto base = static_cast<size_t>(rootAt);
+    const int32_t* up = lookups.TreeUp.data() + base;
+    std::vector<TAt> at(n);
+    // Each position's list index (the order holds each listed segment once).
+    const bool heights = !redone && n == Paths.size() && lookups.TreeList.size() == n;
+    if (heights)
+      lookups.ListHeights.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      TPipePath* s = order[i];
+      TAt& a = at[i];
+      if (heights) {
+        const TPipeKnot* k1 = s->Knot1;
+        const TPipeKnot* k2 = s->Knot2;
+        TLookups::TListHeights& h = lookups.ListHeights[static_cast<size_t>(lookups.TreeList[base + i])];
+        h.Knots = k1 && k2;
+        if (h.Knots) {
+          h.Z1 = k1->Z;
+          h.Z2 = k2->Z;
+          h.BoxStorey = s->Buried && s->ShowOnServiceBoxFloor;
+        }
+      }
+      const size_t fi = i > 0 ? static_cast<size_t>(up[i] - rootAt) : 0;
+      TAt* f = i > 0 ? &at[fi] : nullptr;
+      a.Line = s->LineNo;
+      a.Parent = !f ? 0 : a.Line == f->Line ? f->Parent : f->Line;
+      s->ParentLine = a.Parent;
+      const bool fedRiser = f && (f->Marks & atRiser);
+      if (redone) {
+        if (IsRiser(s) || (fedRiser && s->IsVertical()))
+          a.Marks = atRiser;
+        continue;
+      }
+      const bool vertical = s->IsVertical();
+      const bool buried = s->Buried;
+      a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
+                                     (IsRiser(s) || (vertical && fedRiser) ? atRiser : 0) |
+                                     (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0));
+      a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
+      if (a.Kids > 1)
+        branches.push_back(s);
+      // The feeder's only continuation is this one.
+      if (vertical && f && (f->Marks & atVertical) && f->Kids == 1) {
+        const TPipePath* fs = order[fi];
+        if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
+          f->Marks |= atJoined;
+      }
+      uint8_t family = f ? f->Family : 1;
+      s->LineFamily = family;
+      if (a.Kids == 1) {
+        if (family == 1 && s->EndsAtCounter())
+          family = 3;
+      } else if (family == 3 && s->FedByCounter) {
+        family = 4;
+      }
+      a.Family = family;
+    }
+    lookups.HeightsListed = heights;
     if (!redone)
       MarkBuildingEntry(root);
-    // Over the tree order the feeders are those of the parent lines (the
-    // root's lies outside its subtree).
-    if (!treeFeeders)
-      TLookups::FirstFeeders(*this, order, feeder);
+    lookups.HeightsListed = false;
+    for (size_t i = n; i-- > 1;)
+      if (at[i].Marks & atRiser)
+        at[static_cast<size_t>(up[i] - rootAt)].Marks |= atRiser;
+    for (size_t i = 0; i < n; ++i) {
+      TPipePath* s = order[i];
+      TAt& a = at[i];
+      s->RiserBelow = (a.Marks & atRiser) != 0;
+      if (redone)
+        continue;
+      // The continuations are below a branch below one, or where two or
+      // more of them are not side-building only (read only then).
+      bool below = (a.Marks & atBelow) != 0;
+      if (!below && a.Kids > 1) {
+        int32_t open = 0;
+        for (const int32_t c : lookups.ChildrenAt(base + i))
+          open += lookups.TreeOrder[static_cast<size_t>(c)]->SideBuildingOnly ? 0 : 1;
+        below = open > 1;
+      }
+      if (below)
+        for (const int32_t c : lookups.ChildrenAt(base + i))
+          at[static_cast<size_t>(c) - base].Marks |= atBelow;
+      const bool vertical = (a.Marks & atVertical) != 0, joined = (a.Marks & atJoined) != 0;
+      s->VerticalRun = vertical && !joined;
+      s->VerticalJoined = joined;
+      s->AfterBuried = (a.Marks & atAfterBuried) != 0;
+      s->BelowBranch = (a.Marks & atBelow) != 0;
+    }
+    familiesMade = !redone;
+    branchesListed = !redone && n == Paths.size();
+  } else if (root) {
+    if (!redone)
+      MarkBuildingEntry(root);
+    TLookups::FirstFeeders(*this, order, feeder);
     auto feederOf = [&](size_t I) { return feeder[I] >= 0 ? order[static_cast<size_t>(feeder[I])] : nullptr; };
     // Counted as a riser, vertical: by position in the order.
     std::vector<char> counts(order.size(), 0);
@@ -502,20 +606,10 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalRun = vertical[i];
       s->AfterBuried = f && f->Buried && !s->Buried;
     }
-    if (treeFeeders) {
-      // On a tree a segment's continuations are the positions it feeds,
-      // each after it: a riser marks its feeders up to the root.
-      for (size_t i = order.size(); i-- > 1;)
-        if (counts[i])
-          counts[static_cast<size_t>(feeder[i])] = 1;
-      for (size_t i = 0; i < order.size(); ++i)
-        order[i]->RiserBelow = counts[i] != 0;
-    } else {
-      for (size_t i = order.size(); i-- > 0;) {
-        TPipePath* s = order[i];
-        s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
-                                                      [s](const TPipePath* d) { return d != s && d->RiserBelow; });
-      }
+    for (size_t i = order.size(); i-- > 0;) {
+      TPipePath* s = order[i];
+      s->RiserBelow = counts[i] != 0 || std::any_of(s->Downstream.begin(), s->Downstream.end(),
+                                                    [s](const TPipePath* d) { return d != s && d->RiserBelow; });
     }
     if (!redone) {
       for (size_t i = 0; i < order.size(); ++i) {
@@ -590,17 +684,16 @@ bool TPipe::Calculate(bool Analyse)
   } else if (Analyse) {
     NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
   }
+  // Each segment with two or more continuations, in any order (the marks
+  // are only set): those of the root's walk when it held every segment.
   std::vector<TPipePath*> spread;
-  for (auto& p : Paths) {
-    TPipePath* s = p.get();
-    if (redone || s->Downstream.size() < 2)
-      continue;
+  auto markParallel = [&](TPipePath* s) {
     spread.clear();
     for (TPipePath* d : s->Downstream)
       if (d != s && d->UnitValves.SeveralPlans)
         spread.push_back(d);
     if (spread.size() < 2)
-      continue;
+      return;
     s->MultiStoreyBranch = true;
     for (TPipePath* head : spread) {
       head->ParallelBranchLine = true;
@@ -623,6 +716,15 @@ bool TPipe::Calculate(bool Analyse)
         return true;
       });
     }
+  };
+  if (redone) {
+  } else if (branchesListed) {
+    for (TPipePath* s : branches)
+      markParallel(s);
+  } else {
+    for (auto& p : Paths)
+      if (p->Downstream.size() >= 2)
+        markParallel(p.get());
   }
 
   // 21. In-unit lines (walk 16): slices of the load passes' tree order
@@ -686,7 +788,7 @@ bool TPipe::Calculate(bool Analyse)
     TLookups::ForEachOnRun(*this, root, consider);
     if (deepest)
       deepest->IsBuildingMainVane = true;
-    if (!redone) {
+    if (!redone && !familiesMade) {
       root->LineFamily = 1;
       markFamilies(root, order);
     }
@@ -834,15 +936,11 @@ void TPipe::SetEntryPressure(int32_t Pressure, bool Recalc) { SetLiveLinePressur
 
 namespace {
 /// Marks the longest segment of each buried run of one line when the run
-/// shows an anode.
-void MarkMgAnodes(TPipe& Net)
+/// shows an anode. The calculation pass has cleared every segment's mark
+/// and noted whether some segment is Buried.
+void MarkMgAnodes(TPipe& Net, bool Buried)
 {
-  bool buried = false;
-  for (auto& p : Net.Paths) {
-    p->ShowsMgAnode = false;
-    buried = buried || p->Buried;
-  }
-  if (!buried)
+  if (!Buried)
     return;
   std::unordered_map<const TPipeKnot*, TPipePath*> endingAt;
   for (auto& p : Net.Paths)
@@ -894,7 +992,7 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
   const TPipePath* selected = GetSelectedPath();
   RunCalculation(Analyse || (Project && Project->AutomaticLineAnalysis()));
   UpdateLineLabels();
-  MarkMgAnodes(*this);
+  MarkMgAnodes(*this, Lookups().SomeBuried);
   if (selected)
     SelectionIndex = IndexOfPath(selected);
   for (auto& p : Paths)

@@ -227,12 +227,21 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
     bool Taken = false;
   };
   std::array<TSpanPlans, 64> spans{};
-  for (const auto& s : Net.Paths) {
-    if (s->Knot1 && s->Knot2) {
+  // The segments' heights as the pass noted them, else from the segments.
+  const size_t n = Net.Paths.size();
+  const TListHeights* noted = HeightsListed && ListHeights.size() == n ? ListHeights.data() : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    TListHeights h;
+    if (noted) {
+      h = noted[i];
+    } else if (const TPipePath* p = Net.Paths[i].get(); p->Knot1 && p->Knot2) {
+      h = {p->Knot1->Z, p->Knot2->Z, true, p->Buried && p->ShowOnServiceBoxFloor};
+    }
+    if (h.Knots) {
       // A band no unit moves, for a segment not shown on the service box's
       // storey, is the span test alone (its band shifted by 0).
-      const bool boxStorey = s->Buried && s->ShowOnServiceBoxFloor;
-      const double z1 = s->Knot1->Z, z2 = s->Knot2->Z;
+      const bool boxStorey = h.BoxStorey;
+      const double z1 = h.Z1, z2 = h.Z2;
       TSpanPlans* kept = nullptr;
       if (!anyKot && !boxStorey) {
         const auto b1 = std::bit_cast<uint64_t>(z1), b2 = std::bit_cast<uint64_t>(z2);
@@ -249,8 +258,9 @@ void TPipe::TLookups::ListPlans(const TPipe& Net)
       }
       for (const TBand& b : bands) {
         if (b.Kot || boxStorey) {
-          const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s.get(), b.Plan)) : 0;
-          if (PathMeetsBand(s.get(), b.Bottom + kot, b.Top + kot, b.Basements, boxBottom))
+          const TPipePath* s = Net.Paths[i].get();
+          const double kot = b.Kot ? KotOf(Net.GetPathKotUnit(s, b.Plan)) : 0;
+          if (PathMeetsBand(s, b.Bottom + kot, b.Top + kot, b.Basements, boxBottom))
             SegmentPlans.push_back(b.Plan);
         } else if (SpanMeets(z1, z2, b.Bottom, b.Top, b.Ground)) {
           SegmentPlans.push_back(b.Plan);

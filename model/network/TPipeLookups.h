@@ -143,6 +143,9 @@ struct TPipe::TLookups {
   /// The pass running is the first of RunCalculation (a second follows
   /// when it reports a consumption valve).
   bool FirstOfTwoPasses = false;
+  /// Noted by the calculation pass as it clears the segments' marks (the
+  /// anode marks among them): some segment is buried.
+  bool SomeBuried = false;
 
   /// The stack buffer of SubtreeOf, kept between walks.
   std::vector<TPipePath*> WalkStack;
@@ -205,6 +208,18 @@ struct TPipe::TLookups {
   /// Fills the storey plans of every segment, each plan's band worked out
   /// once (TPipeFloors.cpp).
   void ListPlans(const TPipe& Net);
+  /// What ListPlans reads of each segment by list position (both knots'
+  /// heights, whether it has both knots and is buried and shown on the
+  /// service box's storey), noted by the calculation pass's walk over every
+  /// segment just before the step that asks first (HeightsListed only then:
+  /// the knots do not move while the pass runs).
+  struct TListHeights {
+    double Z1 = 0, Z2 = 0;
+    bool Knots = false;
+    bool BoxStorey = false;
+  };
+  std::vector<TListHeights> ListHeights;
+  bool HeightsListed = false;
 
   void DropKnotIndex()
   {

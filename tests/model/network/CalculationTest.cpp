@@ -428,6 +428,83 @@ TEST_F(CalcTest, EachWalkLeavesItsMark)
   Project.Storeys.pop_back();
 }
 
+// Below the root: a segment is below a branch under one, or where two or
+// more continuations are not side-building only; the line family turns 3
+// behind a meter and 4 where a meter-fed segment branches; a segment
+// feeding two runs that each reach unit valves on two storeys is a
+// multi-storey branch, and the runs are parallel branch lines.
+TEST_F(CalcTest, BranchesFamiliesAndParallelRunsBelowTheRoot)
+{
+  FakeNetPlan upper;
+  upper.SetPlanId(8);
+  Project.Storeys.push_back({&upper, 100, 200});
+  // root -s1- a: s2 to a side-building valve, s3 on to b. From b two runs
+  // h, each to a knot with a flat valve (low) and a vertical v up to a flat
+  // valve on the upper storey (high); behind the first run's lower valve a
+  // meter, then m with a cooker and a combi.
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 10, 10);
+  Vane(s2, 4);
+  TPipePath* s3 = To(s1->Knot2, 20, 0);
+  struct TRun {
+    TPipePath *H, *Low, *V, *High;
+  };
+  auto run = [&](double X, double Y) {
+    TRun r{};
+    r.H = To(s3->Knot2, X, Y);
+    r.Low = To(r.H->Knot2, X, Y + 10);
+    Vane(r.Low, 1);
+    r.V = To(r.H->Knot2, X, Y, 150);
+    r.High = To(r.V->Knot2, X, Y + 10, 150);
+    Vane(r.High, 1);
+    return r;
+  };
+  const TRun r1 = run(30, 0);
+  const TRun r2 = run(20, -30);
+  TPipePath* toMeter = To(r1.Low->Knot2, 30, 20);
+  TCounter* meter = Meter(toMeter);
+  TPipePath* m = To(meter->OutputKnot, 40, 30);
+  TPipePath* cooker = To(m->Knot2, 40, 40);
+  Appliance<TOcak>(cooker, 7740);
+  TPipePath* combi = To(m->Knot2, 50, 30);
+  Appliance<TKombi>(combi, 20000);
+
+  Net->Recalculate(false, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  struct Expected {
+    const char* Name;
+    TPipePath* S;
+    bool Below, MultiStorey, Parallel;
+    int32_t Family;
+  };
+  const Expected cases[] = {
+      {"root", s1, false, false, false, 1},
+      {"to the side-building valve", s2, false, false, false, 1},
+      {"on past it", s3, false, true, false, 1},
+      {"first run", r1.H, true, false, true, 1},
+      {"its lower flat", r1.Low, true, false, false, 1},
+      {"its vertical", r1.V, true, false, false, 1},
+      {"its upper flat", r1.High, true, false, false, 1},
+      {"to the meter", toMeter, true, false, false, 1},
+      {"behind the meter", m, true, false, false, 3},
+      {"cooker", cooker, true, false, false, 4},
+      {"combi", combi, true, false, false, 4},
+      {"second run", r2.H, true, false, true, 1},
+      {"its lower flat", r2.Low, true, false, false, 1},
+      {"its vertical", r2.V, true, false, false, 1},
+      {"its upper flat", r2.High, true, false, false, 1},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.S->BelowBranch, c.Below);
+    EXPECT_EQ(c.S->MultiStoreyBranch, c.MultiStorey);
+    EXPECT_EQ(c.S->ParallelBranchLine, c.Parallel);
+    EXPECT_EQ(c.S->LineFamily, c.Family);
+    EXPECT_EQ(c.S->VerticalRun, c.S == r1.V || c.S == r2.V);
+  }
+  Project.Storeys.pop_back();
+}
+
 TEST_F(CalcTest, MarksAndTalliesBelowTheRootClearASegmentTheRootDoesNotFeed)
 {
   // root -s1- [meter], and a segment apart from it carrying every mark the
@@ -852,6 +929,16 @@ TEST_F(CalcTest, AnodeOnTheLongestSegmentOfABuriedRun)
 
   for (TPipePath* s : {s1, s2, s3})
     s->ShowMgAnode = false;
+  Net->Recalculate(false, false);
+  EXPECT_FALSE(s2->ShowsMgAnode);
+
+  // Shown again, then no segment buried: no mark is left.
+  for (TPipePath* s : {s1, s2, s3})
+    s->ShowMgAnode = true;
+  Net->Recalculate(false, false);
+  ASSERT_TRUE(s2->ShowsMgAnode);
+  for (TPipePath* s : {s1, s2, s3})
+    s->Buried = false;
   Net->Recalculate(false, false);
   EXPECT_FALSE(s2->ShowsMgAnode);
 }
