@@ -924,7 +924,8 @@ public:
   /// The wall S enters through on its plans (the first outside wall it
   /// crosses, else the last wall crossed; nullptr when none); inside a
   /// recalculation a segment that crosses none is noted for the wall crossings.
-  TNetPath* EntryWallOf(const TPipePath* S, class TPlanWalls& Walls);
+  /// At: S's list index when the caller knows it, else -1.
+  TNetPath* EntryWallOf(const TPipePath* S, class TPlanWalls& Walls, int32_t At = -1);
   /// Every sample of the segment (every 6 units from its start, its end
   /// last) lies within 5 of a wall face or a column or beam, on every plan
   /// it shows on.

@@ -197,12 +197,19 @@ bool TPipe::Calculate(bool Analyse)
   MaxLineNo = 0;
   LineCounter = 1;
   SequenceCounter = 1;
+  // The drawing's offsets after a knot's first line: only the drawing
+  // writes them, so the second of two passes finds them as the first left
+  // them (cleared) and leaves them.
+  const bool offsetsCleared = lookups.PartsStand;
   for (auto& k : Knots) {
     if (!numbered)
       k->Visited = k->Looped = false;
-    k->IsoHeight = k->IsoShiftX = k->IsoShiftY = 0;
-    k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
-    k->MeterShiftX = k->MeterShiftY = 0;
+    k->IsoHeight = 0;
+    if (!offsetsCleared) {
+      k->IsoShiftX = k->IsoShiftY = 0;
+      k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
+      k->MeterShiftX = k->MeterShiftY = 0;
+    }
     k->PassByte = 0;
     // The meter marks belong to the drawing; nothing in the pass reads them.
     k->MeterRef = nullptr;

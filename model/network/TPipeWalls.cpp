@@ -537,10 +537,10 @@ std::vector<TNet*> TPipe::PlansOfPath(const TPipePath* S) const
   return {plans.begin(), plans.end()};
 }
 
-TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls)
+TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls, int32_t At)
 {
   TLookups& l = Lookups();
-  const int32_t at = l.InScope() ? l.PathHints.IndexIn(Paths, S) : -1;
+  const int32_t at = !l.InScope() ? -1 : At >= 0 ? At : l.PathHints.IndexIn(Paths, S);
   const std::span<TNet* const> plans = at >= 0 ? l.PlansAt(*this, static_cast<size_t>(at)) : l.PlansOf(*this, S);
   // A segment kept as crossing no wall is not asked again.
   uint8_t* kept = nullptr;
@@ -565,11 +565,12 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
   TPlanWalls local;
   TPlanWalls& walls = StepWalls(Lookups().WallGrids, Lookups().InScope(), local, fKeptWalls, *this);
   std::vector<TPipePath*> entries;
-  auto descend = [&](TPipePath* s) {
+  // At: s's list index when known, else -1.
+  auto descend = [&](TPipePath* s, int32_t At) {
     s->BuildingEntry = s->InsideBuilding = false;
     if (s->SideBuildingOnly)
       return false;
-    TNetPath* w = EntryWallOf(s, walls);
+    TNetPath* w = EntryWallOf(s, walls, At);
     if (!w || s->Buried || (w->Exterior != 0) == (w->GardenWall != 0))
       return true;
     const TDoublePoint a = StartOf(s);
@@ -604,15 +605,21 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
                       ? std::find(l.TreeOrder.begin(), l.TreeOrder.end(), R)
                       : l.TreeOrder.end();
   if (at == l.TreeOrder.end()) {
-    TLookups::StackWalk(*this, R, descend);
+    TLookups::StackWalk(*this, R, [&descend](TPipePath* s) { return descend(s, -1); });
     for (TPipePath* e : entries)
       TLookups::ForEachBelow(*this, e, [](TPipePath* s) { s->InsideBuilding = true; });
     return;
   }
+  // Each position's list index, as the order was made (its segment checked).
+  const bool listed = l.TreeList.size() == l.TreeOrder.size();
   const auto& end = l.TreeEnd;
   for (auto i = static_cast<size_t>(at - l.TreeOrder.begin()), last = static_cast<size_t>(end[i]); i < last;) {
     const size_t found = entries.size();
-    if (descend(l.TreeOrder[i])) {
+    TPipePath* s = l.TreeOrder[i];
+    const int32_t index = listed ? l.TreeList[i] : -1;
+    if (descend(s, index >= 0 && static_cast<size_t>(index) < Paths.size() && Paths[static_cast<size_t>(index)].get() == s
+                       ? index
+                       : -1)) {
       ++i;
       continue;
     }

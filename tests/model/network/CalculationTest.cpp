@@ -943,6 +943,25 @@ TEST_F(CalcTest, AnodeOnTheLongestSegmentOfABuriedRun)
   EXPECT_FALSE(s2->ShowsMgAnode);
 }
 
+TEST_F(CalcTest, TheRecalculationClearsTheKnotsDrawingOffsets)
+{
+  // Two passes (a consumption valve): the offsets the drawing left go.
+  TPipePath* s1 = To(Root, 10, 0);
+  Vane(s1, 1);
+  To(s1->Knot2, 20, 0);
+  for (auto& k : Net->Knots) {
+    k->IsoHeight = k->IsoShiftX = k->IsoShiftY = 1;
+    k->IsoPlanShiftX = k->IsoPlanShiftY = 2;
+    k->MeterShiftX = k->MeterShiftY = 3;
+  }
+  Net->Recalculate(false, false);
+  ASSERT_EQ(Net->PassCount, 2);
+  for (auto& k : Net->Knots)
+    for (double v : {k->IsoHeight, k->IsoShiftX, k->IsoShiftY, k->IsoPlanShiftX, k->IsoPlanShiftY, k->MeterShiftX,
+                     k->MeterShiftY})
+      EXPECT_EQ(v, 0);
+}
+
 TEST_F(CalcTest, NothingHappensWhileTheCalculationIsOff)
 {
   TPipePath* s1 = To(Root, 10, 0);
