@@ -919,8 +919,9 @@ public:
   void MarkBuildingEntry(TPipePath* R);
   /// For each meter in parts order: where the line below it enters its unit.
   void MarkUnitEntries();
-  /// WallCrossings of every segment with the normal walls of its plans.
-  void CollectWallCrossings();
+  /// WallCrossings of every segment with the normal walls of its plans;
+  /// Cleared: every segment's list is empty already.
+  void CollectWallCrossings(bool Cleared = false);
   /// The wall S enters through on its plans (the first outside wall it
   /// crosses, else the last wall crossed; nullptr when none); inside a
   /// recalculation a segment that crosses none is noted for the wall crossings.

@@ -832,7 +832,7 @@ bool TPipe::Calculate(bool Analyse)
 
   // 27. Wall crossings for the line analysis.
   if (Analyse && !redone)
-    CollectWallCrossings();
+    CollectWallCrossings(true); // step 5 of this pass emptied the lists
   return result;
 }
 

@@ -718,7 +718,7 @@ IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
   return it == MeterUnits.end() ? nullptr : it->second;
 }
 
-void TPipe::CollectWallCrossings()
+void TPipe::CollectWallCrossings(bool Cleared)
 {
   TPlanWalls local;
   TLookups& l = Lookups();
@@ -726,10 +726,17 @@ void TPipe::CollectWallCrossings()
   if (walls.Kept)
     walls.Kept->Fit(Paths.size());
   for (size_t i = 0; i < Paths.size(); ++i) {
+    // A segment the entries found crossing no wall of its plans has none
+    // (its own list not read when Cleared).
+    if (l.InScope() && walls.CrossesNone(i, Paths.size())) {
+      if (!Cleared)
+        Paths[i]->WallCrossings.clear();
+      continue;
+    }
     TPipePath* p = Paths[i].get();
-    p->WallCrossings.clear();
-    // A segment the entries found crossing no wall of its plans has none.
-    if (!p->Knot1 || !p->Knot2 || (l.InScope() && walls.CrossesNone(i, Paths.size())))
+    if (!Cleared)
+      p->WallCrossings.clear();
+    if (!p->Knot1 || !p->Knot2)
       continue;
     const TDoublePoint a = StartOf(p);
     const TDoublePoint b = EndOf(p);
