@@ -876,8 +876,10 @@ public:
   /// In a project that starts from a live line: LiveLinePressure and the
   /// pressure of every segment at each live-line start; recalculates when asked.
   void SetLiveLinePressure(int32_t Pressure, bool Recalc);
-  /// Exposed on every segment that neither runs along walls nor lies buried outside.
-  void MarkExposedPaths();
+  /// Exposed on every segment that neither runs along walls nor lies buried
+  /// outside; with Crossings the wall crossings (CollectWallCrossings) in the
+  /// same sweep, every segment's list empty already.
+  void MarkExposedPaths(bool Crossings = false);
   /// The selected segment, or nullptr.
   TPipePath* GetSelectedPath() const;
   /// The load pass over the whole network.
@@ -919,9 +921,11 @@ public:
   void MarkBuildingEntry(TPipePath* R);
   /// For each meter in parts order: where the line below it enters its unit.
   void MarkUnitEntries();
-  /// WallCrossings of every segment with the normal walls of its plans;
-  /// Cleared: every segment's list is empty already.
-  void CollectWallCrossings(bool Cleared = false);
+  /// WallCrossings of every segment with the normal walls of its plans.
+  void CollectWallCrossings();
+  /// CollectWallCrossings of the segment at I of the list, over Walls;
+  /// Cleared: its list is empty already.
+  void CrossingsAt(size_t I, class TPlanWalls& Walls, bool Cleared);
   /// The wall S enters through on its plans (the first outside wall it
   /// crosses, else the last wall crossed; nullptr when none); inside a
   /// recalculation a segment that crosses none is noted for the wall crossings.

@@ -830,9 +830,8 @@ bool TPipe::Calculate(bool Analyse)
   // valves among the parts: the line index stands.
   MoveCountersToEnd();
 
-  // 27. Wall crossings for the line analysis.
-  if (Analyse && !redone)
-    CollectWallCrossings(true); // step 5 of this pass emptied the lists
+  // 27. Wall crossings for the line analysis: the last pass's (this one
+  // unless redone), made with the exposed marks that follow the passes.
   return result;
 }
 
@@ -855,7 +854,9 @@ void TPipe::RunCalculation(bool Analyse)
     TRaised stand(Lookups().PartsStand);
     Calculate(Analyse);
   }
-  MarkExposedPaths();
+  // The last pass emptied every segment's wall crossings (step 5); with the
+  // line analysis they are collected in the exposed marks' sweep (step 27).
+  MarkExposedPaths(Analyse);
   SplitWays();
 }
 

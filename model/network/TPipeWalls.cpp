@@ -718,43 +718,48 @@ IPlanRegion* TPipe::MeterUnitRegion(const TPipePart* Meter) const
   return it == MeterUnits.end() ? nullptr : it->second;
 }
 
-void TPipe::CollectWallCrossings(bool Cleared)
+void TPipe::CollectWallCrossings()
 {
   TPlanWalls local;
   TLookups& l = Lookups();
   TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
   if (walls.Kept)
     walls.Kept->Fit(Paths.size());
-  for (size_t i = 0; i < Paths.size(); ++i) {
-    // A segment the entries found crossing no wall of its plans has none
-    // (its own list not read when Cleared).
-    if (l.InScope() && walls.CrossesNone(i, Paths.size())) {
-      if (!Cleared)
-        Paths[i]->WallCrossings.clear();
-      continue;
-    }
-    TPipePath* p = Paths[i].get();
+  for (size_t i = 0; i < Paths.size(); ++i)
+    CrossingsAt(i, walls, false);
+}
+
+void TPipe::CrossingsAt(size_t I, TPlanWalls& Walls, bool Cleared)
+{
+  // A segment the entries found crossing no wall of its plans has none
+  // (its own list not read when Cleared).
+  TLookups& l = Lookups();
+  if (l.InScope() && Walls.CrossesNone(I, Paths.size())) {
     if (!Cleared)
-      p->WallCrossings.clear();
-    if (!p->Knot1 || !p->Knot2)
-      continue;
-    const TDoublePoint a = StartOf(p);
-    const TDoublePoint b = EndOf(p);
-    const std::span<TNet* const> plans = l.PlansAt(*this, i);
-    uint8_t* kept = walls.Kept ? walls.Kept->Of(i, p->Direction == 1, a, b, plans) : nullptr;
-    if (kept && (*kept & TKeptWallAnswers::kNoneBits) == TKeptWallAnswers::kNone)
-      continue;
-    bool any = false;
-    for (TNet* plan : plans)
-      for (TNetPath* w : walls.Crossed(plan, a, b)) {
-        any = true;
-        TDoublePoint x = a;
-        if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
-          p->WallCrossings.push_back(x);
-      }
-    if (kept)
-      *kept = (*kept & TKeptWallAnswers::kAlongBits) | (any ? TKeptWallAnswers::kCrosses : TKeptWallAnswers::kNone);
+      Paths[I]->WallCrossings.clear();
+    return;
   }
+  TPipePath* p = Paths[I].get();
+  if (!Cleared)
+    p->WallCrossings.clear();
+  if (!p->Knot1 || !p->Knot2)
+    return;
+  const TDoublePoint a = StartOf(p);
+  const TDoublePoint b = EndOf(p);
+  const std::span<TNet* const> plans = l.PlansAt(*this, I);
+  uint8_t* kept = Walls.Kept ? Walls.Kept->Of(I, p->Direction == 1, a, b, plans) : nullptr;
+  if (kept && (*kept & TKeptWallAnswers::kNoneBits) == TKeptWallAnswers::kNone)
+    return;
+  bool any = false;
+  for (TNet* plan : plans)
+    for (TNetPath* w : Walls.Crossed(plan, a, b)) {
+      any = true;
+      TDoublePoint x = a;
+      if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
+        p->WallCrossings.push_back(x);
+    }
+  if (kept)
+    *kept = (*kept & TKeptWallAnswers::kAlongBits) | (any ? TKeptWallAnswers::kCrosses : TKeptWallAnswers::kNone);
 }
 
 namespace {
@@ -803,7 +808,7 @@ bool TPipe::RunsAlongWalls(const TPipePath* S) const
   return S && S->Knot1 && S->Knot2 && AlongWalls(Lookups().PlansOf(*this, S), walls, StartOf(S), EndOf(S));
 }
 
-void TPipe::MarkExposedPaths()
+void TPipe::MarkExposedPaths(bool Crossings)
 {
   TPlanWalls local;
   TLookups& l = Lookups();
@@ -811,6 +816,10 @@ void TPipe::MarkExposedPaths()
   if (walls.Kept)
     walls.Kept->Fit(Paths.size());
   for (size_t i = 0; i < Paths.size(); ++i) {
+    // Each segment's crossings before its mark: the mark reads what they
+    // checked of it.
+    if (Crossings)
+      CrossingsAt(i, walls, true);
     TPipePath* p = Paths[i].get();
     p->Exposed = false;
     if (!p->Knot1 || !p->Knot2)
