@@ -343,9 +343,20 @@ bool TPipe::Calculate(bool Analyse)
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }
+  // Each list position's tree position from the order's list indexes
+  // (each checked against the list), so that a segment with nothing at its
+  // end is not read.
+  std::vector<int32_t> positions;
+  if (const size_t n = Paths.size();
+      lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
+    positions.assign(n, -1);
+    for (size_t i = 0; i < n; ++i)
+      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
+        positions[k] = static_cast<int32_t>(i);
+  }
   for (size_t k = 0; k < Paths.size(); ++k) {
     auto& p = Paths[k];
-    const int32_t at = lookups.TreePosition(p.get());
+    const int32_t at = positions.empty() ? lookups.TreePosition(p.get()) : positions[k];
     const auto end = at >= 0 ? lookups.TreeEnd[static_cast<size_t>(at)] : 0;
     // The end device and the consumption valve at the end knot of the
     // segments the order holds were asked as its ends were filled (under
