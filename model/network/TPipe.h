@@ -917,8 +917,10 @@ public:
   /// Building entry from R: the first segment on each branch that crosses
   /// an exterior or garden wall gets BuildingEntry, EntryDistance and
   /// EntryRoom, the segments below it InsideBuilding; side-building-only
-  /// segments end the walk.
-  void MarkBuildingEntry(TPipePath* R);
+  /// segments end the walk. With Inside, a walk over the tree order notes
+  /// the segments below the entries there (1, by position less R's) instead
+  /// of marking them; any other walk leaves Inside empty.
+  void MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside = nullptr);
   /// For each meter in parts order: where the line below it enters its unit.
   void MarkUnitEntries();
   /// WallCrossings of every segment with the normal walls of its plans.

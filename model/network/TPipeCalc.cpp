@@ -569,10 +569,15 @@ bool TPipe::Calculate(bool Analyse)
       }
       a.Family = family;
     }
+    // The building entry notes the segments inside by position for the
+    // second sweep.
+    std::vector<uint8_t> inside;
     lookups.HeightsListed = heights;
     if (!redone)
-      MarkBuildingEntry(root);
+      MarkBuildingEntry(root, &inside);
     lookups.HeightsListed = false;
+    if (inside.size() != n)
+      inside.clear();
     for (size_t i = n; i-- > 1;)
       if (at[i].Marks & atRiser)
         at[static_cast<size_t>(up[i] - rootAt)].Marks |= atRiser;
@@ -599,6 +604,8 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalJoined = joined;
       s->AfterBuried = (a.Marks & atAfterBuried) != 0;
       s->BelowBranch = (a.Marks & atBelow) != 0;
+      if (!inside.empty())
+        s->InsideBuilding = inside[i] != 0;
     }
     familiesMade = !redone;
     branchesListed = !redone && n == Paths.size();

@@ -558,8 +558,10 @@ TNetPath* TPipe::EntryWallOf(const TPipePath* S, TPlanWalls& Walls, int32_t At)
   return w;
 }
 
-void TPipe::MarkBuildingEntry(TPipePath* R)
+void TPipe::MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside)
 {
+  if (Inside)
+    Inside->clear();
   if (!R)
     return;
   TPlanWalls local;
@@ -613,7 +615,10 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
   // Each position's list index, as the order was made (its segment checked).
   const bool listed = l.TreeList.size() == l.TreeOrder.size();
   const auto& end = l.TreeEnd;
-  for (auto i = static_cast<size_t>(at - l.TreeOrder.begin()), last = static_cast<size_t>(end[i]); i < last;) {
+  const auto first = static_cast<size_t>(at - l.TreeOrder.begin());
+  if (Inside)
+    Inside->assign(static_cast<size_t>(end[first]) - first, 0);
+  for (auto i = first, last = static_cast<size_t>(end[i]); i < last;) {
     const size_t found = entries.size();
     TPipePath* s = l.TreeOrder[i];
     const int32_t index = listed ? l.TreeList[i] : -1;
@@ -623,7 +628,10 @@ void TPipe::MarkBuildingEntry(TPipePath* R)
       ++i;
       continue;
     }
-    if (entries.size() != found)
+    if (entries.size() != found && Inside)
+      std::fill(Inside->begin() + static_cast<ptrdiff_t>(i + 1 - first),
+                Inside->begin() + static_cast<ptrdiff_t>(static_cast<size_t>(end[i]) - first), uint8_t{1});
+    else if (entries.size() != found)
       for (size_t j = i + 1; j < static_cast<size_t>(end[i]); ++j)
         l.TreeOrder[j]->InsideBuilding = true;
     i = static_cast<size_t>(end[i]);
