@@ -82,11 +82,13 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
   if (!PartsStand || !TreeStands || n == 0 || TreeOrder.size() != n || TreeEnd.size() != n || TreeUp.size() != n ||
       TreeEnds.size() != n || EndsKeys.size() != n)
     return false;
+  // Each position stamped and its ends' keys compared in one sweep (a
+  // segment not stamped when it fails is stamped afresh with the order made
+  // again).
   const uint32_t base = NewWalkStamps(Net, n);
-  for (size_t i = 0; i < n; ++i)
-    TreeOrder[i]->WalkStamp = base + static_cast<uint32_t>(i);
   for (size_t i = 0; i < n; ++i) {
-    const TPipePath* s = TreeOrder[i];
+    TPipePath* s = TreeOrder[i];
+    s->WalkStamp = base + static_cast<uint32_t>(i);
     if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
       return false;
   }
