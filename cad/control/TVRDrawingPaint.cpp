@@ -1235,13 +1235,35 @@ bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TF
                                    : Grips.size() + Selection.size()));
   // The map kept apart from what the loops write.
   const TSurfaceMap map = Map;
-  for (const TModPoint* g : Grips) {
+  size_t next = 0;
+  for (; next < Grips.size() && !past; ++next) {
+    const TModPoint* g = Grips[next];
     // A grip is one point: mapped once.
     double x = g->X, y = g->Y;
     map.Apply(x, y);
     // Its sides are finite when it is (the pad is small).
     const double pad = std::max(g->Size, 0) + GripReach;
     area(x - pad, y - pad, x + pad, y + pad, std::isfinite(x) && std::isfinite(y));
+  }
+  // The grips past the limit (tens of thousands): only their extremes, as
+  // the area above keeps them once past, in a loop of their own.
+  const double wide = w, tall = h;
+  for (; next < Grips.size(); ++next) {
+    const TModPoint* g = Grips[next];
+    double x = g->X, y = g->Y;
+    map.Apply(x, y);
+    if (!(std::isfinite(x) && std::isfinite(y))) {
+      whole = true;
+      continue;
+    }
+    const double pad = std::max(g->Size, 0) + GripReach;
+    const double l = x - pad, t = y - pad, r = x + pad, b = y + pad;
+    if (r <= -1 || b <= -1 || l >= wide || t >= tall)
+      continue;
+    minL = std::min(minL, l);
+    minT = std::min(minT, t);
+    maxR = std::max(maxR, r);
+    maxB = std::max(maxB, b);
   }
   for (size_t i = 0; i < Selection.size(); ++i) {
     PrefetchSelected(Selection, i, true);

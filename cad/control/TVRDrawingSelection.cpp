@@ -271,7 +271,12 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // they spare the selection's refresh (and a later deselection) finding
   // and ordering them again.
   const bool fresh = fMarked.empty();
+  // The figures the index holds inside are taken but for a few (on hidden
+  // or other layers, unselectable): the list is made that large at once
+  // rather than grown from empty through every size.
   std::vector<TFigure*> taken;
+  if (fresh)
+    taken.reserve(static_cast<size_t>(std::count_if(within.begin(), within.end(), [](uint8_t W) { return W != 0; })));
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points
     // apart: both are fetched ahead (the points only where they are read).
