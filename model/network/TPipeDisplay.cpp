@@ -86,48 +86,46 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
   // they are met. Each line's number is noted by line number and the
   // segments take theirs, and a cleared sequence number, in one sweep at
   // the end: nothing asked on the way reads a display or sequence number.
+  // One sweep over the lines numbers both kinds (each counts on its own):
+  // what a line's number asks reads and leaves only that line's segments,
+  // so the medium-pressure lines need no sweep of their own first.
   const auto lines = static_cast<size_t>(std::max(MaxLineNo, 0)) + 1;
   std::vector<int32_t> numberOf(lines, 0);
-  // Per line number: 0 low pressure, 1 medium, 2 no line.
-  std::vector<uint8_t> pressureOf(lines, 2);
-  for (int32_t line = 1; line <= MaxLineNo; ++line)
-    if (const TLineEntry* e = LineEntry(line))
-      pressureOf[static_cast<size_t>(line)] = e->First->IsMediumPressure() ? 1 : 0;
   int32_t mediumGroups = 0, lowGroups = 0;
   QHash<QString, int32_t> groupOfText;
   std::unordered_map<TLineKey, int32_t, TLineKeyHash> groupOfValues;
-  for (bool mediumPass : {true, false})
-    for (int32_t line = 1; line <= MaxLineNo; ++line) {
-      const auto at = static_cast<size_t>(line);
-      if (pressureOf[at] != (mediumPass ? 1 : 0))
-        continue;
-      const TLineEntry* e = LineEntry(line);
-      if (e->SideVane && !SideBuildingLines) {
-        numberOf[at] = 9999;
-        continue;
-      }
-      if (mediumPass || !EqualLines) {
-        // A group of its own. What asking its flow and size as the key
-        // would ask them leaves is still made: the head's appliance count
-        // and a copper line's size index.
-        if (e->Head)
-          SettleApplianceCount(*e->Head);
-        if (e->First->IsCopper())
-          static_cast<void>(GetLineSizeText(line));
-        numberOf[at] = mediumPass ? -++mediumGroups : ++lowGroups;
-        continue;
-      }
-      TLineKey key = LineKeyOf(*this, line);
-      auto found = groupOfValues.find(key);
-      if (found == groupOfValues.end()) {
-        const QString text = key.Text();
-        auto t = groupOfText.constFind(text);
-        if (t == groupOfText.constEnd())
-          t = groupOfText.insert(text, ++lowGroups);
-        found = groupOfValues.emplace(std::move(key), *t).first;
-      }
-      numberOf[at] = found->second;
+  for (int32_t line = 1; line <= MaxLineNo; ++line) {
+    const TLineEntry* e = LineEntry(line);
+    if (!e)
+      continue;
+    const auto at = static_cast<size_t>(line);
+    const bool medium = e->First->IsMediumPressure();
+    if (e->SideVane && !SideBuildingLines) {
+      numberOf[at] = 9999;
+      continue;
     }
+    if (medium || !EqualLines) {
+      // A group of its own. What asking its flow and size as the key
+      // would ask them leaves is still made: the head's appliance count
+      // and a copper line's size index.
+      if (e->Head)
+        SettleApplianceCount(*e->Head);
+      if (e->First->IsCopper())
+        static_cast<void>(GetLineSizeText(line));
+      numberOf[at] = medium ? -++mediumGroups : ++lowGroups;
+      continue;
+    }
+    TLineKey key = LineKeyOf(*this, line);
+    auto found = groupOfValues.find(key);
+    if (found == groupOfValues.end()) {
+      const QString text = key.Text();
+      auto t = groupOfText.constFind(text);
+      if (t == groupOfText.constEnd())
+        t = groupOfText.insert(text, ++lowGroups);
+      found = groupOfValues.emplace(std::move(key), *t).first;
+    }
+    numberOf[at] = found->second;
+  }
   // The line index in force read every segment's line number by list
   // position: the sweep reads those instead of the segments' first lines.
   static_cast<void>(LineEntry(0));
