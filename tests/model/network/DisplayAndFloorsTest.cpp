@@ -63,6 +63,35 @@ TEST_F(DisplayTest, MediumPressureLinesAreLettersAndSideBuildingLinesYB)
   }
 }
 
+// Without the tree-order numbers after them (as in an addition project) the
+// display numbers stand as given: medium-pressure lines count letters and
+// low-pressure ones numbers, each on its own, in line order, wherever lines
+// of the other kind lie between.
+TEST_F(DisplayTest, MediumAndLowPressureLinesCountEachOnTheirOwn)
+{
+  std::vector<TPipePath*> segments = FourFlats(); // lines 2 to 5
+  segments.insert(segments.begin(), segments.front()->GetFeedingPath()); // line 1
+  Net->Recalculate(true, false);
+  struct Case {
+    std::vector<int32_t> Pressures; // by line
+    const char* Names;
+  };
+  const Case cases[] = {
+      {{21, 300, 21, 300, 21}, "1 A 2 B 3"},
+      {{300, 21, 21, 300, 300}, "A 1 2 B C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Names);
+    QStringList names;
+    for (size_t i = 0; i < segments.size(); ++i)
+      segments[i]->Pressure = c.Pressures[i];
+    Net->NumberDisplayLines(false, false);
+    for (TPipePath* s : segments)
+      names << s->GetLineName();
+    EXPECT_EQ(names.join(QLatin1Char(' ')), QString::fromLatin1(c.Names));
+  }
+}
+
 TEST_F(DisplayTest, LinesApartStayApartWhenTheirTextsRunTogether)
 {
   // Eleven equal flats off one knot, 5 m each; the first (line 2) falls
