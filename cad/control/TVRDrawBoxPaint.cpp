@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "cad/control/TVRDrawBox.h"
 #include "cad/foundation/TPaintBoxExtStale.h"
@@ -18,6 +19,22 @@ void TVRDrawBox::EnsureBackground()
   fBackgroundCanvas = std::make_unique<TPainterCanvas>(&fBackground);
 }
 
+namespace {
+
+/// Whether the page's box (DrawPage: a solid fill in the page's colour, a
+/// one-pixel outline on its edge pixels) fills every pixel of a picture of
+/// Width x Height with its inside alone. The box [Left, Right) x [Top,
+/// Bottom) is filled on [Left, Right - 1) x [Top, Bottom - 1), the outline
+/// taking the last column and row.
+bool PageFillCovers(bool Drawn, int32_t Left, int32_t Top, int32_t PixelWidth, int32_t PixelHeight, int32_t Width,
+                    int32_t Height)
+{
+  const int64_t right = static_cast<int64_t>(Left) + PixelWidth, bottom = static_cast<int64_t>(Top) + PixelHeight;
+  return Drawn && Left <= 0 && Top <= 0 && right - 1 >= Width && bottom - 1 >= Height;
+}
+
+}  // namespace
+
 void TVRDrawBox::ComposeBackground()
 {
   fSurface->setProperty(SurfaceStaleProperty, false);
@@ -31,7 +48,11 @@ void TVRDrawBox::ComposeBackground()
   brush.Color = ColorToRGB(fBackGround);
   brush.Style = bsSolid;
   c.SetBrush(brush);
-  c.FillRect(TRect{0, 0, fBackground.width(), fBackground.height()});
+  // Zoomed in, the page covers the whole picture: the background's colour
+  // would only be painted over by the page's.
+  if (!PageFillCovers(fDrawPageBorder, fPageLeft, fPageTop, fPagePixelWidth, fPagePixelHeight, fBackground.width(),
+                      fBackground.height()))
+    c.FillRect(TRect{0, 0, fBackground.width(), fBackground.height()});
   // The screen copy is about to be replaced: the XOR feedback on it goes.
   fFeedbackPoint = TPoint{FeedbackRepainted, FeedbackRepainted};
   fSnapMark = fSnapMarkShown = TPoint{FeedbackNone, FeedbackNone};

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "cad/control/TVRDrawBox.h"
 #include "cad/figures/TFigure.h"
@@ -718,6 +720,66 @@ TEST(TVRDrawBox, BeforePaintFiresBetweenPageAndGrid)
   };
   v.PaintSurface(v.Surface());
   EXPECT_EQ(fired, 1);
+}
+
+TEST(TVRDrawBox, APageOverTheEdgesLeavesNothingOfThePictureBefore)
+{
+  // Each paint over one in red everywhere (no page box, so the background
+  // is filled) must leave no red pixel: where the page's box does not reach
+  // past an edge, the background is filled as before.
+  TTestView v;
+  v.SetRulerVisible(false);
+  v.ThinScrollBars = true;
+  v.SetDrawShadow(false);
+  v.SetGrids(false);
+  v.SetZoomScale(250);  // a page of 1000 x 1000 pixels in a view of 800 x 600
+  const int32_t w = v.PagePixelWidth(), h = v.PagePixelHeight();
+  // The page's left (top) side at 2..-1 pixels, or its right (bottom) one
+  // at -1..+2 pixels from the far edge; the box outlines its last column and
+  // row. Near sides with near and far ones.
+  std::vector<int32_t> lefts, tops;
+  for (const int32_t d : {2, 1, 0, -1}) {
+    lefts.push_back(d);
+    tops.push_back(d);
+  }
+  for (const int32_t d : {-1, 0, 1, 2}) {
+    lefts.push_back(kW + d - w);
+    tops.push_back(kH + d - h);
+  }
+  struct TSide {
+    int32_t Left, Top;
+  };
+  std::vector<TSide> sides;
+  for (size_t i = 0; i < lefts.size(); ++i) {
+    sides.push_back({lefts[i], tops[i]});
+    sides.push_back({lefts[i], tops[tops.size() - 1 - i]});
+  }
+  int covered = 0;
+  for (const bool border : {true, false})
+    for (const TSide& s : sides) {
+      SCOPED_TRACE(testing::Message() << s.Left << ", " << s.Top << (border ? "" : ", no box"));
+      // Without rulers the page's side lies at 5 less the scroll position.
+      v.SetHorzScrollPos(5 - s.Left, false);
+      v.SetVertScrollPos(5 - s.Top, false);
+      v.SetDrawPageBorder(false);
+      v.SetBackGround(clRed);
+      v.PaintSurface(v.Surface());
+      ASSERT_EQ(v.PageLeft(), s.Left);
+      ASSERT_EQ(v.PageTop(), s.Top);
+      v.SetDrawPageBorder(border);
+      v.SetBackGround(clGray);
+      v.PaintSurface(v.Surface());
+      const QImage& img = v.BackgroundImage();
+      ASSERT_EQ(img.format(), QImage::Format_RGB32);
+      int red = 0;
+      for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        red += static_cast<int>(std::count(line, line + img.width(), Rgb(clRed)));
+      }
+      EXPECT_EQ(red, 0);
+      covered += border && s.Left <= 0 && s.Top <= 0 && s.Left + w > kW && s.Top + h > kH;
+    }
+  EXPECT_GT(covered, 0);
 }
 
 TEST(TVRDrawBox, InvalidLayerIsRefusedWithAMessage)
