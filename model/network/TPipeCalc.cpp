@@ -82,21 +82,22 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
   if (!PartsStand || !TreeStands || n == 0 || TreeOrder.size() != n || TreeEnd.size() != n || TreeUp.size() != n ||
       TreeEnds.size() != n || EndsKeys.size() != n)
     return false;
-  // Each position stamped and its ends' keys compared in one sweep (a
-  // segment not stamped when it fails is stamped afresh with the order made
-  // again).
+  // Each position stamped, its ends' key compared and where the line
+  // numbers start the first load sums read, in one read of its segment.
   const uint32_t base = NewWalkStamps(Net, n);
+  TreeStarts.resize(n);
   for (size_t i = 0; i < n; ++i) {
     TPipePath* s = TreeOrder[i];
     s->WalkStamp = base + static_cast<uint32_t>(i);
     if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
       return false;
+    TreeStarts[i] = s->LineNo > 0;
   }
   // With the first pass's numbering kept, Downstream and the list are those
   // the first pass made its order from (each pass makes it after numbering).
   if (Numbered) {
     TreeBase = base;
-    TreeBuilt = EndsFilled = TreeKept = true;
+    TreeBuilt = EndsFilled = TreeKept = StartsRead = true;
     return true;
   }
   // Every listed segment holds a position (n of them: each one), the tops
@@ -135,7 +136,7 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
     if (TreeUp[static_cast<size_t>(c)] != -1)
       return false;
   TreeBase = base;
-  TreeBuilt = EndsFilled = TreeKept = true;
+  TreeBuilt = EndsFilled = TreeKept = StartsRead = true;
   return true;
 }
 

@@ -789,31 +789,48 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 
 void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 {
-  TreeBuilt = EndsFilled = false;
+  TreeBuilt = EndsFilled = StartsRead = false;
   const size_t n = Net.Paths.size();
   if (n == 0 || n > 0x10000000u) {
     TreeOrder.clear();
     return;
   }
-  // One read of every segment in list order: its continuations by list
-  // index (found through the position hints, no continuation read), so
-  // that the order is made from flat arrays alone.
+  // One read of every segment, from the back of the list: its
+  // continuations by list index, so that the order is made from flat arrays
+  // alone. Each segment is stamped with its list index as it is read: a
+  // continuation listed after its feeder (a network is drawn from its root
+  // outwards) was read just before and is found by its stamp, one listed
+  // before it through the position hints. The continuations are gathered
+  // backwards and turned round at the end; TreeKidStart holds each
+  // segment's count until then.
   TreeFed.assign(n, 0);
   TreeKids.clear();
   TreeKidStart.resize(n + 1);
-  for (size_t i = 0; i < n; ++i) {
-    const TPipePath* p = Net.Paths[i].get();
-    TreeKidStart[i] = static_cast<uint32_t>(TreeKids.size());
-    for (const TPipePath* d : p->Downstream) {
-      const int32_t k = d != p ? PathHints.IndexIn(Net.Paths, d) : -1;
+  const uint32_t listBase = NewWalkStamps(Net, n);
+  for (size_t i = n; i-- > 0;) {
+    TPipePath* p = Net.Paths[i].get();
+    p->WalkStamp = listBase + static_cast<uint32_t>(i);
+    const std::vector<TPipePath*>& below = p->Downstream;
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+      const TPipePath* d = *it;
+      int32_t k = -1;
+      if (d != p) {
+        const uint32_t at = d->WalkStamp - listBase;
+        k = at < n && Net.Paths[at].get() == d ? static_cast<int32_t>(at) : PathHints.IndexIn(Net.Paths, d);
+      }
       if (k < 0 || TreeFed[static_cast<size_t>(k)]++ != 0) {
         TreeOrder.clear();
         return;
       }
       TreeKids.push_back(k);
     }
+    TreeKidStart[i] = static_cast<uint32_t>(below.size());
   }
-  TreeKidStart[n] = static_cast<uint32_t>(TreeKids.size());
+  std::reverse(TreeKids.begin(), TreeKids.end());
+  uint32_t kids = 0;
+  for (size_t i = 0; i < n; ++i)
+    kids += std::exchange(TreeKidStart[i], kids);
+  TreeKidStart[n] = kids;
   // Pre-order from the segments nothing feeds; with one feeder each, a
   // segment left out lies on a loop. Each segment is stacked at most once
   // (by its one feeder, or as a top), so the segments stacked and not yet
@@ -850,6 +867,9 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   // What each position's ends are asked of is read as it is stamped
   // (FillTreeEnds).
   TreeKeys.resize(count);
+  // And where the line numbers start the first load sums, read on the same
+  // cache line as the stamp.
+  TreeStarts.resize(count);
   TreeOwned = true;
   TreeBase = NewWalkStamps(Net, n);
   for (size_t i = 0; i < count; ++i) {
@@ -857,10 +877,12 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     s->WalkStamp = TreeBase + static_cast<uint32_t>(i);
     TreeOrder[i] = s;
     TreeKeys[i] = {s, s->EndFitting, s->EndDevice, s->GetEndKnot()};
+    TreeStarts[i] = s->LineNo > 0;
     TreeOwned = TreeOwned && s->Owner == &Net;
   }
   if (count != n)
     return;
+  StartsRead = true;
   // A subtree ends where the subtree of its last continuation ends: the
   // furthest end among its continuations, each found before its feeder.
   TreeEnd.resize(n);
@@ -966,7 +988,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     TPipePath* s = TreeOrder[i];
     const int32_t up = TreeUp[i];
     if (!All) {
-      const bool starts = s->LineNo > 0;
+      const bool starts = StartsRead ? TreeStarts[i] != 0 : s->LineNo > 0;
       SettledStarts[i] = starts;
       if (!(starts || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
         continue;
@@ -1016,6 +1038,8 @@ bool TPipe::TLookups::LineStartsStand() const
   const size_t n = TreeOrder.size();
   if (SettledStarts.size() != n)
     return false;
+  if (StartsRead)
+    return TreeStarts == SettledStarts;
   for (size_t i = 0; i < n; ++i)
     if ((TreeOrder[i]->LineNo > 0) != (SettledStarts[i] != 0))
       return false;
@@ -1041,6 +1065,31 @@ inline void TPipe::TLookups::CollectAppliancesAt(size_t I)
     return;
   }
   TallyFromBelow(*s);
+}
+
+// Called only by the load pass below, once per position: inline there.
+inline void TPipe::TLookups::TallyUnitValvesAt(size_t I)
+{
+  // TallyUnitValves with the continuations taken from the order (the next
+  // position and each one after the end of the one before, in Downstream
+  // order; no segment continues itself in a tree order): the segment's own
+  // Downstream is not read.
+  TPipePath* s = TreeOrder[I];
+  TVane* v = (TreeEndRoles[I] & EndVane) != 0 ? TreeEnds[I].Vane : nullptr;
+  const bool valve = v && IsUnitValveKind(v->Kind);
+  const int32_t end = TreeEnd[I];
+  const auto next = static_cast<int32_t>(I) + 1;
+  if (!valve && (next == end || TreeEnd[static_cast<size_t>(next)] == end)) {
+    if (next == end)
+      s->UnitValves = TUnitValveTally{};
+    else
+      s->UnitValves = TreeOrder[static_cast<size_t>(next)]->UnitValves;
+    return;
+  }
+  TUnitValveTally t = valve ? UnitValveTallyOf(s, v) : TUnitValveTally{};
+  for (const int32_t c : ChildrenAt(I))
+    t.Add(TreeOrder[static_cast<size_t>(c)]->UnitValves);
+  s->UnitValves = t;
 }
 
 void TPipe::TLookups::PropagateLoadAt(size_t I)
@@ -1072,6 +1121,32 @@ void TPipe::TLookups::CopyLoadDownAt(size_t I)
     d->Appliances.ApplianceCount = d->Appliances.MainCount();
     PropagateLoadAt(static_cast<size_t>(c));
   }
+}
+
+bool TPipe::TLookups::MapListFromOrder(const TPipe& Net)
+{
+  // Each position names its segment's list index (TreeList) as the order
+  // was built; it still does when the segment listed there is the one at
+  // the position. With every position checked the n positions map the n
+  // listed segments one to one, as their walk stamps would.
+  const size_t n = TreeOrder.size();
+  if (!TreeBuilt || n != Net.Paths.size() || TreeList.size() != n)
+    return false;
+  TreeOfList.resize(n);
+  for (size_t at = 0; at < n; ++at) {
+    const auto k = static_cast<size_t>(TreeList[at]);
+    if (k >= n || Net.Paths[k].get() != TreeOrder[at]) {
+      TreeOfList.clear();
+      return false;
+    }
+    TreeOfList[k] = static_cast<int32_t>(at);
+    TreeEndRoles[at] = RolesOf(TreeEnds[at]);
+  }
+  // The consumption valves' positions in list order.
+  for (const int32_t at : TreeOfList)
+    if ((TreeEndRoles[static_cast<size_t>(at)] & EndConsumption) != 0 && TreeEnds[static_cast<size_t>(at)].ConsumptionVane)
+      ConsumptionAt.push_back(at);
+  return true;
 }
 
 void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
@@ -1132,6 +1207,9 @@ void TPipe::ComputeLoads()
   const bool mapKept = flat && ((reused && lookups.MapKept) || carried) &&
                        std::equal(Paths.begin(), Paths.end(), lookups.MappedPaths.begin(), lookups.MappedPaths.end(),
                                   [](const auto& P, const TPipePath* Q) { return P.get() == Q; });
+  // Over an order whose positions still name their list indexes the list
+  // maps without reading a segment.
+  bool mappedFromOrder = false;
   if (mapKept) {
     lookups.TreeOfList.swap(lookups.KeptTreeOfList);
     lookups.ConsumptionAt.swap(lookups.KeptConsumptionAt);
@@ -1140,6 +1218,7 @@ void TPipe::ComputeLoads()
     lookups.ConsumptionAt.clear();
     // Each position's roles are written as the list maps to it.
     lookups.TreeEndRoles.resize(lookups.TreeOrder.size());
+    mappedFromOrder = flat && lookups.MapListFromOrder(*this);
   }
   // The marks below the root and the root's unit-valve tallies reach every
   // segment when the root is the order's one top: they are written there
@@ -1165,17 +1244,15 @@ void TPipe::ComputeLoads()
     // root stand from the first pass, the side-building marks made again);
     // over a kept map the walk still runs when the unit-valve tallies need
     // clearing.
-    if (mapKept && countsClear && !clearUnitValves)
+    if ((mapKept || mappedFromOrder) && countsClear && !clearUnitValves)
       break;
-    if (mapped && !mapKept) {
+    if (mapped && !mapKept && !mappedFromOrder) {
       const int32_t at = lookups.TreePosition(p.get());
       mapped = at >= 0;
       lookups.TreeOfList.push_back(at);
       if (mapped) {
         const TLookups::TLoadEnds& e = lookups.TreeEnds[static_cast<size_t>(at)];
-        lookups.TreeEndRoles[static_cast<size_t>(at)] = static_cast<uint8_t>(
-            (e.Vane ? TLookups::EndVane : 0) | (e.ConsumptionPart ? TLookups::EndConsumption : 0) |
-            (e.Meter || e.Boiler || e.Appliance ? TLookups::EndDevice : 0) | (e.Appliance ? TLookups::EndAppliance : 0));
+        lookups.TreeEndRoles[static_cast<size_t>(at)] = TLookups::RolesOf(e);
         if (e.ConsumptionVane)
           lookups.ConsumptionAt.push_back(at);
       }
@@ -1302,8 +1379,7 @@ void TPipe::ComputeLoads()
       const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
       lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
         if (I >= from && I < to)
-          TallyUnitValves(lookups.TreeOrder[I],
-                          (lookups.TreeEndRoles[I] & TLookups::EndVane) != 0 ? lookups.TreeEnds[I].Vane : nullptr);
+          lookups.TallyUnitValvesAt(I);
       });
       spread();
       if (root && at < 0)

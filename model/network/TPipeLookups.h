@@ -695,8 +695,14 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = false;
+    TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = StartsRead = false;
   }
+  /// Whether each position's segment had a line number (LineNo > 0) as
+  /// BuildTreeOrder placed it; StartsRead while they hold. Only the
+  /// numbering writes line numbers, and the calculation pass stands a new
+  /// order after it, so they hold for every load pass over the order built.
+  std::vector<uint8_t> TreeStarts;
+  bool StartsRead = false;
   /// A load pass made the downstream marks over the kept tree order: they
   /// read only Downstream, the ends and the segments' own places, so the
   /// next load pass over the same order keeps them.
@@ -841,6 +847,15 @@ struct TPipe::TLookups {
   /// is the last one made, over the same ends.
   enum : uint8_t { EndVane = 1, EndConsumption = 2, EndDevice = 4, EndAppliance = 8 };
   std::vector<uint8_t> TreeEndRoles;
+  static uint8_t RolesOf(const TLoadEnds& E)
+  {
+    return static_cast<uint8_t>((E.Vane ? EndVane : 0) | (E.ConsumptionPart ? EndConsumption : 0) |
+                                (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) | (E.Appliance ? EndAppliance : 0));
+  }
+  /// Makes TreeOfList, TreeEndRoles and ConsumptionAt from the list indexes
+  /// the order was built from (TreeList) when they still name its segments,
+  /// reading no segment; false (nothing made) when they do not.
+  bool MapListFromOrder(const TPipe& Net);
   /// The stack of the in-unit sums' walk over tree positions.
   std::vector<int32_t> SumStack;
   /// The load values of each tree position while a load pass runs over the
@@ -874,6 +889,9 @@ struct TPipe::TLookups {
   /// CollectAppliances of the segment at position I, everything below it
   /// collected, over the filled tree order.
   inline void CollectAppliancesAt(size_t I);
+  /// The unit-valve tally of the segment at position I, everything below it
+  /// tallied, over the filled tree order.
+  inline void TallyUnitValvesAt(size_t I);
   /// PropagateLoad and CopyLoadDown of the segment at position I, over the
   /// filled tree order.
   void PropagateLoadAt(size_t I);
