@@ -800,6 +800,7 @@ TEST_F(CalcTest, LoadPassSumsAnyListOrderAndEndsOnShapesThatAreNoTree)
   };
   const TCase cases[] = {
       {"tree listed from the leaves", {{4, 3}, {3, 1}, {3, 2}, {2, 0}}, {0, 1}, {1, 1, 1, 2, 2}},
+      {"tree listed partly from the leaves", {{0, 2}, {0, 4}, {2, 1}, {1, 3}}, {3, 4}, {2, 1, 1, 1, 1}},
       {"segment fed twice", {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, {3}, {2, 1, 1, 1, 0}},
       {"loop", {{0, 1}, {1, 2}, {2, 1}, {2, 3}}, {3}, {1, 1, 1, 1, 0}},
       {"segment feeding itself", {{0, 0}, {0, 1}}, {1}, {1, 1, 0, 0, 0}},
