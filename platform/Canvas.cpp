@@ -2,6 +2,7 @@
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/CanvasCurve.h"
 #include "platform/CanvasDash.h"
+#include "platform/CanvasGlyphs.h"
 #include "platform/CanvasGrip.h"
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
@@ -267,6 +268,7 @@ struct TPainterCanvas::Impl {
   int64_t DashPhase = 0;       // carried along a chain of LineTo calls
   bool ThinPen = false;        // the pen draws exact one-pixel lines
   bool Direct = false;         // one-pixel lines go straight into a 32-bit image
+  bool GlyphsDirect = false;   // and glyphs: the image is RGB32 or premultiplied ARGB32
   uint32_t PenRgb = 0;         // the pen colour as an image pixel
   TColor PenColor = clBlack;   // the pen colour after the raster operation's override
   bool PenDirty = true;        // Pen must be rebuilt or re-set before painting
@@ -358,6 +360,11 @@ struct TPainterCanvas::Impl {
   // is its first) straight into the image; false when it may not (then
   // nothing is set).
   bool RunDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPointF* Points, size_t Count);
+  // Whether a text's glyphs may be set straight into the image by the glyph
+  // store: the painter not handed out, a world transform that moves by
+  // whole pixels (Dx, Dy) at most, no clip or one rectangle (Area, the part
+  // of the image that may be set).
+  bool GlyphArea(bool HasClip, const TRegion& Clip, QRect& Area, int64_t& Dx, int64_t& Dy);
   // A line straight in as StraightDirect sets it, else any run as RunDirect.
   bool StrokeDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const std::vector<QPointF>& Run)
   {
@@ -680,6 +687,23 @@ bool TPainterCanvas::Impl::KeptDirectArea(bool HasClip, const TRegion& Clip, QRe
   return AreaDirect;
 }
 
+bool TPainterCanvas::Impl::GlyphArea(bool HasClip, const TRegion& Clip, QRect& Out, int64_t& Dx, int64_t& Dy)
+{
+  if (!GlyphsDirect || HandedOut)
+    return false;
+  Dx = Dy = 0;
+  if (!Identity) {
+    if (Map.type() != QTransform::TxTranslate)
+      return false;
+    const qreal dx = Map.dx(), dy = Map.dy();
+    if (!(std::abs(dx) < 1e9 && std::abs(dy) < 1e9) || dx != std::floor(dx) || dy != std::floor(dy))
+      return false;
+    Dx = static_cast<int64_t>(dx);
+    Dy = static_cast<int64_t>(dy);
+  }
+  return KeptDirectArea(HasClip, Clip, Out);
+}
+
 bool TPainterCanvas::Impl::AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, QPoint A, QPoint B)
 {
   QRect inside;
@@ -960,6 +984,7 @@ TPainterCanvas::TPainterCanvas(QImage* Image) : d(std::make_unique<Impl>())
   d->Device = Image;
   fRaster = true;
   d->Direct = IsDirectFormat(Image);
+  d->GlyphsDirect = d->Direct && Image->format() != QImage::Format_ARGB32;
   d->Painter.begin(Image);
   d->Painter.setRenderHint(QPainter::Antialiasing, false);
   ApplyPen(fPen);
@@ -973,6 +998,7 @@ TPainterCanvas::TPainterCanvas(QPaintDevice* Device) : d(std::make_unique<Impl>(
   if (fRaster) {
     d->Image = static_cast<QImage*>(Device);
     d->Direct = IsDirectFormat(d->Image);
+    d->GlyphsDirect = d->Direct && d->Image->format() != QImage::Format_ARGB32;
   }
   if (Device != nullptr)
     d->Painter.begin(Device);
@@ -2083,9 +2109,11 @@ class TLaidOutTexts {
             qreal& Ascent)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
-    if (const TEntry* e = Find(key); e && e->HasRuns) {
+    fLast = nullptr;
+    if (TEntry* e = Find(key); e && e->HasRuns) {
       Out = e->Runs;
       Ascent = e->RunsAscent;
+      fLast = e;
       return true;
     }
     // Underlines and strike-outs are drawn by drawText: a glyph run draws them elsewhere.
@@ -2110,6 +2138,7 @@ class TLaidOutTexts {
       e.RunsAscent = Ascent;
       e.HasRuns = true;
       fElements += glyphs;
+      fLast = &e;
       // The line's advance is the sum of the shaped advances the font's
       // metrics add for the text; both round it alike except negative
       // halves, so a negative advance is left to the metrics. The metrics
@@ -2122,6 +2151,23 @@ class TLaidOutTexts {
       }
     }
     return true;
+  }
+
+  // The glyphs of the text Runs last answered for, kept, as the glyph store
+  // sets them when drawn at (0, Shift) from a whole-pixel origin: placed
+  // once per text and font. Null when that text was not kept or the store
+  // may not set its glyphs (the painter draws them).
+  const std::vector<canvas_glyphs::TPlaced>* Placed(qreal Shift)
+  {
+    TEntry* e = fLast;
+    if (e == nullptr)
+      return nullptr;
+    canvas_glyphs::TStore& store = canvas_glyphs::Store();
+    if (e->PlacedGeneration != store.Generation()) {
+      e->PlacedDirect = store.Place(e->Runs, Shift, e->Placed);
+      e->PlacedGeneration = store.Generation();
+    }
+    return e->PlacedDirect ? &e->Placed : nullptr;
   }
 
   int Advance(const TFont& From, int32_t Extra, const QFontMetrics& Metrics, const QString& Text)
@@ -2146,6 +2192,9 @@ class TLaidOutTexts {
     QList<QGlyphRun> Runs;
     qreal RunsAscent = 0;
     bool HasOutline = false, HasAdvance = false, HasRuns = false;
+    bool PlacedDirect = false;
+    uint64_t PlacedGeneration = 0;  // the glyph store's when placed; 0: never
+    std::vector<canvas_glyphs::TPlaced> Placed;
   };
   // What a text is kept under: its font's inputs, spacing and string.
   struct TKey {
@@ -2197,7 +2246,7 @@ class TLaidOutTexts {
     }
   }
 
-  const TEntry* Find(const TKeyView& Key)
+  TEntry* Find(const TKeyView& Key)
   {
     if (fItems.empty())
       return nullptr;
@@ -2207,6 +2256,7 @@ class TLaidOutTexts {
 
   TEntry& Make(const TKeyView& Key)
   {
+    fLast = nullptr;  // the items may move
     // At most half the slots are taken.
     if (2 * (fItems.size() + 1) > fSlots.size()) {
       std::vector<TSlot> old(std::max<size_t>(64, 2 * fSlots.size()));
@@ -2237,6 +2287,7 @@ class TLaidOutTexts {
       return false;
     if (fElements + Elements + 1 > kMaxElements) {
       fItems.clear();
+      fLast = nullptr;
       std::fill(fSlots.begin(), fSlots.end(), TSlot{});
       fElements = 0;
     }
@@ -2246,6 +2297,7 @@ class TLaidOutTexts {
   std::vector<TSlot> fSlots;
   std::vector<TItem> fItems;
   size_t fElements = 0;
+  TEntry* fLast = nullptr;  // the entry Runs last answered from
 };
 
 // One table per thread, as text is laid out on the thread that paints.
@@ -2399,6 +2451,20 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     capture->Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
   if (d->Unmapped || TTextMeasureOnly::Skips(*this))
     return;
+  QList<QGlyphRun>& runs = d->Runs;
+  qreal runsAscent = 0;
+  // On an image only: a printer or picture keeps the text's characters with its glyphs.
+  const bool glyphRuns = fRaster && LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent);
+  // Glyphs set straight into the image as the painter sets them: the text
+  // laid out, not turned, on no background, the origin on a whole pixel.
+  QRect area;
+  int64_t dx = 0, dy = 0;
+  if (glyphRuns && fBkTransparent && fFont.Escapement == 0 && d->GlyphArea(fHasClip, fClip, area, dx, dy)) {
+    if (const auto* placed = LaidOutTexts().Placed(fm.ascent() - runsAscent)) {
+      canvas_glyphs::Store().Blend(d->AreaPixels, area, X + dx, Y + dy, *placed, ToQColor(fFont.Color).rgba());
+      return;
+    }
+  }
   QPainter& p = d->Painter;
   const QPainter::CompositionMode mode = p.compositionMode();
   const QTransform transform = p.worldTransform();
@@ -2419,10 +2485,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     d->TextPenKnown = true;
   }
   p.setPen(d->TextPen);
-  QList<QGlyphRun>& runs = d->Runs;
-  qreal runsAscent = 0;
-  // On an image only: a printer or picture keeps the text's characters with its glyphs.
-  if (fRaster && LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent)) {
+  if (glyphRuns) {
     for (const QGlyphRun& r : runs)
       p.drawGlyphRun(QPointF(0, fm.ascent() - runsAscent), r);
   } else {

@@ -2261,6 +2261,103 @@ TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
   }
 }
 
+// Texts on an image set the pixels the painter's own text drawing sets (the
+// canvas sets most glyphs straight into the image): random texts from a
+// pool (so that texts come again, elsewhere), in four faces, heights from 2
+// to 70 pixels (past the painter's glyph cache too), widths, spacings, bold
+// and italic, in colours (a grayed text's grey among them), some turned or
+// on a background, on a pattern of colours, on and off the image's edges,
+// bare, under a rectangle, and under transforms moving by whole pixels and
+// by part of one, on both image formats glyphs are set straight into (a
+// premultiplied image with pixels not opaque too), each against drawText on
+// a copy of the image taken before the text.
+TEST(Canvas, TextsOnAnImageSetThePaintersOwnPixels)
+{
+  std::mt19937 rng(1617);
+  auto upTo = [&](int N) { return static_cast<int>(rng() % static_cast<unsigned>(N)); };
+  const QString letters = QStringLiteral("abcfgijlmoqrsuyVAWTBQ0123456789 .,-/()=+:_|fi\u00e7\u011f\u0131\u015f\u00f6\u00fc\u0130\u00b0");
+  std::vector<QString> pool;
+  for (int i = 0; i < 60; ++i) {
+    QString text;
+    for (int n = 1 + upTo(12); n > 0; --n)
+      text += letters[upTo(static_cast<int>(letters.size()))];
+    pool.push_back(text);
+  }
+  const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"), QStringLiteral("Arial"),
+                           QStringLiteral("Liberation Serif")};
+  const TFontStyles styles[] = {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic),
+                                TFontStyles(fsBold | fsItalic)};
+  const TColor colours[] = {clBlack, clGray, 255, 0x008000, 0x800000, 0x3C9AE1, clWhite};
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage image(160, 90, format);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int a = (x * 7 + y * 3) % 5 == 0 && format != QImage::Format_RGB32 ? 96 : 255;
+        image.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, (x * y) % 256, a));
+      }
+    TPainterCanvas canvas(&image);
+    for (int i = 0; i < 700; ++i) {
+      TFont font;
+      font.Name = faces[upTo(4)];
+      font.Height = (upTo(2) == 0 ? 1 : -1) * (2 + (upTo(8) == 0 ? upTo(69) : upTo(30)));
+      font.Width = upTo(5) == 0 ? 2 + upTo(16) : 0;
+      font.Style = styles[upTo(4)];
+      font.Escapement = upTo(8) == 0 ? upTo(3600) : 0;
+      font.Color = colours[upTo(7)];
+      const int32_t extra = upTo(4) == 0 ? upTo(7) - 3 : 0;
+      const bool transparent = upTo(10) != 0, clipped = upTo(4) == 0;
+      const int move = upTo(6);  // 0-3: none; 4: whole pixels; 5: part of one
+      const QString& text = pool[static_cast<size_t>(upTo(static_cast<int>(pool.size())))];
+      const int32_t x = upTo(200) - 40, y = upTo(120) - 30;
+      const QRect clip(upTo(80), upTo(50), 10 + upTo(90), 10 + upTo(50));
+      TCanvasTransform transform;
+      if (move == 4) {
+        transform.eDx = upTo(21) - 10;
+        transform.eDy = upTo(21) - 10;
+      } else if (move == 5) {
+        transform.eDx = 3.25;
+        transform.eDy = -0.5;
+      }
+      QImage expected = image.copy();
+      {
+        const QFont qfont = FontToQFont(font, extra);
+        const QFontMetrics fm(qfont);
+        QPainter p(&expected);
+        if (clipped)
+          p.setClipRect(clip);
+        QTransform local;
+        local.translate(x, y);
+        if (font.Escapement != 0)
+          local.rotate(-(font.Escapement / 10.0));
+        p.setWorldTransform(local * QTransform(1, 0, 0, 1, transform.eDx, transform.eDy));
+        p.setFont(qfont);
+        if (!transparent)
+          p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), ToQColor(clSilver));
+        p.setPen(ToQColor(font.Color));
+        p.drawText(QPoint(0, fm.ascent()), text);
+      }
+      canvas.SetWorldTransform(transform);
+      if (clipped) {
+        const TRegion region = TRegion::Rect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+        canvas.SelectClipRegion(&region);
+      } else {
+        canvas.SelectClipRegion(nullptr);
+      }
+      canvas.SetBkMode(transparent);
+      canvas.SetBkColor(clSilver);
+      canvas.SetFont(font);
+      canvas.SetTextCharacterExtra(extra);
+      canvas.TextOut(x, y, text);
+      SCOPED_TRACE(testing::Message() << "text " << i << " '" << text.toStdString() << "' in " << font.Name.toStdString()
+                                      << " height " << font.Height << " width " << font.Width << " style "
+                                      << int(font.Style) << " turned " << font.Escapement << " extra " << extra
+                                      << " at " << x << "," << y << " move " << move << " clipped " << clipped
+                                      << " format " << int(format));
+      ASSERT_TRUE(image == expected);
+    }
+  }
+}
+
 // Texts are painted without saving the painter's state: what a text leaves
 // on the painter (its font, pen, mix and transform) changes nothing that
 // follows. A run of texts in several fonts, colours, turns and backgrounds,
