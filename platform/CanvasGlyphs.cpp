@@ -2,6 +2,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace canvas_glyphs {
 
@@ -199,7 +203,8 @@ bool TStore::Render(std::vector<TMissing>& Missing)
       if (x0 == m.Cell.left() || x1 == m.Cell.right() || y0 == m.Cell.top() || y1 == m.Cell.bottom())
         return false;
       g.Offset = fCoverage.size();
-      g.W = x1 - x0 + 1;
+      // Rows padded with no coverage to whole fours of pixels, blended four at a time.
+      g.W = (x1 - x0 + 4) / 4 * 4;
       g.H = y1 - y0 + 1;
       g.Dx = x0 - static_cast<int>(std::floor(m.At.x()));
       g.Dy = y0 - static_cast<int>(std::floor(m.At.y()));
@@ -207,6 +212,7 @@ bool TStore::Render(std::vector<TMissing>& Missing)
         const QRgb* c = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
         for (int x = x0; x <= x1; ++x)
           fCoverage.push_back(static_cast<uint8_t>(c[x] & 0xFF));
+        fCoverage.insert(fCoverage.end(), static_cast<size_t>(g.W - (x1 - x0 + 1)), uint8_t(0));
       }
     }
     fIndex.emplace(m.Key, static_cast<uint32_t>(fGlyphs.size()));
@@ -215,10 +221,25 @@ bool TStore::Render(std::vector<TMissing>& Missing)
   return true;
 }
 
+const uint32_t* TStore::Shades(uint32_t Colour)
+{
+  for (const TShades& s : fShades)
+    if (s.Colour == Colour)
+      return s.Of.data();
+  TShades& s = fShades[fShadesNext];
+  fShadesNext = (fShadesNext + 1) % fShades.size();
+  s.Colour = Colour;
+  for (uint32_t c = 0; c < 256; ++c)
+    s.Of[c] = ByteMul(Colour, c);
+  return s.Of.data();
+}
+
 void TStore::Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int64_t Y,
-                   const std::vector<TPlaced>& Glyphs, uint32_t Colour) const
+                   const std::vector<TPlaced>& Glyphs, uint32_t Colour)
 {
   const int64_t l = Area.left(), t = Area.top(), r = Area.right(), b = Area.bottom();
+  // Colour x coverage for each coverage; the pixel keeps 255 less its alpha (the coverage).
+  const uint32_t* shade = Shades(Colour);
   for (const TPlaced& p : Glyphs) {
     const TGlyph& g = fGlyphs[p.Glyph];
     const int64_t gx = X + p.X, gy = Y + p.Y;
@@ -230,10 +251,40 @@ void TStore::Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int
     const int64_t n = x1 - x0 + 1;
     for (int64_t y = y0; y <= y1; ++y, row += g.W) {
       uint32_t* line = &Pixels(x0, y);
-      for (int64_t i = 0; i < n; ++i) {
+      int64_t i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time, each byte as the scalar rule below computes
+      // it: colour x c + pixel x (255 - c), each product rounded alone
+      // (their sum stays within a byte, so no byte carries into the next).
+      const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+      const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(Colour)), zero);
+      auto mul = [&](__m128i A, __m128i B) {
+        const __m128i t = _mm_mullo_epi16(A, B);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+      };
+      for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, row + i, 4);
+        if (four == 0)
+          continue;
+        __m128i c = _mm_cvtsi32_si128(static_cast<int>(four));
+        c = _mm_unpacklo_epi8(c, c);
+        c = _mm_unpacklo_epi16(c, c);  // each pixel's coverage in its four bytes
+        const __m128i keep = _mm_sub_epi8(_mm_set1_epi8(-1), c);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        const __m128i lo = _mm_add_epi16(mul(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(keep, zero)),
+                                         mul(colour, _mm_unpacklo_epi8(c, zero)));
+        const __m128i hi = _mm_add_epi16(mul(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(keep, zero)),
+                                         mul(colour, _mm_unpackhi_epi8(c, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(lo, hi));
+      }
+#endif
+      for (; i < n; ++i) {
         const uint32_t c = row[i];
-        if (c != 0)
-          line[i] = Blended(line[i], Colour, c);
+        if (c == 255)
+          line[i] = Colour;
+        else if (c != 0)
+          line[i] = shade[c] + ByteMul(line[i], 255 - c);
       }
     }
   }

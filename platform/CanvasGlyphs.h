@@ -22,6 +22,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +48,7 @@ class TStore {
   /// Blends Glyphs placed from (X, Y) in the opaque Colour into the pixels
   /// inside Area, as the painter would.
   void Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int64_t Y,
-             const std::vector<TPlaced>& Glyphs, uint32_t Colour) const;
+             const std::vector<TPlaced>& Glyphs, uint32_t Colour);
   /// Changes when the store forgets its glyphs: what was placed before is
   /// placed again.
   uint64_t Generation() const { return fGeneration; }
@@ -71,6 +72,14 @@ class TStore {
     return (uint64_t(Font) << 44) ^ (uint64_t(Glyph) << 12) ^ (uint64_t(Fx) << 6) ^ uint64_t(Fy);
   }
   size_t FontOf(const QRawFont& Font);
+  // Colour x coverage for every coverage, for the last few colours.
+  const uint32_t* Shades(uint32_t Colour);
+  struct TShades {
+    uint32_t Colour = 0;
+    std::array<uint32_t, 256> Of{};  // Of[0] = 0 also for the colour 0
+  };
+  std::array<TShades, 8> fShades;
+  size_t fShadesNext = 0;
   bool Render(std::vector<TMissing>& Missing);
 
   static constexpr size_t kMaxCoverage = size_t(8) << 20;  // bytes kept before the store forgets
