@@ -2456,10 +2456,13 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   // On an image only: a printer or picture keeps the text's characters with its glyphs.
   const bool glyphRuns = fRaster && LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent);
   // Glyphs set straight into the image as the painter sets them: the text
-  // laid out, not turned, on no background, the origin on a whole pixel.
+  // laid out, not turned, on no background, the origin on a whole pixel
+  // well inside the range of the painter's fixed-point places.
   QRect area;
   int64_t dx = 0, dy = 0;
-  if (glyphRuns && fBkTransparent && fFont.Escapement == 0 && d->GlyphArea(fHasClip, fClip, area, dx, dy)) {
+  constexpr int64_t kNear = int64_t(1) << 22;
+  if (glyphRuns && fBkTransparent && fFont.Escapement == 0 && d->GlyphArea(fHasClip, fClip, area, dx, dy) &&
+      std::abs(X + dx) < kNear && std::abs(Y + dy) < kNear) {
     if (const auto* placed = LaidOutTexts().Placed(fm.ascent() - runsAscent)) {
       canvas_glyphs::Store().Blend(d->AreaPixels, area, X + dx, Y + dy, *placed, ToQColor(fFont.Color).rgba());
       return;
