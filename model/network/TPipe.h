@@ -305,6 +305,10 @@ public:
   bool BoxReduction = false;
   /// The reduction counted here widens the pipe.
   bool ReductionWidens = false;
+  /// UpdateCaptions left every caption of the segment without lines (only
+  /// it writes a segment caption's lines), so a caption with nothing to
+  /// show need not be read again.
+  bool CaptionsBlank = false;
   double CumulativeLoss = 0;
   /// The line note (kind 0) and the reduction note (kind 3), owned.
   std::vector<std::unique_ptr<TInfoLabel>> Captions;
@@ -426,7 +430,7 @@ public:
   /// Rebuilds the texts of the two captions.
   void UpdateCaptions();
   /// UpdateCaptions with the project's height options already asked.
-  void UpdateCaptions(bool PlanHeights, bool IsoHeights);
+  void UpdateCaptions(bool PlanHeights, bool IsoHeights, bool SomeBuried = true);
   /// The rows of the parts at the end and the junction at the end, then
   /// the same for every segment below, depth first.
   void AddFittingMaterials(QStringList& List);
@@ -833,8 +837,11 @@ public:
   /// The cumulative losses of the lines of R's subtree, each line's total
   /// worked out once, in the order the subtree first reaches the line.
   void FillLineLosses(TPipePath* R);
-  /// UpdateCaptions of every segment, the project's options asked once.
-  void UpdatePathCaptions();
+  /// UpdateCaptions of every segment, the project's options asked once;
+  /// ClearLosses: the same sweep sets each segment's cumulative loss to 0;
+  /// SomeBuried false: no segment is buried (none shows an anode, and the
+  /// burials are not read).
+  void UpdatePathCaptions(bool ClearLosses = false, bool SomeBuried = true);
   /// bar, absolute.
   double GetLineInletPressure(int32_t Line) const;
   double GetLossBeforeLine(int32_t Line);

@@ -1006,6 +1006,7 @@ void MarkMgAnodes(TPipe& Net, bool Buried)
     if (longest && anode)
       longest->ShowsMgAnode = true;
   }
+  return true;
 }
 } // namespace
 
@@ -1021,11 +1022,13 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
   const TPipePath* selected = GetSelectedPath();
   RunCalculation(Analyse || (Project && Project->AutomaticLineAnalysis()));
   UpdateLineLabels();
-  MarkMgAnodes(*this, Lookups().SomeBuried);
+  const bool buried = Lookups().SomeBuried;
+  MarkMgAnodes(*this, buried);
   if (selected)
     SelectionIndex = IndexOfPath(selected);
-  for (auto& p : Paths)
-    p->CumulativeLoss = 0;
+  // One sweep clears the cumulative losses and updates the captions, which
+  // read nothing the fill or the parts' labels write.
+  UpdatePathCaptions(true, buried);
   if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr) {
     Lookups().LinksFromPass = true;
     root->FillCumulativeLosses();
@@ -1035,5 +1038,4 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))
       part->UpdateLabels();
-  UpdatePathCaptions();
 }

@@ -634,38 +634,49 @@ void TPipePath::UpdateCaptions()
   UpdateCaptions(project && project->ShowPlanHeights, project && project->IsoHeights);
 }
 
-void TPipe::UpdatePathCaptions()
+void TPipe::UpdatePathCaptions(bool ClearLosses, bool SomeBuried)
 {
   // Every segment of the list is this network's (its Owner).
   const auto* project = ClassCast<const TOxProjeData>(Project);
   const bool planHeights = project && project->ShowPlanHeights;
   const bool isoHeights = project && project->IsoHeights;
-  for (auto& p : Paths)
-    p->UpdateCaptions(planHeights, isoHeights);
+  for (auto& p : Paths) {
+    if (ClearLosses)
+      p->CumulativeLoss = 0;
+    p->UpdateCaptions(planHeights, isoHeights, SomeBuried);
+  }
 }
 
-void TPipePath::UpdateCaptions(bool PlanHeights, bool IsoHeights)
+void TPipePath::UpdateCaptions(bool PlanHeights, bool IsoHeights, bool SomeBuried)
 {
+  // The heights show only when the project shows some, on a vertical
+  // segment not joined to the one above: the segment's flags and knots
+  // (whose heights differ on a vertical segment) are read only then.
+  const bool heights = (PlanHeights || IsoHeights) && !VerticalJoined && HasSlope();
+  const bool anode = SomeBuried && Buried && ShowsMgAnode;
+  // Captions left blank stay blank when there is nothing to write: their
+  // objects are not read (most segments show nothing).
+  if (CaptionsBlank && !heights && !anode && Note.isEmpty())
+    return;
   TInfoLabel* note = nullptr;
   for (auto& c : Captions) {
     c->Lines.clear();
     if (!note && c->Kind == ilLine) // the kinds after the note are not read
       note = c.get();
   }
+  CaptionsBlank = true;
   if (!note)
     return;
-  // The heights show only when the project shows some, on a vertical
-  // segment not joined to the one above: the segment's flags and knots
-  // (whose heights differ on a vertical segment) are read only then.
-  if ((PlanHeights || IsoHeights) && !VerticalJoined && HasSlope()) {
+  if (heights) {
     if (PlanHeights && IsVertical() && FedByCounter)
       note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
     if (IsoHeights && IsVertical() && !FedByCounter && GetVerticalRunLength() <= 3)
       note->Lines << QStringLiteral("h:") + FloatToStr(GetVerticalRunLength()) + QStringLiteral(" m");
   }
-  if (Buried && ShowsMgAnode)
+  if (anode)
     note->Lines << QStringLiteral("PE SARGI") << QStringLiteral("M.ANOD") << QStringLiteral("2 lb");
   if (!Note.isEmpty() && !Note.trimmed().isEmpty())
     for (const QString& l : Note.split(QLatin1Char('\n')))
       note->Lines << QString(l).remove(QLatin1Char('\r'));
+  CaptionsBlank = note->Lines.isEmpty();
 }

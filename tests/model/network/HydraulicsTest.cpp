@@ -560,6 +560,45 @@ TEST_F(HydraulicsTest, CaptionsOfABuriedRunWithAnAnodeAndANote)
   EXPECT_EQ(s->Captions[0]->Lines, (QStringList{"PE SARGI", "M.ANOD", "2 lb", "first", "second"}));
 }
 
+TEST_F(HydraulicsTest, CaptionsFollowEachChangeAfterShowingNothing)
+{
+  // One short rise, changed step by step; after each step the captions are
+  // updated (by the recalculation or the network's pass) and hold what the
+  // segment shows now, whether or not they were blank before.
+  struct Step {
+    const char* Name;
+    void (*Change)(TPipePath& S, TOxProjeData& P);
+    bool Recalculate;
+    QStringList Lines;
+  };
+  const Step steps[] = {
+      {"nothing to show", [](TPipePath&, TOxProjeData&) {}, true, {}},
+      {"a note", [](TPipePath& S, TOxProjeData&) { S.Note = QStringLiteral("a\r\nb"); }, true, {"a", "b"}},
+      {"the note gone", [](TPipePath& S, TOxProjeData&) { S.Note.clear(); }, true, {}},
+      {"buried", [](TPipePath& S, TOxProjeData&) { S.Buried = true; }, true, {"PE SARGI", "M.ANOD", "2 lb"}},
+      {"not buried", [](TPipePath& S, TOxProjeData&) { S.Buried = false; }, true, {}},
+      {"a blank note", [](TPipePath& S, TOxProjeData&) { S.Note = QStringLiteral(" \n "); }, true, {}},
+      {"iso heights", [](TPipePath&, TOxProjeData& P) { P.IsoHeights = 1; }, false, {"h:1,73 m"}},
+      {"iso heights off", [](TPipePath&, TOxProjeData& P) { P.IsoHeights = 0; }, false, {}},
+      {"a note again", [](TPipePath& S, TOxProjeData&) { S.Note = QStringLiteral("c"); }, false, {"c"}},
+  };
+  TOxProjeData project;
+  TPipePath* s = To(Root, 0, 0, 50.5);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change(*s, project);
+    if (step.Recalculate) {
+      Net->Recalculate(false, false);
+    } else {
+      Net->Project = &project;
+      Net->UpdatePathCaptions();
+      Net->Project = &Project;
+    }
+    EXPECT_EQ(s->Captions[0]->Lines, step.Lines);
+    EXPECT_TRUE(s->Captions[1]->Lines.isEmpty());
+  }
+}
+
 TEST_F(HydraulicsTest, HeightCaptionsOnlyOnVerticalSegmentsNotJoinedAbove)
 {
   // The project's height options come from the program's project data.
