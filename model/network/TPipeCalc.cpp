@@ -1006,7 +1006,6 @@ void MarkMgAnodes(TPipe& Net, bool Buried)
     if (longest && anode)
       longest->ShowsMgAnode = true;
   }
-  return true;
 }
 } // namespace
 
