@@ -2518,3 +2518,78 @@ TEST(Canvas, TextsDrawnFromKeptGlyphRunsSetThePixelsDrawTextSets)
     EXPECT_TRUE(ours.Image == theirs);
   }
 }
+
+// Texts the canvas may not set itself come out as the painter draws them:
+// clips of several rectangles, transforms that scale, mirror or turn,
+// images of other formats or of another pixel ratio; beside them texts it
+// does set, on the image's edges and far from the origin.
+TEST(Canvas, TextsLeftToThePainterStayThePainters)
+{
+  struct TCase {
+    const char* Name;
+    TCanvasTransform T;
+    std::vector<QRect> Clip;
+    int32_t X, Y, Height;
+    QImage::Format Format;
+    qreal Ratio = 1;
+  };
+  const int32_t far = (1 << 22) - 20;
+  const TCase cases[] = {
+      {"plain", {}, {}, 5, 5, -12, QImage::Format_RGB32},
+      {"two rectangles", {}, {QRect(0, 0, 30, 40), QRect(40, 10, 40, 30)}, 5, 5, -14, QImage::Format_RGB32},
+      {"clip past the image", {1, 0, 0, 1, 3, -2}, {QRect(100, 50, 100, 300)}, 90, 50, -20, QImage::Format_RGB32},
+      {"scaled", {2, 0, 0, 2, 1, 1}, {}, 5, 5, -12, QImage::Format_RGB32},
+      {"mirrored", {-1, 0, 0, 1, 150, 0}, {}, 5, 5, -12, QImage::Format_RGB32},
+      {"flipped", {1, 0, 0, -1, 0, 80}, {}, 5, 5, -12, QImage::Format_RGB32},
+      {"turned", {0, 1, -1, 0, 100, 0}, {}, 5, 5, -12, QImage::Format_RGB32},
+      {"far", {1, 0, 0, 1, double(-far), double(-far)}, {}, far + 5, far + 5, -12, QImage::Format_RGB32},
+      {"farther", {1, 0, 0, 1, double(-far - 100), 0}, {}, far + 110, 5, -12, QImage::Format_RGB32},
+      {"one pixel", {}, {}, 5, 5, -1, QImage::Format_RGB32},
+      {"63 pixels", {}, {}, -3, -10, -63, QImage::Format_RGB32},
+      {"64 pixels", {}, {}, -3, -10, -64, QImage::Format_RGB32},
+      {"premultiplied", {}, {}, 140, 80, -20, QImage::Format_ARGB32_Premultiplied},
+      {"not premultiplied", {}, {}, 3, 3, -20, QImage::Format_ARGB32},
+      {"RGBX", {}, {}, 5, 5, -12, QImage::Format_RGBX8888},
+      {"ratio 2", {}, {}, 5, 5, -12, QImage::Format_RGB32, 2},
+      {"ratio 1.5", {}, {}, 5, 5, -12, QImage::Format_ARGB32_Premultiplied, 1.5},
+  };
+  const QString text = QStringLiteral("AgWj fi \u0130\u011f 12");
+  for (const TCase& c : cases) {
+    QImage image(160, 90, c.Format);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, (x * y) % 256, (x + y) % 3 * 120));
+    image.setDevicePixelRatio(c.Ratio);
+    TFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Height = c.Height;
+    font.Color = 0x3C9AE1;
+    TRegion clip;
+    for (const QRect& r : c.Clip)
+      clip.CombineWith(TRegion::Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), rcOr);
+    QImage expected = image.copy();
+    {
+      const QFont qfont = FontToQFont(font, 0);
+      const QFontMetrics fm(qfont);
+      QPainter p(&expected);
+      if (!c.Clip.empty())
+        p.setClipRegion(clip.ToQRegion());
+      QTransform local;
+      local.translate(c.X, c.Y);
+      p.setWorldTransform(local * QTransform(c.T.eM11, c.T.eM12, c.T.eM21, c.T.eM22, c.T.eDx, c.T.eDy));
+      p.setFont(qfont);
+      p.setPen(ToQColor(font.Color));
+      p.drawText(QPoint(0, fm.ascent()), text);
+    }
+    {
+      TPainterCanvas canvas(&image);
+      canvas.SetWorldTransform(c.T);
+      if (!c.Clip.empty())
+        canvas.SelectClipRegion(&clip);
+      canvas.SetBkMode(true);
+      canvas.SetFont(font);
+      canvas.TextOut(c.X, c.Y, text);
+    }
+    EXPECT_TRUE(image == expected) << c.Name;
+  }
+}
