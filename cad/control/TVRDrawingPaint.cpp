@@ -555,16 +555,33 @@ bool SameBits(const T& A, const T& B)
   return std::memcmp(&A, &B, sizeof(T)) == 0;
 }
 
-// Starts loading what the paint's walk reads of the figure eight places
-// after I in List: its class, its layer, drawing and region, and its marks
-// lie on three cache lines of their own.
+// Starts loading what the paint's walk reads of the figures ahead of I in
+// List: the whole of the figure sixteen places after (its class, layer and
+// marks, a line's pen, a text's font and measures past the members every
+// figure has: up to eight cache lines wherever the object starts), and of
+// the one eight places after, whose first lines were asked for eight places
+// before, its points and, for a text, its characters and its kept sizes.
 void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
 {
+  if (I + 16 < List.size()) {
+    const char* f = reinterpret_cast<const char*>(List[I + 16].second);
+    for (size_t at = 0; at < sizeof(TText); at += 64)
+      FetchAhead(f + at);
+    FetchAhead(f + sizeof(TText) - 1);
+  }
   if (I + 8 < List.size()) {
+    static const TFigureClass* const text = &TText::StaticClass();
     const TFigure* f = List[I + 8].second;
-    FetchAhead(f);
-    FetchAhead(std::addressof(f->Layer));
-    FetchAhead(&f->RegionOwed);
+    FetchAhead(f->Points.data());
+    if (&f->ClassType() == text) {
+      const TText* t = static_cast<const TText*>(f);
+      FetchAhead(t->Text.constData());
+      if (const char* m = static_cast<const char*>(t->KeptMeasures())) {
+        FetchAhead(m);
+        FetchAhead(m + 64);
+        FetchAhead(m + 128);
+      }
+    }
   }
 }
 

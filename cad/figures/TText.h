@@ -171,6 +171,10 @@ public:
   /// Number of captured points; 0 when no outline is captured.
   int32_t OutlineCount = 0;
 
+  /// Where the sizes of the last drawings are kept (null before the
+  /// first): a paint's walk loads them ahead of the text.
+  const void* KeptMeasures() const { return fMeasure.get(); }
+
 private:
   /// Corners 2 to 4 from corner 1 by Width and Height (world), turned by Angle about corner 1.
   void LayOutCorners(double Width, double Height, double Angle);
