@@ -240,6 +240,33 @@ void TStore::Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int
   const int64_t l = Area.left(), t = Area.top(), r = Area.right(), b = Area.bottom();
   // Colour x coverage for each coverage; the pixel keeps 255 less its alpha (the coverage).
   const uint32_t* shade = Shades(Colour);
+  // The rows under a text lie a whole image row apart, each on a memory
+  // page of its own, where no fetching ahead by the processor follows them:
+  // the lines under the whole text are asked for before its first glyph is
+  // blended, so that their loads overlap instead of following one another.
+  // A text over more than kFetchedRows rows or kFetchedWidth pixels is left
+  // to the loads.
+  constexpr int64_t kFetchedRows = 64, kFetchedWidth = 256;
+  int64_t bx0 = r + 1, bx1 = l - 1, by0 = b + 1, by1 = t - 1;
+  for (const TPlaced& p : Glyphs) {
+    const TGlyph& g = fGlyphs[p.Glyph];
+    bx0 = std::min(bx0, X + p.X);
+    bx1 = std::max(bx1, X + p.X + g.W - 1);
+    by0 = std::min(by0, Y + p.Y);
+    by1 = std::max(by1, Y + p.Y + g.H - 1);
+  }
+  bx0 = std::max(bx0, l);
+  bx1 = std::min(bx1, r);
+  by0 = std::max(by0, t);
+  by1 = std::min(by1, b);
+  if (bx0 <= bx1 && by0 <= by1 && by1 - by0 < kFetchedRows && bx1 - bx0 < kFetchedWidth)
+    for (int64_t y = by0; y <= by1; ++y) {
+      const char* from = reinterpret_cast<const char*>(&Pixels(bx0, y));
+      const char* to = reinterpret_cast<const char*>(&Pixels(bx1, y));
+      for (const char* at = from; at <= to; at += 64)
+        __builtin_prefetch(at, 1);
+      __builtin_prefetch(to, 1);
+    }
   for (const TPlaced& p : Glyphs) {
     const TGlyph& g = fGlyphs[p.Glyph];
     const int64_t gx = X + p.X, gy = Y + p.Y;
