@@ -634,15 +634,21 @@ void TPipe::MoveCountersToEnd()
     std::unique_ptr<TPipePart> Part;
   };
   std::vector<TKeyed> meters;
-  TPipe::TLookups::TMeterClasses isMeter;
+  TPipe::TLookups::TMeterClasses meterClass;
+  // The meters the calculation pass noted by list position, else each
+  // part's class asked.
+  const uint8_t* noted = Lookups().NotedMeters(*this);
+  auto isMeter = [&](size_t I) {
+    return noted ? (noted[I] & TLookups::PassNamedMeter) != 0 : meterClass(*Parts[I]);
+  };
   // Meters already last, with their keys in order (the list as the last
   // move left it), stay where they are: the stable sort would keep them so.
   size_t first = Parts.size();
-  while (first > 0 && isMeter(*Parts[first - 1]))
+  while (first > 0 && isMeter(first - 1))
     --first;
   // The first meter before those (first when none).
   size_t early = 0;
-  while (early < first && !isMeter(*Parts[early]))
+  while (early < first && !isMeter(early))
     ++early;
   if (early == first) {
     bool moves = false;
@@ -660,7 +666,7 @@ void TPipe::MoveCountersToEnd()
   size_t others = early;
   meters.reserve(Parts.size() - early);
   for (size_t i = early; i < Parts.size(); ++i) {
-    if (isMeter(*Parts[i])) {
+    if (isMeter(i)) {
       const int64_t key = CounterSortKey(*Parts[i], i);
       meters.push_back({key, std::move(Parts[i])});
     } else if (others++ != i) {

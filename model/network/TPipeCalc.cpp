@@ -272,9 +272,15 @@ bool TPipe::Calculate(bool Analyse)
   };
   TLookups::TPartClasses classes;
   std::vector<uint8_t> follows(Parts.size(), 0);
+  // Which parts are meters, noted for the unit entries and the meters' move.
+  lookups.PassMeters.assign(Parts.size(), 0);
+  lookups.PassMetersNoted = true;
   for (size_t i = 0; i < Parts.size(); ++i) {
     TPipePart* part = Parts[i].get();
     const TLookups::TPartClasses::TRoles& roles = classes(*part);
+    if (roles.Counter || roles.NamedCounter)
+      lookups.PassMeters[i] = static_cast<uint8_t>((roles.Counter ? TLookups::PassMeter : 0) |
+                                                   (roles.NamedCounter ? TLookups::PassNamedMeter : 0));
     if (roles.Vane) {
       auto* v = static_cast<TVane*>(part);
       v->HasConsumptionVaneBelow = false;
@@ -850,6 +856,7 @@ bool TPipe::Calculate(bool Analyse)
   // Moving the meters (no valves) keeps the order of the side-building
   // valves among the parts: the line index stands.
   MoveCountersToEnd();
+  lookups.PassMetersNoted = false;
 
   // 27. Wall crossings for the line analysis: the last pass's (this one
   // unless redone), made with the exposed marks that follow the passes.

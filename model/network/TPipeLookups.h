@@ -224,7 +224,7 @@ struct TPipe::TLookups {
   void DropKnotIndex()
   {
     KnotIndexBuilt = WalkIndexKept = PartIndexKept = false;
-    PlansListed = false;
+    PlansListed = PassMetersNoted = false;
     WallGrids.reset();
   }
 
@@ -510,6 +510,8 @@ struct TPipe::TLookups {
     struct TRoles {
       bool Vane = false;
       bool Counter = false;
+      /// The class is named TCounter (what TMeterClasses asks).
+      bool NamedCounter = false;
       TFollow Follow = fNone;
     };
 
@@ -528,6 +530,7 @@ struct TPipe::TLookups {
       roles.Vane = ClassCast<TVane>(&P) != nullptr;
       roles.Counter = ClassCast<TCounter>(&P) != nullptr;
       const QString name = P.ClassName();
+      roles.NamedCounter = name == QLatin1String("TCounter");
       if (name == QLatin1String("TRegulator"))
         roles.Follow = fRegulator;
       else if (name == QLatin1String("TIzoFlans"))
@@ -552,6 +555,21 @@ struct TPipe::TLookups {
   private:
     TClassTable<TRoles> fClasses;
   };
+
+  /// Which parts are meters, by list position, noted by the calculation
+  /// pass as it asks each part's class (PassMeter: a TCounter or derived,
+  /// PassNamedMeter: named TCounter), for the unit entries and the meters'
+  /// move at the end of the pass, which then read no part that is none.
+  /// PassMetersNoted from the noting until the move: the parts list stands
+  /// while the pass runs.
+  enum : uint8_t { PassMeter = 1, PassNamedMeter = 2 };
+  std::vector<uint8_t> PassMeters;
+  bool PassMetersNoted = false;
+  /// PassMeters while they hold for Net's parts, else nullptr.
+  const uint8_t* NotedMeters(const TPipe& Net) const
+  {
+    return PassMetersNoted && PassMeters.size() == Net.Parts.size() ? PassMeters.data() : nullptr;
+  }
 
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.

@@ -653,8 +653,12 @@ void TPipe::MarkUnitEntries()
     for (IPlan* p : Project->ProjectPlans())
       if (const TNet* plan = ClassCast<TNet>(p); plan && !plan->Units.empty())
         planUnits = true;
-  for (auto& part : Parts) {
-    auto* meter = classes.Counter(part.get());
+  // The meters the pass noted by list position: no other part is read.
+  const uint8_t* noted = l.NotedMeters(*this);
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (noted && !(noted[i] & TLookups::PassMeter))
+      continue;
+    auto* meter = noted ? static_cast<TCounter*>(Parts[i].get()) : classes.Counter(Parts[i].get());
     if (!meter || !meter->OutputKnot)
       continue;
     TPipePath* first = FindPathStartingAt(meter->OutputKnot);
