@@ -179,6 +179,39 @@ TEST_F(NetworkQueries, MetersGoLastInKeyOrderFromEveryStart)
   Net->Parts.clear();
 }
 
+// The calculation pass notes which parts are meters for its own meters'
+// move; a move after the pass, over a list changed since, asks each part.
+TEST_F(NetworkQueries, AMoveAfterARecalculationFindsTheMetersOfTheListAsItStands)
+{
+  Net->RootKnot = Knot(0, 0);
+  Net->CalcEnabled = true;
+  TPipePath* main = Path(Net->RootKnot, Knot(10, 0));
+  for (const double y : {0.0, 10.0, 20.0}) {
+    TPipePath* s = Path(main->Knot2, Knot(20, y));
+    Net->AddPart(std::make_unique<TVane>(Net.get(), s, 1));
+    Net->AddPart(std::make_unique<TCounter>(Net.get(), Path(s->Knot2, Knot(30, y)), 0, false));
+  }
+  // The second recalculation finds the line labels the first added: the
+  // parts list the pass last noted is as long as the list after it.
+  Net->Recalculate(true, false);
+  Net->Recalculate(true, false);
+  auto isMeter = [](const TPipePart* P) { return P->ClassName() == QLatin1String("TCounter"); };
+  ASSERT_TRUE(isMeter(Net->Parts.back().get()));
+  // The list turned round: its meters (one unit kind, so in list order)
+  // follow the other parts.
+  std::reverse(Net->Parts.begin(), Net->Parts.end());
+  std::vector<TPipePart*> expected;
+  for (const bool meters : {false, true})
+    for (const auto& p : Net->Parts)
+      if (isMeter(p.get()) == meters)
+        expected.push_back(p.get());
+  Net->MoveCountersToEnd();
+  std::vector<TPipePart*> after;
+  for (const auto& p : Net->Parts)
+    after.push_back(p.get());
+  EXPECT_EQ(after, expected);
+}
+
 TEST_F(NetworkQueries, MetersSortByTheirUnitKindAndInstallersAreReplaced)
 {
   TPipePath* flat = Segment({0, 0, 0}, {10, 0, 0});
