@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -168,6 +169,68 @@ TEST_F(TVRDrawingPaintImageTest, PaintingTwiceOrAfterAViewChangeLooksTheSame)
   D->FitToWindow();
   D->PaintNow();
   Check(QStringLiteral("fitted"));
+}
+
+TEST_F(TVRDrawingPaintImageTest, ThePaintAfterAPanIsTheFreshViewsPaint)
+{
+  // The first paint after a pan against a fresh view scrolled to the same
+  // place: the same pixels and answers. The kept picture of the view before,
+  // moved by the pan, is not that paint: under the native fill the hatches
+  // lie on the picture's own grid and stay there (unless the pan is a
+  // multiple of their eight pixels), so a paint that moved the picture would
+  // fail here.
+  struct TPan {
+    bool Native;
+    int Dx, Dy;
+  };
+  const TPan pans[] = {{false, 0, -5}, {false, 37, -23}, {true, 3, 0}, {true, 37, -23}, {true, 8, 16}};
+  auto zoomed = [this](bool Native) {
+    SetUp();
+    D->NativeFill = Native;
+    D->ZoomToRect(TDoubleRect{60, 50, 130, 100});
+    D->SetAutoRepaint(false);
+  };
+  for (const TPan& p : pans) {
+    SCOPED_TRACE(testing::Message() << "native " << p.Native << ", pan " << p.Dx << ", " << p.Dy);
+    zoomed(p.Native);
+    D->PaintNow();
+    const QImage before = D->BackgroundImage().copy();
+    const double h0 = D->HorzScrollPosition(), v0 = D->VertScrollPosition();
+    D->SetHorzScrollPos(h0 + p.Dx, true);
+    D->SetVertScrollPos(v0 + p.Dy, true);
+    const double h = D->HorzScrollPosition(), v = D->VertScrollPosition();
+    // The page moved by these whole pixels (the scroll range may stop a pan short).
+    const int dx = static_cast<int>(std::lround(h) - std::lround(h0));
+    const int dy = static_cast<int>(std::lround(v) - std::lround(v0));
+    D->PaintNow();
+    const QImage panned = D->BackgroundImage().copy();
+    const QString pannedAnswers = Answers();
+    // The picture before, moved, inside the drawing area away from its edges.
+    int moved = 0;
+    for (int y = 40; y < panned.height() - 40; ++y)
+      for (int x = 40; x < panned.width() - 40; ++x) {
+        const int sx = x + dx, sy = y + dy;
+        if (sx >= 40 && sx < before.width() - 40 && sy >= 40 && sy < before.height() - 40)
+          moved += before.pixel(sx, sy) != panned.pixel(x, y);
+      }
+    if (p.Native && (dx % 8 != 0 || dy % 8 != 0))
+      EXPECT_GT(moved, 1000);
+
+    zoomed(p.Native);
+    D->SetHorzScrollPos(h, true);
+    D->SetVertScrollPos(v, true);
+    D->PaintNow();
+    // The second paint follows no view change.
+    D->PaintNow();
+    const QImage fresh = D->BackgroundImage().copy();
+    ASSERT_EQ(fresh.size(), panned.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x)
+        differing += fresh.pixel(x, y) != panned.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Answers(), pannedAnswers);
+  }
 }
 
 TEST_F(TVRDrawingPaintImageTest, SelectionChangesAndBlinksLookAsAFreshPaint)
