@@ -14,16 +14,7 @@
 #include "cad/control/TFigureIndex.h"
 #include "cad/control/TVRDrawing.h"
 #include "cad/figures/TFigure.h"
-
-/// Starts loading the memory at P. The empty volatile statement keeps the
-/// load: the compiler takes a function whose only statement is a prefetch
-/// for one without effects and drops its calls before inlining it (the
-/// helpers below then vanish from the walks that call them).
-inline void FetchAhead(const void* P)
-{
-  __builtin_prefetch(P);
-  __asm__ volatile("" : : "r"(P));
-}
+#include "cad/foundation/FetchAhead.h"
 
 /// The pad (world units) by which Index is asked for the figures whose
 /// padded bounds come within Reach pixels and the widest pen of a place;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
 #include "cad/foundation/TClassCast.h"
@@ -892,19 +893,43 @@ void TPipe::RunCalculation(bool Analyse)
 // Line labels, live-line pressure, the driver
 // ---------------------------------------------------------------------------
 
+namespace {
+/// Visit(i) for each i below Count in turn, Fetch(i + Ahead) just before
+/// while there is such an i.
+template <class TFetch, class TVisit>
+void VisitFetchingAhead(size_t Count, size_t Ahead, TFetch&& Fetch, TVisit&& Visit)
+{
+  size_t i = 0;
+  for (; i + Ahead < Count; ++i) {
+    Fetch(i + Ahead);
+    Visit(i);
+  }
+  for (; i < Count; ++i)
+    Visit(i);
+}
+} // namespace
+
 void TPipe::UpdateLineLabels()
 {
   // Which segments head a line, read once by list position; the labels
   // bound are noted there and written to the segments in one last sweep.
+  // The buffers are kept from one call to the next and filled afresh. Each
+  // walk below reads objects that lie apart in memory, and asks for the
+  // one it reaches kAhead places later.
+  constexpr size_t kAhead = 8;
+  TLookups& l = Lookups();
   const size_t n = Paths.size();
-  std::vector<uint8_t> heads(n);
-  for (size_t i = 0; i < n; ++i)
-    heads[i] = Paths[i]->StartsLine;
-  std::vector<TPipePart*> bound(n, nullptr);
+  std::vector<uint8_t>& heads = l.LabelHeads;
+  heads.resize(n);
+  VisitFetchingAhead(
+      n, kAhead, [this](size_t i) { FetchAhead(&Paths[i]->StartsLine); },
+      [this, &heads](size_t i) { heads[i] = Paths[i]->StartsLine; });
+  std::vector<TPipePart*>& bound = l.LabelsBound;
+  bound.assign(n, nullptr);
   // A part's segment's list position: through the list's position hints,
   // made afresh at most once (a miss after that is no listed segment).
   bool hintsFresh = false;
-  auto& hints = Lookups().PathHints;
+  auto& hints = l.PathHints;
   auto positionOf = [this, &hints, &hintsFresh](const TPipePath* P) {
     if (const int32_t at = hints.Probe(Paths, P); at >= 0)
       return at;
@@ -921,16 +946,30 @@ void TPipe::UpdateLineLabels()
     const uint8_t* known = isLabel.Find(c);
     return known ? *known != 0 : isLabel.Add(c, *c == typeid(THatLabel)) != 0;
   };
-  // One walk in list order: the first label on a line head binds; a label
-  // whose segment heads no line or is not listed goes (from the end of the
-  // list back), and so does a later label of a head that has one (in list
-  // order).
+  // The line labels in list order.
+  std::vector<TPipePart*>& labels = l.LabelParts;
+  labels.clear();
+  const size_t parts = Parts.size();
+  VisitFetchingAhead(
+      parts, kAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
+      [this, &labels, &labelClass](size_t i) {
+        if (TPipePart* part = Parts[i].get(); labelClass(*part))
+          labels.push_back(part);
+      });
+  // One walk over them in list order: the first label on a line head binds;
+  // a label whose segment heads no line or is not listed goes (from the end
+  // of the list back), and so does a later label of a head that has one (in
+  // list order). Each label's segment is read, and its position hint asked
+  // for, some labels ahead.
   std::vector<TPipePart*> gone;
   std::vector<TPipePart*> twice;
-  for (auto& owned : Parts) {
-    TPipePart* part = owned.get();
-    if (!labelClass(*part))
-      continue;
+  const size_t count = labels.size();
+  for (size_t j = 0; j < count; ++j) {
+    if (j + 2 * kAhead < count)
+      FetchAhead(&labels[j + 2 * kAhead]->Path);
+    if (j + kAhead < count)
+      hints.FetchAhead(labels[j + kAhead]->Path);
+    TPipePart* part = labels[j];
     const TPipePath* s = part->Path;
     const int32_t at = s ? positionOf(s) : -1;
     if (at < 0 || !heads[static_cast<size_t>(at)])
@@ -945,12 +984,14 @@ void TPipe::UpdateLineLabels()
     DeletePart(*it);
   for (TPipePart* part : twice)
     DeletePart(part);
-  for (size_t i = 0; i < n; ++i) {
-    TPipePath* p = Paths[i].get();
-    p->LineLabel = bound[i];
-    if (heads[i] && !bound[i])
-      p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p));
-  }
+  VisitFetchingAhead(
+      n, kAhead, [this](size_t i) { FetchAhead(&Paths[i]->LineLabel); },
+      [this, &heads, &bound](size_t i) {
+        TPipePath* p = Paths[i].get();
+        p->LineLabel = bound[i];
+        if (heads[i] && !bound[i])
+          p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p));
+      });
 }
 
 void TPipe::SetLiveLinePressure(int32_t Pressure, bool Recalc)

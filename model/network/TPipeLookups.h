@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/TClassCast.h"
 #include "model/network/TKnotTable.h"
 #include "model/network/TPipe.h"
@@ -76,6 +77,13 @@ struct TPipe::TLookups {
         if (!item)
           return -1;
       }
+    }
+
+    /// Starts loading Item's home slot (a walk asks for it some items ahead).
+    void FetchAhead(const T* Item) const
+    {
+      if (!fSlots.empty())
+        ::FetchAhead(&fSlots[Home(Item, fSlots.size() - 1)]);
     }
 
   private:
@@ -146,6 +154,13 @@ struct TPipe::TLookups {
   /// Noted by the calculation pass as it clears the segments' marks (the
   /// anode marks among them): some segment is buried.
   bool SomeBuried = false;
+
+  /// UpdateLineLabels' buffers, kept between calls and filled afresh by
+  /// each: whether each list position heads a line, the label bound there,
+  /// the line labels in list order.
+  std::vector<uint8_t> LabelHeads;
+  std::vector<TPipePart*> LabelsBound;
+  std::vector<TPipePart*> LabelParts;
 
   /// The stack buffer of SubtreeOf, kept between walks.
   std::vector<TPipePath*> WalkStack;
@@ -334,6 +349,8 @@ struct TPipe::TLookups {
   /// emptied entries of the open ways, kept (with their lines' room) for the
   /// ways made next (TPipeNumbering.cpp).
   std::vector<std::unique_ptr<THatWay>> SpareWays;
+  /// TakeWay starts loading the spare it will hand out this many calls later.
+  static constexpr size_t kSpareFetchAhead = 8;
   /// A way of Net as a new THatWay(&Net) would be, a spare one when there is one.
   std::unique_ptr<THatWay> TakeWay(TPipe& Net);
   void GiveBack(std::unique_ptr<THatWay> Way)

@@ -15,6 +15,7 @@
 #include <span>
 #include <typeinfo>
 
+#include "cad/foundation/FetchAhead.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/devices/TPipePart.h"
 #include "model/network/TPipe.h"
@@ -373,6 +374,10 @@ std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
   // A spare is made afresh in place: every member as a new way has it.
   std::unique_ptr<THatWay> way = std::move(SpareWays.back());
   SpareWays.pop_back();
+  // The spares lie scattered over the heap: the one taken some calls from
+  // now starts loading while the callers work on this one.
+  if (SpareWays.size() >= kSpareFetchAhead)
+    FetchAhead(SpareWays[SpareWays.size() - kSpareFetchAhead].get());
   std::destroy_at(way.get());
   std::construct_at(way.get(), &Net, &Net.WayLines);
   return way;
