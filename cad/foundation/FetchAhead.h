@@ -3,6 +3,8 @@
 // ask for an object's memory some places ahead so that those loads overlap
 // instead of waiting for each in turn.
 
+#include <cstddef>
+
 /// Starts loading the memory at P. The empty volatile statement keeps the
 /// load: the compiler takes a function whose only statement is a prefetch
 /// for one without effects and drops its calls before inlining it (the
@@ -11,4 +13,18 @@ inline void FetchAhead(const void* P)
 {
   __builtin_prefetch(P);
   __asm__ volatile("" : : "r"(P));
+}
+
+/// Visit(i) for each i below Count in turn, Fetch(i + Ahead) just before
+/// while there is such an i.
+template <class TFetch, class TVisit>
+void VisitFetchingAhead(size_t Count, size_t Ahead, TFetch&& Fetch, TVisit&& Visit)
+{
+  size_t i = 0;
+  for (; i + Ahead < Count; ++i) {
+    Fetch(i + Ahead);
+    Visit(i);
+  }
+  for (; i < Count; ++i)
+    Visit(i);
 }

@@ -893,22 +893,6 @@ void TPipe::RunCalculation(bool Analyse)
 // Line labels, live-line pressure, the driver
 // ---------------------------------------------------------------------------
 
-namespace {
-/// Visit(i) for each i below Count in turn, Fetch(i + Ahead) just before
-/// while there is such an i.
-template <class TFetch, class TVisit>
-void VisitFetchingAhead(size_t Count, size_t Ahead, TFetch&& Fetch, TVisit&& Visit)
-{
-  size_t i = 0;
-  for (; i + Ahead < Count; ++i) {
-    Fetch(i + Ahead);
-    Visit(i);
-  }
-  for (; i < Count; ++i)
-    Visit(i);
-}
-} // namespace
-
 void TPipe::UpdateLineLabels()
 {
   // Which segments head a line, read once by list position; the labels

@@ -349,8 +349,9 @@ struct TPipe::TLookups {
   /// emptied entries of the open ways, kept (with their lines' room) for the
   /// ways made next (TPipeNumbering.cpp).
   std::vector<std::unique_ptr<THatWay>> SpareWays;
-  /// TakeWay starts loading the spare it will hand out this many calls later.
-  static constexpr size_t kSpareFetchAhead = 8;
+  /// How far ahead the walks over ways (and TakeWay over the spares) start
+  /// loading the way they will reach: each way lies apart from the others.
+  static constexpr size_t kWayFetchAhead = 8;
   /// A way of Net as a new THatWay(&Net) would be, a spare one when there is one.
   std::unique_ptr<THatWay> TakeWay(TPipe& Net);
   void GiveBack(std::unique_ptr<THatWay> Way)

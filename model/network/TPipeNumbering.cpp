@@ -376,8 +376,8 @@ std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
   SpareWays.pop_back();
   // The spares lie scattered over the heap: the one taken some calls from
   // now starts loading while the callers work on this one.
-  if (SpareWays.size() >= kSpareFetchAhead)
-    FetchAhead(SpareWays[SpareWays.size() - kSpareFetchAhead].get());
+  if (SpareWays.size() >= kWayFetchAhead)
+    FetchAhead(SpareWays[SpareWays.size() - kWayFetchAhead].get());
   std::destroy_at(way.get());
   std::construct_at(way.get(), &Net, &Net.WayLines);
   return way;
@@ -761,13 +761,18 @@ void TPipe::PruneWays()
   };
   std::vector<const THatWay*> stale;
   size_t keep = 0;
-  for (size_t i = 0; i < Ways.size(); ++i)
-    if (isStale(*Ways[i])) {
-      stale.push_back(Ways[i].get());
-      lookups.GiveBack(std::move(Ways[i]));
-    } else if (keep++ != i) {
-      Ways[keep - 1] = std::move(Ways[i]);
-    }
+  // Each way lies apart from the others: the one read some places later
+  // starts loading first.
+  VisitFetchingAhead(
+      Ways.size(), TLookups::kWayFetchAhead, [this](size_t i) { FetchAhead(Ways[i].get()); },
+      [&](size_t i) {
+        if (isStale(*Ways[i])) {
+          stale.push_back(Ways[i].get());
+          lookups.GiveBack(std::move(Ways[i]));
+        } else if (keep++ != i) {
+          Ways[keep - 1] = std::move(Ways[i]);
+        }
+      });
   Ways.resize(keep);
   // A segment's way is one of the list or an open one (the numbering made
   // it): only the segments on a stale way lose theirs.
@@ -1002,6 +1007,8 @@ bool TPipe::TLookups::TSplitKept::Repeats(const TPipe& Net, const std::vector<ui
     return false;
   const int32_t* lines = Lines.data();
   for (size_t i = 0; i < Listed.size(); ++i) {
+    if (i + kWayFetchAhead < Listed.size())
+      FetchAhead(Net.Ways[i + kWayFetchAhead].get());
     const THatWay& w = *Net.Ways[i];
     const TListed& r = Listed[i];
     if (w.Pipe != &Net || w.ParentWay || w.Kind != r.KindIn || w.Lines.size() != r.Size ||

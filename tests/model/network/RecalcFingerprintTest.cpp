@@ -8,8 +8,10 @@
 
 #include <QCryptographicHash>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
+#include "cad/foundation/VRRecords.h"
 #include "model/network/THatWay.h"
 #include "tests/model/network/CalcFixture.h"
 
@@ -192,6 +194,52 @@ TEST_F(FingerprintTest, GeneratedBuildingKeepsEveryAnswer)
     EXPECT_EQ(Digest(), QByteArray(c.First));
     Net->Recalculate(c.Analyse, true);
     EXPECT_EQ(Digest(), QByteArray(c.Second));
+  }
+}
+
+TEST_F(FingerprintTest, AnEditedNetworkRecalculatesAsANewOneReadFromItsRecord)
+{
+  // What a network keeps from one recalculation to the next (buffers,
+  // tables, spare ways) leaves no trace: recalculated after an edit it ends
+  // as a new network that reads its record and recalculates.
+  auto head = [](FingerprintTest& T, int Nth) {
+    for (auto& p : T.Net->Paths)
+      if (p->StartsLine && p->LineLabel && Nth-- == 0)
+        return p.get();
+    return static_cast<TPipePath*>(nullptr);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(FingerprintTest&)> Edit;
+  };
+  const Case cases[] = {
+      {"fewer segments", [](FingerprintTest& T) { T.Net->Paths[40]->DeleteDownstream(true); }},
+      {"more segments", [](FingerprintTest& T) { T.Flat(T.Net->Paths[12]->Knot2, 950, 150, 5); }},
+      {"a line's label deleted", [&](FingerprintTest& T) { T.Net->DeletePart(head(T, 3)->LineLabel); }},
+      {"a size changed: new line heads", [](FingerprintTest& T) { T.Net->Paths[1]->DiameterIndex = 3; }},
+      {"a size changed: heads gone", [](FingerprintTest& T) { T.Net->Paths[3]->DiameterIndex = 0; }},
+      {"a label on a segment that heads no line",
+       [](FingerprintTest& T) { T.Add<THatLabel>(T.Net->Paths[2].get()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Building(7);
+    Net->Recalculate(true, true);
+    c.Edit(*this);
+    const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
+    Net->Recalculate(true, true);
+    const QByteArray kept = Digest();
+
+    Net = std::make_unique<TPipe>(nullptr, nullptr, 1);
+    Net->Project = &Project;
+    TMemoryStream s(record);
+    QString className;
+    ReadStringZ(s, className);
+    Net->LoadFromStream(s);
+    Net->CalcEnabled = true;
+    Net->Recalculate(true, true);
+    EXPECT_EQ(Digest(), kept);
   }
 }
 
