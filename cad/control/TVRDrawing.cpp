@@ -908,7 +908,7 @@ TModPoint* TVRDrawing::AddModPoint(TFigure* Figure, int32_t Kind, bool Blink, bo
   g->Color = Color;
   g->Shape = Shape;
   g->Visible = true;
-  g->fSlot = fGrips.size();
+  g->fSlot = static_cast<uint32_t>(fGrips.size());
   fGrips.push_back(g);
   return g;
 }
@@ -931,7 +931,7 @@ void TVRDrawing::CompactGrips() const
     return;
   fGrips.erase(std::remove(fGrips.begin(), fGrips.end(), nullptr), fGrips.end());
   for (size_t i = 0; i < fGrips.size(); ++i)
-    fGrips[i]->fSlot = i;
+    fGrips[i]->fSlot = static_cast<uint32_t>(i);
   fGripHoles = 0;
 }
 
