@@ -350,7 +350,10 @@ void TVRDrawing::UpdateGUIEventState()
 
   fKindCounts.fill(0);
   // One pass over the figures that are or hold selected figures rebuilds
-  // their grips and takes the selected figures, in list order.
+  // their grips and takes the selected figures, in list order, with their
+  // common values while they are at hand (making and drawing grips changes
+  // none of those values: they are what a walk after the grips reads).
+  TCommonScan common;
   std::vector<TFigure*> roots;
   MarkedListFigures(roots);
   TFigureList scratch;
@@ -364,6 +367,7 @@ void TVRDrawing::UpdateGUIEventState()
     f->CollectSelected(scratch);
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
+      common.Take(s);
       const uint32_t classKinds = SelectionKinds(s->ClassType());
       panels = panels || (classKinds & PanelKind) != 0;
       // Only the class's kind bits are visited (a class is of a kind or two).
@@ -376,12 +380,6 @@ void TVRDrawing::UpdateGUIEventState()
     DrawHandles();
   fAnySelected = fAnySelected || !fSelection.empty();
 
-  // The common values in one walk (after the grips, as the getters were).
-  TCommonScan common;
-  for (size_t i = 0; i < fSelection.size(); ++i) {
-    PrefetchSelected(fSelection, i, false);
-    common.Take(fSelection[i]);
-  }
   const int32_t brushStyle = common.BrushStyle.Or(DefaultBrushStyle);
   TellGUIEvent(95, brushStyle >= 21 && brushStyle <= 23 ? 8 : brushStyle, QString(), 0);
   TellGUIEvent(94, static_cast<TPenStyle>(common.PenStyle.Or(DefaultPenStyle)), QString(), 0);
