@@ -24,6 +24,8 @@ public:
   /// Drops Item; false when it was not there.
   bool erase(const T* Item) { return fTable.erase(Item); }
   void clear() { fTable.clear(); }
+  /// Makes room for Count members without growing on the way.
+  void reserve(size_t Count) { fTable.reserve(Count); }
 
   /// The members, in the table's order.
   using const_iterator = typename TTable::const_iterator;

@@ -909,6 +909,14 @@ protected:
   std::vector<TRect> fGripRects;
   /// UpdateGUIEventState leaves the grips to its caller.
   bool fGripsDeferred = false;
+  /// UpdateGUIEventState, calling AfterGrips (when given) once the grips are
+  /// built and the selection listed, before anything else runs: the walk
+  /// that builds the grips then also measures each selected figure's bounds
+  /// and pen width into fSelectedBounds and fSelectedPens (beside
+  /// fSelection), for AfterGrips to read while they hold.
+  void UpdateGUIEventState(const std::function<void()>& AfterGrips);
+  std::vector<TDoubleRect> fSelectedBounds;
+  std::vector<int32_t> fSelectedPens;
   /// The grips and guides over the cached page with guides: only the areas
   /// grips took since it was made are drawn again. False when there is no
   /// usable cache (the caller draws everything).

@@ -1193,9 +1193,12 @@ namespace {
 /// The device areas that Grips and the marks of the selected figures may
 /// cover on a surface of w x h pixels (the view's Map), added to Out. With
 /// MayBox, more than MaxGripRects of them are added as the one rectangle
-/// around them, and the answer is true.
+/// around them, and the answer is true. Bounds and Pens, when given, hold
+/// each selected figure's bounds and pen width (beside Selection) as they
+/// are now; otherwise the figures are asked.
 bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TFigure*>& Selection,
-                      const TSurfaceMap& Map, int32_t w, int32_t h, bool MayBox, std::vector<TRect>& Out)
+                      const TDoubleRect* Bounds, const int32_t* Pens, const TSurfaceMap& Map, int32_t w, int32_t h,
+                      bool MayBox, std::vector<TRect>& Out)
 {
   // An area is the box floor(low - Pad) .. ceil(high + Pad) + 1 cut to the
   // surface. Rounding to whole numbers and cutting to whole-number limits
@@ -1283,13 +1286,20 @@ bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TF
     maxB = std::max(maxB, b);
   }
   for (size_t i = 0; i < Selection.size(); ++i) {
-    PrefetchSelected(Selection, i, true);
-    TFigure* f = Selection[i];
     TDoubleRect b{};
-    f->GetBoundsRect(b);
+    int32_t pen = 0;
+    if (Bounds) {
+      b = Bounds[i];
+      pen = Pens[i];
+    } else {
+      PrefetchSelected(Selection, i, true);
+      TFigure* f = Selection[i];
+      f->GetBoundsRect(b);
+      pen = f->PenWidth;
+    }
     map.Apply(b.Left, b.Top);
     map.Apply(b.Right, b.Bottom);
-    add(b.Left, b.Top, b.Right, b.Bottom, std::max<int32_t>(f->PenWidth, 0) + GripReach);
+    add(b.Left, b.Top, b.Right, b.Bottom, std::max<int32_t>(pen, 0) + GripReach);
   }
   if (!past)
     return false;
@@ -1310,7 +1320,8 @@ bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TF
 void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
 {
   CompactGrips();
-  CollectGripAreas(fGrips, fSelection, ViewSurfaceMap(*this), fBackground.width(), fBackground.height(), false, Out);
+  CollectGripAreas(fGrips, fSelection, nullptr, nullptr, ViewSurfaceMap(*this), fBackground.width(),
+                   fBackground.height(), false, Out);
 }
 
 bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
@@ -1328,15 +1339,16 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   // which is what those areas held anyway, and the rest of the page stays.
   // The areas of now added to fGripRects; more than MaxGripRects of them
   // come as the rectangle around them (true).
-  auto collectBoxing = [this] {
+  auto collectBoxing = [this](bool Measured) {
     CompactGrips();
-    return CollectGripAreas(fGrips, fSelection, ViewSurfaceMap(*this), fBackground.width(), fBackground.height(), true,
-                            fGripRects);
+    return CollectGripAreas(fGrips, fSelection, Measured ? fSelectedBounds.data() : nullptr,
+                            Measured ? fSelectedPens.data() : nullptr, ViewSurfaceMap(*this), fBackground.width(),
+                            fBackground.height(), true, fGripRects);
   };
   auto keep = [&] {
     fGripRects.clear();
     CopyIntoLargeImage(fGuided, fBackground);
-    collectBoxing();
+    collectBoxing(false);
   };
   // The view's own screen copy (none while the drawing paints on a host's
   // canvas), asked for when it is needed.
@@ -1352,18 +1364,29 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
       canvas_mark::Set(*screen);
   };
   const bool usable = fGuided.size() == fClean.size() && fGuided.format() == fClean.format();
-  if (RebuildSelection) {
-    fGripsDeferred = true;
-    UpdateGUIEventState();
-    fGripsDeferred = false;
-    fAnySelected = !fSelection.empty();
-  }
   // fGripRects holds the areas the kept picture owes (its grips and
   // selection marks); the areas of the grips and selection now are added.
   // Every area is given its clean pixels, the grips are drawn and the
   // guides over them, clipped to those areas: elsewhere the cache is the
   // picture.
   size_t owed = usable ? fGripRects.size() : 0;
+  // With the kept picture usable, the areas of now are collected as soon as
+  // the grips are built, from the bounds the same walk measured (nothing
+  // runs in between: the GUI events are told after); without it they are
+  // collected once everything is drawn again.
+  bool collected = false, boxed = false;
+  if (RebuildSelection) {
+    fGripsDeferred = true;
+    if (usable)
+      UpdateGUIEventState([&] {
+        boxed = collectBoxing(true);
+        collected = true;
+      });
+    else
+      UpdateGUIEventState();
+    fGripsDeferred = false;
+    fAnySelected = !fSelection.empty();
+  }
   if (!usable) {
     // No cache: everything over the clean page as before.
     RestoreCleanImage();
@@ -1377,7 +1400,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   }
   // The areas owed and the areas of now, each as one rectangle (those of
   // now may come boxed already).
-  if (collectBoxing() || fGripRects.size() > MaxGripRects)
+  if ((collected ? boxed : collectBoxing(false)) || fGripRects.size() > MaxGripRects)
     BoxRects(fGripRects, owed);
   // The background holds the kept picture but for the areas it owes when
   // nothing drew on it since this left it (the mark set below): those areas

@@ -275,8 +275,11 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // or other layers, unselectable): the list is made that large at once
   // rather than grown from empty through every size.
   std::vector<TFigure*> taken;
-  if (fresh)
+  if (fresh) {
     taken.reserve(static_cast<size_t>(std::count_if(within.begin(), within.end(), [](uint8_t W) { return W != 0; })));
+    // So is the table of marked figures (each figure taken enters it).
+    fMarked.reserve(taken.capacity());
+  }
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points
     // apart: both are fetched ahead (the points only where they are read).
@@ -340,9 +343,16 @@ void TVRDrawing::GetSelectionInOrder(std::vector<TFigure*>* List) const
 // Selection list, kind counts and GUI events
 // ---------------------------------------------------------------------------
 
-void TVRDrawing::UpdateGUIEventState()
+void TVRDrawing::UpdateGUIEventState() { UpdateGUIEventState({}); }
+
+void TVRDrawing::UpdateGUIEventState(const std::function<void()>& AfterGrips)
 {
   fSelection.clear();
+  // Measured while each figure is at hand, for AfterGrips only: a walk over
+  // thousands of selected figures later would fetch each of them again.
+  const bool measure = static_cast<bool>(AfterGrips);
+  fSelectedBounds.clear();
+  fSelectedPens.clear();
   TVRDrawEngine* engine = GetDrawEngine();
   const bool canDraw = engine && BackgroundCanvas();
   if (canDraw)
@@ -368,6 +378,12 @@ void TVRDrawing::UpdateGUIEventState()
     for (TFigure* s : scratch) {
       fSelection.push_back(s);
       common.Take(s);
+      if (measure) {
+        TDoubleRect b{};
+        s->GetBoundsRect(b);
+        fSelectedBounds.push_back(b);
+        fSelectedPens.push_back(s->PenWidth);
+      }
       const uint32_t classKinds = SelectionKinds(s->ClassType());
       panels = panels || (classKinds & PanelKind) != 0;
       // Only the class's kind bits are visited (a class is of a kind or two).
@@ -376,6 +392,8 @@ void TVRDrawing::UpdateGUIEventState()
           ++fKindCounts[kind];
     }
   }
+  if (measure)
+    AfterGrips();
   if (canDraw && !fGripsDeferred)
     DrawHandles();
   fAnySelected = fAnySelected || !fSelection.empty();
