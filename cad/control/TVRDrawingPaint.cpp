@@ -1197,8 +1197,8 @@ namespace {
 /// each selected figure's bounds and pen width (beside Selection) as they
 /// are now; otherwise the figures are asked.
 bool CollectGripAreas(const std::vector<TModPoint*>& Grips, const std::vector<TFigure*>& Selection,
-                      const TDoubleRect* Bounds, const int32_t* Pens, const TSurfaceMap& Map, int32_t w, int32_t h,
-                      bool MayBox, std::vector<TRect>& Out)
+                      const TDoubleRect* Bounds, const int32_t* Pens, const TSurfaceMap& Map, int32_t w,
+                      int32_t h, bool MayBox, std::vector<TRect>& Out)
 {
   // An area is the box floor(low - Pad) .. ceil(high + Pad) + 1 cut to the
   // surface. Rounding to whole numbers and cutting to whole-number limits
@@ -1342,8 +1342,8 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   auto collectBoxing = [this](bool Measured) {
     CompactGrips();
     return CollectGripAreas(fGrips, fSelection, Measured ? fSelectedBounds.data() : nullptr,
-                            Measured ? fSelectedPens.data() : nullptr, ViewSurfaceMap(*this), fBackground.width(),
-                            fBackground.height(), true, fGripRects);
+                            Measured ? fSelectedPens.data() : nullptr, ViewSurfaceMap(*this),
+                            fBackground.width(), fBackground.height(), true, fGripRects);
   };
   auto keep = [&] {
     fGripRects.clear();

@@ -276,9 +276,11 @@ bool TVRDrawing::SelectInRect(int32_t LayerIndex, const TDoubleRect& Rect, bool 
   // rather than grown from empty through every size.
   std::vector<TFigure*> taken;
   if (fresh) {
-    taken.reserve(static_cast<size_t>(std::count_if(within.begin(), within.end(), [](uint8_t W) { return W != 0; })));
+    const auto inside =
+        static_cast<size_t>(std::count_if(within.begin(), within.end(), [](uint8_t W) { return W != 0; }));
+    taken.reserve(inside);
     // So is the table of marked figures (each figure taken enters it).
-    fMarked.reserve(taken.capacity());
+    fMarked.reserve(inside);
   }
   for (size_t i = 0; i < near.size(); ++i) {
     // Thousands of figures lie scattered in memory, each with its points

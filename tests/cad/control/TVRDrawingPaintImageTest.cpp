@@ -451,6 +451,63 @@ TEST_F(TVRDrawingPaintImageTest, JoinMarkersReachingIntoTheGripAreasLookAsAFresh
   }
 }
 
+TEST_F(TVRDrawingPaintImageTest, MarksFarFromTheGripsOfARectangleSelectionGoWithTheNextChange)
+{
+  // A selected polyline draws a dotted line along its active vertex's
+  // segment: along a long segment it runs far from every grip, inside the
+  // polyline's own area only. A rectangle takes the polyline (alone, or with
+  // figures elsewhere), the next change takes something else: the line must
+  // go as a full paint shows it, in every view, with thin and wide pens.
+  struct TCase {
+    const char* Name;
+    int32_t Pen;
+    TDoubleRect Zoom;
+    bool Others;
+  };
+  const TCase cases[] = {
+      {"fitted", 1, {}, false},
+      {"fitted, wide pen", 9, {}, false},
+      {"fitted, with others", 1, {}, true},
+      {"zoomed", 1, {20, 90, 120, 125}, false},
+      {"zoomed, wide pen, with others", 9, {20, 90, 120, 125}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TDoubleRect band = c.Others ? TDoubleRect{2, 80, 158, 119.9} : TDoubleRect{2, 116.5, 158, 119.9};
+    const std::function<void()> steps[] = {
+        [&] { D->SelectInRect(0, band, false); },
+        [&] { D->ClickSelectFigure(0, D->GetFigure(0), false); },
+        [&] { D->SelectInRect(0, band, true); },
+        [&] { D->SelectAt(0, false, 158, 2); },
+    };
+    auto start = [&] {
+      SetUp();
+      D->SetRecordUndo(false);
+      D->AddPolyline(0, {P(4, 118), P(156, 119), P(150, 117)}, c.Pen, psSolid, 0x008000, rsNone, bsClear,
+                     clWhite, false, false);
+      if (c.Zoom.Right > c.Zoom.Left)
+        D->ZoomToRect(c.Zoom);
+      D->PaintNow();
+    };
+    // The steps in a row, no full paint between them (each change starts
+    // from what the one before left), then each replayed up to a full paint.
+    start();
+    std::vector<QImage> shown;
+    for (const auto& step : steps) {
+      step();
+      shown.push_back(D->BackgroundImage().copy());
+    }
+    for (size_t k = 0; k < std::size(steps); ++k) {
+      SCOPED_TRACE(k);
+      start();
+      for (size_t j = 0; j <= k; ++j)
+        steps[j]();
+      D->PaintNow();
+      EXPECT_TRUE(D->BackgroundImage() == shown[k]);
+    }
+  }
+}
+
 TEST_F(TVRDrawingPaintImageTest, SelectionsOfThousandsOfGripsLookAsAFreshPaint)
 {
   // A grid of short lines fills the page: a rectangle over much of it gives
