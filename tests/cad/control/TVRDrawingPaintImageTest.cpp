@@ -482,6 +482,9 @@ TEST_F(TVRDrawingPaintImageTest, MarksFarFromTheGripsOfARectangleSelectionGoWith
     };
     auto start = [&] {
       SetUp();
+      // Without the line with row ends no figure is answered everywhere:
+      // a change then starts from what the one before left.
+      D->DeleteFigure(D->GetFigure(1));
       D->SetRecordUndo(false);
       D->AddPolyline(0, {P(4, 118), P(156, 119), P(150, 117)}, c.Pen, psSolid, 0x008000, rsNone, bsClear,
                      clWhite, false, false);
