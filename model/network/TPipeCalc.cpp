@@ -752,11 +752,10 @@ bool TPipe::Calculate(bool Analyse)
       });
     }
   };
-  if (redone) {
-  } else if (branchesListed) {
+  if (!redone && branchesListed) {
     for (TPipePath* s : branches)
       markParallel(s);
-  } else {
+  } else if (!redone) {
     for (auto& p : Paths)
       if (p->Downstream.size() >= 2)
         markParallel(p.get());

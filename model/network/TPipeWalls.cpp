@@ -628,12 +628,14 @@ void TPipe::MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside)
       ++i;
       continue;
     }
-    if (entries.size() != found && Inside)
-      std::fill(Inside->begin() + static_cast<ptrdiff_t>(i + 1 - first),
-                Inside->begin() + static_cast<ptrdiff_t>(static_cast<size_t>(end[i]) - first), uint8_t{1});
-    else if (entries.size() != found)
-      for (size_t j = i + 1; j < static_cast<size_t>(end[i]); ++j)
-        l.TreeOrder[j]->InsideBuilding = true;
+    if (entries.size() != found) {
+      if (Inside)
+        std::fill(Inside->begin() + static_cast<ptrdiff_t>(i + 1 - first),
+                  Inside->begin() + static_cast<ptrdiff_t>(static_cast<size_t>(end[i]) - first), uint8_t{1});
+      else
+        for (size_t j = i + 1; j < static_cast<size_t>(end[i]); ++j)
+          l.TreeOrder[j]->InsideBuilding = true;
+    }
     i = static_cast<size_t>(end[i]);
   }
 }
@@ -744,17 +746,12 @@ void TPipe::CollectWallCrossings()
 void TPipe::CrossingsAt(size_t I, TPlanWalls& Walls, bool Cleared)
 {
   // A segment the entries found crossing no wall of its plans has none
-  // (its own list not read when Cleared).
+  // (the segment itself not read when its list is Cleared already).
   TLookups& l = Lookups();
-  if (l.InScope() && Walls.CrossesNone(I, Paths.size())) {
-    if (!Cleared)
-      Paths[I]->WallCrossings.clear();
-    return;
-  }
   TPipePath* p = Paths[I].get();
   if (!Cleared)
     p->WallCrossings.clear();
-  if (!p->Knot1 || !p->Knot2)
+  if ((l.InScope() && Walls.CrossesNone(I, Paths.size())) || !p->Knot1 || !p->Knot2)
     return;
   const TDoublePoint a = StartOf(p);
   const TDoublePoint b = EndOf(p);
