@@ -198,29 +198,34 @@ bool MayOweRegion(const TFigure& Figure)
 
 namespace {
 
-void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& Glyphs)
+// Glyphs: a text's, moved from (none: the canvas's path is kept).
+void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
 {
   TState& s = State();
   // A region owed already stays the one of the path kept first (the region
   // a drawing makes is kept until it is freed).
   if (Owed(Figure) && s.Find(&Figure))
     return;
+  // The slots of figures kept no more are closed up once they outnumber the rest.
+  if (s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size())
+    s.KeepOnly([](const TKept&) { return true; });
+  // Made where it stays: QPainterPath and QFont have no move constructor,
+  // so each entry moved on its way in would copy them (their shared data
+  // counted up and down).
+  TKept& kept = s.Kept.emplace_back();
+  kept.Figure = &Figure;
+  kept.Drawing = s.Drawing;
   TCanvas* canvas = Engine.GetCanvas();
-  TKept kept{&Figure, State().Drawing, QPainterPath(), std::nullopt, Qt::OddEvenFill};
   // An open path makes no region.
   if (canvas && !canvas->PathOpen()) {
     kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
     if (Glyphs) {
-      kept.Glyphs = std::move(Glyphs);
+      kept.Glyphs.emplace(std::move(*Glyphs));
     } else {
       kept.Path = canvas->GetPath();
       kept.Path.setFillRule(kept.Rule);
     }
   }
-  // The slots of figures kept no more are closed up once they outnumber the rest.
-  if (s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size())
-    s.KeepOnly([](const TKept&) { return true; });
-  s.Kept.push_back(std::move(kept));
   if (!s.Slots.insert(static_cast<uint32_t>(s.Kept.size()))) {
     // Kept before: its entry is written anew where it is.
     TKept fresh = std::move(s.Kept.back());
@@ -232,12 +237,9 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, std::optional<TTextGlyphs>&& G
 
 }  // namespace
 
-void KeepPath(TFigure& Figure, TVRDrawEngine& Engine) { Keep(Figure, Engine, std::nullopt); }
+void KeepPath(TFigure& Figure, TVRDrawEngine& Engine) { Keep(Figure, Engine, nullptr); }
 
-void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs)
-{
-  Keep(Figure, Engine, std::move(Glyphs));
-}
+void KeepGlyphs(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs&& Glyphs) { Keep(Figure, Engine, &Glyphs); }
 
 void Forget(const TFigure& Figure)
 {

@@ -356,21 +356,22 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   // Without a box refit or an aspect reset pending, drawing the text again
   // into a path places the very glyphs this drawing paints: the canvas notes
   // them as it paints, and the text is drawn once.
-  std::optional<TTextGlyphs> painted;
-  if (Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
-    TTextPaintCapture capture(Engine.GetCanvas());
+  // Made in place: a QFont is copied, not moved, each time the glyphs are.
+  std::optional<TTextGlyphs> glyphs = [&]() -> std::optional<TTextGlyphs> {
+    if (Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
+      TTextPaintCapture capture(Engine.GetCanvas());
+      BuildOutlinePath(Engine);
+      return capture.Take();
+    }
     BuildOutlinePath(Engine);
-    painted = capture.Take();
-  } else {
-    BuildOutlinePath(Engine);
-  }
+    return std::nullopt;
+  }();
   if (!Region && Mode == 1) {
     // The region is the glyph shapes. Drawn by the view's figure walk it is
     // owed as their path, and made when something asks for it; the canvas
     // hands the glyphs over as its shared outline and their transform, so
     // the path is only made then.
     if (painted_outlines::MayOweRegion(*this)) {
-      std::optional<TTextGlyphs> glyphs = std::move(painted);
       if (!glyphs) {
         bool lost = false;
         {

@@ -792,6 +792,94 @@ TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWa
   }
 }
 
+TEST(TVRDrawingPaintOutlines, RegionsAskedForAfterPansAreAFreshViewsRegions)
+{
+  // Figures whose regions the view's walk owes as the outline or glyphs it
+  // drew (circles, rectangles, pies and chords without fill, plain and
+  // turned texts, a group's circles), and a filled circle whose region is
+  // made while painting: after a run of pans and
+  // paints, each region asked for is the one a fresh view scrolled to the
+  // same place makes, and so is each region asked for after a paint that
+  // follows no view change.
+  auto build = [](TVectrune& V) {
+    SetUpSmallView(V);
+    V.SetRecordUndo(false);
+    V.AddCircle(0, 1, 50, 40, 12.3, psSolid, clBlack, bsClear, clRed, false);
+    V.AddCircle(0, 1, 90, 45, 7.7, psSolid, clBlack, bsSolid, clRed, false);
+    V.AddRectangle(0, 1, 20.2, 60.7, 70.4, 85.1, psSolid, clBlack, bsClear, clRed, false);
+    V.AddArc(0, 1, 120, 40, 14.6, 20, 250, psSolid, clBlack, bsClear, clRed, asPie, false);
+    V.AddArc(0, 1, 130, 80, 11.2, 300, 100, psSolid, clBlack, bsClear, clRed, asChord, false);
+    V.AddText(0, QStringLiteral("Gaz ĞİŞ 08"), 15, 20, 0, 6, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    V.AddText(0, QStringLiteral("Sayaç"), 100, 95, 35, 5, 0, QStringLiteral("DejaVu Sans"), 162, 0x008080, false);
+    auto g = std::make_unique<TFigureGrp>(V.GetLayer(0), &V);
+    for (int i = 0; i < 3; ++i)
+      g->AddFigure(std::make_unique<TCircle>(1, 40 + i * 9.5, 100, 4 + i, psSolid, clBlack, bsClear, clRed,
+                                             V.GetLayer(0), 1, &V));
+    V.AddFigure(0, std::move(g), false);
+    V.ZoomToRect(TDoubleRect{0, 0, 150, 120});
+    V.SetAutoRepaint(false);
+  };
+  auto regions = [](TVectrune& V) {
+    std::vector<std::optional<TRegion>> out;
+    for (int32_t i = 0; i < V.FigureCount(); ++i) {
+      std::vector<TFigure*> figures{V.GetFigure(i)};
+      if (auto* g = dynamic_cast<TFigureGrp*>(figures[0]))
+        for (int32_t m = 0; m < g->MemberCount(); ++m)
+          figures.push_back(g->GetMember(m));
+      for (TFigure* f : figures) {
+        V.SettleRegion(f);
+        out.push_back(f->Region);
+      }
+    }
+    return out;
+  };
+  {
+    TVectrune panned;
+    build(panned);
+    panned.PaintNow();
+    const double h0 = panned.HorzScrollPosition(), v0 = panned.VertScrollPosition();
+    const std::pair<int, int> pans[] = {{20, 0}, {-20, 0}, {13, -9}};
+    for (const auto& [dx, dy] : pans) {
+      panned.SetHorzScrollPos(panned.HorzScrollPosition() + dx, true);
+      panned.SetVertScrollPos(panned.VertScrollPosition() + dy, true);
+      panned.PaintNow();
+    }
+    EXPECT_NE(panned.HorzScrollPosition(), h0);
+    EXPECT_NE(panned.VertScrollPosition(), v0);
+    const std::vector<std::optional<TRegion>> afterPans = regions(panned);
+    // Asked for once more after a paint that follows no view change.
+    panned.SetHorzScrollPos(panned.HorzScrollPosition() - 5, true);
+    panned.PaintNow();
+    panned.PaintNow();
+    const std::vector<std::optional<TRegion>> afterRepaint = regions(panned);
+
+    TVectrune fresh;
+    build(fresh);
+    fresh.SetHorzScrollPos(panned.HorzScrollPosition() + 5, true);
+    fresh.SetVertScrollPos(panned.VertScrollPosition(), true);
+    fresh.PaintNow();
+    const std::vector<std::optional<TRegion>> freshAfterPans = regions(fresh);
+    fresh.SetHorzScrollPos(panned.HorzScrollPosition(), true);
+    fresh.PaintNow();
+    fresh.PaintNow();
+    const std::vector<std::optional<TRegion>> freshAfterRepaint = regions(fresh);
+
+    ASSERT_EQ(afterPans.size(), freshAfterPans.size());
+    ASSERT_EQ(afterRepaint.size(), freshAfterRepaint.size());
+    for (size_t i = 0; i < afterPans.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(afterPans[i].has_value(), freshAfterPans[i].has_value());
+      ASSERT_EQ(afterRepaint[i].has_value(), freshAfterRepaint[i].has_value());
+      if (afterPans[i]) {
+        EXPECT_FALSE(afterPans[i]->IsEmpty());
+        EXPECT_TRUE(*afterPans[i] == *freshAfterPans[i]);
+      }
+      if (afterRepaint[i])
+        EXPECT_TRUE(*afterRepaint[i] == *freshAfterRepaint[i]);
+    }
+  }
+}
+
 TEST(TVRDrawingPaintOutlines, OwedRegionsOfTwoViewsStayEachTheOutlineItPainted)
 {
   // Two views of circles without fill and a twin of the second with a fill
