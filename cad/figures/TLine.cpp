@@ -11,6 +11,7 @@
 #include "cad/figures/TPattern.h"
 #include "cad/figures/TFigureRecordItems.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
@@ -214,7 +215,9 @@ void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
   if (canvas != nullptr && typeid(*this) == typeid(TLine) && canvas_line::Takes(*canvas)) {
     // The painter canvas takes the two points its path would hold: what
     // PreparePath and SelectPen do, without building the path.
-    const TPoint ends[2] = {Engine.WorldToDevicePoint(GetPoint(1)), Engine.WorldToDevicePoint(GetPoint(2))};
+    const TDoublePoint world[2] = {GetPoint(1), GetPoint(2)};
+    TPoint ends[2];
+    WorldToDevicePoints(Engine, world, 2, ends);
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
     canvas_line::Stroke(*canvas, ends, 2);
   } else {

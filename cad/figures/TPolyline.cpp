@@ -11,6 +11,7 @@
 #include "cad/figures/TFigureTool.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/foundation/TVRDrawEngine.h"
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
@@ -569,9 +570,14 @@ void TPolyline::Draw(TVRDrawEngine& Engine, bool Grayed)
     Engine.SetPenMode(Mode == 1 ? pmCopy : pmXor);
     Engine.LockPenStyle(PenStyle);
     thread_local TPointArr device;
-    device.clear();
-    for (int32_t i = 1; i <= PointCount; ++i)
-      device.push_back(Engine.WorldToDevicePoint(GetPoint(i)));
+    device.resize(static_cast<size_t>(PointCount));
+    if (static_cast<size_t>(PointCount) <= Points.size()) {
+      // The points GetPoint(1..PointCount) gives, as they lie.
+      WorldToDevicePoints(Engine, Points.data(), device.size(), device.data());
+    } else {
+      for (int32_t i = 1; i <= PointCount; ++i)
+        device[static_cast<size_t>(i - 1)] = Engine.WorldToDevicePoint(GetPoint(i));
+    }
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
     canvas_line::Stroke(*canvas, device.data(), device.size());
     Engine.UnlockPenStyle();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRIntPoints.h"
 
 
@@ -78,6 +79,23 @@ TPoint TVRDrawEngine::WorldToDevicePoint(const TDoublePoint& P) const
   double x = P.X, y = P.Y, z = P.Z;
   WorldToDevice(x, y, z);
   return TPoint{RoundDeviceCoordInline(x), RoundDeviceCoordInline(y)};
+}
+
+void WorldToDevicePoints(const TVRDrawEngine& Engine, const TDoublePoint* World, size_t Count, TPoint* Device)
+{
+  // The bound function maps each point with the view's map as it is then;
+  // nothing between the points here changes it.
+  if (const auto* plain = Engine.OnWorldToDevice.target<TPlainWorldToDevice>()) {
+    const TSurfaceMap map = plain->Now(plain->View);
+    for (size_t i = 0; i < Count; ++i) {
+      double x = World[i].X, y = World[i].Y;
+      map.Apply(x, y);
+      Device[i] = TPoint{RoundDeviceCoordInline(x), RoundDeviceCoordInline(y)};
+    }
+    return;
+  }
+  for (size_t i = 0; i < Count; ++i)
+    Device[i] = Engine.WorldToDevicePoint(World[i]);
 }
 
 TPoint TVRDrawEngine::WorldToDevicePointXY(double X, double Y) const

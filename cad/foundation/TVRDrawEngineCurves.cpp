@@ -6,6 +6,7 @@
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/TVRDrawEnginePatterns.h"
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRArcBezier.h"
 #include "cad/foundation/VRCurves.h"
 #include "cad/foundation/VRGeometry.h"
@@ -80,10 +81,8 @@ void TVRDrawEngine::DrawBezierPath(const TDoublePointArr& Points, int32_t Count,
 
   SetPen(PenWidth, -1, PenColor);
   SetBrush(clNone, bsClear);
-  TPointArr device;
-  device.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    device.push_back(WorldToDevicePoint(Points[i]));
+  TPointArr device(count);
+  WorldToDevicePoints(*this, Points.data(), count, device.data());
 
   if (RowStyle >= rsRightSolid && RowStyle <= rsBothLight && count >= 4) {
     const bool filled = RowStyle <= rsBothSolid;

@@ -4,9 +4,12 @@
 // thousands of grips are mapped with the arithmetic inline instead of a call
 // through the bound function each.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cad/foundation/VRTypes.h"
+
+class TVRDrawEngine;
 
 /// World to surface pixels (not rounded), with the view's scale, zero
 /// corners, page position and the figures' drawing offset of one moment.
@@ -35,3 +38,8 @@ struct TPlainWorldToDevice {
 
   void operator()(double& X, double& Y, double&) const { Now(View).Apply(X, Y); }
 };
+
+/// Count world points to rounded device points, each as the engine's
+/// WorldToDevicePoint maps it; under a plain view's map the map is taken
+/// once for them all instead of through the bound function for each point.
+void WorldToDevicePoints(const TVRDrawEngine& Engine, const TDoublePoint* World, size_t Count, TPoint* Device);

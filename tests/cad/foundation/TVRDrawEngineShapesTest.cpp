@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/TVRMarkerRun.h"
@@ -450,6 +451,72 @@ TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEngine
     EXPECT_EQ(draw(true), oneByOne);
     EXPECT_EQ(asked, 1);
     EXPECT_GT(oneByOne.size(), std::size(points) * 2);
+  }
+}
+
+TEST(TVRDrawEngineShapes, PointsMappedTogetherGoWhereTheEngineMapsEachAlone)
+{
+  // WorldToDevicePoints takes a plain view's map once for all the points;
+  // each must land where WorldToDevicePoint puts it alone, under every zero
+  // corner, scales and offsets that leave points on and near half pixels,
+  // the device range's edge and beyond, and under a function that is not a
+  // plain view's (each point through it).
+  auto map = [](double Scale, bool FromLeft, bool FromTop, TDoublePoint Offset) {
+    TSurfaceMap m;
+    m.Scale = Scale;
+    m.FromLeft = FromLeft;
+    m.FromTop = FromTop;
+    m.Left = 35;
+    m.Top = -17;
+    m.Width = 130;
+    m.Height = 151;
+    m.Offset = Offset;
+    return m;
+  };
+  struct Case {
+    const char* Name;
+    TSurfaceMap Map;
+    bool Plain;
+  };
+  const Case cases[] = {
+      {"top left, whole", map(2, true, true, {}), true},
+      {"top left, halves", map(0.5, true, true, {0.5, -0.5}), true},
+      {"bottom right, odd scale", map(1.37, false, false, {0.25, 0.75}), true},
+      {"top right, small scale", map(0.1, false, true, {-0.5, 0.5}), true},
+      {"bottom left, through a function", map(3.1, true, false, {0.5, 0.5}), false},
+  };
+  constexpr double edge = kMaxDeviceCoord;
+  const TDoublePoint points[] = {{0, 0},     {1, 3},         {7.3, 11.1},          {-5, 60.5},
+                                 {0.7, 0.3}, {-40.25, -43},  {edge - 35, -edge + 17}, {-1.0e12, 1.0e12},
+                                 {std::numeric_limits<double>::quiet_NaN(), 5}, {2.5, -2.5}};
+  static int asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSurfaceMap now = c.Map;
+    Bench b;
+    if (c.Plain) {
+      b.Engine.OnWorldToDevice = TPlainWorldToDevice{&now, [](const void* V) {
+                                                       ++asked;
+                                                       return *static_cast<const TSurfaceMap*>(V);
+                                                     }};
+    } else {
+      b.Engine.OnWorldToDevice = [&now](double& X, double& Y, double&) {
+        ++asked;
+        now.Apply(X, Y);
+      };
+    }
+    std::vector<TPoint> alone;
+    for (const TDoublePoint& p : points)
+      alone.push_back(b.Engine.WorldToDevicePoint(p));
+    std::vector<TPoint> together(std::size(points));
+    asked = 0;
+    WorldToDevicePoints(b.Engine, points, std::size(points), together.data());
+    EXPECT_EQ(asked, c.Plain ? 1 : int(std::size(points)));
+    for (size_t i = 0; i < std::size(points); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(together[i].X, alone[i].X);
+      EXPECT_EQ(together[i].Y, alone[i].Y);
+    }
   }
 }
 
