@@ -7,6 +7,7 @@
 #include "platform/CanvasLine.h"
 #include "platform/CanvasMark.h"
 #include "platform/CanvasStroke.h"
+#include "platform/CanvasText.h"
 #include "platform/Font.h"
 #include "platform/ImagePixels.h"
 #include "platform/TextGlyphs.h"
@@ -240,11 +241,13 @@ namespace {
 // Fonts alike, as TFont's == tells them: the numbers first, then the face's
 // name, which a name shared with the other's (texts made alike) has without
 // reading its characters. Texts of several colours in turn ask at every text.
-bool SameFont(const TFont& A, const TFont& B)
+bool SameFontButColour(const TFont& A, const TFont& B)
 {
   return A.Height == B.Height && A.Width == B.Width && A.Escapement == B.Escapement && A.Style == B.Style &&
-         A.Charset == B.Charset && A.Color == B.Color && SameText(A.Name, B.Name);
+         A.Charset == B.Charset && SameText(A.Name, B.Name);
 }
+
+bool SameFont(const TFont& A, const TFont& B) { return A.Color == B.Color && SameFontButColour(A, B); }
 }  // namespace
 
 struct TPainterCanvas::Impl {
@@ -392,6 +395,7 @@ struct TPainterCanvas::Impl {
   int32_t FontKeyExtra = 0;
   bool FontKeyValid = false;
   uint64_t FontMade = 0;  // counts the QFonts made, so that the one the painter holds is known
+  int FontHeight = -1;    // the metrics' height of Font; -1 not asked yet
 
   // Texts are painted without saving and restoring the painter (which
   // copies its whole state): the text's mix and transform are put back
@@ -414,16 +418,31 @@ struct TPainterCanvas::Impl {
   {
     if (FontReady)
       return Font;
-    TFont key = F;
-    key.Color = 0;
-    if (!FontKeyValid || !SameFont(key, FontKey) || Extra != FontKeyExtra) {
+    MakeFont(F, Extra);
+    FontReady = true;
+    return Font;
+  }
+
+  // The metrics' height of Font, asked once per font made.
+  int Height()
+  {
+    if (FontHeight < 0)
+      FontHeight = QFontMetrics(Font).height();
+    return FontHeight;
+  }
+
+  // Font built for F and Extra, unless it is already.
+  const QFont& MakeFont(const TFont& F, int32_t Extra)
+  {
+    if (!FontKeyValid || Extra != FontKeyExtra || !SameFontButColour(F, FontKey)) {
       Font = FontToQFont(F, Extra);
       ++FontMade;
-      FontKey = std::move(key);
+      FontHeight = -1;
+      FontKey = F;
+      FontKey.Color = 0;
       FontKeyExtra = Extra;
       FontKeyValid = true;
     }
-    FontReady = true;
     return Font;
   }
 
@@ -2170,12 +2189,12 @@ class TLaidOutTexts {
     return e->PlacedDirect ? &e->Placed : nullptr;
   }
 
-  int Advance(const TFont& From, int32_t Extra, const QFontMetrics& Metrics, const QString& Text)
+  int Advance(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
     if (const TEntry* e = Find(key); e && e->HasAdvance)
       return e->Advance;
-    const int advance = Metrics.horizontalAdvance(Text);
+    const int advance = QFontMetrics(Font).horizontalAdvance(Text);
     if (Room(0)) {
       TEntry& e = Make(key);
       e.Advance = advance;
@@ -2310,9 +2329,6 @@ TLaidOutTexts& LaidOutTexts()
 // The capture waiting on this thread, innermost first.
 thread_local TTextPathCapture* tCapture = nullptr;
 
-// The canvas that leaves text unpainted on this thread, if any.
-thread_local const TCanvas* tMeasureOnly = nullptr;
-
 // The capture waiting for the texts a canvas paints on this thread, innermost first.
 thread_local TTextPaintCapture* tPaintCapture = nullptr;
 
@@ -2364,17 +2380,6 @@ bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const
   }
   return false;
 }
-
-TTextMeasureOnly::TTextMeasureOnly(TCanvas* Canvas)
-    : fCanvas(Canvas && typeid(*Canvas) == typeid(TPainterCanvas) ? Canvas : nullptr), fOuter(tMeasureOnly)
-{
-  if (fCanvas)
-    tMeasureOnly = fCanvas;
-}
-
-TTextMeasureOnly::~TTextMeasureOnly() { tMeasureOnly = fOuter; }
-
-bool TTextMeasureOnly::Skips(const TCanvas& Canvas) { return tMeasureOnly == &Canvas; }
 
 TTextPaintCapture::TTextPaintCapture(TCanvas* Canvas)
     : fCanvas(Canvas && typeid(*Canvas) == typeid(TPainterCanvas) ? Canvas : nullptr), fOuter(tPaintCapture)
@@ -2449,7 +2454,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   // The glyphs the same text drawn alone into an empty path would set aside.
   if (TTextPaintCapture* capture = TTextPaintCapture::Waiting(*this))
     capture->Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
-  if (d->Unmapped || TTextMeasureOnly::Skips(*this))
+  if (d->Unmapped)
     return;
   QList<QGlyphRun>& runs = d->Runs;
   qreal runsAscent = 0;
@@ -2503,8 +2508,51 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
 TSize TPainterCanvas::TextExtent(const QString& Text)
 {
   const QFont& font = d->ReadyFont(fFont, fCharExtra);
-  const QFontMetrics fm(font);
-  return TSize{LaidOutTexts().Advance(fFont, fCharExtra, fm, Text), fm.height()};
+  return TSize{LaidOutTexts().Advance(fFont, fCharExtra, font, Text), d->Height()};
+}
+
+bool canvas_text::MeasuresAlone(const TCanvas* Canvas)
+{
+  return Canvas && typeid(*Canvas) == typeid(TPainterCanvas) && !Canvas->PathOpen();
+}
+
+TSize canvas_text::ExtentIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, const QString& Text)
+{
+  // The text drawn would forget the mark; the font the text was measured
+  // in stays the one made last, and the canvas's own is made again when
+  // next asked for, as after the text drawn and the font put back.
+  NoteDrawing(&Canvas);
+  const TFont font = Canvas.GetFont();
+  const int32_t extra = Canvas.GetTextCharacterExtra();
+  Canvas.SetFont(Font);
+  Canvas.SetTextCharacterExtra(Extra);
+  const TSize extent = Canvas.TextExtent(Text);
+  Canvas.SetFont(font);
+  Canvas.SetTextCharacterExtra(extra);
+  return extent;
+}
+
+void canvas_text::LayOutIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, const QString& Text)
+{
+  if (!Canvas.SupportsRasterOps() || Text.isEmpty())
+    return;
+  // The QFont TextOut would make for the font (FontToQFont): texts laid
+  // out ahead come mostly in one font after another.
+  thread_local struct {
+    TFont Key;
+    int32_t Extra = 0;
+    bool Valid = false;
+    QFont Made;
+  } last;
+  if (!last.Valid || last.Extra != Extra || !SameFontButColour(last.Key, Font)) {
+    last.Made = FontToQFont(Font, Extra);
+    last.Key = Font;
+    last.Extra = Extra;
+    last.Valid = true;
+  }
+  QList<QGlyphRun> runs;
+  qreal ascent = 0;
+  LaidOutTexts().Runs(Font, Extra, last.Made, Text, runs, ascent);
 }
 
 TTextMetric TPainterCanvas::GetTextMetrics()

@@ -8,9 +8,6 @@
 // aside as that shared outline and transform instead: no copy of the glyphs
 // is made until the path is asked for, and then it is the path the canvas
 // would have held.
-//
-// A caller that only needs what drawing a text measures (its extent at the
-// canvas's font) may have the canvas leave the glyphs unpainted instead.
 
 #include <QFont>
 #include <QPainterPath>
@@ -78,25 +75,3 @@ private:
   std::optional<TTextGlyphs> fGlyphs;
 };
 
-/// While one lives on a thread, a plain painter canvas (the one given, of
-/// class TPainterCanvas exactly; a derived canvas may draw or record text in
-/// ways of its own) paints no text outside a path: everything else a text
-/// operation does (font, metrics, extent) stays as it is. For a text whose
-/// pixels cannot reach the canvas and whose drawing is wanted only for what
-/// it measures. Set no two on one canvas at once.
-class TTextMeasureOnly {
-public:
-  explicit TTextMeasureOnly(TCanvas* Canvas);
-  ~TTextMeasureOnly();
-  TTextMeasureOnly(const TTextMeasureOnly&) = delete;
-  TTextMeasureOnly& operator=(const TTextMeasureOnly&) = delete;
-
-  /// Whether the canvas given leaves text unpainted (false for none or a derived canvas).
-  bool Active() const { return fCanvas != nullptr; }
-  /// For the canvas: whether a text it would paint now is left unpainted.
-  static bool Skips(const TCanvas& Canvas);
-
-private:
-  const TCanvas* fCanvas;
-  const TCanvas* fOuter;
-};

@@ -705,6 +705,18 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
                            settled.Outlines == outlines && settled.NativeFill == NativeFill && sameLayers() &&
                            fIndex->NoLooseFigures();
   settled.Valid = false;
+  // Once a text out of the view is to be measured (after a zoom, at a
+  // height not seen before), the strings of the texts near the view are
+  // laid out first, as their drawing will lay them out: one out of the view
+  // with the same string and font then takes the laid-out line's advance
+  // instead of being shaped once more.
+  std::function<void()> layOutNear;
+  if (placed)
+    layOutNear = [&] {
+      for (const TPlaced& p : nearNow)
+        if (&p.second->ClassType() == &TText::StaticClass() && IsFigureShown(p.second))
+          static_cast<const TText*>(p.second)->LayOutAhead(*engine);
+    };
   // What a figure out of the view needs at the next paint.
   enum TNext { Settled, WalkAgain, ByMark };
   // Walks one figure; what a figure out of the view needs at the next paint
@@ -725,7 +737,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // A text's drawing stores its size on the device: one that measured the
     // same last time takes that size without being drawn.
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
-        static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f))) {
+        static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f), &layOutNear)) {
       SettleSkipped(f, keptBefore, markNow);
       return WalkAgain;
     }

@@ -18,6 +18,7 @@
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRRecords.h"
+#include "platform/CanvasText.h"
 #include "platform/Cp1254.h"
 #include "platform/TextGlyphs.h"
 #include "platform/TextPaintCapture.h"
@@ -397,20 +398,17 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   }
 }
 
-void TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle,
-                       TMeasure::TSize& Key) const
+TText::TMeasure::TSize TText::MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle) const
 {
-  Key.Canvas = Engine.GetCanvas();
-  Key.Px = Engine.DeviceLength(TextHeight);
-  Key.CharPx = Engine.DeviceLength(ACharWidth);
-  Key.SpacingPx = Engine.DeviceLength(CharSpacing);
-  Key.Angle = DeviceAngle;
+  TMeasure::TSize key;
+  key.Canvas = Engine.GetCanvas();
+  key.Pixels = engine_text::Pixels(Engine, DeviceAngle, TextHeight, ACharWidth, CharSpacing);
+  return key;
 }
 
 bool TText::TMeasure::TSize::SameKey(const TSize& Now) const
 {
-  return Canvas && Canvas == Now.Canvas && Px == Now.Px && CharPx == Now.CharPx && SpacingPx == Now.SpacingPx &&
-         Angle == Now.Angle;
+  return Canvas && Canvas == Now.Canvas && Pixels == Now.Pixels;
 }
 
 bool TText::SameMeasuredText(const TMeasure& Kept) const
@@ -437,13 +435,8 @@ int FindKept(const TSize (&Sizes)[N], const TSize& Key)
 }
 }  // namespace
 
-void TText::KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, int32_t Height,
-                        int32_t Width)
+void TText::KeepMeasure(const TMeasure::TSize& Size)
 {
-  TMeasure::TSize size;
-  MeasureKey(Engine, ACharWidth, DeviceAngle, size);
-  size.Height = Height;
-  size.Width = Width;
   if (!fMeasure)
     fMeasure = std::make_unique<TMeasure>();
   TMeasure& m = *fMeasure;
@@ -455,48 +448,61 @@ void TText::KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double D
     m.Font.Color = 0;
     std::fill(std::begin(m.Sizes), std::end(m.Sizes), TMeasure::TSize{});
   } else {
-    const int at = std::min(FindKept(m.Sizes, size), TMeasure::Kept - 1);
+    const int at = std::min(FindKept(m.Sizes, Size), TMeasure::Kept - 1);
     std::rotate(m.Sizes, m.Sizes + at, m.Sizes + at + 1);
   }
-  m.Sizes[0] = size;
+  m.Sizes[0] = Size;
 }
 
-bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed)
+bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed, std::function<void()>* BeforeMeasuring)
 {
   // Only a plain text whose drawing would store nothing but its measured
   // size (its box stays as it is, so the text stays out of the view).
   if (Outlined || Mode != 1 || Modified || AspectReset || Engine.Printing)
     return false;
+  // A size kept under the same canvas and whole-pixel font (the last
+  // drawing's, or one before it: a zoom back, or a zoom that rounds the
+  // font as it was) becomes the latest.
+  TMeasure::TSize now = MeasureKey(Engine, CharWidth, ShapeAngle * DeviceYSign(Engine));
+  if (fMeasure && SameMeasuredText(*fMeasure)) {
+    TMeasure& kept = *fMeasure;
+    const int at = FindKept(kept.Sizes, now);
+    if (at != TMeasure::Kept) {
+      std::rotate(kept.Sizes, kept.Sizes + at, kept.Sizes + at + 1);
+      fGrayed = Grayed;
+      Font.Color = ResolvedPenColor();
+      TextWidth = kept.Sizes[0].Width;
+      TextBoxHeight = kept.Sizes[0].Height;
+      return true;
+    }
+  }
   // Its size is not known under these inputs (after a zoom every text's
-  // differs): the drawing runs as it would, with the same font, anchor and
-  // extent, so the same numbers are stored, but the canvas paints no glyphs;
-  // the glyph region is owed as for a text whose size was known.
-  auto measureWithoutGlyphs = [&] {
-    TTextMeasureOnly measuring(Engine.GetCanvas());
-    if (!measuring.Active())
-      return false;
-    fGrayed = Grayed;
-    Font.Color = ResolvedPenColor();
-    Engine.SetPenMode(pmCopy);
-    BuildOutlinePath(Engine);
-    return true;
-  };
-  if (!fMeasure || !SameMeasuredText(*fMeasure))
-    return measureWithoutGlyphs();
-  // A size kept under the same canvas, device lengths and angle (the last
-  // drawing's, or one before it: a zoom back) becomes the latest.
-  TMeasure& kept = *fMeasure;
-  TMeasure::TSize now;
-  MeasureKey(Engine, CharWidth, ShapeAngle * DeviceYSign(Engine), now);
-  const int at = FindKept(kept.Sizes, now);
-  if (at == TMeasure::Kept)
-    return measureWithoutGlyphs();
-  std::rotate(kept.Sizes, kept.Sizes + at, kept.Sizes + at + 1);
+  // may differ): measured as its drawing measures, by the same font rules
+  // (engine_text::Pixels), with the canvas left as the drawing leaves
+  // it but no glyphs painted; the glyph region is owed as for a text whose
+  // size was known.
+  if (!canvas_text::MeasuresAlone(Engine.GetCanvas()))
+    return false;
+  if (BeforeMeasuring && *BeforeMeasuring)
+    std::exchange(*BeforeMeasuring, nullptr)();
   fGrayed = Grayed;
   Font.Color = ResolvedPenColor();
-  TextWidth = kept.Sizes[0].Width;
-  TextBoxHeight = kept.Sizes[0].Height;
+  Engine.SetPenMode(pmCopy);
+  engine_text::Measure(Engine, Text, Font, now.Pixels, now.Height, now.Width);
+  KeepMeasure(now);
+  TextWidth = now.Width;
+  TextBoxHeight = now.Height;
   return true;
+}
+
+void TText::LayOutAhead(TVRDrawEngine& Engine) const
+{
+  // As BuildOutlinePath draws it (the font's colour plays no part).
+  if (Mode != 1 || (Outlined && Engine.Printing))
+    return;
+  const double charWidth = AspectReset ? 0.0 : CharWidth;
+  engine_text::LayOut(Engine, Text, Font,
+                      engine_text::Pixels(Engine, ShapeAngle * DeviceYSign(Engine), TextHeight, charWidth, CharSpacing));
 }
 
 void TText::BuildOutlinePath(TVRDrawEngine& Engine)
@@ -519,8 +525,12 @@ void TText::BuildOutlinePath(TVRDrawEngine& Engine)
   const double charWidth = AspectReset ? 0.0 : CharWidth;
   Engine.DrawTextAt(GetPoint(1), GetPoint(4), GetPoint(3), angle, Text, font, TextHeight, charWidth, CharSpacing,
                     height, width);
-  if (!Engine.Printing)
-    KeepMeasure(Engine, charWidth, angle, height, width);
+  if (!Engine.Printing) {
+    TMeasure::TSize size = MeasureKey(Engine, charWidth, angle);
+    size.Height = height;
+    size.Width = width;
+    KeepMeasure(size);
+  }
   AspectReset = 0;
   TextWidth = width;
   TextBoxHeight = height;

@@ -21,11 +21,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "cad/figures/TFigure.h"
 #include "cad/figures/TFigureFactory.h"
+#include "cad/foundation/VRTextPixels.h"
 #include "platform/Canvas.h"
 
 /// Replaces the first occurrence of Search in Text, matched without regard to
@@ -98,9 +100,15 @@ public:
   /// For a paint that leaves the text out of the view: when nothing is
   /// pending (box refit, aspect reset, outline), stores what its drawing on
   /// the view's own canvas stores (colour, grayed state, device size: one
-  /// kept from its last four drawings under the same inputs, else measured
-  /// as drawing measures, painting no glyphs) and answers true; else false.
-  bool SkipDrawing(TVRDrawEngine& Engine, bool Grayed);
+  /// kept from its last four drawings under the same whole-pixel font,
+  /// else measured as its drawing measures, without drawing) and answers
+  /// true; else false. Before measuring, BeforeMeasuring (when set) is
+  /// called and cleared.
+  bool SkipDrawing(TVRDrawEngine& Engine, bool Grayed, std::function<void()>* BeforeMeasuring = nullptr);
+  /// Has the view's canvas lay the text out ahead of its drawing, as the
+  /// drawing will (texts out of the view measured before it then take the
+  /// laid-out line's advance instead of being shaped again).
+  void LayOutAhead(TVRDrawEngine& Engine) const;
 
   // --- Overrides of the figure's operations ------------------------------
 
@@ -187,13 +195,13 @@ private:
 
   /// What the device size of a drawing depends on, and that size: the
   /// text and font (colour 0) the last drawings had, and the sizes they
-  /// measured, each with the canvas, device lengths and angle it depends on.
+  /// measured, each with the canvas and whole-pixel font it depends on.
   struct TMeasure {
     struct TSize {
       const void* Canvas = nullptr;  // nullptr: no size kept
-      double Px = 0, CharPx = 0, SpacingPx = 0, Angle = 0;
+      engine_text::TPixels Pixels;
       int32_t Height = 0, Width = 0;
-      /// Kept under the canvas, device lengths and angle of Now.
+      /// Kept under the canvas and font of Now.
       bool SameKey(const TSize& Now) const;
     };
     /// Sizes kept: a zoom back over a few wheel steps finds each scale's.
@@ -204,15 +212,13 @@ private:
     /// device lengths or on other canvases, the latest first.
     TSize Sizes[Kept];
   };
-  /// The canvas and device lengths of a drawing with Engine now at the
+  /// The canvas and whole-pixel font of a drawing with Engine now at the
   /// device angle DeviceAngle (ACharWidth: the width passed).
-  void MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, TMeasure::TSize& Key) const;
+  TMeasure::TSize MeasureKey(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle) const;
   /// The text and font are those the kept sizes were measured with.
   bool SameMeasuredText(const TMeasure& Kept) const;
-  /// Keeps the size a drawing with Engine measured (ACharWidth and
-  /// DeviceAngle as passed).
-  void KeepMeasure(const TVRDrawEngine& Engine, double ACharWidth, double DeviceAngle, int32_t Height,
-                   int32_t Width);
+  /// Keeps Size, measured by a drawing under its key.
+  void KeepMeasure(const TMeasure::TSize& Size);
 
   /// Set while Draw runs on a grayed layer: the text is rendered in silver.
   bool fGrayed = false;

@@ -8,6 +8,8 @@
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "cad/foundation/VRMarkupText.h"
+#include "cad/foundation/VRTextPixels.h"
+#include "platform/CanvasText.h"
 #include "platform/Font.h"
 
 namespace {
@@ -67,21 +69,72 @@ void ClearTextBackground(TCanvas* C)
 // Anchored text
 // ---------------------------------------------------------------------------
 
+engine_text::TPixels engine_text::Pixels(const TVRDrawEngine& Engine, double Angle, double Height, double CharWidth,
+                                        double Spacing)
+{
+  TPixels p;
+  const double px = Engine.DeviceLength(Height);
+  if (!TextShown(px)) return p;
+  p.Height = RoundHalfAway(px);
+  if (CharWidth != 0) p.Width = std::max(0, FontPixels(Engine.DeviceLength(CharWidth)));
+  p.Escapement = Angle != 0 ? EscapementOf(Angle) : 0;
+  // Without a spacing of its own the text takes the canvas's.
+  if (Spacing != 0)
+    p.Extra = p.Spacing = FontPixels(Engine.DeviceLength(Spacing));
+  else if (const TCanvas* canvas = Engine.GetCanvas())
+    p.Extra = canvas->GetTextCharacterExtra();
+  return p;
+}
+
+namespace {
+// The font a text is set in at At.
+TFont FontAt(const TFont& Font, const engine_text::TPixels& At)
+{
+  TFont font = Font;
+  font.Height = At.Height;
+  font.Width = At.Width;
+  font.Escapement = At.Escapement;
+  return font;
+}
+}  // namespace
+
+bool engine_text::Measure(TVRDrawEngine& Engine, const QString& Text, const TFont& Font, const TPixels& At,
+                          int32_t& TextHeight, int32_t& TextWidth)
+{
+  TCanvas* canvas = Engine.GetCanvas();
+  if (!canvas_text::MeasuresAlone(canvas)) return false;
+  TextHeight = 0;
+  TextWidth = 0;
+  if (At.Height == 0) return true;
+  InstallFontSubstitutions();
+  ClearTextBackground(canvas);
+  const TFont font = FontAt(Font, At);
+  const TSize extent = canvas_text::ExtentIn(*canvas, font, At.Extra, TextForFace(font.Name, Text));
+  TextHeight = extent.cy;
+  TextWidth = extent.cx - At.Spacing;
+  return true;
+}
+
+void engine_text::LayOut(TVRDrawEngine& Engine, const QString& Text, const TFont& Font, const TPixels& At)
+{
+  TCanvas* canvas = Engine.GetCanvas();
+  if (At.Height == 0 || !canvas_text::MeasuresAlone(canvas)) return;
+  InstallFontSubstitutions();
+  const TFont font = FontAt(Font, At);
+  canvas_text::LayOutIn(*canvas, font, At.Extra, TextForFace(font.Name, Text));
+}
+
 void TVRDrawEngine::DrawTextAt(const TDoublePoint& P, const TDoublePoint& /*C2*/, const TDoublePoint& /*C3*/,
                                double Angle, const QString& Text, const TFont& Font, double Height,
                                double CharWidth, double Spacing, int32_t& TextHeight, int32_t& TextWidth)
 {
   TextHeight = 0;
   TextWidth = 0;
-  const double px = DeviceLength(Height);
-  if (!TextShown(px)) return;
+  const engine_text::TPixels pixels = engine_text::Pixels(*this, Angle, Height, CharWidth, Spacing);
+  if (pixels.Height == 0) return;
   InstallFontSubstitutions();
   FontScope scope(Canvas);
-  TFont font = Font;
-  font.Height = RoundHalfAway(px);
-  font.Width = 0;
-  font.Escapement = Angle != 0 ? EscapementOf(Angle) : 0;
-  if (CharWidth != 0) font.Width = std::max(0, FontPixels(DeviceLength(CharWidth)));
+  const TFont font = FontAt(Font, pixels);
   ClearTextBackground(Canvas);
   Canvas->SetFont(font);
   TPoint anchor = WorldToDevicePoint(P);
@@ -91,16 +144,12 @@ void TVRDrawEngine::DrawTextAt(const TDoublePoint& P, const TDoublePoint& /*C2*/
     const int32_t leading = Canvas->GetTextMetrics().InternalLeading;
     anchor = RotateIntPointTenths(font.Escapement, anchor, TPoint{anchor.X, anchor.Y - leading / 3});
   }
-  int32_t spacing = 0;
-  if (Spacing != 0) {
-    spacing = FontPixels(DeviceLength(Spacing));
-    Canvas->SetTextCharacterExtra(spacing);
-  }
+  if (Spacing != 0) Canvas->SetTextCharacterExtra(pixels.Spacing);
   const QString shown = TextForFace(font.Name, Text);
   Canvas->TextOut(anchor.X, anchor.Y, shown);
   const TSize extent = Canvas->TextExtent(shown);
   TextHeight = extent.cy;
-  TextWidth = extent.cx - spacing;
+  TextWidth = extent.cx - pixels.Spacing;
 }
 
 void TVRDrawEngine::DrawTextInQuad(const TDoublePoint& C1, const TDoublePoint& C2, const TDoublePoint& C3,

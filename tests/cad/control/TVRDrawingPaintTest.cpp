@@ -729,6 +729,82 @@ TEST(TVRDrawingPaintTexts, ATextZoomedBackOutOfTheViewTakesTheSizeKeptThereOnlyW
   }
 }
 
+TEST(TVRDrawingPaintTexts, TextsOutOfTheViewKeepTheSizesTheirDrawingMeasuresAtEveryZoomStep)
+{
+  // The same texts in two views zoomed through the same scales: drawn in
+  // the one, out of the other, where each is measured without its drawing
+  // or takes a size kept under the same whole-pixel font. At every step
+  // every text's size must be the one its drawing measures: small steps
+  // round the height, the character width and the spacing over at different
+  // scales, texts cross the smallest height drawn, and the views paint in
+  // either order (a string laid out in the view first, or measured out of
+  // it first).
+  const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Serif"),
+                           QStringLiteral("Symbol")};
+  const TFontStyles styles[] = {0, fsBold, fsItalic, fsBold | fsItalic};
+  const QString texts[] = {QStringLiteral("Vana 12"),
+                           QString::fromUtf8("Kombi ağı Ş"),
+                           QStringLiteral("AV Wa ffi"),
+                           QStringLiteral("Kat") + QChar(0x9C) + QStringLiteral("Daire"),
+                           QStringLiteral("a") + QChar(0xAD) + QStringLiteral("b") + QChar(0xA0) + QStringLiteral("c"),
+                           QStringLiteral("x") + QChar(0x80) + QChar(0x9F) + QStringLiteral("y"),
+                           QStringLiteral("Boru 7")};
+  const double heights[] = {1.3, 2.05, 3, 4.4, 6.1};
+  const double charWidths[] = {0, 0.95, 1.7, 2.45};
+  const double spacings[] = {0, 0.17, -0.3, 0.55};
+  const double angles[] = {0, 30, 200};
+  // Sides of the square zoomed to: small steps in and out, and back to
+  // scales shown before.
+  const double sides[] = {100, 97, 94.5, 91, 97, 100, 62, 59.5, 57, 62, 100};
+  constexpr int kTexts = 84;
+  TVectrune views[2];
+  std::vector<TText*> made[2];
+  for (int v = 0; v < 2; ++v) {
+    SetUpSmallView(views[v]);
+    const int32_t layer = views[v].AddLayer(QStringLiteral("L1"));
+    for (int i = 0; i < kTexts; ++i) {
+      views[v].AddText(layer, texts[i % 7], 2 + (i % 6) * 8, 2 + (i / 6) * 3.5, angles[i % 3], heights[i % 5],
+                       charWidths[i % 4], faces[(i / 7) % 4], 162, clBlack, false);
+      auto* t = static_cast<TText*>(views[v].GetFigure(i));
+      t->Font.Style = styles[(i / 4) % 4];
+      t->CharSpacing = spacings[(i / 3) % 4];
+      made[v].push_back(t);
+    }
+  }
+  // The texts start within 0..50 each way (in view at every step in the
+  // first view, far from it in the second); the page is 400 x 300.
+  auto show = [&views](int V, double Side) {
+    views[V].ZoomToRect(V == 0 ? TDoubleRect{0, 0, Side, Side} : TDoubleRect{400 - Side, 300 - Side, 400, 300});
+    views[V].SetAutoRepaint(false);
+    views[V].PaintNow();
+  };
+  // Drawn once large enough for every text's box to be fitted.
+  for (int v = 0; v < 2; ++v)
+    show(v, 30);
+  int shown = 0;
+  for (size_t step = 0; step < std::size(sides); ++step) {
+    SCOPED_TRACE(sides[step]);
+    if (step % 2 == 0) {
+      show(0, sides[step]);
+      show(1, sides[step]);
+    } else {
+      show(1, sides[step]);
+      show(0, sides[step]);
+    }
+    ASSERT_EQ(views[0].ZoomScale(), views[1].ZoomScale());
+    for (int i = 0; i < kTexts; ++i) {
+      const TText& drawn = *made[0][static_cast<size_t>(i)];
+      TText& away = *made[1][static_cast<size_t>(i)];
+      EXPECT_EQ(away.TextWidth, drawn.TextWidth) << i;
+      EXPECT_EQ(away.TextBoxHeight, drawn.TextBoxHeight) << i;
+      EXPECT_FALSE(painted_outlines::PathKept(away)) << i;
+      shown += drawn.TextWidth > 0 ? 1 : 0;
+    }
+  }
+  // Most texts are drawn at most scales.
+  EXPECT_GT(shown, kTexts * static_cast<int>(std::size(sides)) / 2);
+}
+
 TEST(TVRDrawingPaintOutlines, AClosedFigureWithoutFillOwesTheRegionOfThePathItWasDrawnFrom)
 {
   // The same figure with a fill to draw (its region is made while painting)
