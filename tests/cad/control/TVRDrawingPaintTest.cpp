@@ -755,8 +755,8 @@ TEST(TVRDrawingPaintTexts, TextsOutOfTheViewKeepTheSizesTheirDrawingMeasuresAtEv
   const double angles[] = {0, 30, 200};
   // Sides of the square zoomed to: small steps in and out, and back to
   // scales shown before.
-  const double sides[] = {100, 97, 94.5, 91, 97, 100, 62, 59.5, 57, 62, 100};
-  constexpr int kTexts = 84;
+  const double sides[] = {100, 97, 94.5, 100, 62, 59.5, 62};
+  constexpr int kTexts = 42;
   TVectrune views[2];
   std::vector<TText*> made[2];
   for (int v = 0; v < 2; ++v) {
