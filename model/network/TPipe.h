@@ -123,10 +123,12 @@ struct TUnitValveTally {
   int32_t ShopCount = 0;
   int32_t CommercialShopCount = 0;
   int32_t BoilerRoomCount = 0;
+  /// Those valves stand on more than one plan (in the hole before Plan, so
+  /// that the tally and a segment's fitting counts after it take one line
+  /// less).
+  bool SeveralPlans = false;
   /// The one plan of those valves standing at or above ground, nullptr for none.
   const void* Plan = nullptr;
-  /// Those valves stand on more than one plan.
-  bool SeveralPlans = false;
   void Add(const TUnitValveTally& Other);
 };
 
@@ -230,7 +232,9 @@ public:
   int32_t SequenceNo = 0;
   int32_t ParentLine = 0;
   int32_t Sequence = 0;
-  uint8_t LineCategory = 0;
+  /// In the subtree of a consumption valve (a pass mark, on this line with
+  /// ConsumptionVane, which the same walk writes).
+  bool InConsumptionSubtree = false;
   uint8_t LineFamily = 0;
   /// DN index 0-8; 2 is DN25.
   uint8_t DiameterIndex = 2;
@@ -242,7 +246,7 @@ public:
   // Marks of the calculation pass (cleared and rebuilt by every pass).
   /// The feeding meter's "Birim içi Bakır Tesisat": an in-unit copper segment.
   bool CounterFlag = false;
-  bool InConsumptionSubtree = false;
+  uint8_t LineCategory = 0;
   bool AboveLimit = false;
   bool BuildingEntry = false;
   bool InsideBuilding = false;
@@ -261,6 +265,9 @@ public:
   bool AdditionStart = false;
   bool Exposed = false;
   bool ShowsMgAnode = false;
+  /// A riser at or below (on the line of the other run marks the root's
+  /// walk writes with it).
+  bool RiserBelow = false;
   double EntryDistance = 0;
   double UnitEntryDistance = 0;
   double UnitRemainder = 0;
@@ -278,7 +285,6 @@ public:
   bool LeadsToUnitValve = false;
   bool SideBuildingOnly = false;
   bool BoilerRoomBelow = false;
-  bool RiserBelow = false;
   bool LeadsToAppliance = false;
   /// The meter CounterBelow found (not owned).
   TPipePart* CounterBelowLink = nullptr;
@@ -305,16 +311,18 @@ public:
   bool BoxReduction = false;
   /// The reduction counted here widens the pipe.
   bool ReductionWidens = false;
+  // The fill of the cumulative losses reads UserLength with the loss it
+  // writes, the captions' sweep the note and CaptionsBlank: one line.
+  double CumulativeLoss = 0;
+  /// Read with CumulativeLoss, and by GetLength with KeptLength.
+  double UserLength = 0;
+  QString Note;
   /// UpdateCaptions left every caption of the segment without lines (only
   /// it writes a segment caption's lines), so a caption with nothing to
   /// show need not be read again.
   bool CaptionsBlank = false;
-  double CumulativeLoss = 0;
   /// The line note (kind 0) and the reduction note (kind 3), owned.
   std::vector<std::unique_ptr<TInfoLabel>> Captions;
-  QString Note;
-  /// Read with KeptLength, which follows it.
-  double UserLength = 0;
 
   TPipeKnot* GetEndKnot() const { return Direction == 1 ? Knot2 : Knot1; }
   TPipeKnot* GetStartKnot() const { return Direction == 1 ? Knot1 : Knot2; }
