@@ -276,7 +276,12 @@ bool TPipe::Calculate(bool Analyse)
   // Which parts are meters, noted for the unit entries and the meters' move.
   lookups.PassMeters.assign(Parts.size(), 0);
   lookups.PassMetersNoted = true;
+  // The parts lie apart in memory: each one's first line is asked for
+  // kPartsAhead places before its class is.
+  constexpr size_t kPartsAhead = 8;
   for (size_t i = 0; i < Parts.size(); ++i) {
+    if (i + kPartsAhead < Parts.size())
+      FetchAhead(Parts[i + kPartsAhead].get());
     TPipePart* part = Parts[i].get();
     const TLookups::TPartClasses::TRoles& roles = classes(*part);
     if (roles.Counter || roles.NamedCounter)
