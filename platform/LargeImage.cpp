@@ -1,13 +1,10 @@
 #include "platform/LargeImage.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <cstring>
 
-namespace {
+#include "platform/LargePages.h"
 
-constexpr size_t LargePage = size_t(2) << 20;
+namespace {
 
 struct TMapping {
   void* Start = nullptr;
@@ -17,7 +14,7 @@ struct TMapping {
 void Unmap(void* Info)
 {
   auto* mapping = static_cast<TMapping*>(Info);
-  munmap(mapping->Start, mapping->Length);
+  UnmapLargePages(mapping->Start, mapping->Length);
   delete mapping;
 }
 
@@ -36,23 +33,12 @@ QImage NewLargeImage(const QSize& Size, QImage::Format Format)
     return QImage(Size, Format);
   const qsizetype line = LineBytes(Size.width(), Format);
   const size_t bytes = static_cast<size_t>(line) * static_cast<size_t>(Size.height());
-  if (bytes < LargePage)
+  if (bytes < LargePageBytes)
     return QImage(Size, Format);
-  // Room to start on a large-page boundary; the unused head and tail go back.
-  const size_t length = (bytes + LargePage - 1) / LargePage * LargePage;
-  void* block = mmap(nullptr, length + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED)
+  auto* data = static_cast<uchar*>(MapLargePages(bytes));
+  if (!data)
     return QImage(Size, Format);
-  const uintptr_t first = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t start = (first + LargePage - 1) / LargePage * LargePage;
-  if (start > first)
-    munmap(block, start - first);
-  if (const size_t tail = first + length + LargePage - (start + length); tail > 0)
-    munmap(reinterpret_cast<void*>(start + length), tail);
-  auto* data = reinterpret_cast<uchar*>(start);
-  // Without large pages (or with them switched off) the memory is plain pages.
-  madvise(data, length, MADV_HUGEPAGE);
-  auto* mapping = new TMapping{data, length};
+  auto* mapping = new TMapping{data, bytes};
   QImage image(data, Size.width(), Size.height(), line, Format, Unmap, mapping);
   if (image.isNull()) {
     Unmap(mapping);

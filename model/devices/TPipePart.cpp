@@ -7,6 +7,7 @@
 #include "cad/figures/TText.h"
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TInfoLabel.h"
+#include "model/network/TBlockPool.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
@@ -65,6 +66,47 @@ TPipePart::TPipePart(TPipe* ANet, TPipePath* APath) : Pipe(ANet), Path(APath)
 }
 
 TPipePart::~TPipePart() { FreeLabels(); }
+
+// ---------------------------------------------------------------------------
+// Where parts live
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// One pool for each size in whole cache lines up to kLargestPooled; a part
+// class larger than that takes its objects from the heap. Like the knots'
+// and segments' pools, they are never destroyed.
+constexpr size_t kLargestPooled = 2048;
+constexpr size_t kPartPools = kLargestPooled / TBlockPool::LineBytes;
+
+TBlockPool* PartPool(std::size_t Size)
+{
+  static TBlockPool* const* const pools = [] {
+    auto** made = new TBlockPool*[kPartPools];
+    for (size_t i = 0; i < kPartPools; ++i)
+      made[i] = new TBlockPool((i + 1) * TBlockPool::LineBytes);
+    return made;
+  }();
+  if (!TBlockPool::Pooling || Size == 0 || Size > kLargestPooled)
+    return nullptr;
+  return pools[(Size - 1) / TBlockPool::LineBytes];
+}
+
+} // namespace
+
+void* TPipePart::operator new(std::size_t Size)
+{
+  TBlockPool* pool = PartPool(Size);
+  return pool ? pool->Allocate() : ::operator new(Size);
+}
+
+void TPipePart::operator delete(void* P, std::size_t Size) noexcept
+{
+  if (TBlockPool* pool = PartPool(Size))
+    pool->Free(P);
+  else
+    ::operator delete(P);
+}
 
 void TPipePart::FreeLabels()
 {

@@ -50,6 +50,10 @@ public:
   virtual ~TPipePart();
   TPipePart(const TPipePart&) = delete;
   TPipePart& operator=(const TPipePart&) = delete;
+  /// Made from block pools by size (model/network/TBlockPool.h): parts made
+  /// in turn lie in turn, apart from their captions and strings.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   // --- Fields --------------------------------------------------------------------
   TPipe* Pipe = nullptr;

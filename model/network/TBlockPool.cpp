@@ -2,6 +2,8 @@
 
 #include "model/network/TBlockPool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <new>
 
@@ -15,6 +17,77 @@
 #define POOL_POISON(P, N) ((void)(P), (void)(N))
 #define POOL_UNPOISON(P, N) ((void)(P), (void)(N))
 #endif
+
+// ---------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------
+
+TBlockRegions::~TBlockRegions()
+{
+  for (const TRegion& r : fRegions) {
+    POOL_UNPOISON(reinterpret_cast<void*>(r.Start), RegionBytes);
+    UnmapLargePages(reinterpret_cast<void*>(r.Start), RegionBytes);
+  }
+}
+
+TBlockRegions& TBlockRegions::Shared()
+{
+  static TBlockRegions* const regions = new TBlockRegions;
+  return *regions;
+}
+
+void* TBlockRegions::Take()
+{
+  std::lock_guard<std::mutex> hold(fLock);
+  auto r = std::find_if(fRegions.begin(), fRegions.end(), [](const TRegion& R) { return R.Free != 0; });
+  if (r == fRegions.end()) {
+    fRegions.reserve(fRegions.size() + 1);
+    void* start = MapLargePages(RegionBytes);
+    if (!start)
+      throw std::bad_alloc();
+    // A free block stays poisoned until it is taken, as a free place does.
+    POOL_POISON(start, RegionBytes);
+    const TRegion made{reinterpret_cast<uintptr_t>(start), AllFree};
+    r = fRegions.insert(std::upper_bound(fRegions.begin(), fRegions.end(), made.Start,
+                                         [](uintptr_t S, const TRegion& R) { return S < R.Start; }),
+                        made);
+  }
+  const int index = std::countr_zero(r->Free);
+  r->Free &= ~(uint32_t(1) << index);
+  void* block = reinterpret_cast<void*>(r->Start + static_cast<size_t>(index) * BlockBytes);
+  POOL_UNPOISON(block, BlockBytes);
+  return block;
+}
+
+void TBlockRegions::Give(void* Block) noexcept
+{
+  const auto at = reinterpret_cast<uintptr_t>(Block);
+  std::lock_guard<std::mutex> hold(fLock);
+  auto r = std::upper_bound(fRegions.begin(), fRegions.end(), at,
+                            [](uintptr_t A, const TRegion& R) { return A < R.Start; });
+  assert(r != fRegions.begin() && "a block of no region");
+  --r;
+  const size_t index = (at - r->Start) / BlockBytes;
+  assert(index < PerRegion && !(r->Free >> index & 1) && "a block of no region or given back twice");
+  r->Free |= uint32_t(1) << index;
+  if (r->Free != AllFree) {
+    POOL_POISON(Block, BlockBytes);
+    return;
+  }
+  POOL_UNPOISON(reinterpret_cast<void*>(r->Start), RegionBytes);
+  UnmapLargePages(reinterpret_cast<void*>(r->Start), RegionBytes);
+  fRegions.erase(r);
+}
+
+size_t TBlockRegions::RegionCount() const
+{
+  std::lock_guard<std::mutex> hold(fLock);
+  return fRegions.size();
+}
+
+// ---------------------------------------------------------------------------
+// Pools
+// ---------------------------------------------------------------------------
 
 /// The head of a block, on its first line; the places follow.
 struct TBlockPool::TBlock {
@@ -38,8 +111,8 @@ char* PlaceAt(void* Block, size_t Index, size_t Stride)
 
 } // namespace
 
-TBlockPool::TBlockPool(size_t Size)
-    : fStride((Size + LineBytes - 1) / LineBytes * LineBytes), fPerBlock((BlockBytes - LineBytes) / fStride)
+TBlockPool::TBlockPool(size_t Size, TBlockRegions& Regions)
+    : fRegions(Regions), fStride((Size + LineBytes - 1) / LineBytes * LineBytes), fPerBlock((BlockBytes - LineBytes) / fStride)
 {
   static_assert(sizeof(TBlock) <= LineBytes);
   assert(fPerBlock > 0 && "a place larger than a block");
@@ -50,7 +123,7 @@ TBlockPool::~TBlockPool()
   if (fCurrent && fCurrent->Live == 0) {
     POOL_UNPOISON(fCurrent, BlockBytes);
     fCurrent->~TBlock();
-    ::operator delete(static_cast<void*>(fCurrent), std::align_val_t(BlockBytes));
+    fRegions.Give(fCurrent);
   }
 }
 
@@ -61,7 +134,7 @@ TBlockPool::TBlock* TBlockPool::BlockOf(void* P)
 
 TBlockPool::TBlock* TBlockPool::NewBlock()
 {
-  void* raw = ::operator new(BlockBytes, std::align_val_t(BlockBytes));
+  void* raw = fRegions.Take();
   auto* b = new (raw) TBlock;
   POOL_POISON(PlaceAt(raw, 0, fStride), fPerBlock * fStride);
   ++fBlocks;
@@ -140,7 +213,7 @@ void TBlockPool::Free(void* P) noexcept
       Unlink(b);
     POOL_UNPOISON(b, BlockBytes);
     b->~TBlock();
-    ::operator delete(static_cast<void*>(b), std::align_val_t(BlockBytes));
+    fRegions.Give(b);
     --fBlocks;
     return;
   }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+#include "platform/LargePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORNAVEX_POOL_ASAN 1
@@ -16,6 +19,50 @@
 #endif
 #endif
 
+/// 64 KiB blocks carved from 2 MiB regions, each mapped from the system in a
+/// large page (platform/LargePages.h): the tens of megabytes of objects a
+/// network's walks read lie on a few hundred pages instead of thousands.
+/// A block is taken from the region of lowest address with one free, its
+/// free block of lowest address first, so blocks taken in turn lie in turn
+/// within a region. A region goes back to the system with its last block.
+class TBlockRegions {
+public:
+  static constexpr size_t BlockBytes = size_t(1) << 16;
+  static constexpr size_t RegionBytes = LargePageBytes;
+  static constexpr size_t PerRegion = RegionBytes / BlockBytes;
+
+  TBlockRegions() = default;
+  /// Gives back every region; all blocks must have been given back.
+  ~TBlockRegions();
+  TBlockRegions(const TBlockRegions&) = delete;
+  TBlockRegions& operator=(const TBlockRegions&) = delete;
+
+  /// A block of BlockBytes on its own boundary; raises std::bad_alloc when
+  /// the system gives no memory.
+  void* Take();
+  /// Gives Block, taken from these regions and not yet given back, back.
+  void Give(void* Block) noexcept;
+  /// Regions held now (for tests).
+  size_t RegionCount() const;
+
+  /// The regions every pool of the program takes its blocks from (never
+  /// destroyed, as the pools).
+  static TBlockRegions& Shared();
+
+private:
+  struct TRegion {
+    uintptr_t Start;
+    /// A bit for each block, set while the block is free.
+    uint32_t Free;
+  };
+  static_assert(PerRegion <= 32);
+  static constexpr uint32_t AllFree = PerRegion == 32 ? ~uint32_t(0) : (uint32_t(1) << PerRegion) - 1;
+
+  /// By address.
+  std::vector<TRegion> fRegions;
+  mutable std::mutex fLock;
+};
+
 /// Places of one size in 64 KiB blocks. A place is taken from the block in
 /// use, in turn, then from the places freed in it; when it is full, from a
 /// block with places freed, else from a new block. A block other than the
@@ -23,8 +70,9 @@
 /// when emptied, starts again from its first place.
 class TBlockPool {
 public:
-  /// Places of Size bytes (rounded up to a cache line), aligned to a line.
-  explicit TBlockPool(size_t Size);
+  /// Places of Size bytes (rounded up to a cache line), aligned to a line,
+  /// in blocks taken from Regions.
+  explicit TBlockPool(size_t Size, TBlockRegions& Regions = TBlockRegions::Shared());
   /// Frees the block in use when it holds no object. A pool must outlive
   /// its objects (the network's pools are never destroyed).
   ~TBlockPool();
@@ -54,7 +102,7 @@ public:
   static constexpr bool Pooling = true;
 #endif
 
-  static constexpr size_t BlockBytes = size_t(1) << 16;
+  static constexpr size_t BlockBytes = TBlockRegions::BlockBytes;
   static constexpr size_t LineBytes = 64;
 
 private:
@@ -64,6 +112,7 @@ private:
   void Link(TBlock* B);
   void Unlink(TBlock* B);
 
+  TBlockRegions& fRegions;
   size_t fStride;
   size_t fPerBlock;
   /// The block places are taken from.

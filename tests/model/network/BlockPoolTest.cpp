@@ -64,11 +64,84 @@ size_t PairsApart(const std::vector<std::unique_ptr<T>>& List)
 
 } // namespace
 
+TEST(BlockRegions, BlocksLieInTurnAndRegionsGoWithTheirLastBlock)
+{
+  constexpr size_t per = TBlockRegions::PerRegion;
+  auto run = [](size_t From, size_t Count) {
+    std::vector<size_t> out;
+    for (size_t i = From; i < From + Count; ++i)
+      out.push_back(i);
+    return out;
+  };
+  const std::vector<size_t> some{per + 2, 5, 1, 3 * per - 1};
+  struct TCase {
+    const char* Name;
+    size_t Taken;
+    std::vector<size_t> Given;   // the blocks given back, by index
+    size_t RegionsLeft;
+    std::vector<size_t> Reused;  // those taken again before any new region
+  };
+  for (const TCase& c : {TCase{"one block", 1, {0}, 0, {}},
+                         TCase{"a region whole, none given", per, {}, 1, {}},
+                         TCase{"a region and one block of the next", per + 1, {per}, 1, {}},
+                         TCase{"the first of three regions emptied", 3 * per, run(0, per), 2, {}},
+                         TCase{"the middle one emptied", 3 * per, run(per, per), 2, {}},
+                         TCase{"blocks of three regions, none emptied", 3 * per, some, 3, some},
+                         TCase{"every region emptied", 2 * per + 3, run(0, 2 * per + 3), 0, {}}}) {
+    SCOPED_TRACE(c.Name);
+    TBlockRegions regions;
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < c.Taken; ++i)
+      blocks.push_back(static_cast<char*>(regions.Take()));
+    const size_t made = (c.Taken + per - 1) / per;
+    EXPECT_EQ(regions.RegionCount(), made);
+    EXPECT_EQ(std::set<char*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      // On its own boundary, after the one before within a region, a region
+      // on a large page's boundary; every byte usable.
+      const auto at = reinterpret_cast<uintptr_t>(blocks[i]);
+      EXPECT_EQ(at % (i % per ? TBlockRegions::BlockBytes : LargePageBytes), 0u) << "block " << i;
+      if (i % per != 0) {
+        EXPECT_EQ(blocks[i], blocks[i - 1] + TBlockRegions::BlockBytes) << "block " << i;
+      }
+      std::memset(blocks[i], static_cast<int>(i & 0x7F), TBlockRegions::BlockBytes);
+    }
+    std::set<char*> held(blocks.begin(), blocks.end());
+    for (size_t i : c.Given) {
+      regions.Give(blocks[i]);
+      held.erase(blocks[i]);
+      if (regions.RegionCount() == made)
+        EXPECT_TRUE(SeenFree(blocks[i])) << "a block given back must stay poisoned";
+    }
+    EXPECT_EQ(regions.RegionCount(), c.RegionsLeft);
+    // Taken again lowest first.
+    std::vector<char*> reused;
+    for (size_t i : c.Reused)
+      reused.push_back(blocks[i]);
+    std::sort(reused.begin(), reused.end());
+    for (char* expected : reused) {
+      char* again = static_cast<char*>(regions.Take());
+      EXPECT_EQ(again, expected);
+      EXPECT_TRUE(SeenTaken(again) && SeenTaken(again + TBlockRegions::BlockBytes - 1));
+      held.insert(again);
+    }
+    EXPECT_EQ(regions.RegionCount(), c.RegionsLeft);
+    for (size_t i = 0; i < blocks.size(); ++i)
+      if (held.count(blocks[i]) && !std::count(c.Given.begin(), c.Given.end(), i)) {
+        EXPECT_EQ(blocks[i][TBlockRegions::BlockBytes - 1], static_cast<char>(i & 0x7F)) << "block " << i;
+      }
+    for (char* b : held)
+      regions.Give(b);
+    EXPECT_EQ(regions.RegionCount(), 0u);
+  }
+}
+
 TEST(BlockPool, PlacesMadeInTurnLieSideBySideOnTheirOwnLines)
 {
   for (size_t size : {size_t(1), size_t(152), size_t(824)}) {
     SCOPED_TRACE(size);
-    TBlockPool pool(size);
+    TBlockRegions regions;
+    TBlockPool pool(size, regions);
     EXPECT_EQ(pool.Stride() % TBlockPool::LineBytes, 0u);
     EXPECT_GE(pool.Stride(), size);
     std::vector<char*> places;
@@ -82,10 +155,12 @@ TEST(BlockPool, PlacesMadeInTurnLieSideBySideOnTheirOwnLines)
       }
     }
     ExpectPlacesHold(places, size);
+    EXPECT_EQ(regions.RegionCount(), 1u) << "the blocks from one region";
     for (char* p : places)
       pool.Free(p);
     // The block in use stays; the others go with their last object.
     EXPECT_EQ(pool.BlockCount(), 1u);
+    EXPECT_EQ(regions.RegionCount(), 1u);
   }
 }
 
