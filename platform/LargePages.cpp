@@ -20,7 +20,8 @@ void* MapLargePages(size_t Bytes) noexcept
     return nullptr;
   const size_t length = Rounded(Bytes);
   // Room to start on a large-page boundary; the unused head and tail go back.
-  void* block = mmap(nullptr, length + LargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* block =
+      mmap(nullptr, length + LargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED)
     return nullptr;
   const uintptr_t first = reinterpret_cast<uintptr_t>(block);

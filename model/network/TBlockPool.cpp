@@ -112,7 +112,9 @@ char* PlaceAt(void* Block, size_t Index, size_t Stride)
 } // namespace
 
 TBlockPool::TBlockPool(size_t Size, TBlockRegions& Regions)
-    : fRegions(Regions), fStride((Size + LineBytes - 1) / LineBytes * LineBytes), fPerBlock((BlockBytes - LineBytes) / fStride)
+    : fRegions(Regions),
+      fStride((Size + LineBytes - 1) / LineBytes * LineBytes),
+      fPerBlock((BlockBytes - LineBytes) / fStride)
 {
   static_assert(sizeof(TBlock) <= LineBytes);
   assert(fPerBlock > 0 && "a place larger than a block");
