@@ -81,14 +81,14 @@ constexpr size_t kPartPools = kLargestPooled / TBlockPool::LineBytes;
 
 TBlockPool* PartPool(std::size_t Size)
 {
+  if (!TBlockPool::Pooling || Size == 0 || Size > kLargestPooled)
+    return nullptr;
   static TBlockPool* const* const pools = [] {
     auto** made = new TBlockPool*[kPartPools];
     for (size_t i = 0; i < kPartPools; ++i)
       made[i] = new TBlockPool((i + 1) * TBlockPool::LineBytes);
     return made;
   }();
-  if (!TBlockPool::Pooling || Size == 0 || Size > kLargestPooled)
-    return nullptr;
   return pools[(Size - 1) / TBlockPool::LineBytes];
 }
 

@@ -110,8 +110,9 @@ TEST(BlockRegions, BlocksLieInTurnAndRegionsGoWithTheirLastBlock)
     for (size_t i : c.Given) {
       regions.Give(blocks[i]);
       held.erase(blocks[i]);
-      if (regions.RegionCount() == made)
+      if (regions.RegionCount() == made) {
         EXPECT_TRUE(SeenFree(blocks[i])) << "a block given back must stay poisoned";
+      }
     }
     EXPECT_EQ(regions.RegionCount(), c.RegionsLeft);
     // Taken again lowest first.
