@@ -20,6 +20,22 @@ namespace {
 using Bench = EngineBench;
 using Pixel = EnginePixel;
 
+/// A view's map of 130 by 151 pixels at (35, Top) with the given zero
+/// corner, scale and offset.
+TSurfaceMap ViewMap(double Scale, bool FromLeft, bool FromTop, TDoublePoint Offset, int32_t Top)
+{
+  TSurfaceMap m;
+  m.Scale = Scale;
+  m.FromLeft = FromLeft;
+  m.FromTop = FromTop;
+  m.Left = 35;
+  m.Top = Top;
+  m.Width = 130;
+  m.Height = 151;
+  m.Offset = Offset;
+  return m;
+}
+
 }  // namespace
 
 TEST(TVRDrawEngineShapes, DevicePolygonIsClosedByItsFirstPointAndItsRegionCoversIt)
@@ -397,16 +413,7 @@ TEST(TVRDrawEngineShapes, AMarkerRunOnAPlainViewsMapPutsEachMarkerWhereTheEngine
     TSurfaceMap Map;
   };
   auto map = [](double Scale, bool FromLeft, bool FromTop, TDoublePoint Offset) {
-    TSurfaceMap m;
-    m.Scale = Scale;
-    m.FromLeft = FromLeft;
-    m.FromTop = FromTop;
-    m.Left = 35;
-    m.Top = 17;
-    m.Width = 130;
-    m.Height = 151;
-    m.Offset = Offset;
-    return m;
+    return ViewMap(Scale, FromLeft, FromTop, Offset, 17);
   };
   const Case cases[] = {
       {"top left, whole", map(2, true, true, {})},
@@ -462,16 +469,7 @@ TEST(TVRDrawEngineShapes, PointsMappedTogetherGoWhereTheEngineMapsEachAlone)
   // the device range's edge and beyond, and under a function that is not a
   // plain view's (each point through it).
   auto map = [](double Scale, bool FromLeft, bool FromTop, TDoublePoint Offset) {
-    TSurfaceMap m;
-    m.Scale = Scale;
-    m.FromLeft = FromLeft;
-    m.FromTop = FromTop;
-    m.Left = 35;
-    m.Top = -17;
-    m.Width = 130;
-    m.Height = 151;
-    m.Offset = Offset;
-    return m;
+    return ViewMap(Scale, FromLeft, FromTop, Offset, -17);
   };
   struct Case {
     const char* Name;
