@@ -248,6 +248,30 @@ bool SameFontButColour(const TFont& A, const TFont& B)
 }
 
 bool SameFont(const TFont& A, const TFont& B) { return A.Color == B.Color && SameFontButColour(A, B); }
+
+// The QFont last built for a font and character extra (FontToQFont), with
+// what it was built from, the colour left out (a QFont has none): texts
+// differing only in colour, or set in one font after another, share it.
+struct TMadeFont {
+  QFont Font;
+  TFont Key;
+  int32_t Extra = 0;
+  bool Valid = false;
+
+  // Builds Font for F and AExtra unless it is built for them already; true
+  // when built anew.
+  bool Make(const TFont& F, int32_t AExtra)
+  {
+    if (Valid && AExtra == Extra && SameFontButColour(F, Key))
+      return false;
+    Font = FontToQFont(F, AExtra);
+    Key = F;
+    Key.Color = 0;
+    Extra = AExtra;
+    Valid = true;
+    return true;
+  }
+};
 }  // namespace
 
 struct TPainterCanvas::Impl {
@@ -387,15 +411,10 @@ struct TPainterCanvas::Impl {
   // when that path is not such a run.
   bool HandedPolyline(const TPoint* Points, size_t Count);
   std::vector<SavedState> Saved;
-  QFont Font;
+  TMadeFont Made;  // the QFont of the font last set
   bool FontReady = false;
-  // What Font was last built from (the colour left out: a QFont has none),
-  // so that texts differing only in colour share one QFont.
-  TFont FontKey;
-  int32_t FontKeyExtra = 0;
-  bool FontKeyValid = false;
   uint64_t FontMade = 0;  // counts the QFonts made, so that the one the painter holds is known
-  int FontHeight = -1;    // the metrics' height of Font; -1 not asked yet
+  int FontHeight = -1;    // the metrics' height of Made.Font; -1 not asked yet
 
   // Texts are painted without saving and restoring the painter (which
   // copies its whole state): the text's mix and transform are put back
@@ -417,33 +436,28 @@ struct TPainterCanvas::Impl {
   const QFont& ReadyFont(const TFont& F, int32_t Extra)
   {
     if (FontReady)
-      return Font;
+      return Made.Font;
     MakeFont(F, Extra);
     FontReady = true;
-    return Font;
+    return Made.Font;
   }
 
-  // The metrics' height of Font, asked once per font made.
+  // The metrics' height of Made.Font, asked once per font made.
   int Height()
   {
     if (FontHeight < 0)
-      FontHeight = QFontMetrics(Font).height();
+      FontHeight = QFontMetrics(Made.Font).height();
     return FontHeight;
   }
 
-  // Font built for F and Extra, unless it is already.
+  // The QFont built for F and Extra, unless it is already.
   const QFont& MakeFont(const TFont& F, int32_t Extra)
   {
-    if (!FontKeyValid || Extra != FontKeyExtra || !SameFontButColour(F, FontKey)) {
-      Font = FontToQFont(F, Extra);
+    if (Made.Make(F, Extra)) {
       ++FontMade;
       FontHeight = -1;
-      FontKey = F;
-      FontKey.Color = 0;
-      FontKeyExtra = Extra;
-      FontKeyValid = true;
     }
-    return Font;
+    return Made.Font;
   }
 
   // The painter pens built last, with what they were built from: figures
@@ -2538,21 +2552,11 @@ void canvas_text::LayOutIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, co
     return;
   // The QFont TextOut would make for the font (FontToQFont): texts laid
   // out ahead come mostly in one font after another.
-  thread_local struct {
-    TFont Key;
-    int32_t Extra = 0;
-    bool Valid = false;
-    QFont Made;
-  } last;
-  if (!last.Valid || last.Extra != Extra || !SameFontButColour(last.Key, Font)) {
-    last.Made = FontToQFont(Font, Extra);
-    last.Key = Font;
-    last.Extra = Extra;
-    last.Valid = true;
-  }
+  thread_local TMadeFont last;
+  last.Make(Font, Extra);
   QList<QGlyphRun> runs;
   qreal ascent = 0;
-  LaidOutTexts().Runs(Font, Extra, last.Made, Text, runs, ascent);
+  LaidOutTexts().Runs(Font, Extra, last.Font, Text, runs, ascent);
 }
 
 TTextMetric TPainterCanvas::GetTextMetrics()
