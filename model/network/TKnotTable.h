@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/foundation/AddressHash.h"
+#include "cad/foundation/FetchAhead.h"
 
 class TPipeKnot;
 
@@ -69,6 +70,17 @@ public:
         return &fValues[i];
       if (!fKeys[i])
         return nullptr;
+    }
+  }
+
+  /// Starts loading K's home slot (its key and value) for a walk that asks
+  /// for K some knots later.
+  void FetchAhead(const TPipeKnot* K) const
+  {
+    if (K && !fKeys.empty()) {
+      const size_t i = Home(K);
+      ::FetchAhead(&fKeys[i]);
+      ::FetchAhead(&fValues[i]);
     }
   }
 

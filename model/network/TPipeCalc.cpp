@@ -277,8 +277,9 @@ bool TPipe::Calculate(bool Analyse)
   lookups.PassMeters.assign(Parts.size(), 0);
   lookups.PassMetersNoted = true;
   // The parts lie apart in memory: each one's first line is asked for
-  // kPartsAhead places before its class is.
-  constexpr size_t kPartsAhead = 8;
+  // kPartsAhead places before its class is (a loop this short needs the
+  // load started some two dozen parts ahead to cover a trip to memory).
+  constexpr size_t kPartsAhead = 24;
   for (size_t i = 0; i < Parts.size(); ++i) {
     if (i + kPartsAhead < Parts.size())
       FetchAhead(Parts[i + kPartsAhead].get());
@@ -535,7 +536,19 @@ bool TPipe::Calculate(bool Analyse)
     const bool heights = !redone && n == Paths.size() && lookups.TreeList.size() == n;
     if (heights)
       lookups.ListHeights.resize(n);
+    // The segments of the order lie apart in memory and each one's knots
+    // are loads that depend on it: a segment's first two lines are asked
+    // for 2 * kAhead places before it is read, its knots kAhead places.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
+      if (i + 2 * kAhead < n) {
+        FetchAhead(order[i + 2 * kAhead]);
+        FetchAhead(&order[i + 2 * kAhead]->EndDevice);
+      }
+      if (i + kAhead < n) {
+        FetchAhead(order[i + kAhead]->Knot1);
+        FetchAhead(order[i + kAhead]->Knot2);
+      }
       TPipePath* s = order[i];
       TAt& a = at[i];
       if (heights) {

@@ -136,8 +136,17 @@ struct TPipe::TWalkIndex {
       bool Out;
     };
     std::vector<TLater> later;
-    for (const auto& part : Net.Parts) {
-      TPipePart* p = part.get();
+    // The parts lie apart in memory and each one's knot is a load that
+    // depends on it: a part's first line is asked for 2 * kAhead places
+    // before it is read, its knot kAhead places.
+    constexpr size_t kAhead = 8;
+    const size_t parts = Net.Parts.size();
+    for (size_t i = 0; i < parts; ++i) {
+      if (i + 2 * kAhead < parts)
+        FetchAhead(Net.Parts[i + 2 * kAhead].get());
+      if (i + kAhead < parts)
+        FetchAhead(Net.Parts[i + kAhead]->GetKnot());
+      TPipePart* p = Net.Parts[i].get();
       const TRoles& roles = rolesOf(*p);
       const int32_t kind = p->VaneKind();
       const bool vane = kind >= 0;

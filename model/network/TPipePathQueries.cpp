@@ -5,6 +5,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRStrings.h"
 #include "model/devices/TPipeFittings.h"
 #include "cad/foundation/TClassCast.h"
@@ -162,8 +163,14 @@ bool TPipe::BeginPartIndex()
   std::vector<TLookups::TIndexedPart>& entered = l.IndexedParts;
   entered.clear();
   size_t keys = 0;
-  for (const auto& part : Parts) {
-    TPipePart* p = part.get();
+  // The parts lie apart in memory: each one's first line is asked for
+  // kAhead places before it is read, and below each entry's slot in the
+  // table of knots kAhead entries before it is entered.
+  constexpr size_t kAhead = 24;
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (i + kAhead < Parts.size())
+      FetchAhead(Parts[i + kAhead].get());
+    TPipePart* p = Parts[i].get();
     const int32_t kind = p->VaneKind();
     TPipeKnot* const out = p->OutKnot();
     if (kind < 0 && !out)
@@ -175,7 +182,12 @@ bool TPipe::BeginPartIndex()
   valves.Clear(keys);
   bool meterOrder = false;
   l.SideVanes.clear();
-  for (const TLookups::TIndexedPart& e : entered) {
+  for (size_t j = 0; j < entered.size(); ++j) {
+    if (j + kAhead < entered.size()) {
+      const TLookups::TIndexedPart& ahead = entered[j + kAhead];
+      valves.FetchAhead(ahead.Kind >= 0 ? ahead.Knot : ahead.Out);
+    }
+    const TLookups::TIndexedPart& e = entered[j];
     TPipePart* p = e.P;
     if (e.Kind >= 0) {
       TLookups::TKnotValves& at = valves.Of(e.Knot);
