@@ -198,6 +198,7 @@ bool TPipe::Calculate(bool Analyse)
   // would make the same again (docs/recalculation.md).
   const bool numbered = lookups.NumberingStands(*this, liveLine);
   lookups.NumberingKept = false;
+  lookups.PassOrderRoot = nullptr;
   MaxLineNo = 0;
   LineCounter = 1;
   SequenceCounter = 1;
@@ -870,6 +871,13 @@ bool TPipe::Calculate(bool Analyse)
   Lookups().NumberingKept = redone && !renumber;
   Lookups().SettledForSecondPass =
       redone && !renumber && Lookups().LoadsSettled && Lookups().MapKept && Lookups().CountsCleared;
+  // The last pass's order over Downstream as it stands, for the cumulative
+  // losses (nothing after the pass changes Downstream).
+  if (!redone && root && rootAt >= 0 && lookups.TreeStands && lookups.TreeKept &&
+      static_cast<size_t>(rootAt) < lookups.TreeOrder.size() && lookups.TreeOrder[static_cast<size_t>(rootAt)] == root) {
+    lookups.PassOrderRoot = root;
+    lookups.PassOrderAt = static_cast<size_t>(rootAt);
+  }
   Lookups().StandTreeOrder(false);
   // Moving the meters (no valves) keeps the order of the side-building
   // valves among the parts: the line index stands.
@@ -1082,6 +1090,7 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     root->FillCumulativeLosses();
     Lookups().LinksFromPass = false;
   }
+  Lookups().PassOrderRoot = nullptr;
   for (auto& part : Parts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TInfoLabel.h"
 #include "model/devices/TPipeFittings.h"
@@ -96,6 +97,32 @@ double CumulativeLossOf(const std::vector<TPipePath*>& Segments)
 }
 
 const std::vector<TPipePath*> kNoSegments;
+
+/// Starts loading S's first two lines: its knots, line and pressure, and
+/// its links to the parts (FetchLineReads follows them).
+void FetchLinks(const TPipePath& S)
+{
+  FetchAhead(&S.Knot1);
+  FetchAhead(&S.EndDevice);
+}
+
+/// Starts loading what a line total reads of S beyond its first two lines:
+/// its knots, its load values, tallies, fitting counts and loss (the lines
+/// from LoadUnits to CumulativeLoss), and a meter-fed segment's meter and
+/// consumption valve.
+void FetchLineReads(const TPipePath& S)
+{
+  FetchAhead(S.Knot1);
+  FetchAhead(S.Knot2);
+  constexpr uintptr_t kLine = 64;
+  const auto to = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
+  for (auto at = reinterpret_cast<uintptr_t>(&S.LoadUnits) & ~(kLine - 1); at <= to; at += kLine)
+    FetchAhead(reinterpret_cast<const void*>(at));
+  if (S.FedByCounter) {
+    FetchAhead(S.Counter);
+    FetchAhead(S.ConsumptionVane);
+  }
+}
 } // namespace
 
 double TPipe::GetLineLength(int32_t Line) const { return LengthOf(LineSegments(Line)); }
@@ -374,7 +401,7 @@ void TPipe::FillLineLosses(TPipePath* R)
     fill.Done.resize(lines);
   fill.InPass = Lookups().LinksFromPass;
   std::unordered_set<int32_t> others;
-  WalkSubtree(R, [&](TPipePath* s) {
+  auto visit = [&](TPipePath* s) {
     if (s->CumulativeLoss != 0)
       return true;
     const int32_t line = s->LineNo;
@@ -389,7 +416,27 @@ void TPipe::FillLineLosses(TPipePath* R)
     }
     LineTotalLoss(LineEntry(line), &fill);
     return true;
-  });
+  };
+  // In a recalculation, over the slice of the last pass's tree order (its
+  // order is SubtreeOf's) with what a segment's line total reads fetched
+  // ahead: the segments lie apart in memory, their knots and meters are
+  // loads that depend on them. A segment's first two lines are asked for
+  // 2 * kAhead places before it is visited, the rest kAhead places.
+  const TLookups& l = Lookups();
+  if (const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1; at >= 0) {
+    constexpr size_t kAhead = 8;
+    const std::vector<TPipePath*>& order = l.TreeOrder;
+    const size_t end = std::min(static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]), order.size());
+    for (auto i = static_cast<size_t>(at); i < end; ++i) {
+      if (i + 2 * kAhead < end)
+        FetchLinks(*order[i + 2 * kAhead]);
+      if (i + kAhead < end)
+        FetchLineReads(*order[i + kAhead]);
+      visit(order[i]);
+    }
+    return;
+  }
+  WalkSubtree(R, visit);
 }
 
 double TPipePath::GetWayLosses(double& WayTotal, double* UpToEnd)

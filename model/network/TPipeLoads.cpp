@@ -790,6 +790,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
 void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
 {
   TreeBuilt = EndsFilled = StartsRead = false;
+  PassOrderRoot = nullptr;
   const size_t n = Net.Paths.size();
   if (n == 0 || n > 0x10000000u) {
     TreeOrder.clear();

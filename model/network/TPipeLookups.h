@@ -759,6 +759,22 @@ struct TPipe::TLookups {
   /// links are still the pass's (only line labels were added or deleted
   /// since, and a deleted part is forgotten by every segment).
   bool LinksFromPass = false;
+  /// The root segment's position in the tree order, left by the last
+  /// calculation pass of a recalculation when its order stood to the end
+  /// (Downstream a tree that no later step of the pass changed): the
+  /// cumulative losses Recalculate fills next walk that slice. Cleared as
+  /// each pass starts and as an order is built; PassOrderRoot is its segment.
+  const TPipePath* PassOrderRoot = nullptr;
+  size_t PassOrderAt = 0;
+  /// R's position in the order the last pass left, -1 when it left none
+  /// for R.
+  int32_t PassOrderOf(const TPipePath* R) const
+  {
+    return R && R == PassOrderRoot && PassOrderAt < TreeOrder.size() && TreeOrder[PassOrderAt] == R &&
+                   PassOrderAt < TreeEnd.size()
+               ? static_cast<int32_t>(PassOrderAt)
+               : -1;
+  }
   /// Makes the tree order and its ends for a load pass (TPipeLoads.cpp).
   void OpenTreeOrder(TPipe& Net);
   /// The second calculation pass (PartsStand) takes the tree order and ends
