@@ -15,6 +15,14 @@ inline void FetchAhead(const void* P)
   __asm__ volatile("" : : "r"(P));
 }
 
+/// FetchAhead of memory the walk will write: the line is asked for to be
+/// written, so that the stores find it in place.
+inline void FetchAheadToWrite(const void* P)
+{
+  __builtin_prefetch(P, 1);
+  __asm__ volatile("" : : "r"(P));
+}
+
 /// Visit(i) for each i below Count in turn, Fetch(i + Ahead) just before
 /// while there is such an i.
 template <class TFetch, class TVisit>

@@ -206,7 +206,19 @@ bool TPipe::Calculate(bool Analyse)
   // writes them, so the second of two passes finds them as the first left
   // them (cleared) and leaves them.
   const bool offsetsCleared = lookups.PartsStand;
-  for (auto& k : Knots) {
+  // The sweeps below write lines of objects that lie apart (a knot's two
+  // lines, a segment's three, a meter-fed segment's links): each one's
+  // lines are asked for to be written kClearAhead places ahead.
+  constexpr size_t kClearAhead = 32;
+  const size_t knots = Knots.size();
+  for (size_t i = 0; i < knots; ++i) {
+    if (i + kClearAhead < knots) {
+      const TPipeKnot* ahead = Knots[i + kClearAhead].get();
+      FetchAheadToWrite(&ahead->PassByte);
+      if (!offsetsCleared)
+        FetchAheadToWrite(&ahead->IsoShiftX);
+    }
+    TPipeKnot* k = Knots[i].get();
     if (!numbered)
       k->Visited = k->Looped = false;
     k->IsoHeight = 0;
@@ -312,7 +324,15 @@ bool TPipe::Calculate(bool Analyse)
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
   bool buried = false;
-  for (auto& p : Paths) {
+  const size_t paths = Paths.size();
+  for (size_t i = 0; i < paths; ++i) {
+    if (i + kClearAhead < paths) {
+      const TPipePath* ahead = Paths[i + kClearAhead].get();
+      FetchAheadToWrite(&ahead->ParentLine);
+      FetchAheadToWrite(&ahead->LineCategory);
+      FetchAheadToWrite(&ahead->UnitRegion);
+    }
+    TPipePath* p = Paths[i].get();
     p->ParentLine = 0;
     buried = buried || p->Buried;
     p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
@@ -382,6 +402,8 @@ bool TPipe::Calculate(bool Analyse)
         at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
     if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && at >= 0) {
       for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
+        if (i + kClearAhead < static_cast<size_t>(end))
+          FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->FedByCounter);
         TPipePath* s = lookups.TreeOrder[i];
         s->FedByCounter = true;
         s->Counter = meter;
@@ -731,10 +753,15 @@ bool TPipe::Calculate(bool Analyse)
   if (Analyse && redone) {
     // Of the display numbers only the clamped size index of copper lines
     // outlives this pass.
-    for (int32_t line = 1; line <= MaxLineNo; ++line)
+    // Each line's first segment is asked for kLinesAhead lines ahead.
+    constexpr int32_t kLinesAhead = 8;
+    for (int32_t line = 1; line <= MaxLineNo; ++line) {
+      if (const TLineEntry* ahead = line + kLinesAhead <= MaxLineNo ? LineEntry(line + kLinesAhead) : nullptr)
+        FetchAhead(&ahead->First->CounterFlag);
       if (const TLineEntry* e = LineEntry(line);
           e && e->First->IsCopper() && !(e->SideVane && !sideBuildingLines))
         static_cast<void>(GetLineSizeText(line));
+    }
   } else if (Analyse) {
     NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
   }
@@ -772,8 +799,21 @@ bool TPipe::Calculate(bool Analyse)
     }
   };
   if (!redone && branchesListed) {
-    for (TPipePath* s : branches)
-      markParallel(s);
+    // The branches lie apart in memory, and so do their continuations
+    // (whose tallies are read) and the lists that hold them: each is asked
+    // for some branches before it is read.
+    constexpr size_t kBranchesAhead = 8;
+    const size_t count = branches.size();
+    for (size_t j = 0; j < count; ++j) {
+      if (j + 4 * kBranchesAhead < count)
+        FetchAhead(&branches[j + 4 * kBranchesAhead]->Downstream);
+      if (j + 2 * kBranchesAhead < count)
+        FetchAhead(branches[j + 2 * kBranchesAhead]->Downstream.data());
+      if (j + kBranchesAhead < count)
+        for (const TPipePath* d : branches[j + kBranchesAhead]->Downstream)
+          FetchAhead(&d->UnitValves);
+      markParallel(branches[j]);
+    }
   } else if (!redone) {
     for (auto& p : Paths)
       if (p->Downstream.size() >= 2)
