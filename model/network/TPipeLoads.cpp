@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TCihaz.h"
 #include "model/devices/TPipeFittings.h"
@@ -808,7 +809,16 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   TreeKids.clear();
   TreeKidStart.resize(n + 1);
   const uint32_t listBase = NewWalkStamps(Net, n);
+  // Both sweeps read segments that lie apart in memory (the second in tree
+  // order) and lists that hang off them: a segment's first line is asked
+  // for 2 * kAhead places before it is read, its continuations' list (or,
+  // in the second sweep, its second line) kAhead places.
+  constexpr size_t kAhead = 32;
   for (size_t i = n; i-- > 0;) {
+    if (i >= 2 * kAhead)
+      FetchAhead(Net.Paths[i - 2 * kAhead].get());
+    if (i >= kAhead)
+      FetchAhead(Net.Paths[i - kAhead]->Downstream.data());
     TPipePath* p = Net.Paths[i].get();
     p->WalkStamp = listBase + static_cast<uint32_t>(i);
     const std::vector<TPipePath*>& below = p->Downstream;
@@ -874,6 +884,11 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   TreeOwned = true;
   TreeBase = NewWalkStamps(Net, n);
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const TPipePath* ahead = Net.Paths[static_cast<size_t>(TreeList[i + kAhead])].get();
+      FetchAhead(&ahead->WalkStamp);
+      FetchAhead(&ahead->EndFitting);
+    }
     TPipePath* s = Net.Paths[static_cast<size_t>(TreeList[i])].get();
     s->WalkStamp = TreeBase + static_cast<uint32_t>(i);
     TreeOrder[i] = s;
