@@ -480,6 +480,61 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreEachLinesOwn)
     EXPECT_EQ(std::bit_cast<uint64_t>(all[i]->CumulativeLoss), filled[i]) << "segment " << i;
 }
 
+TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreThoseOfAWalkFromTheRoot)
+{
+  // The recalculation fills the cumulative losses over the tree order its
+  // pass left; a fill outside it walks the segments from the root. Root's
+  // tree: a main line to a tee, three branches of two segments to flats
+  // and, with a meter, a consumption valve, a meter and two appliances
+  // behind it. Loose runs drawn before or after the tree put it elsewhere
+  // in the list and the order. Both fills give the same bits.
+  struct Case {
+    const char* Name;
+    int LooseBefore;
+    int LooseAfter;
+    bool Meter;
+  };
+  const Case cases[] = {
+      {"the root's tree alone", 0, 0, false},
+      {"a loose run drawn first", 2, 0, false},
+      {"loose runs on either side and a meter", 1, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    auto loose = [this](int Count, double Y) {
+      TPipeKnot* k = Knot(50, Y, 50);
+      for (int i = 1; i <= Count; ++i)
+        k = To(k, 50 + i, Y)->Knot2;
+    };
+    loose(c.LooseBefore, 40);
+    TPipePath* main = To(Root, 1, 0);
+    for (int b = 0; b < 3; ++b)
+      Vane(To(To(main->Knot2, 1 + b, 1)->Knot2, 1 + b, 2.5 + b), 1, 0, 2.0 + b);
+    if (c.Meter) {
+      TPipePath* feed = To(main->Knot2, 0, -2);
+      Vane(feed, 1);
+      TCounter* meter = Meter(To(feed->Knot2, 0, -3));
+      TPipePath* s = To(meter->OutputKnot, -1, -4);
+      Appliance<TKombi>(s, 20000);
+      Appliance<TOcak>(To(s->Knot2, -2, -4), 7740);
+    }
+    loose(c.LooseAfter, -40);
+    Net->Recalculate(false, false);
+    std::vector<uint64_t> recalculated;
+    size_t losses = 0;
+    for (const auto& p : Net->Paths) {
+      recalculated.push_back(std::bit_cast<uint64_t>(p->CumulativeLoss));
+      losses += p->CumulativeLoss != 0 ? 1 : 0;
+      p->CumulativeLoss = 0;
+    }
+    EXPECT_GE(losses, 7u);
+    main->FillCumulativeLosses();
+    for (size_t i = 0; i < Net->Paths.size(); ++i)
+      EXPECT_EQ(std::bit_cast<uint64_t>(Net->Paths[i]->CumulativeLoss), recalculated[i]) << "segment " << i;
+  }
+}
+
 TEST_F(HydraulicsTest, LineTotalTakesEachSegmentsOwnVelocityForItsFittings)
 {
   // A line of three bends, one flat at its end. The total loss takes the
