@@ -1049,14 +1049,34 @@ TPainterCanvas::~TPainterCanvas()
 
 // --- pen, brush, raster operation ----------------------------------------------
 
+namespace {
+
+// A value read alone, never joined with its neighbours into one wider load.
+template <class T>
+T ReadAlone(const T& Value)
+{
+  return *static_cast<const volatile T*>(&Value);
+}
+
+}  // namespace
+
 void TPainterCanvas::SetPen(const TCanvasPen& Pen)
 {
-  ApplyPen(Pen);
+  // Taken a field at a time: callers build the pen on their stack a field at
+  // a time, and a load over two of those stores cannot be served from them;
+  // it waits until every store before it has reached the cache (the paint's
+  // writes to figures far apart in memory among them).
+  fPen.Color = ReadAlone(Pen.Color);
+  fPen.Width = ReadAlone(Pen.Width);
+  fPen.Style = ReadAlone(Pen.Style);
+  fPen.Geometric = ReadAlone(Pen.Geometric);
+  ApplyPen(fPen);
 }
 
 void TPainterCanvas::ApplyPen(const TCanvasPen& Pen)
 {
-  fPen = Pen;
+  if (&Pen != &fPen)
+    fPen = Pen;
   TColor color = ColorToRGB(Pen.Color);
   if (fRop2 == R2_BLACK)
     color = clBlack;

@@ -210,17 +210,21 @@ void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
     return;
   }
   Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
-  Engine.LockPenStyle(PenStyle);
   TCanvas* canvas = Engine.GetCanvas();
   if (canvas != nullptr && typeid(*this) == typeid(TLine) && canvas_line::Takes(*canvas)) {
     // The painter canvas takes the two points its path would hold: what
-    // PreparePath and SelectPen do, without building the path.
+    // PreparePath and SelectPen do, without building the path. The style is
+    // not locked first: nothing between the lock and the pen would change
+    // it, and the lock's own setting of the pen would reach the canvas
+    // twice for every line; the pen set and the lock let go (below) leave
+    // the engine and the canvas as the lock, the pen and the release do.
     const TDoublePoint world[2] = {GetPoint(1), GetPoint(2)};
     TPoint ends[2];
     WorldToDevicePoints(Engine, world, 2, ends);
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
     canvas_line::Stroke(*canvas, ends, 2);
   } else {
+    Engine.LockPenStyle(PenStyle);
     PreparePath(Engine);
     SelectPen(Engine, Grayed);
   }

@@ -567,8 +567,8 @@ void TPolyline::Draw(TVRDrawEngine& Engine, bool Grayed)
   TCanvas* canvas = Engine.GetCanvas();
   if (PointCount >= 3 && !Closed && typeid(*this) == typeid(TPolyline) && canvas != nullptr &&
       canvas_line::Takes(*canvas) && !IsCurved()) {
+    // The style is not locked first, as for a line (TLine::Draw).
     Engine.SetPenMode(Mode == 1 ? pmCopy : pmXor);
-    Engine.LockPenStyle(PenStyle);
     thread_local TPointArr device;
     device.resize(static_cast<size_t>(PointCount));
     if (static_cast<size_t>(PointCount) <= Points.size()) {
