@@ -73,3 +73,10 @@ struct TSettledWalk {
   /// these lists run to tens of thousands of figures each.
   std::vector<TPlaced> NearNow, AgainNow, ByMarkNow, Visit;
 };
+
+/// Merges the figures of A, B and C (each in drawing order with their
+/// places) into Out in drawing order, each place once: a place in more than
+/// one list, or again in one, comes from the first list and the first of its
+/// entries that holds it.
+void MergePlaced(const std::vector<TSettledWalk::TPlaced>& A, const std::vector<TSettledWalk::TPlaced>& B,
+                 const std::vector<TSettledWalk::TPlaced>& C, std::vector<TSettledWalk::TPlaced>& Out);

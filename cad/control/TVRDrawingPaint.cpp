@@ -7,7 +7,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -365,6 +364,35 @@ void ForgetDrawing(const TVRDrawing& Drawing)
 
 }  // namespace painted_outlines
 
+void MergePlaced(const std::vector<TSettledWalk::TPlaced>& A, const std::vector<TSettledWalk::TPlaced>& B,
+                 const std::vector<TSettledWalk::TPlaced>& C, std::vector<TSettledWalk::TPlaced>& Out)
+{
+  using TPlaced = TSettledWalk::TPlaced;
+  Out.clear();
+  Out.reserve(A.size() + B.size() + C.size());
+  const TPlaced *a = A.data(), *b = B.data(), *c = C.data();
+  const TPlaced *const aEnd = a + A.size(), *const bEnd = b + B.size(), *const cEnd = c + C.size();
+  // The least of the heads comes next, taken from the first list holding
+  // it; every list whose head holds that place moves past it at once (the
+  // two lists of figures near the view, now and at the last walk, mostly
+  // hold the same figures). A list at its end reads as the last place.
+  constexpr int64_t last = std::numeric_limits<int64_t>::max();
+  for (;;) {
+    const bool inA = a != aEnd, inB = b != bEnd, inC = c != cEnd;
+    if (!(inA || inB || inC))
+      break;
+    const int64_t ka = inA ? a->first : last, kb = inB ? b->first : last, kc = inC ? c->first : last;
+    const int64_t k = std::min(ka, std::min(kb, kc));
+    const bool atA = inA && ka == k, atB = inB && kb == k, atC = inC && kc == k;
+    const TPlaced& p = atA ? *a : atB ? *b : *c;
+    if (Out.empty() || Out.back().first != k)
+      Out.push_back(p);
+    a += atA;
+    b += atB;
+    c += atC;
+  }
+}
+
 bool TVRDrawing::IsFigureShown(const TFigure* Figure) const
 {
   if (!Figure || !Figure->Visible || Figure->Attached)
@@ -506,35 +534,6 @@ bool SettlesByItsMark(TFigure* Figure)
 }
 
 using TPlaced = TSettledWalk::TPlaced;
-
-// Merges the figures of Lists (at most three, each in drawing order with
-// their places) into one list in drawing order, each figure once.
-void MergePlaced(std::initializer_list<const std::vector<TPlaced>*> Lists, std::vector<TPlaced>& Out)
-{
-  constexpr size_t MaxLists = 3;
-  assert(Lists.size() <= MaxLists);
-  const std::vector<TPlaced>* lists[MaxLists] = {};
-  size_t at[MaxLists] = {}, count = 0, total = 0;
-  for (const auto* l : Lists) {
-    lists[count++] = l;
-    total += l->size();
-  }
-  Out.clear();
-  Out.reserve(total);
-  for (;;) {
-    // The least of the lists' heads comes next.
-    size_t least = MaxLists;
-    for (size_t k = 0; k < count; ++k)
-      if (at[k] < lists[k]->size() &&
-          (least == MaxLists || (*lists[k])[at[k]].first < (*lists[least])[at[least]].first))
-        least = k;
-    if (least == MaxLists)
-      break;
-    const TPlaced& p = (*lists[least])[at[least]++];
-    if (Out.empty() || Out.back().first != p.first)
-      Out.push_back(p);
-  }
-}
 
 // The figures whose padded bounds come within Reach pixels and the widest pen
 // of Visible, with their places in the drawing order; false when the index
@@ -767,7 +766,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   if (walkSettled) {
     // The figures near the view now and at the last walk, and those out of
     // it to be walked again; every other figure keeps what it settled.
-    MergePlaced({&nearNow, &settled.Near, &settled.Again}, visit);
+    MergePlaced(nearNow, settled.Near, settled.Again, visit);
     // Those settled by their marks, in the same order, are only settled
     // again (owing their regions in the present view) when they have no
     // region and owe none now: nothing else their walk reads has changed.
@@ -994,7 +993,7 @@ void TVRDrawing::DrawFigureGuides()
     // found (no label, picture or list changed since; the index's note of
     // them holds as well): only they and the figures near the view are asked.
     std::vector<TPlaced> asked = std::exchange(settled.Visit, {});
-    MergePlaced({&near, &settled.Far}, asked);
+    MergePlaced(near, settled.Far, {}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
       PrefetchFigure(asked, i);
