@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "TVRDrawingTestSupport.h"
 #include "cad/control/PaintedOutlines.h"
+#include "cad/control/SettledWalk.h"
 #include "cad/figures/TArc.h"
 #include "cad/figures/TCircle.h"
 #include "cad/figures/TFigureGrp.h"
@@ -1338,4 +1342,73 @@ TEST(TVRDrawingPaintShow, AWindowComingUpIsComposedOnceAtItsFinalSize)
   EXPECT_GT(d->Sizes.size(), 2u);
   EXPECT_EQ(d->Sizes.back(), d->Surface()->size());
   EXPECT_EQ(d->width(), 460);
+}
+
+TEST(TVRDrawingSettledWalk, MergedListsHoldEveryPlaceOnceInOrderFromTheFirstListHoldingIt)
+{
+  // The paint after a pan visits the figures near the view now and at the
+  // last walk and those to be walked again, merged. Figures stand in for
+  // themselves by address only: each entry gets its own, so the entry taken
+  // for a place shows which list and which of its entries it came from.
+  using TPlaced = TSettledWalk::TPlaced;
+  using TLists = std::vector<std::vector<int64_t>>;
+  static char standIns[4096];
+  size_t nextSlot = 0;
+  auto place = [&](const std::vector<int64_t>& Orders) {
+    std::vector<TPlaced> l;
+    for (int64_t o : Orders)
+      l.emplace_back(o, reinterpret_cast<TFigure*>(&standIns[nextSlot++]));
+    return l;
+  };
+  // The entry each place is taken from: the first list holding it, its first entry there.
+  auto expected = [](const std::vector<std::vector<TPlaced>>& L) {
+    std::vector<TPlaced> all;
+    for (const auto& l : L)
+      all.insert(all.end(), l.begin(), l.end());
+    std::stable_sort(all.begin(), all.end(), [](const TPlaced& X, const TPlaced& Y) { return X.first < Y.first; });
+    all.erase(std::unique(all.begin(), all.end(), [](const TPlaced& X, const TPlaced& Y) { return X.first == Y.first; }),
+              all.end());
+    return all;
+  };
+  constexpr int64_t top = std::numeric_limits<int64_t>::max();
+  const struct {
+    const char* Name;
+    TLists Lists;
+  } cases[] = {
+      {"all empty", {{}, {}, {}}},
+      {"one list", {{1, 4, 9}, {}, {}}},
+      {"only the last", {{}, {}, {2, 3}}},
+      {"near now as at the last walk", {{1, 2, 5, 8}, {1, 2, 5, 8}, {}}},
+      {"a pan: some in, some out", {{2, 3, 5, 8, 13}, {1, 2, 3, 5, 8}, {4, 6, 7, 21}}},
+      {"walked again and near now", {{4, 6}, {1, 9}, {4, 6, 9}}},
+      {"a place twice in one list", {{3, 3, 7}, {3}, {7, 7}}},
+      {"negative and the last places", {{-5, 0, top}, {top}, {-7, top}}},
+      {"the last place alone", {{}, {top}, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    nextSlot = 0;
+    const std::vector<std::vector<TPlaced>> lists = {place(c.Lists[0]), place(c.Lists[1]), place(c.Lists[2])};
+    std::vector<TPlaced> out = {{42, nullptr}};  // what a list held before is dropped
+    MergePlaced(lists[0], lists[1], lists[2], out);
+    EXPECT_EQ(out, expected(lists));
+  }
+  // Random lists in the shape of a view's: sorted, overlapping, some empty.
+  std::mt19937 rng(1607);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    nextSlot = 0;
+    std::vector<std::vector<TPlaced>> lists;
+    for (int l = 0; l < 3; ++l) {
+      std::vector<int64_t> orders;
+      const int n = std::uniform_int_distribution<int>(0, round % 5 == 0 ? 0 : 300)(rng);
+      for (int k = 0; k < n; ++k)
+        orders.push_back(std::uniform_int_distribution<int64_t>(0, 600)(rng));
+      std::sort(orders.begin(), orders.end());
+      lists.push_back(place(orders));
+    }
+    std::vector<TPlaced> out;
+    MergePlaced(lists[0], lists[1], lists[2], out);
+    ASSERT_EQ(out, expected(lists));
+  }
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "RecordBytes.h"
@@ -13,9 +14,11 @@
 #include "cad/figures/TLine.h"
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/TPattern.h"
+#include "cad/figures/TPolyline.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/VRRecords.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasLine.h"
 #include "platform/RecordingCanvas.h"
 #include "TestFigureClasses.h"
 #include "ToolDriver.h"
@@ -758,4 +761,89 @@ TEST_F(LineTest, ACanvasThatWatchesItsCallsSeesTheLinesPathThenItsPenThenTheStro
                end = from("EndPath", line), pen = from("SetPen", end), stroke = from("StrokePath", pen);
   EXPECT_LT(stroke, calls.size());
   EXPECT_EQ(from("StrokePath", 0), stroke);
+}
+
+namespace {
+
+/// A painter canvas that does not take a line's points (canvas_line::Takes
+/// asks for the painter canvas itself): lines drawn on it go through their paths.
+class TPathOnlyCanvas : public TPainterCanvas {
+public:
+  using TPainterCanvas::TPainterCanvas;
+};
+
+} // namespace
+
+TEST(LineDrawing, LinesHandedToThePainterLeaveThePenTheirPathsLeave)
+{
+  // A line or an open polyline on a plain painter canvas hands its points
+  // over instead of its path. Whatever the pen the engine had and whether
+  // its style was locked, the engine and the canvas are left with the pen,
+  // style, width, colour and lock the path's drawing leaves (the next figure
+  // draws from there), and the pixels are the path's.
+  struct Case {
+    const char* Name;
+    bool Polyline;
+    int32_t Width;
+    int32_t Style;
+    uint8_t Mode;
+    bool Grayed;
+    bool LockedBefore;
+  };
+  const Case cases[] = {
+      {"line", false, 1, psSolid, 1, false, false},
+      {"wide line", false, 3, psSolid, 1, false, false},
+      {"dashed line", false, 1, psDash, 1, false, false},
+      {"line of width 0, unset style", false, 0, -1, 1, false, false},
+      {"line of a style out of range", false, 2, 9, 1, false, false},
+      {"grayed dotted line", false, 1, psDot, 1, true, false},
+      {"xor line", false, 1, psSolid, 0, false, false},
+      {"line under a locked style", false, 1, psSolid, 1, false, true},
+      {"wide line under a locked style", false, 4, psDashDot, 1, false, true},
+      {"polyline", true, 1, psSolid, 1, false, false},
+      {"wide dashed polyline", true, 3, psDash, 1, false, false},
+      {"grayed polyline of width 0", true, 0, psDashDotDot, 1, true, false},
+      {"xor polyline", true, 2, psSolid, 0, false, false},
+      {"polyline under a locked style", true, 1, psDot, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TLine> figure;
+    if (c.Polyline)
+      figure = std::make_unique<TPolyline>(TDoublePointArr{{5, 5}, {60, 12}, {30, 50}, {70, 66}}, c.Width, c.Style,
+                                           clNavy, bsClear, clWhite, rsNone, false, nullptr, c.Mode, nullptr);
+    else
+      figure = std::make_unique<TLine>(c.Width, 5, 60, 70, 8, c.Style, clNavy, rsNone, nullptr, c.Mode, nullptr);
+    QImage handedImage(80, 72, QImage::Format_RGB32), pathImage(80, 72, QImage::Format_RGB32);
+    handedImage.fill(Qt::white);
+    pathImage.fill(Qt::white);
+    TPainterCanvas handedCanvas(&handedImage);
+    TPathOnlyCanvas pathCanvas(&pathImage);
+    TVRDrawEngine handed, path;
+    handed.SetCanvas(&handedCanvas);
+    path.SetCanvas(&pathCanvas);
+    for (TVRDrawEngine* e : {&handed, &path}) {
+      // The pen the last figure left, a style locked by a caller.
+      e->SetPen(5, psDashDotDot, clMaroon);
+      if (c.LockedBefore)
+        e->LockPenStyle(psDashDot);
+    }
+    ASSERT_TRUE(canvas_line::Takes(handedCanvas));
+    ASSERT_FALSE(canvas_line::Takes(pathCanvas));
+    figure->Draw(handed, c.Grayed);
+    figure->Draw(path, c.Grayed);
+    EXPECT_EQ(handed.GetPenHandle(), path.GetPenHandle());
+    EXPECT_EQ(handed.IsPenStyleLocked(), path.IsPenStyleLocked());
+    EXPECT_EQ(handedCanvas.GetPen(), pathCanvas.GetPen());
+    // The engine's own width, style and colour, as the next pen takes them.
+    for (TVRDrawEngine* e : {&handed, &path})
+      e->SetPen(0, -1, clNone);
+    EXPECT_EQ(handed.GetPenHandle(), path.GetPenHandle());
+    EXPECT_EQ(handedCanvas.GetPen(), pathCanvas.GetPen());
+    int differing = 0;
+    for (int y = 0; y < handedImage.height(); ++y)
+      for (int x = 0; x < handedImage.width(); ++x)
+        differing += handedImage.pixel(x, y) != pathImage.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
 }
