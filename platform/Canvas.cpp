@@ -415,6 +415,7 @@ struct TPainterCanvas::Impl {
   bool FontReady = false;
   uint64_t FontMade = 0;  // counts the QFonts made, so that the one the painter holds is known
   int FontHeight = -1;    // the metrics' height of Made.Font; -1 not asked yet
+  int FontAscent = -1;    // and its ascent
 
   // Texts are painted without saving and restoring the painter (which
   // copies its whole state): the text's mix and transform are put back
@@ -425,7 +426,6 @@ struct TPainterCanvas::Impl {
   uint64_t PainterFont = 0;  // FontMade of the QFont the painter holds; 0: one not ours
   QFont OwnersFont;          // the font the painter had before the texts' went on
   QPen TextPen;
-  QList<QGlyphRun> Runs;  // the runs of the text being drawn
   TColor TextPenColor = 0;
   bool TextPenKnown = false;
 
@@ -450,12 +450,21 @@ struct TPainterCanvas::Impl {
     return FontHeight;
   }
 
+  // The metrics' ascent of Made.Font, asked once per font made.
+  int Ascent()
+  {
+    if (FontAscent < 0)
+      FontAscent = QFontMetrics(Made.Font).ascent();
+    return FontAscent;
+  }
+
   // The QFont built for F and Extra, unless it is already.
   const QFont& MakeFont(const TFont& F, int32_t Extra)
   {
     if (Made.Make(F, Extra)) {
       ++FontMade;
       FontHeight = -1;
+      FontAscent = -1;
     }
     return Made.Font;
   }
@@ -2139,14 +2148,14 @@ class TLaidOutTexts {
   QPainterPath Outline(const TFont& From, int32_t Extra, const QFont& Font, int Ascent, const QString& Text)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
-    if (const TEntry* e = Find(key); e && e->HasOutline)
-      return e->Outline;
+    if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasOutline)
+      return fItems[s->Item - 1].Entry.Outline;
     QPainterPath glyphs;
     glyphs.addText(0, Ascent, Font, Text);
     const size_t elements = static_cast<size_t>(glyphs.elementCount());
     if (!Room(elements))
       return glyphs;
-    TEntry& e = Make(key);
+    TEntry& e = Make(key).Entry;
     e.Outline = glyphs;
     e.HasOutline = true;
     fElements += elements;
@@ -2157,53 +2166,60 @@ class TLaidOutTexts {
   // (no controls, tabs or right-to-left scripts) in a font without
   // underline or strike-out, shaped once: drawn by
   // drawGlyphRun at (0, Ascent - RunsAscent) they set the pixels drawText
-  // sets at (0, Ascent). False for other texts: they are drawn by drawText.
-  bool Runs(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text, QList<QGlyphRun>& Out,
-            qreal& Ascent)
+  // sets at (0, Ascent). Null for other texts: they are drawn by drawText.
+  // The runs stay until the next text is laid out; a text whose glyph runs
+  // are kept and set by the glyph store never copies them.
+  const QList<QGlyphRun>* Runs(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text,
+                               qreal& Ascent)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
     fLast = nullptr;
-    if (TEntry* e = Find(key); e && e->HasRuns) {
-      Out = e->Runs;
-      Ascent = e->RunsAscent;
-      fLast = e;
-      return true;
+    if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasRuns) {
+      TItem& item = fItems[s->Item - 1];
+      Ascent = item.Entry.RunsAscent;
+      fLast = &item.Entry;
+      fLastKey = &item.Key;
+      return &item.Entry.Runs;
     }
     // Underlines and strike-outs are drawn by drawText: a glyph run draws them elsewhere.
     if ((From.Style & (fsUnderline | fsStrikeOut)) != 0 ||
         !std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x0590; }))
-      return false;
+      return nullptr;
     QTextLayout layout(Text, Font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(1e6);
     layout.endLayout();
     if (layout.lineCount() != 1 || line.textLength() != Text.size())
-      return false;
-    Out = layout.glyphRuns();
+      return nullptr;
+    QList<QGlyphRun> runs = layout.glyphRuns();
     Ascent = line.ascent();
     size_t glyphs = 0;
-    for (const QGlyphRun& r : Out)
+    for (const QGlyphRun& r : runs)
       glyphs += static_cast<size_t>(r.glyphIndexes().size());
-    if (Room(glyphs)) {
-      TEntry& e = Make(key);
-      e.Runs = Out;
-      e.RunsAscent = Ascent;
-      e.HasRuns = true;
-      fElements += glyphs;
-      fLast = &e;
-      // The line's advance is the sum of the shaped advances the font's
-      // metrics add for the text; both round it alike except negative
-      // halves, so a negative advance is left to the metrics. The metrics
-      // stop at U+009C (a separator of length variants), the line does not,
-      // so such a text is left to them too. The text is not shaped again
-      // to be measured after it is drawn.
-      if (!e.HasAdvance && line.horizontalAdvance() >= 0 && !Text.contains(QChar(0x9C))) {
-        e.Advance = qRound(line.horizontalAdvance());
-        e.HasAdvance = true;
-      }
+    if (!Room(glyphs)) {
+      fLoose = std::move(runs);
+      return &fLoose;
     }
-    return true;
+    TItem& item = Make(key);
+    TEntry& e = item.Entry;
+    fLastKey = &item.Key;
+    e.Runs = std::move(runs);
+    e.RunsAscent = Ascent;
+    e.HasRuns = true;
+    fElements += glyphs;
+    fLast = &e;
+    // The line's advance is the sum of the shaped advances the font's
+    // metrics add for the text; both round it alike except negative
+    // halves, so a negative advance is left to the metrics. The metrics
+    // stop at U+009C (a separator of length variants), the line does not,
+    // so such a text is left to them too. The text is not shaped again
+    // to be measured after it is drawn.
+    if (!e.HasAdvance && line.horizontalAdvance() >= 0 && !Text.contains(QChar(0x9C))) {
+      e.Advance = qRound(line.horizontalAdvance());
+      e.HasAdvance = true;
+    }
+    return &e.Runs;
   }
 
   // The glyphs of the text Runs last answered for, kept, as the glyph store
@@ -2225,12 +2241,17 @@ class TLaidOutTexts {
 
   int Advance(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text)
   {
+    // A text is mostly measured right after it is drawn: the entry Runs
+    // answered from is compared first, key for key, with no hash made.
+    if (fLast && fLast->HasAdvance &&
+        Matches(*fLastKey, TKeyView{From.Name, Text, From.Height, From.Width, Extra, From.Style, 0}))
+      return fLast->Advance;
     const TKeyView key = ViewOf(From, Extra, Text);
-    if (const TEntry* e = Find(key); e && e->HasAdvance)
-      return e->Advance;
+    if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasAdvance)
+      return fItems[s->Item - 1].Entry.Advance;
     const int advance = QFontMetrics(Font).horizontalAdvance(Text);
     if (Room(0)) {
-      TEntry& e = Make(key);
+      TEntry& e = Make(key).Entry;
       e.Advance = advance;
       e.HasAdvance = true;
     }
@@ -2249,11 +2270,18 @@ class TLaidOutTexts {
     uint64_t PlacedGeneration = 0;  // the glyph store's when placed; 0: never
     std::vector<canvas_glyphs::TPlaced> Placed;
   };
-  // What a text is kept under: its font's inputs, spacing and string.
+  // What a text is kept under: its font's inputs, spacing and string. A
+  // short string's characters are kept beside the numbers as well: texts
+  // alike in their strings but not in their storage (each figure holds its
+  // own) are told equal from the item alone, without reading the string's
+  // storage elsewhere in memory.
+  static constexpr qsizetype kShortText = 16;
   struct TKey {
-    QString Name, Text;
     int32_t Height, Width, Extra;
     TFontStyles Style;
+    qsizetype Size;  // the string's length
+    std::array<char16_t, kShortText> Short;  // its characters when it has at most kShortText
+    QString Name, Text;
   };
   // A lookup borrows the caller's strings; only a new item copies them.
   struct TKeyView {
@@ -2284,8 +2312,12 @@ class TLaidOutTexts {
 
   static bool Matches(const TKey& K, const TKeyView& V)
   {
-    return K.Height == V.Height && K.Width == V.Width && K.Extra == V.Extra && K.Style == V.Style &&
-           SameText(K.Text, V.Text) && SameText(K.Name, V.Name);
+    if (!(K.Height == V.Height && K.Width == V.Width && K.Extra == V.Extra && K.Style == V.Style &&
+          K.Size == V.Text.size() && SameText(K.Name, V.Name)))
+      return false;
+    if (K.Size <= kShortText)
+      return std::memcmp(K.Short.data(), V.Text.constData(), static_cast<size_t>(K.Size) * sizeof(char16_t)) == 0;
+    return SameText(K.Text, V.Text);
   }
 
   // The slot holding the key, or the free slot where it would go.
@@ -2299,15 +2331,16 @@ class TLaidOutTexts {
     }
   }
 
-  TEntry* Find(const TKeyView& Key)
+  // The slot of the key's item, null when none holds it.
+  const TSlot* Find(const TKeyView& Key)
   {
     if (fItems.empty())
       return nullptr;
     const TSlot& s = SlotOf(Key);
-    return s.Item != 0 ? &fItems[s.Item - 1].Entry : nullptr;
+    return s.Item != 0 ? &s : nullptr;
   }
 
-  TEntry& Make(const TKeyView& Key)
+  TItem& Make(const TKeyView& Key)
   {
     fLast = nullptr;  // the items may move
     // At most half the slots are taken.
@@ -2326,11 +2359,14 @@ class TLaidOutTexts {
     }
     TSlot& s = SlotOf(Key);
     if (s.Item != 0)
-      return fItems[s.Item - 1].Entry;
+      return fItems[s.Item - 1];
     ++fElements;
-    fItems.push_back(TItem{TKey{Key.Name, Key.Text, Key.Height, Key.Width, Key.Extra, Key.Style}, TEntry{}});
+    TKey k{Key.Height, Key.Width, Key.Extra, Key.Style, Key.Text.size(), {}, Key.Name, Key.Text};
+    if (k.Size <= kShortText)
+      std::memcpy(k.Short.data(), Key.Text.constData(), static_cast<size_t>(k.Size) * sizeof(char16_t));
+    fItems.push_back(TItem{std::move(k), TEntry{}});
     s = TSlot{Key.Hash, fItems.size()};
-    return fItems.back().Entry;
+    return fItems.back();
   }
 
   // Whether Elements more fit, emptying the table when they do not fit beside what it holds.
@@ -2351,6 +2387,8 @@ class TLaidOutTexts {
   std::vector<TItem> fItems;
   size_t fElements = 0;
   TEntry* fLast = nullptr;  // the entry Runs last answered from
+  const TKey* fLastKey = nullptr;  // and its key
+  QList<QGlyphRun> fLoose;  // the runs of a text laid out but not kept
 };
 
 // One table per thread, as text is laid out on the thread that paints.
@@ -2474,35 +2512,43 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   if (Text.isEmpty())
     return;
   const QFont& font = d->ReadyFont(fFont, fCharExtra);
-  const QFontMetrics fm(font);
+  const int ascent = d->Ascent();
   QTransform local;
   local.translate(X, Y);
   if (fFont.Escapement != 0)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
-    const TTextGlyphs glyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map};
+    const TTextGlyphs glyphs{fFont, fCharExtra, font, ascent, Text, local * d->Map};
     if (!TTextPathCapture::SetAside(*this, fPath, glyphs))
       fPath.addPath(glyphs.Map.map(glyphs.Outline()));
     return;
   }
   // The glyphs the same text drawn alone into an empty path would set aside.
   if (TTextPaintCapture* capture = TTextPaintCapture::Waiting(*this))
-    capture->Note(TTextGlyphs{fFont, fCharExtra, font, fm.ascent(), Text, local * d->Map});
+    capture->Note(TTextGlyphs{fFont, fCharExtra, font, ascent, Text, local * d->Map});
   if (d->Unmapped)
     return;
-  QList<QGlyphRun>& runs = d->Runs;
-  qreal runsAscent = 0;
-  // On an image only: a printer or picture keeps the text's characters with its glyphs.
-  const bool glyphRuns = fRaster && LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runs, runsAscent);
   // Glyphs set straight into the image as the painter sets them: the text
   // laid out, not turned, on no background, the origin on a whole pixel
   // well inside the range of the painter's fixed-point places.
   QRect area;
   int64_t dx = 0, dy = 0;
   constexpr int64_t kNear = int64_t(1) << 22;
-  if (glyphRuns && fBkTransparent && fFont.Escapement == 0 && d->GlyphArea(fHasClip, fClip, area, dx, dy) &&
-      std::abs(X + dx) < kNear && std::abs(Y + dy) < kNear) {
-    if (const auto* placed = LaidOutTexts().Placed(fm.ascent() - runsAscent)) {
+  const bool direct = fRaster && fBkTransparent && fFont.Escapement == 0 &&
+                      d->GlyphArea(fHasClip, fClip, area, dx, dy) && std::abs(X + dx) < kNear &&
+                      std::abs(Y + dy) < kNear;
+  if (direct) {
+    // The image lines the glyphs will likely cover (the font's height, about
+    // half of it per character) load while the laid-out text is looked up.
+    const int64_t h = d->Height();
+    canvas_glyphs::FetchRows(d->AreaPixels, area, X + dx, Y + dy, X + dx + h + Text.size() * h / 2, Y + dy + h - 1);
+  }
+  qreal runsAscent = 0;
+  // On an image only: a printer or picture keeps the text's characters with its glyphs.
+  const QList<QGlyphRun>* runs = fRaster ? LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runsAscent) : nullptr;
+  const bool glyphRuns = runs != nullptr;
+  if (glyphRuns && direct) {
+    if (const auto* placed = LaidOutTexts().Placed(ascent - runsAscent)) {
       canvas_glyphs::Store().Blend(d->AreaPixels, area, X + dx, Y + dy, *placed, ToQColor(fFont.Color).rgba());
       return;
     }
@@ -2519,8 +2565,10 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     p.setFont(font);
     d->PainterFont = d->FontMade;
   }
-  if (!fBkTransparent)
+  if (!fBkTransparent) {
+    const QFontMetrics fm(font);
     p.fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(fBkColor));
+  }
   if (!d->TextPenKnown || d->TextPenColor != fFont.Color) {
     d->TextPen = QPen(ToQColor(fFont.Color));
     d->TextPenColor = fFont.Color;
@@ -2528,10 +2576,10 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   }
   p.setPen(d->TextPen);
   if (glyphRuns) {
-    for (const QGlyphRun& r : runs)
-      p.drawGlyphRun(QPointF(0, fm.ascent() - runsAscent), r);
+    for (const QGlyphRun& r : *runs)
+      p.drawGlyphRun(QPointF(0, ascent - runsAscent), r);
   } else {
-    p.drawText(QPoint(0, fm.ascent()), Text);
+    p.drawText(QPoint(0, ascent), Text);
   }
   p.setWorldTransform(transform);
   p.setCompositionMode(mode);
@@ -2574,9 +2622,8 @@ void canvas_text::LayOutIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, co
   // out ahead come mostly in one font after another.
   thread_local TMadeFont last;
   last.Make(Font, Extra);
-  QList<QGlyphRun> runs;
   qreal ascent = 0;
-  LaidOutTexts().Runs(Font, Extra, last.Font, Text, runs, ascent);
+  LaidOutTexts().Runs(Font, Extra, last.Font, Text, ascent);
 }
 
 TTextMetric TPainterCanvas::GetTextMetrics()

@@ -234,19 +234,36 @@ const uint32_t* TStore::Shades(uint32_t Colour)
   return s.Of.data();
 }
 
+void FetchRows(const TImagePixels& Pixels, const QRect& Area, int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
+{
+  // The rows under a text lie a whole image row apart, each on a memory
+  // page of its own, where no fetching ahead by the processor follows them:
+  // asked for at once, their loads overlap instead of following one
+  // another. More than kFetchedRows rows or kFetchedWidth pixels are left
+  // to the loads.
+  constexpr int64_t kFetchedRows = 64, kFetchedWidth = 256;
+  X0 = std::max<int64_t>(X0, Area.left());
+  X1 = std::min<int64_t>(X1, Area.right());
+  Y0 = std::max<int64_t>(Y0, Area.top());
+  Y1 = std::min<int64_t>(Y1, Area.bottom());
+  if (X0 > X1 || Y0 > Y1 || Y1 - Y0 >= kFetchedRows || X1 - X0 >= kFetchedWidth)
+    return;
+  for (int64_t y = Y0; y <= Y1; ++y) {
+    const char* from = reinterpret_cast<const char*>(&Pixels(X0, y));
+    const char* to = reinterpret_cast<const char*>(&Pixels(X1, y));
+    for (const char* at = from; at <= to; at += 64)
+      __builtin_prefetch(at, 1);
+    __builtin_prefetch(to, 1);
+  }
+}
+
 void TStore::Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int64_t Y,
                    const std::vector<TPlaced>& Glyphs, uint32_t Colour)
 {
   const int64_t l = Area.left(), t = Area.top(), r = Area.right(), b = Area.bottom();
   // Colour x coverage for each coverage; the pixel keeps 255 less its alpha (the coverage).
   const uint32_t* shade = Shades(Colour);
-  // The rows under a text lie a whole image row apart, each on a memory
-  // page of its own, where no fetching ahead by the processor follows them:
-  // the lines under the whole text are asked for before its first glyph is
-  // blended, so that their loads overlap instead of following one another.
-  // A text over more than kFetchedRows rows or kFetchedWidth pixels is left
-  // to the loads.
-  constexpr int64_t kFetchedRows = 64, kFetchedWidth = 256;
+  // The lines under the whole text are asked for before its first glyph is blended.
   int64_t bx0 = r + 1, bx1 = l - 1, by0 = b + 1, by1 = t - 1;
   for (const TPlaced& p : Glyphs) {
     const TGlyph& g = fGlyphs[p.Glyph];
@@ -255,18 +272,7 @@ void TStore::Blend(const TImagePixels& Pixels, const QRect& Area, int64_t X, int
     by0 = std::min(by0, Y + p.Y);
     by1 = std::max(by1, Y + p.Y + g.H - 1);
   }
-  bx0 = std::max(bx0, l);
-  bx1 = std::min(bx1, r);
-  by0 = std::max(by0, t);
-  by1 = std::min(by1, b);
-  if (bx0 <= bx1 && by0 <= by1 && by1 - by0 < kFetchedRows && bx1 - bx0 < kFetchedWidth)
-    for (int64_t y = by0; y <= by1; ++y) {
-      const char* from = reinterpret_cast<const char*>(&Pixels(bx0, y));
-      const char* to = reinterpret_cast<const char*>(&Pixels(bx1, y));
-      for (const char* at = from; at <= to; at += 64)
-        __builtin_prefetch(at, 1);
-      __builtin_prefetch(to, 1);
-    }
+  FetchRows(Pixels, Area, bx0, by0, bx1, by1);
   for (const TPlaced& p : Glyphs) {
     const TGlyph& g = fGlyphs[p.Glyph];
     const int64_t gx = X + p.X, gy = Y + p.Y;

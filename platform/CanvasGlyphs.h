@@ -91,6 +91,10 @@ class TStore {
   uint64_t fGeneration = 1;
 };
 
+/// Asks for the image lines under [X0, X1] x [Y0, Y1] cut by Area, to be
+/// written soon (nothing when the box is empty or too large to be worth it).
+void FetchRows(const TImagePixels& Pixels, const QRect& Area, int64_t X0, int64_t Y0, int64_t X1, int64_t Y1);
+
 /// The store of this thread (texts are drawn on the thread that paints).
 TStore& Store();
 
