@@ -2260,15 +2260,16 @@ class TLaidOutTexts {
 
  private:
   static constexpr size_t kMaxElements = size_t(1) << 20;
+  // What a text drawn again reads comes first, next to its key.
   struct TEntry {
-    QPainterPath Outline;
-    int Advance = 0;
-    QList<QGlyphRun> Runs;
-    qreal RunsAscent = 0;
-    bool HasOutline = false, HasAdvance = false, HasRuns = false;
+    bool HasRuns = false, HasAdvance = false, HasOutline = false;
     bool PlacedDirect = false;
+    int Advance = 0;
+    qreal RunsAscent = 0;
     uint64_t PlacedGeneration = 0;  // the glyph store's when placed; 0: never
     std::vector<canvas_glyphs::TPlaced> Placed;
+    QList<QGlyphRun> Runs;
+    QPainterPath Outline;
   };
   // What a text is kept under: its font's inputs, spacing and string. A
   // short string's characters are kept beside the numbers as well: texts
@@ -2289,7 +2290,7 @@ class TLaidOutTexts {
     const QString& Text;
     int32_t Height, Width, Extra;
     TFontStyles Style;
-    size_t Hash;
+    uint32_t Hash;
   };
   struct TItem {
     TKey Key;
@@ -2299,15 +2300,17 @@ class TLaidOutTexts {
   // is a free slot). A lookup reads the slots, kept side by side, and only
   // the item whose hash matches: the items lie elsewhere in memory, and
   // strings are hashed once per lookup, never again to find or to grow.
+  // Half a hash and the place fit in eight bytes: the slots of a table of
+  // thousands of texts stay near the processor.
   struct TSlot {
-    size_t Hash = 0;
-    size_t Item = 0;
+    uint32_t Hash = 0;
+    uint32_t Item = 0;
   };
 
   static TKeyView ViewOf(const TFont& From, int32_t Extra, const QString& Text)
   {
     return TKeyView{From.Name, Text, From.Height, From.Width, Extra, From.Style,
-                    qHashMulti(0, From.Name, Text, From.Height, From.Width, Extra, From.Style)};
+                    static_cast<uint32_t>(qHashMulti(0, From.Name, Text, From.Height, From.Width, Extra, From.Style))};
   }
 
   static bool Matches(const TKey& K, const TKeyView& V)
@@ -2365,7 +2368,7 @@ class TLaidOutTexts {
     if (k.Size <= kShortText)
       std::memcpy(k.Short.data(), Key.Text.constData(), static_cast<size_t>(k.Size) * sizeof(char16_t));
     fItems.push_back(TItem{std::move(k), TEntry{}});
-    s = TSlot{Key.Hash, fItems.size()};
+    s = TSlot{Key.Hash, static_cast<uint32_t>(fItems.size())};
     return fItems.back();
   }
 

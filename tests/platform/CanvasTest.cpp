@@ -2261,6 +2261,72 @@ TEST(Canvas, TextExtentsOfPaintedTextsAnswerAsTheFontMeasures)
   }
 }
 
+// Texts alike in length, each in storage of its own, differing in one
+// character (first, inside, last; letters of other widths, a Turkish dotless
+// i), at lengths about the short strings the laid-out texts keep beside
+// their numbers, one drawn after the other: each sets the pixels drawText
+// sets, and measured right after a drawing of it, the other text of the
+// pair, the text in another font and the text itself measure what the font
+// measures.
+TEST(Canvas, TextsAlikeInLengthAreLaidOutEachAsItself)
+{
+  auto made = [](const QString& Text) { return QString(Text.constData(), Text.size()); };
+  auto apart = [&](QString Text, qsizetype At, QChar C) {
+    Text[At] = C;
+    return made(Text);
+  };
+  const QString w15 = QStringLiteral("Boru 12 iiWW%:1"), w16 = w15 + QStringLiteral("i"),
+                w17 = w16 + QStringLiteral("W"), w31 = w16 + w15;
+  ASSERT_EQ(w16.size(), 16);
+  struct Case {
+    QString First, Then;
+  };
+  std::vector<Case> cases = {{QStringLiteral("i"), QStringLiteral("W")},
+                             {QStringLiteral("iW"), QStringLiteral("Wi")},
+                             {QStringLiteral("ab"), QStringLiteral("ab ")},
+                             {QStringLiteral("kilit"), QStringLiteral("k\u0131lit")},
+                             {QStringLiteral("Boru\u009C12"), QStringLiteral("Boru\u009C1W")},
+                             {QStringLiteral("\u00e7\u011f\U0001F600"), QStringLiteral("\u00e7\u011f\U0001F601")}};
+  for (const QString& w : {w15, w16, w17, w31})
+    for (const qsizetype at : {qsizetype(0), w.size() / 2, w.size() - 1})
+      cases.push_back({made(w), apart(w, at, w[at] == QLatin1Char('W') ? QLatin1Char('i') : QLatin1Char('W'))});
+  TFont font, other;
+  font.Name = other.Name = QStringLiteral("DejaVu Sans");
+  font.Height = 13;
+  other.Height = 17;
+  for (const Case& c : cases) {
+    Surface s(260, 40);
+    s.Canvas->SetBkMode(true);
+    s.Canvas->SetFont(font);
+    for (const bool first : {true, false}) {
+      const QString& text = first ? c.First : c.Then;
+      const QString& pair = first ? c.Then : c.First;
+      SCOPED_TRACE(testing::Message() << "'" << c.First.toStdString() << "' then '" << c.Then.toStdString()
+                                      << "' at '" << text.toStdString() << "'");
+      QImage expected = s.Image.copy();
+      const QFont qfont = FontToQFont(font, 0);
+      const QFontMetrics fm(qfont);
+      {
+        QPainter p(&expected);
+        p.setFont(qfont);
+        p.setPen(ToQColor(font.Color));
+        p.drawText(QPoint(4, 6 + fm.ascent()), text);
+      }
+      s.Canvas->TextOut(4, 6, text);
+      EXPECT_TRUE(s.Image == expected);
+      EXPECT_EQ(s.Canvas->TextExtent(pair), (TSize{fm.horizontalAdvance(pair), fm.height()}));
+      s.Canvas->TextOut(4, 6, text);
+      s.Canvas->SetFont(other);
+      const QFontMetrics otherFm(FontToQFont(other, 0));
+      EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{otherFm.horizontalAdvance(text), otherFm.height()}));
+      s.Canvas->SetFont(font);
+      s.Canvas->TextOut(4, 6, text);
+      EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
+      s.Image.fill(Qt::white);
+    }
+  }
+}
+
 // Texts on an image set the pixels the painter's own text drawing sets (the
 // canvas sets most glyphs straight into the image): random texts from a
 // pool (so that texts come again, elsewhere), in four faces, heights from 2
