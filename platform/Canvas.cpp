@@ -402,6 +402,8 @@ struct TPainterCanvas::Impl {
   // pixels, with a curved piece) straight into the image; false when it may
   // not (then nothing is set).
   bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path);
+  // The same for the N elements E of such a path.
+  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E, int N);
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -624,6 +626,27 @@ struct TPainterCanvas::Impl {
   // The ellipse an open path takes last (Ellipse): a path of an ellipse
   // made by addEllipse, kept so that the next one only moves its points.
   QPainterPath EllipsePath;
+  // What the open path holds back (fPathHeld), taken into an empty path
+  // without a transform: the ellipse Ellipse took (its box), or the cubic
+  // pieces PolyBezier took (their points). An arc's or circle's path is
+  // stroked straight into the image from its elements, and a circle's
+  // region owed as the box (see HeldEllipse): built, the path would only
+  // be read back.
+  enum class THeld : uint8_t { Ellipse, Pieces } Held = THeld::Ellipse;
+  QRectF HeldBox;
+  std::vector<TPoint> HeldPoints;
+  std::vector<QPainterPath::Element> HeldElements;
+  // The elements of the held path, as the path built holds them.
+  const QPainterPath::Element* HeldPath(int& N);
+  // Whether the canvas is a painter canvas and no derived one (-1: not
+  // asked yet): only then is a path held back.
+  int8_t OwnCanvas = -1;
+  bool Holds(const TPainterCanvas& Canvas)
+  {
+    if (OwnCanvas < 0)
+      OwnCanvas = typeid(Canvas) == typeid(TPainterCanvas) ? 1 : 0;
+    return OwnCanvas == 1 && Identity;
+  }
 
   // Path, about to take its first element, takes over the kept storage.
   void TakeRoom(QPainterPath& Path)
@@ -1258,11 +1281,27 @@ Qt::FillRule RuleOf(TRegionFill Mode)
 }
 }  // namespace
 
+namespace {
+// Adds the cubic pieces through Points (3 Pieces + 1 of them) to Path from a
+// move to the first, each point mapped by At.
+template <class TAt>
+void AddPieces(QPainterPath& Path, const TPoint* Points, size_t Pieces, TAt&& At)
+{
+  Path.moveTo(At(Points[0]));
+  for (size_t k = 0; k < Pieces; ++k) {
+    const TPoint* p = Points + 3 * k;
+    Path.cubicTo(At(p[1]), At(p[2]), At(p[3]));
+  }
+}
+
+}  // namespace
+
 void TPainterCanvas::MoveTo(int32_t X, int32_t Y)
 {
   fPenPos = TPoint{X, Y};
   d->DashPhase = 0;
   if (fPathOpen) {
+    SettlePath();
     d->TakeRoom(fPath);
     fPath.moveTo(d->Mapped(X, Y));
   }
@@ -1274,6 +1313,7 @@ void TPainterCanvas::LineTo(int32_t X, int32_t Y)
   const TPoint from = fPenPos;
   fPenPos = TPoint{X, Y};
   if (fPathOpen) {
+    SettlePath();
     const QPointF start = d->Mapped(from.X, from.Y);
     if (fPath.elementCount() == 0 || fPath.currentPosition() != start) {
       d->TakeRoom(fPath);
@@ -1304,6 +1344,7 @@ void TPainterCanvas::Polyline(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
+    SettlePath();
     d->TakeRoom(fPath);
     fPath.moveTo(d->Mapped(Points[0].X, Points[0].Y));
     for (size_t i = 1; i < Count; ++i)
@@ -1327,6 +1368,7 @@ void TPainterCanvas::Polygon(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 2)
     return;
   if (fPathOpen) {
+    SettlePath();
     d->TakeRoom(fPath);
     fPath.moveTo(d->Mapped(Points[0].X, Points[0].Y));
     for (size_t i = 1; i < Count; ++i)
@@ -1347,17 +1389,22 @@ void TPainterCanvas::PolyBezier(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 4)
     return;
   const size_t pieces = (Count - 1) / 3;
+  SettlePath();
+  // Taken into an empty path without a transform, the pieces are held back
+  // as their points until the path is read.
+  if (fPathOpen && fPath.elementCount() == 0 && d->Holds(*this)) {
+    d->HeldPoints.assign(Points, Points + 3 * pieces + 1);
+    d->Held = Impl::THeld::Pieces;
+    fPathHeld = true;
+    return;
+  }
   // Outside a path the curve is stroked through the painter's transform.
   QPainterPath local;
   QPainterPath* path = fPathOpen ? &fPath : &local;
   const bool mapped = fPathOpen;
-  auto at = [&](const TPoint& P) { return mapped ? d->Mapped(P.X, P.Y) : QPointF(P.X, P.Y); };
   d->TakeRoom(*path);
-  path->moveTo(at(Points[0]));
-  for (size_t k = 0; k < pieces; ++k) {
-    const TPoint* p = Points + 3 * k;
-    path->cubicTo(at(p[1]), at(p[2]), at(p[3]));
-  }
+  AddPieces(*path, Points, pieces,
+            [&](const TPoint& P) { return mapped ? d->Mapped(P.X, P.Y) : QPointF(P.X, P.Y); });
   if (fPathOpen)
     return;
   if (!d->Nop) {
@@ -1373,6 +1420,7 @@ void TPainterCanvas::PolyBezierTo(const TPoint* Points, size_t Count)
   if (Points == nullptr || Count < 3)
     return;
   const size_t pieces = Count / 3;
+  SettlePath();
   // Outside a path the curve is stroked through the painter's transform.
   QPainterPath local;
   QPainterPath* path = fPathOpen ? &fPath : &local;
@@ -1414,6 +1462,7 @@ void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     }
   }
   if (fPathOpen) {
+    SettlePath();
     QPainterPath r;
     r.addRect(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
     fPath.addPath(d->Map.map(r));
@@ -1541,7 +1590,9 @@ constexpr int kEllipseElements = 13;
 // right side four quarter pieces, down first, each control point at the
 // circle constant times the half side from its end, computed as the painter's
 // path computes them so that every coordinate is the same to the bit.
-void PlaceEllipse(QPainterPath& Path, const QRectF& Box)
+// The elements themselves into At (kEllipseElements of them): the start,
+// then each piece's two control points and end.
+void EllipseElements(const QRectF& Box, QPainterPath::Element* At)
 {
   constexpr double k = 0.5522847498;
   const double x = Box.x(), y = Box.y(), w = Box.width(), h = Box.height();
@@ -1551,7 +1602,32 @@ void PlaceEllipse(QPainterPath& Path, const QRectF& Box)
       {x, y + h2 + h2k},     {x, y + h2},           {x, y + h2 - h2k},     {x + w2 - w2k, y}, {x + w2, y},
       {x + w2 + w2k, y},     {x + w, y + h2 - h2k}, {x + w, y + h2}};
   for (int i = 0; i < kEllipseElements; ++i)
-    Path.setElementPositionAt(i, at[i][0], at[i][1]);
+    At[i] = QPainterPath::Element{at[i][0], at[i][1],
+                                  i == 0           ? QPainterPath::MoveToElement
+                                  : (i - 1) % 3 == 0 ? QPainterPath::CurveToElement
+                                                     : QPainterPath::CurveToDataElement};
+}
+
+void PlaceEllipse(QPainterPath& Path, const QRectF& Box)
+{
+  QPainterPath::Element at[kEllipseElements];
+  EllipseElements(Box, at);
+  for (int i = 0; i < kEllipseElements; ++i)
+    Path.setElementPositionAt(i, at[i].x, at[i].y);
+}
+
+// Adds the ellipse of Box (not empty) to Path as an open path takes it:
+// Kept (empty or one ellipse's path) is given Box's points, mapped by Map
+// unless it is null, and added.
+void AddEllipse(QPainterPath& Path, QPainterPath& Kept, const QRectF& Box, const QTransform* Map)
+{
+  if (Kept.elementCount() == kEllipseElements) {
+    PlaceEllipse(Kept, Box);
+  } else {
+    Kept = QPainterPath();
+    Kept.addEllipse(Box);
+  }
+  Path.addPath(Map ? Map->map(Kept) : Kept);
 }
 }  // namespace
 
@@ -1566,15 +1642,16 @@ void TPainterCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     // Every ellipse's path holds the same elements but for their points
     // (all that addPath reads): the kept one is given this box's (as
     // addEllipse places them, proved bit for bit against it), without
-    // building a path again. It is empty or one ellipse's path.
-    QPainterPath& e = d->EllipsePath;
-    if (e.elementCount() == kEllipseElements) {
-      PlaceEllipse(e, box);
-    } else {
-      e = QPainterPath();
-      e.addEllipse(box);
+    // building a path again. Taken into an empty path without a transform,
+    // the ellipse is held back as its box until the path is read.
+    SettlePath();
+    if (fPath.elementCount() == 0 && d->Holds(*this)) {
+      d->HeldBox = box;
+      d->Held = Impl::THeld::Ellipse;
+      fPathHeld = true;
+      return;
     }
-    fPath.addPath(d->Identity ? e : d->Map.map(e));
+    AddEllipse(fPath, d->EllipsePath, box, d->Identity ? nullptr : &d->Map);
     return;
   }
   if (d->Nop || X2 <= X1 || Y2 <= Y1)
@@ -1706,6 +1783,7 @@ void TPainterCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
 
 void TPainterCanvas::BeginPath()
 {
+  DropHeldPath();
   fPath = QPainterPath();
   fPathOpen = true;
 }
@@ -1717,14 +1795,75 @@ void TPainterCanvas::EndPath()
 
 void TPainterCanvas::CloseFigure()
 {
-  if (fPathOpen)
+  if (fPathOpen) {
+    SettlePath();
     fPath.closeSubpath();
+  }
 }
 
 void TPainterCanvas::AbortPath()
 {
   fPathOpen = false;
+  DropHeldPath();
   fPath = QPainterPath();
+}
+
+void TPainterCanvas::PutHeldPath()
+{
+  fPathHeld = false;
+  if (d->Held == Impl::THeld::Ellipse) {
+    AddEllipse(fPath, d->EllipsePath, d->HeldBox, nullptr);
+    return;
+  }
+  d->TakeRoom(fPath);
+  AddPieces(fPath, d->HeldPoints.data(), d->HeldPoints.size() / 3,
+            [](const TPoint& P) { return QPointF(P.X, P.Y); });
+}
+
+void TPainterCanvas::DropHeldPath() { fPathHeld = false; }
+
+const QPainterPath::Element* TPainterCanvas::Impl::HeldPath(int& N)
+{
+  std::vector<QPainterPath::Element>& e = HeldElements;
+  e.clear();
+  if (Held == THeld::Ellipse) {
+    e.resize(kEllipseElements);
+    EllipseElements(HeldBox, e.data());
+  } else {
+    // As the path takes them: a move to the first point, then each piece
+    // but one whose points all lie where the path stands (cubicTo leaves
+    // that out; whole pixels are equal only when they are the same).
+    const TPoint* p = HeldPoints.data();
+    e.push_back({double(p[0].X), double(p[0].Y), QPainterPath::MoveToElement});
+    TPoint last = p[0];
+    for (size_t k = 0; k + 3 < HeldPoints.size(); k += 3) {
+      const TPoint &c1 = p[k + 1], &c2 = p[k + 2], &to = p[k + 3];
+      if (c1 == last && c2 == last && to == last)
+        continue;
+      e.push_back({double(c1.X), double(c1.Y), QPainterPath::CurveToElement});
+      e.push_back({double(c2.X), double(c2.Y), QPainterPath::CurveToDataElement});
+      e.push_back({double(to.X), double(to.Y), QPainterPath::CurveToDataElement});
+      last = to;
+    }
+  }
+  N = static_cast<int>(e.size());
+  return e.data();
+}
+
+bool TPainterCanvas::HeldEllipse(QRectF& Box) const
+{
+  if (!fPathHeld || d->Held != Impl::THeld::Ellipse)
+    return false;
+  Box = d->HeldBox;
+  return true;
+}
+
+QPainterPath TPainterCanvas::EllipseOutline(const QRectF& Box)
+{
+  thread_local QPainterPath kept;
+  QPainterPath path;
+  AddEllipse(path, kept, Box, nullptr);
+  return path;
 }
 
 namespace {
@@ -1911,6 +2050,21 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
   return canvas_curve::Stroke(Path, target);
 }
 
+bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E,
+                                       int N)
+{
+  QRect area;
+  if (!StrokeArea(Rop, HasClip, Clip, true, area))
+    return false;
+  canvas_curve::TTarget target;
+  target.Pixels = AreaPixels;
+  target.Width = Image->width();
+  target.Height = Image->height();
+  target.Area = area;
+  target.Pixel = PenRgb | 0xFF000000u;
+  return canvas_curve::Stroke(E, N, target);
+}
+
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
 {
   // The canvas is left as BeginPath, MoveTo, LineTo and EndPath leave it,
@@ -1919,6 +2073,7 @@ void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
   // StrokePath) is stroked so without the path; any other, and a closed run
   // the painter strokes, is stroked from the path they make.
   NoteDrawing(this);
+  DropHeldPath();
   fPath = QPainterPath();
   fPenPos = Points[Count - 1];
   d->DashPhase = 0;
@@ -1945,6 +2100,19 @@ void TPainterCanvas::StrokePath()
   NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
+  // A path held back is set straight into the image from its elements
+  // where the path built would be (below), without building it.
+  if (fPathHeld) {
+    int n = 0;
+    if (!d->Nop && d->ThinPen && d->Dash == nullptr) {
+      const QPainterPath::Element* e = d->HeldPath(n);
+      if (d->CurveDirect(fRop2, fHasClip, fClip, e, n)) {
+        DropHeldPath();
+        return;
+      }
+    }
+    PutHeldPath();
+  }
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   if (!d->Nop && !path.isEmpty()) {
@@ -1980,6 +2148,7 @@ void TPainterCanvas::FillPath()
   NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
+  SettlePath();
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   if (!d->Nop && !path.isEmpty()) {
@@ -1996,6 +2165,7 @@ void TPainterCanvas::StrokeAndFillPath()
   NoteDrawing(this, fPathOpen);
   if (fPathOpen)
     return;
+  SettlePath();
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   if (!d->Nop && !path.isEmpty()) {
@@ -2013,6 +2183,7 @@ TRegion TPainterCanvas::PathToRegion()
 {
   if (fPathOpen)
     return TRegion();
+  SettlePath();
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   path.setFillRule(RuleOf(fFillMode));
@@ -2025,6 +2196,7 @@ void TPainterCanvas::SelectClipPath(TRegionCombine Mode)
 {
   if (fPathOpen)
     return;
+  SettlePath();
   QPainterPath path = std::move(fPath);
   fPath = QPainterPath();
   path.setFillRule(RuleOf(fFillMode));
@@ -2521,6 +2693,7 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   if (fFont.Escapement != 0)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
+    SettlePath();
     const TTextGlyphs glyphs{fFont, fCharExtra, font, ascent, Text, local * d->Map};
     if (!TTextPathCapture::SetAside(*this, fPath, glyphs))
       fPath.addPath(glyphs.Map.map(glyphs.Outline()));

@@ -219,7 +219,16 @@ public:
   /// The closed path as a region (under the fill mode); uses up the path.
   virtual TRegion PathToRegion() = 0;
   /// The closed path in device pixels (not used up).
-  const QPainterPath& GetPath() const { return fPath; }
+  const QPainterPath& GetPath() const
+  {
+    if (fPathHeld)
+      const_cast<TCanvas*>(this)->PutHeldPath();
+    return fPath;
+  }
+  /// The path holds one ellipse and nothing else, not built yet (a painter
+  /// canvas holds it back until the path is read, see TPainterCanvas::Ellipse):
+  /// its box, the path being TPainterCanvas::EllipseOutline of it.
+  virtual bool HeldEllipse(QRectF&) const { return false; }
 
   // --- clipping ------------------------------------------------------------------------
   /// The region becomes the clip region; nullptr removes clipping.
@@ -292,6 +301,9 @@ protected:
   TPoint fPenPos;
   bool fPathOpen = false;
   QPainterPath fPath;
+  // Part of the path is held back by the canvas: PutHeldPath puts it into fPath.
+  bool fPathHeld = false;
+  virtual void PutHeldPath() {}
   bool fHasClip = false;
   TRegion fClip;
   TCanvasTransform fTransform;
@@ -378,7 +390,21 @@ public:
   /// transform, an open path, a handed-out painter or the image changes.
   bool GripPixels(TGripPixels& Out);
 
+  bool HeldEllipse(QRectF& Box) const override;
+  /// The path BeginPath and Ellipse with the box Box (normalised, not empty)
+  /// leave open without a world transform, under the odd-even rule.
+  static QPainterPath EllipseOutline(const QRectF& Box);
+
 private:
+  void PutHeldPath() override;
+  // A path held back goes into fPath before it is read or added to.
+  void SettlePath()
+  {
+    if (fPathHeld)
+      PutHeldPath();
+  }
+  // Forgets a path held back (the path is emptied).
+  void DropHeldPath();
   // The state changes themselves, shared by the public calls and RestoreDC
   // (so that restoring is not mistaken for new calls by a derived canvas).
   void ApplyPen(const TCanvasPen& Pen);

@@ -127,17 +127,24 @@ void TWalker::Path(const QPainterPath::Element* E, int n)
 
 bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
 {
-  // The elements read once. Within 1e290 a halved piece's sums stay finite,
-  // and so does the slope a cut at the band's edge divides by: two ends on
-  // either side of -1 lie at least about 2.2e-16 apart, so the slope stays
-  // below about 9e305.
+  // The elements read once.
   thread_local std::vector<QPainterPath::Element> elements;
   const int n = Path.elementCount();
   elements.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    elements[static_cast<size_t>(i)] = Path.elementAt(i);
+  return Stroke(elements.data(), n, Target);
+}
+
+bool canvas_curve::Stroke(const QPainterPath::Element* E, int N, const TTarget& Target)
+{
+  // Within 1e290 a halved piece's sums stay finite, and so does the slope a
+  // cut at the band's edge divides by: two ends on either side of -1 lie at
+  // least about 2.2e-16 apart, so the slope stays below about 9e305.
   bool curved = false;
   double left = 0, top = 0, right = 0, bottom = 0;
-  for (int i = 0; i < n; ++i) {
-    const QPainterPath::Element& e = elements[static_cast<size_t>(i)] = Path.elementAt(i);
+  for (int i = 0; i < N; ++i) {
+    const QPainterPath::Element& e = E[i];
     if (!(std::fabs(e.x) <= 1e290) || !(std::fabs(e.y) <= 1e290))
       return false;
     curved = curved || e.type == QPainterPath::CurveToElement;
@@ -155,6 +162,6 @@ bool canvas_curve::Stroke(const QPainterPath& Path, const TTarget& Target)
   const QRect& a = Target.Area;
   const bool inside = left >= a.left() + 2 && top >= a.top() + 2 && right <= a.right() - 2 && bottom <= a.bottom() - 2;
   TWalker walker(Target, inside);
-  walker.Path(elements.data(), n);
+  walker.Path(E, N);
   return true;
 }

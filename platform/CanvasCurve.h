@@ -33,5 +33,7 @@ struct TTarget {
 /// curved piece and every coordinate is finite and within 1e290; false (and
 /// nothing set) otherwise.
 bool Stroke(const QPainterPath& Path, const TTarget& Target);
+/// The same for the N elements E of a path, as QPainterPath holds them.
+bool Stroke(const QPainterPath::Element* E, int N, const TTarget& Target);
 
 }  // namespace canvas_curve

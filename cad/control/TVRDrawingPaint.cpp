@@ -57,9 +57,22 @@ struct TKept {
   // A text's glyphs stand for Path until it is asked for: a view's texts
   // would otherwise each hold a copy of their glyphs from paint to paint.
   std::optional<TTextGlyphs> Glyphs;
+  // A circle's path, held back by the canvas as one ellipse, stands for Path
+  // as its box (TCanvas::HeldEllipse) until it is asked for.
+  std::optional<QRectF> Ellipse;
   Qt::FillRule Rule = Qt::OddEvenFill;
 
-  QPainterPath Made() const { return Glyphs ? Glyphs->Path(Rule) : Path; }
+  QPainterPath Made() const
+  {
+    if (Glyphs)
+      return Glyphs->Path(Rule);
+    if (Ellipse) {
+      QPainterPath path = TPainterCanvas::EllipseOutline(*Ellipse);
+      path.setFillRule(Rule);
+      return path;
+    }
+    return Path;
+  }
 };
 
 struct TState;
@@ -218,8 +231,11 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
   // An open path makes no region.
   if (canvas && !canvas->PathOpen()) {
     kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    QRectF box;
     if (Glyphs) {
       kept.Glyphs.emplace(std::move(*Glyphs));
+    } else if (canvas->HeldEllipse(box)) {
+      kept.Ellipse = box;
     } else {
       kept.Path = canvas->GetPath();
       kept.Path.setFillRule(kept.Rule);
