@@ -12,6 +12,7 @@
 #include <optional>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 
 #include "cad/control/FigureWalk.h"
 #include "cad/control/PaintedOutlines.h"
@@ -55,19 +56,18 @@ struct TKept {
   const TVRDrawing* Drawing = nullptr;
   QPainterPath Path;  // with the fill rule the region is made under
   // A text's glyphs stand for Path until it is asked for: a view's texts
-  // would otherwise each hold a copy of their glyphs from paint to paint.
-  std::optional<TTextGlyphs> Glyphs;
-  // A circle's path, held back by the canvas as one ellipse, stands for Path
-  // as its box (TCanvas::HeldEllipse) until it is asked for.
-  std::optional<QRectF> Ellipse;
+  // would otherwise each hold a copy of their glyphs from paint to paint. A
+  // circle's path, held back by the canvas as one ellipse, stands as its box
+  // (TCanvas::HeldEllipse), in the same room.
+  std::variant<std::monostate, TTextGlyphs, QRectF> Stands;
   Qt::FillRule Rule = Qt::OddEvenFill;
 
   QPainterPath Made() const
   {
-    if (Glyphs)
-      return Glyphs->Path(Rule);
-    if (Ellipse) {
-      QPainterPath path = TPainterCanvas::EllipseOutline(*Ellipse);
+    if (const auto* glyphs = std::get_if<TTextGlyphs>(&Stands))
+      return glyphs->Path(Rule);
+    if (const auto* box = std::get_if<QRectF>(&Stands)) {
+      QPainterPath path = TPainterCanvas::EllipseOutline(*box);
       path.setFillRule(Rule);
       return path;
     }
@@ -233,9 +233,9 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
     kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
     QRectF box;
     if (Glyphs) {
-      kept.Glyphs.emplace(std::move(*Glyphs));
+      kept.Stands.emplace<TTextGlyphs>(std::move(*Glyphs));
     } else if (canvas->HeldEllipse(box)) {
-      kept.Ellipse = box;
+      kept.Stands.emplace<QRectF>(box);
     } else {
       kept.Path = canvas->GetPath();
       kept.Path.setFillRule(kept.Rule);
