@@ -2163,10 +2163,11 @@ TEST(Canvas, PathsOneAfterAnotherOnOneCanvasAreThoseOfFreshCanvases)
   EXPECT_EQ(kept, fresh);
 }
 
-// An ellipse taken into an empty path is held back as its box until the path
-// is read, added to or used up: whatever follows, the canvas leaves the
-// pixels, paths and regions of a derived canvas, which builds every path at
-// once; a held ellipse answers its box, whose outline is the path built.
+// An ellipse or a run of cubic pieces taken into an empty path is held back
+// until the path is read, added to or used up: whatever follows, the canvas
+// leaves the pixels, paths and regions of a derived canvas, which builds
+// every path at once; a held ellipse answers its box, whose outline is the
+// path built.
 TEST(Canvas, EllipsesHeldBackInAPathLeaveWhatTheBuiltPathLeaves)
 {
   struct TBuilt : TPainterCanvas {
@@ -2177,51 +2178,86 @@ TEST(Canvas, EllipsesHeldBackInAPathLeaveWhatTheBuiltPathLeaves)
   const TPoint curve[4] = {{5, 5}, {50, 0}, {0, 45}, {58, 44}};
   struct Case {
     const char* Name;
-    std::vector<TStep> After;  // after BeginPath and the ellipse
+    std::vector<TStep> After;  // after BeginPath and the ellipse or pieces
     bool Held;                 // the ellipse is held when the steps are done
   };
   const Case cases[] = {
       {"stroked", {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }}, false},
       {"filled", {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.FillPath(); }}, false},
-      {"stroked and filled", {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokeAndFillPath(); }}, false},
-      {"closed, stroked", {[](TCanvas& c) { c.CloseFigure(); }, [](TCanvas& c) { c.EndPath(); },
-                           [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a second ellipse", {[](TCanvas& c) { c.Ellipse(20, 10, 41, 30); }, [](TCanvas& c) { c.EndPath(); },
-                            [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a line on", {[](TCanvas& c) { c.LineTo(50, 20); }, [](TCanvas& c) { c.EndPath(); },
-                     [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a move and a line", {[](TCanvas& c) { c.MoveTo(2, 2); }, [](TCanvas& c) { c.LineTo(40, 30); },
-                             [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a box", {[](TCanvas& c) { c.Rectangle(10, 12, 44, 30); }, [](TCanvas& c) { c.EndPath(); },
-                 [](TCanvas& c) { c.StrokeAndFillPath(); }}, false},
-      {"a polyline", {[&](TCanvas& c) { c.Polyline(run, 3); }, [](TCanvas& c) { c.EndPath(); },
-                      [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a polygon", {[&](TCanvas& c) { c.Polygon(run, 3); }, [](TCanvas& c) { c.EndPath(); },
-                     [](TCanvas& c) { c.FillPath(); }}, false},
-      {"curves", {[&](TCanvas& c) { c.PolyBezier(curve, 4); }, [&](TCanvas& c) { c.PolyBezierTo(curve + 1, 3); },
-                  [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a text", {[](TCanvas& c) { c.TextOut(4, 4, QStringLiteral("Ag")); }, [](TCanvas& c) { c.EndPath(); },
-                  [](TCanvas& c) { c.FillPath(); }}, false},
-      {"read, stroked", {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { (void)c.GetPath(); },
-                         [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"made a region", {[](TCanvas& c) { c.EndPath(); },
-                         [](TCanvas& c) {
-                           const TRegion r = c.PathToRegion();
-                           c.FillRegion(r);
-                         }}, false},
-      {"made a clip", {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.SelectClipPath(rcCopy); },
-                       [](TCanvas& c) { c.FillRect(TRect{0, 0, 64, 48}); }}, false},
+      {"stroked and filled",
+       {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokeAndFillPath(); }},
+       false},
+      {"closed, stroked",
+       {[](TCanvas& c) { c.CloseFigure(); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a second ellipse",
+       {[](TCanvas& c) { c.Ellipse(20, 10, 41, 30); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a line on",
+       {[](TCanvas& c) { c.LineTo(50, 20); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a move and a line",
+       {[](TCanvas& c) { c.MoveTo(2, 2); }, [](TCanvas& c) { c.LineTo(40, 30); },
+        [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a box",
+       {[](TCanvas& c) { c.Rectangle(10, 12, 44, 30); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.StrokeAndFillPath(); }},
+       false},
+      {"a polyline",
+       {[&](TCanvas& c) { c.Polyline(run, 3); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a polygon",
+       {[&](TCanvas& c) { c.Polygon(run, 3); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.FillPath(); }},
+       false},
+      {"curves",
+       {[&](TCanvas& c) { c.PolyBezier(curve, 4); }, [&](TCanvas& c) { c.PolyBezierTo(curve + 1, 3); },
+        [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"a text",
+       {[](TCanvas& c) { c.TextOut(4, 4, QStringLiteral("Ag")); }, [](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) { c.FillPath(); }},
+       false},
+      {"read, stroked",
+       {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { (void)c.GetPath(); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"made a region",
+       {[](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) {
+          const TRegion r = c.PathToRegion();
+          c.FillRegion(r);
+        }},
+       false},
+      {"made a clip",
+       {[](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.SelectClipPath(rcCopy); },
+        [](TCanvas& c) {
+          c.FillRect(TRect{0, 0, 64, 48});
+        }},
+       false},
       {"left closed", {[](TCanvas& c) { c.EndPath(); }}, true},
       {"left open", {}, true},
-      {"begun again", {[](TCanvas& c) { c.BeginPath(); }, [](TCanvas& c) { c.LineTo(30, 40); },
-                       [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }}, false},
+      {"begun again",
+       {[](TCanvas& c) { c.BeginPath(); }, [](TCanvas& c) { c.LineTo(30, 40); },
+        [](TCanvas& c) { c.EndPath(); }, [](TCanvas& c) { c.StrokePath(); }},
+       false},
       {"aborted", {[](TCanvas& c) { c.AbortPath(); }, [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"a run stroked after", {[](TCanvas& c) { c.EndPath(); },
-                               [&](TCanvas& c) { canvas_line::Stroke(c, run, 3); },
-                               [](TCanvas& c) { c.StrokePath(); }}, false},
-      {"moved, then stroked", {[](TCanvas& c) { c.EndPath(); },
-                               [](TCanvas& c) { c.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, 2}); },
-                               [](TCanvas& c) { c.StrokePath(); }}, false},
+      {"a run stroked after",
+       {[](TCanvas& c) { c.EndPath(); }, [&](TCanvas& c) { canvas_line::Stroke(c, run, 3); },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
+      {"moved, then stroked",
+       {[](TCanvas& c) { c.EndPath(); },
+        [](TCanvas& c) {
+          c.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, 2});
+        },
+        [](TCanvas& c) { c.StrokePath(); }},
+       false},
   };
   TRegion twoBoxes = TRegion::Rect(4, 4, 30, 40);
   twoBoxes.CombineWith(TRegion::Rect(34, 10, 60, 44), rcOr);
@@ -2240,58 +2276,71 @@ TEST(Canvas, EllipsesHeldBackInAPathLeaveWhatTheBuiltPathLeaves)
       {"dashed", [](TCanvas& c) { c.SetPen(Pen(0x2050A0, 1, psDash)); }, true},
       {"wide", [](TCanvas& c) { c.SetPen(Pen(0x2050A0, 3, psSolid, true)); }, true},
       {"winding", [](TCanvas& c) { c.SetPolyFillMode(rfWinding); }, true},
-      {"moved", [](TCanvas& c) { c.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, -2}); }, false},
+      {"moved",
+       [](TCanvas& c) {
+         c.SetWorldTransform(TCanvasTransform{1, 0, 0, 1, 3, -2});
+       },
+       false},
   };
   // Boxes inside, over the edges, thin, of no width or no height, and one of no size (nothing taken).
   const TRect boxes[] = {{8, 6, 51, 37}, {-9, -4, 20, 15}, {40, 30, 80, 70}, {10, 10, 13, 12},
-                         {5, 20, 5, 30},  {5, 20, 30, 20}, {7, 7, 7, 7},     {30, 2, 31, 46}};
+                         {5, 20, 5, 30}, {5, 20, 30, 20},  {7, 7, 7, 7},     {30, 2, 31, 46}};
   for (const State& st : states) {
     for (const TRect& b : boxes) {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << st.Name << ", " << c.Name << ", box " << b.Left << " " << b.Top << " "
-                                        << b.Right << " " << b.Bottom);
-        QImage plainImage(64, 48, QImage::Format_RGB32), builtImage(64, 48, QImage::Format_RGB32);
-        plainImage.fill(Qt::white);
-        builtImage.fill(Qt::white);
-        TPainterCanvas plain(&plainImage);
-        TBuilt built(&builtImage);
-        TCanvas* both[2] = {&plain, &built};
-        for (TCanvas* canvas : both) {
-          canvas->SetPen(Pen(0x2050A0));
-          canvas->SetBrush(TCanvasBrush{0x40C080, bsSolid, {}});
-          st.Set(*canvas);
-          canvas->BeginPath();
-          canvas->Ellipse(b.Left, b.Top, b.Right, b.Bottom);
-          for (const TStep& step : c.After)
-            step(*canvas);
+      // Pieces over the box's corners, one of them with every point where the path stands.
+      const TPoint pieces[10] = {{b.Left, b.Top},        {b.Right, b.Top},    {b.Left, b.Bottom},
+                                 {b.Right, b.Bottom},    {b.Right, b.Bottom}, {b.Right, b.Bottom},
+                                 {b.Right, b.Bottom},    {b.Left, b.Bottom},  {b.Right, b.Top},
+                                 {b.Left + 3, b.Top + 1}};
+      for (const bool ellipse : {true, false}) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(testing::Message()
+                       << st.Name << ", " << c.Name << (ellipse ? ", ellipse" : ", pieces") << ", box "
+                       << b.Left << " " << b.Top << " " << b.Right << " " << b.Bottom);
+          QImage plainImage(64, 48, QImage::Format_RGB32), builtImage(64, 48, QImage::Format_RGB32);
+          plainImage.fill(Qt::white);
+          builtImage.fill(Qt::white);
+          TPainterCanvas plain(&plainImage);
+          TBuilt built(&builtImage);
+          TCanvas* both[2] = {&plain, &built};
+          for (TCanvas* canvas : both) {
+            canvas->SetPen(Pen(0x2050A0));
+            canvas->SetBrush(TCanvasBrush{0x40C080, bsSolid, {}});
+            st.Set(*canvas);
+            canvas->BeginPath();
+            if (ellipse)
+              canvas->Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+            else
+              canvas->PolyBezier(pieces, 10);
+            for (const TStep& step : c.After) step(*canvas);
+          }
+          QRectF held;
+          const bool empty = b.Left == b.Right && b.Top == b.Bottom;
+          EXPECT_FALSE(built.HeldEllipse(held));
+          ASSERT_EQ(plain.HeldEllipse(held), ellipse && c.Held && st.Holds && !empty);
+          if (plain.HeldEllipse(held)) {
+            EXPECT_EQ(held, QRectF(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top));
+            EXPECT_TRUE(SamePath(TPainterCanvas::EllipseOutline(held), built.GetPath()));
+          }
+          EXPECT_TRUE(SamePath(plain.GetPath(), built.GetPath()));
+          // The closed path made a region; a clip of the ellipse filled in.
+          std::optional<TRegion> regions[2];
+          for (int k = 0; k < 2; ++k) {
+            TCanvas& canvas = *both[k];
+            if (canvas.PathOpen()) continue;
+            regions[k] = canvas.PathToRegion();
+            canvas.BeginPath();
+            canvas.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+            canvas.EndPath();
+            canvas.SelectClipPath(rcAnd);
+            canvas.FillRect(TRect{0, 0, 64, 48});
+          }
+          ASSERT_EQ(regions[0].has_value(), regions[1].has_value());
+          if (regions[0]) {
+            EXPECT_EQ(regions[0]->ToQRegion(), regions[1]->ToQRegion());
+          }
+          EXPECT_EQ(plainImage, builtImage);
         }
-        QRectF held;
-        const bool empty = b.Left == b.Right && b.Top == b.Bottom;
-        EXPECT_FALSE(built.HeldEllipse(held));
-        ASSERT_EQ(plain.HeldEllipse(held), c.Held && st.Holds && !empty);
-        if (plain.HeldEllipse(held)) {
-          EXPECT_EQ(held, QRectF(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top));
-          EXPECT_TRUE(SamePath(TPainterCanvas::EllipseOutline(held), built.GetPath()));
-        }
-        EXPECT_TRUE(SamePath(plain.GetPath(), built.GetPath()));
-        // The closed path made a region; a clip of the ellipse filled in.
-        std::optional<TRegion> regions[2];
-        for (int k = 0; k < 2; ++k) {
-          TCanvas& canvas = *both[k];
-          if (canvas.PathOpen())
-            continue;
-          regions[k] = canvas.PathToRegion();
-          canvas.BeginPath();
-          canvas.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
-          canvas.EndPath();
-          canvas.SelectClipPath(rcAnd);
-          canvas.FillRect(TRect{0, 0, 64, 48});
-        }
-        ASSERT_EQ(regions[0].has_value(), regions[1].has_value());
-        if (regions[0]) {
-          EXPECT_EQ(regions[0]->ToQRegion(), regions[1]->ToQRegion());
-        }
-        EXPECT_EQ(plainImage, builtImage);
       }
     }
   }
