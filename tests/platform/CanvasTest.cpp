@@ -2287,11 +2287,11 @@ TEST(Canvas, EllipsesHeldBackInAPathLeaveWhatTheBuiltPathLeaves)
                          {5, 20, 5, 30}, {5, 20, 30, 20},  {7, 7, 7, 7},     {30, 2, 31, 46}};
   for (const State& st : states) {
     for (const TRect& b : boxes) {
-      // Pieces over the box's corners, one of them with every point where the path stands.
-      const TPoint pieces[10] = {{b.Left, b.Top},        {b.Right, b.Top},    {b.Left, b.Bottom},
-                                 {b.Right, b.Bottom},    {b.Right, b.Bottom}, {b.Right, b.Bottom},
-                                 {b.Right, b.Bottom},    {b.Left, b.Bottom},  {b.Right, b.Top},
-                                 {b.Left + 3, b.Top + 1}};
+      // Pieces over the box's corners and back to the start, then one with every point where the
+      // path stands (left out, so that the closing piece's control point starts the walk).
+      const TPoint pieces[10] = {{b.Left, b.Top},    {b.Right, b.Top}, {b.Left, b.Bottom}, {b.Right, b.Bottom},
+                                 {b.Left, b.Bottom}, {b.Right, b.Top}, {b.Left, b.Top},    {b.Left, b.Top},
+                                 {b.Left, b.Top},    {b.Left, b.Top}};
       for (const bool ellipse : {true, false}) {
         for (const Case& c : cases) {
           SCOPED_TRACE(testing::Message()
