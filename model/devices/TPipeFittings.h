@@ -31,23 +31,31 @@ public:
   TVane(TPipe* ANet, TPipePath* APath, uint8_t AKind = 0);
   QString ClassName() const override { return QStringLiteral("TVane"); }
 
+  // What the calculation pass reads and writes of a valve (kinds, loads,
+  // unit counts and its marks) shares one cache line after the part's own
+  // members; the rest follows.
   uint8_t Kind = 0;
   uint8_t UnitKindValue = 0;
-  double Size = 0;
   uint8_t DN = 0;
+  bool ArithmeticLoad = false;
+  // Marks of the calculation pass (not stored).
+  bool HasConsumptionVaneBelow = false;
+  bool OnParallelBranch = false;
+  bool IsBuildingMainVane = false;
   double Load = 0;
-  double Height = 0;
-  bool Flanged = false;
+  double ExtraFlow = 0;
+  int32_t UnitCount = 1;
   int32_t SideUnitCount = 4;
   int32_t DomesticFlats = 4;
   int32_t DomesticShops = 0;
-  int32_t UnitCount = 1;
+  int32_t ExtraShops = 0;
+  double Size = 0;
+  double Height = 0;
+  bool Flanged = false;
   bool WithSolenoid = false;
   QString SideInstallationNo;
   QString UnitNumber = QStringLiteral("0");
   QString SubscriberText;
-  double ExtraFlow = 0;
-  int32_t ExtraShops = 0;
   double ExtraLoss = 0;
   bool DrawAsS = false;
   bool Future = false;
@@ -57,12 +65,7 @@ public:
   int32_t SolenoidBrand = 0;
   bool SafetyKKV = false;
   bool ActsAsMain = false;
-  bool ArithmeticLoad = false;
   bool Union = false;
-  // Marks of the calculation pass (not stored).
-  bool HasConsumptionVaneBelow = false;
-  bool OnParallelBranch = false;
-  bool IsBuildingMainVane = false;
 
   void SaveToStream(TStream& Stream, bool WithCommon) override;
   void LoadFromStream(TStream& Stream) override;
@@ -157,8 +160,12 @@ public:
   TCounter(TPipe* ANet, TPipePath* APath, uint8_t ASizeIndex, bool ARotary, bool MakeOutput = true);
   QString ClassName() const override { return QStringLiteral("TCounter"); }
 
+  // What the calculation pass reads of a meter shares one cache line after
+  // the part's own members.
   uint8_t SizeIndex = 0;
   bool NewOutput = false;
+  bool CopperInUnit = false;
+  bool UnitArithmetic = false;
   TPipeKnot* OutputKnot = nullptr;
   /// The segment of the consumption valve that feeds the meter, set by the
   /// numbering (not owned, not stored).
@@ -167,12 +174,10 @@ public:
   QString SameAsText;
   bool Rotary = false;
   QString SubscriberNo;
-  bool CopperInUnit = false;
   QString CustomerName;
   QString SubscriberId;
   bool WeldedInUnit = false;
   QString Installer;
-  bool UnitArithmetic = false;
   bool Modification = false;
   bool Turbine = false;
   QString InstallerNo;

@@ -56,14 +56,17 @@ public:
   static void operator delete(void* P, std::size_t Size) noexcept;
 
   // --- Fields --------------------------------------------------------------------
+  // What the calculation pass's walks read of every part (its class, its
+  // knot and segment) shares the part's first cache line; the drawing's
+  // regions and places follow (docs/recalculation.md).
   TPipe* Pipe = nullptr;
+  TPipeKnot* StartKnot = nullptr;
+  TPipeKnot* EndKnot = nullptr;
+  TPipePath* Path = nullptr;
   /// The segment's two knots at creation (the knots are not owned).
   std::vector<TPipeKnot*> Knots;
   std::optional<TRegion> SymbolRegion;
   std::optional<TRegion> SelectRegion;
-  TPipeKnot* StartKnot = nullptr;
-  TPipeKnot* EndKnot = nullptr;
-  TPipePath* Path = nullptr;
   TNet* Net = nullptr;
   TNetPath* Wall = nullptr;
   TDoublePoint BodyPoint;
