@@ -8,18 +8,48 @@
 
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRTypes.h"
+#include "model/network/TBlockPool.h"
 #include "model/network/TPipe.h"
+
+namespace {
+
+// The ways of a numbering are made in turn (spare ones are taken again
+// first): carved from blocks, on lines of their own, they lie together
+// instead of among the heap's captions and strings. Never destroyed, as the
+// knots' and segments' pools.
+TBlockPool& WayPool()
+{
+  static TBlockPool* const pool = new TBlockPool(sizeof(THatWay));
+  return *pool;
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(THatWay) <= TBlockPool::LineBytes, "a way on one cache line");
+
+} // namespace
+
+void* THatWay::operator new(std::size_t Size)
+{
+  return TBlockPool::Pooling && Size == sizeof(THatWay) ? WayPool().Allocate() : ::operator new(Size);
+}
+
+void THatWay::operator delete(void* P, std::size_t Size) noexcept
+{
+  if (TBlockPool::Pooling && Size == sizeof(THatWay))
+    WayPool().Free(P);
+  else
+    ::operator delete(P);
+}
 
 TWayLines& TWayLines::operator=(const std::vector<int32_t>& Lines)
 {
   if (!fList) {
     fOwn = Lines;
-    fSize = fOwn.size();
+    fSize = static_cast<uint32_t>(fOwn.size());
     return *this;
   }
   fList->Reserve(Lines.size());
-  fBegin = fList->Used;
-  fSize = Lines.size();
+  fBegin = static_cast<uint32_t>(fList->Used);
+  fSize = static_cast<uint32_t>(Lines.size());
   std::copy(Lines.begin(), Lines.end(), fList->Room.begin() + static_cast<ptrdiff_t>(fBegin));
   fList->Used += fSize;
   return *this;
@@ -37,9 +67,9 @@ void TWayLines::PushBackElsewhere(int32_t Line)
   TWayLineList& list = *fList;
   list.Reserve(fSize + 1);
   int32_t* room = list.Room.data();
-  if (fBegin + fSize != list.Used) {
+  if (size_t{fBegin} + fSize != list.Used) {
     std::copy_n(room + fBegin, fSize, room + list.Used);
-    fBegin = list.Used;
+    fBegin = static_cast<uint32_t>(list.Used);
     list.Used += fSize;
   }
   room[list.Used++] = Line;
@@ -59,13 +89,13 @@ void TWayLines::CopyPart(const TWayLines& Other, size_t From, size_t Count)
   if (!fList) {
     fOwn.assign(first, first + Count);
     fBegin = 0;
-    fSize = Count;
+    fSize = static_cast<uint32_t>(Count);
     return;
   }
   // Other's lines are not in this list: no reallocation moves them.
   fList->Reserve(Count);
-  fBegin = fList->Used;
-  fSize = Count;
+  fBegin = static_cast<uint32_t>(fList->Used);
+  fSize = static_cast<uint32_t>(Count);
   std::copy_n(first, Count, fList->Room.data() + fBegin);
   fList->Used += Count;
 }

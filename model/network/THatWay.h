@@ -60,7 +60,7 @@ public:
 
   void push_back(int32_t Line)
   {
-    if (fList && fBegin + fSize == fList->Used && fList->Used < fList->Room.size()) {
+    if (fList && size_t{fBegin} + fSize == fList->Used && fList->Used < fList->Room.size()) {
       fList->Room[fList->Used++] = Line;
       ++fSize;
     } else {
@@ -73,8 +73,8 @@ public:
   void TakePart(const TWayLines& Other, size_t From, size_t Count)
   {
     if (fList && Other.fList == fList) {
-      fBegin = Other.fBegin + From;
-      fSize = Count;
+      fBegin = static_cast<uint32_t>(Other.fBegin + From);
+      fSize = static_cast<uint32_t>(Count);
     } else {
       CopyPart(Other, From, Count);
     }
@@ -95,25 +95,29 @@ private:
   /// The shared list, nullptr when the lines are fOwn (then fBegin is 0).
   TWayLineList* fList = nullptr;
   std::vector<int32_t> fOwn;
-  size_t fBegin = 0;
-  size_t fSize = 0;
+  /// 32 bits each, so that a way fills one cache line: a list of some
+  /// billion lines would need gigabytes first.
+  uint32_t fBegin = 0;
+  uint32_t fSize = 0;
 };
 
-/// One calculation way of the network.
+/// One calculation way of the network: 64 bytes, one cache line.
 class THatWay {
 public:
   /// An empty way of kind 0 of APipe (may be nullptr), both marks clear.
   explicit THatWay(TPipe* APipe = nullptr) : Pipe(APipe) {}
   /// The same with lines that will be a range of LineList (the network's WayLines).
   THatWay(TPipe* APipe, TWayLineList* LineList) : Pipe(APipe), Lines(LineList) {}
+  /// Made from the ways' block pool, each on its own cache line
+  /// (model/network/TBlockPool.h).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   /// For an in-unit way made by splitting, the riser way in front of it.
   THatWay* ParentWay = nullptr;
   TPipe* Pipe = nullptr;
   /// 0 total way, 1 riser way, 2 in-unit way.
   uint8_t Kind = 0;
-  /// Line numbers from the start knot to the consumer.
-  TWayLines Lines;
   /// Some line of the way ends at a side-building consumption valve.
   bool SideBuilding = false;
   /// Marked while splitting: another new way of the same kind starts with all of this one's lines.
@@ -121,6 +125,8 @@ public:
   /// Its place among the ways the numbering has open (TPipe::TLookups::
   /// OpenWays), checked against that list before use; -1 when never opened.
   int32_t OpenSlot = -1;
+  /// Line numbers from the start knot to the consumer.
+  TWayLines Lines;
 
   /// Appends a line; sets SideBuilding when the network finds a
   /// side-building consumption valve on that line.

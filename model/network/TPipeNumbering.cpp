@@ -383,7 +383,7 @@ std::unique_ptr<THatWay> TPipe::TLookups::TakeWay(TPipe& Net)
   // A spare is made afresh in place: every member as a new way has it.
   std::unique_ptr<THatWay> way = std::move(SpareWays.back());
   SpareWays.pop_back();
-  // The spares lie scattered over the heap: the one taken some calls from
+  // The spares lie apart in the ways' blocks: the one taken some calls from
   // now starts loading while the callers work on this one.
   if (SpareWays.size() >= kWayFetchAhead)
     FetchAhead(SpareWays[SpareWays.size() - kWayFetchAhead].get());

@@ -252,3 +252,30 @@ TEST_F(NetworkPlaces, KnotsAndSegmentsMadeInTurnLieSideBySideThroughDeleteUndoAn
     EXPECT_EQ(Written([&](TStream& t) { Net->SaveToStream(t); }).toHex(), c.Record->toHex());
   }
 }
+
+TEST_F(NetworkPlaces, WaysLieOnLinesOfTheirOwnInTurn)
+{
+  if (!TBlockPool::Pooling)
+    GTEST_SKIP() << "under the address sanitizer ways come from the heap";
+  // A header with 40 branches, each a way of its own.
+  Reset();
+  TPipePath* header = To(Root, 10, 0);
+  for (int32_t i = 1; i <= 40; ++i)
+    To(header->Knot2, 10.0 * i, 20);
+  // Again: the second numbering takes the first one's ways again.
+  for (const char* pass : {"first", "again"}) {
+    SCOPED_TRACE(pass);
+    Net->Recalculate(false, false);
+    ASSERT_GE(Net->Ways.size(), 40u);
+    std::vector<uintptr_t> at;
+    for (const auto& w : Net->Ways)
+      at.push_back(reinterpret_cast<uintptr_t>(w.get()));
+    std::sort(at.begin(), at.end());
+    size_t apart = 0;
+    for (size_t i = 0; i < at.size(); ++i) {
+      EXPECT_EQ(at[i] % TBlockPool::LineBytes, 0u) << "a way off a line's start";
+      apart += i > 0 && at[i] - at[i - 1] != TBlockPool::LineBytes;
+    }
+    EXPECT_LE(apart, 1u) << "ways not side by side, one a line";
+  }
+}
