@@ -398,6 +398,9 @@ struct TPainterCanvas::Impl {
     return (Run.size() == 2 && StraightDirect(Rop, HasClip, Clip, Run[0], Run[1])) ||
            RunDirect(Rop, HasClip, Clip, Run.data(), Run.size());
   }
+  // The image area and pen of a curve set straight into the image (false
+  // where it cannot be: StrokeArea's cases).
+  bool CurveTarget(TRop2 Rop, bool HasClip, const TRegion& Clip, canvas_curve::TTarget& Target);
   // Sets the pixels a plain one-pixel pen strokes along Path (device
   // pixels, with a curved piece) straight into the image; false when it may
   // not (then nothing is set).
@@ -2036,33 +2039,30 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   return true;
 }
 
-bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
+bool TPainterCanvas::Impl::CurveTarget(TRop2 Rop, bool HasClip, const TRegion& Clip, canvas_curve::TTarget& Target)
 {
   QRect area;
   if (!StrokeArea(Rop, HasClip, Clip, true, area))
     return false;
+  Target.Pixels = AreaPixels;
+  Target.Width = Image->width();
+  Target.Height = Image->height();
+  Target.Area = area;
+  Target.Pixel = PenRgb | 0xFF000000u;
+  return true;
+}
+
+bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path)
+{
   canvas_curve::TTarget target;
-  target.Pixels = AreaPixels;
-  target.Width = Image->width();
-  target.Height = Image->height();
-  target.Area = area;
-  target.Pixel = PenRgb | 0xFF000000u;
-  return canvas_curve::Stroke(Path, target);
+  return CurveTarget(Rop, HasClip, Clip, target) && canvas_curve::Stroke(Path, target);
 }
 
 bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E,
                                        int N)
 {
-  QRect area;
-  if (!StrokeArea(Rop, HasClip, Clip, true, area))
-    return false;
   canvas_curve::TTarget target;
-  target.Pixels = AreaPixels;
-  target.Width = Image->width();
-  target.Height = Image->height();
-  target.Area = area;
-  target.Pixel = PenRgb | 0xFF000000u;
-  return canvas_curve::Stroke(E, N, target);
+  return CurveTarget(Rop, HasClip, Clip, target) && canvas_curve::Stroke(E, N, target);
 }
 
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
