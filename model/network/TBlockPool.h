@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/LargePages.h"
@@ -121,4 +122,28 @@ private:
   TBlock* fPartial = nullptr;
   size_t fBlocks = 0;
   mutable std::mutex fLock;
+};
+
+/// The pool of one class's own objects, for the class's operator new and
+/// delete: an object of T's size comes from it (while TBlockPool::Pooling),
+/// one of another size (a derived class's) from the heap. The pool is never
+/// destroyed, since objects may still be freed by other objects at exit.
+template <class T>
+struct TClassPool {
+  static void* New(std::size_t Size)
+  {
+    return TBlockPool::Pooling && Size == sizeof(T) ? Pool().Allocate() : ::operator new(Size);
+  }
+  static void Delete(void* P, std::size_t Size) noexcept
+  {
+    if (TBlockPool::Pooling && Size == sizeof(T))
+      Pool().Free(P);
+    else
+      ::operator delete(P);
+  }
+  static TBlockPool& Pool()
+  {
+    static TBlockPool* const pool = new TBlockPool(sizeof(T));
+    return *pool;
+  }
 };

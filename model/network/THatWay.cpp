@@ -11,34 +11,14 @@
 #include "model/network/TBlockPool.h"
 #include "model/network/TPipe.h"
 
-namespace {
-
 // The ways of a numbering are made in turn (spare ones are taken again
 // first): carved from blocks, on lines of their own, they lie together
-// instead of among the heap's captions and strings. Never destroyed, as the
-// knots' and segments' pools.
-TBlockPool& WayPool()
-{
-  static TBlockPool* const pool = new TBlockPool(sizeof(THatWay));
-  return *pool;
-}
-
+// instead of among the heap's captions and strings.
 static_assert(sizeof(void*) != 8 || sizeof(THatWay) <= TBlockPool::LineBytes, "a way on one cache line");
 
-} // namespace
+void* THatWay::operator new(std::size_t Size) { return TClassPool<THatWay>::New(Size); }
 
-void* THatWay::operator new(std::size_t Size)
-{
-  return TBlockPool::Pooling && Size == sizeof(THatWay) ? WayPool().Allocate() : ::operator new(Size);
-}
-
-void THatWay::operator delete(void* P, std::size_t Size) noexcept
-{
-  if (TBlockPool::Pooling && Size == sizeof(THatWay))
-    WayPool().Free(P);
-  else
-    ::operator delete(P);
-}
+void THatWay::operator delete(void* P, std::size_t Size) noexcept { TClassPool<THatWay>::Delete(P, Size); }
 
 TWayLines& TWayLines::operator=(const std::vector<int32_t>& Lines)
 {

@@ -31,51 +31,16 @@ std::unique_ptr<TPipeKnot> TPipeKnot::CreateCopy() const
 // Where knots and segments live
 // ---------------------------------------------------------------------------
 
-namespace {
-
 // A network makes its knots and segments in list order as it is built or
 // read, and its calculation walks them in that order: carved from blocks,
-// neighbours in the list are neighbours in memory. The pools are never
-// destroyed, since objects may still be freed by other objects at exit.
-TBlockPool& KnotPool()
-{
-  static TBlockPool* const pool = new TBlockPool(sizeof(TPipeKnot));
-  return *pool;
-}
+// neighbours in the list are neighbours in memory.
+void* TPipeKnot::operator new(std::size_t Size) { return TClassPool<TPipeKnot>::New(Size); }
 
-TBlockPool& PathPool()
-{
-  static TBlockPool* const pool = new TBlockPool(sizeof(TPipePath));
-  return *pool;
-}
+void TPipeKnot::operator delete(void* P, std::size_t Size) noexcept { TClassPool<TPipeKnot>::Delete(P, Size); }
 
-} // namespace
+void* TPipePath::operator new(std::size_t Size) { return TClassPool<TPipePath>::New(Size); }
 
-void* TPipeKnot::operator new(std::size_t Size)
-{
-  return TBlockPool::Pooling && Size == sizeof(TPipeKnot) ? KnotPool().Allocate() : ::operator new(Size);
-}
-
-void TPipeKnot::operator delete(void* P, std::size_t Size) noexcept
-{
-  if (TBlockPool::Pooling && Size == sizeof(TPipeKnot))
-    KnotPool().Free(P);
-  else
-    ::operator delete(P);
-}
-
-void* TPipePath::operator new(std::size_t Size)
-{
-  return TBlockPool::Pooling && Size == sizeof(TPipePath) ? PathPool().Allocate() : ::operator new(Size);
-}
-
-void TPipePath::operator delete(void* P, std::size_t Size) noexcept
-{
-  if (TBlockPool::Pooling && Size == sizeof(TPipePath))
-    PathPool().Free(P);
-  else
-    ::operator delete(P);
-}
+void TPipePath::operator delete(void* P, std::size_t Size) noexcept { TClassPool<TPipePath>::Delete(P, Size); }
 
 // ---------------------------------------------------------------------------
 // Segments
