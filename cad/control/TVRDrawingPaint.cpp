@@ -51,16 +51,23 @@ namespace painted_outlines {
 
 namespace {
 
+// The figure an entry is kept for lies beside it (TState::Owners).
 struct TKept {
-  const TFigure* Figure = nullptr;  // none: the slot of a figure kept no more
-  const TVRDrawing* Drawing = nullptr;
-  QPainterPath Path;  // with the fill rule the region is made under
+  // Only the members are set up: a view's paint makes thousands of entries
+  // in room the last one left, and the room of the glyphs (most of an
+  // entry) is written only for a text.
+  TKept() {}
+
   // A text's glyphs stand for Path until it is asked for: a view's texts
   // would otherwise each hold a copy of their glyphs from paint to paint. A
   // circle's path, held back by the canvas as one ellipse, stands as its box
-  // (TCanvas::HeldEllipse), in the same room.
+  // (TCanvas::HeldEllipse), in the same room. First, so that what every
+  // entry's making and dropping reads (which of them stands, the path, the
+  // drawing) lies together at the end of it.
   std::variant<std::monostate, TTextGlyphs, QRectF> Stands;
   Qt::FillRule Rule = Qt::OddEvenFill;
+  const TVRDrawing* Drawing = nullptr;
+  QPainterPath Path;  // with the fill rule the region is made under
 
   QPainterPath Made() const
   {
@@ -107,7 +114,15 @@ uint8_t MarkOf(uint32_t Count) { return static_cast<uint8_t>(Count % MarkCounts 
 // them all, one pass over the array instead of a heap node each.
 struct TState {
   std::vector<TKept> Kept;
+  // The figure of each entry of Kept, at its place (none: the slot of a
+  // figure kept no more): the table's probes read these alone, eight bytes
+  // each, instead of an entry's line.
+  std::vector<const TFigure*> Owners;
   TOpenTable<uint32_t, TKeptKey> Slots{TKeptKey{this}};  // slot + 1 of each kept figure
+  // The drawing of the entries kept since Kept was last empty, while all
+  // are of one (Mixed: of more).
+  const TVRDrawing* KeptBy = nullptr;
+  bool Mixed = false;
   const TVRDrawing* Drawing = nullptr;  // the walk's drawing and
   const TFigure* Figure = nullptr;      // the list figure it draws now
   // The view counts of the drawings that changed their view (few).
@@ -143,6 +158,7 @@ struct TState {
     if (!slot)
       return std::nullopt;
     Slots.erase(Of);
+    Owners[slot - 1] = nullptr;
     return std::exchange(Kept[slot - 1], TKept{});
   }
   /// Keeps the entries Keep answers true for, in their order, and nothing of
@@ -150,7 +166,18 @@ struct TState {
   template <class F>
   void KeepOnly(F&& Keep)
   {
-    std::erase_if(Kept, [&Keep](const TKept& K) { return !K.Figure || !Keep(K); });
+    size_t to = 0;
+    for (size_t i = 0; i < Kept.size(); ++i) {
+      if (!Owners[i] || !Keep(Kept[i]))
+        continue;
+      if (to != i) {
+        Kept[to] = std::move(Kept[i]);
+        Owners[to] = Owners[i];
+      }
+      ++to;
+    }
+    Kept.erase(Kept.begin() + static_cast<std::ptrdiff_t>(to), Kept.end());
+    Owners.resize(to);
     Slots.clear();
     Slots.reserve(Kept.size());
     for (size_t i = 0; i < Kept.size(); ++i)
@@ -158,7 +185,7 @@ struct TState {
   }
 };
 
-const void* TKeptKey::operator()(uint32_t Item) const { return State->Kept[Item - 1].Figure; }
+const void* TKeptKey::operator()(uint32_t Item) const { return State->Owners[Item - 1]; }
 
 // Set when the thread's table is gone: figures and drawings that go after it
 // (held in statics) find nothing to leave.
@@ -224,8 +251,14 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
   // Made where it stays: QPainterPath and QFont have no move constructor,
   // so each entry moved on its way in would copy them (their shared data
   // counted up and down).
+  if (s.Kept.empty()) {
+    s.KeptBy = s.Drawing;
+    s.Mixed = false;
+  } else if (s.Drawing != s.KeptBy) {
+    s.Mixed = true;
+  }
   TKept& kept = s.Kept.emplace_back();
-  kept.Figure = &Figure;
+  s.Owners.push_back(&Figure);
   kept.Drawing = s.Drawing;
   TCanvas* canvas = Engine.GetCanvas();
   // An open path makes no region.
@@ -245,6 +278,7 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
     // Kept before: its entry is written anew where it is.
     TKept fresh = std::move(s.Kept.back());
     s.Kept.pop_back();
+    s.Owners.pop_back();
     *s.Find(&Figure) = std::move(fresh);
   }
   MarkOwed(Figure);
@@ -280,9 +314,11 @@ bool PathKept(const TFigure& Figure) { return State().Find(&Figure) != nullptr; 
 void DropPaths(const TVRDrawing& Drawing)
 {
   TState& s = State();
-  const bool others = std::any_of(s.Kept.begin(), s.Kept.end(), [&Drawing](const TKept& K) {
-    return K.Figure && K.Drawing != &Drawing;
-  });
+  // The entries are only read when some may be of another drawing.
+  bool others = false;
+  if (s.Mixed || s.KeptBy != &Drawing)
+    for (size_t i = 0; i < s.Kept.size() && !others; ++i)
+      others = s.Owners[i] && s.Kept[i].Drawing != &Drawing;
   if (others) {
     s.KeepOnly([&Drawing](const TKept& K) { return K.Drawing != &Drawing; });
     return;
@@ -290,6 +326,7 @@ void DropPaths(const TVRDrawing& Drawing)
   // Only this drawing's: the room stays for the next paint's.
   const size_t kept = s.Slots.size();
   s.Kept.clear();
+  s.Owners.clear();
   s.Slots.clear();
   s.Slots.reserve(kept);
 }
