@@ -1025,7 +1025,7 @@ TEST(TVRDrawingPaintOutlines, KeptOutlinesOfViewsPaintedInTurnStayEachTheOutline
       SetUpSmallView(v[k]);
       for (int i = 0; i < Count; ++i) {
         const double x = 10 + (i % 10) * 17.3, y = 10 + (i / 10) * 19.1;
-        const int32_t brush = k == 2 ? bsSolid : bsClear;
+        const TBrushStyle brush = k == 2 ? bsSolid : bsClear;
         if (i % 2)
           v[k].AddCircle(0, 1, x, y, 3 + (i % 7) * 0.7, psSolid, clBlack, brush, clRed, false);
         else
