@@ -1017,7 +1017,7 @@ TEST(TVRDrawingPaintOutlines, KeptOutlinesOfViewsPaintedInTurnStayEachTheOutline
   // first view's pans alone and be kept again. Then every region of the
   // second view is the twin's: the one of the outline it painted last.
   constexpr int Count = 90;
-  const char* const steps[] = {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA"};
+  const char* const steps[] = {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA", "bsfbgA"};
   for (const char* run : steps) {
     SCOPED_TRACE(run);
     TVectrune v[3];  // the first view, the second, its filled twin
