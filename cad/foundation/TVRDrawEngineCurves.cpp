@@ -30,14 +30,55 @@ constexpr uint8_t ptLineToClose = 3;
 constexpr uint8_t ptBezierTo = 4;
 constexpr uint8_t ptBezierToClose = 5;
 
+void ToDoublePoints(const T2DPointArray& Points, TDoublePointArr& Out)
+{
+  Out.reserve(Out.size() + Points.size());
+  for (const T2DPoint& p : Points)
+    Out.push_back(DoublePoint(p.X, p.Y));
+}
+
 TDoublePointArr ToDoublePoints(const T2DPointArray& Points)
 {
   TDoublePointArr out;
-  out.reserve(Points.size());
-  for (const T2DPoint& p : Points)
-    out.push_back(DoublePoint(p.X, p.Y));
+  ToDoublePoints(Points, out);
   return out;
 }
+
+// A list kept from call to call on this thread and handed out empty: a
+// paint draws thousands of arcs and ellipses, and fresh lists for each
+// showed in its time. A call made while an outer one holds the list (a
+// head or pattern drawn inside a curve) works on a list of its own.
+template <class TList, int Slot>
+class TKeptList {
+public:
+  TKeptList()
+  {
+    thread_local TKept kept;
+    if (!kept.Held) {
+      kept.Held = true;
+      kept.List.clear();
+      fKept = &kept;
+    }
+  }
+  ~TKeptList()
+  {
+    if (fKept)
+      fKept->Held = false;
+  }
+  TKeptList(const TKeptList&) = delete;
+  TKeptList& operator=(const TKeptList&) = delete;
+
+  TList& operator*() { return fKept ? fKept->List : fOwn; }
+  TList* operator->() { return &**this; }
+
+private:
+  struct TKept {
+    TList List;
+    bool Held = false;
+  };
+  TKept* fKept = nullptr;
+  TList fOwn;
+};
 
 // The closing pieces of an arc by its style: a pie runs E -> C -> S, a chord
 // E -> S, each as straight Bezier pieces.
@@ -81,7 +122,9 @@ void TVRDrawEngine::DrawBezierPath(const TDoublePointArr& Points, int32_t Count,
 
   SetPen(PenWidth, -1, PenColor);
   SetBrush(clNone, bsClear);
-  TPointArr device(count);
+  TKeptList<TPointArr, 0> kept;
+  TPointArr& device = *kept;
+  device.resize(count);
   WorldToDevicePoints(*this, Points.data(), count, device.data());
 
   if (RowStyle >= rsRightSolid && RowStyle <= rsBothLight && count >= 4) {
@@ -155,9 +198,11 @@ void TVRDrawEngine::DrawEllipse(TColor PenColor, int32_t PenWidth, double CX, do
   SetPen(PenWidth, PenStyle, PenColor);
   SetBrush(clNone, bsClear);
   // Start 0 and end 2 pi (exactly) make the full ellipse, closed on its start.
-  T2DPointArray arc;
-  EllipseArcToBezier(arc, CX, CY, RX, RY, Rotation, 0, 2 * std::numbers::pi);
-  const TDoublePointArr points = ToDoublePoints(arc);
+  TKeptList<T2DPointArray, 0> arc;
+  EllipseArcToBezier(*arc, CX, CY, RX, RY, Rotation, 0, 2 * std::numbers::pi);
+  TKeptList<TDoublePointArr, 0> kept;
+  TDoublePointArr& points = *kept;
+  ToDoublePoints(*arc, points);
   DrawBezierPath(points, static_cast<int32_t>(points.size()), PenColor, PenWidth, PenStyle, BrushColor, BrushStyle,
                  true, Open, nullptr, Region, rsNone, 0, 0, nullptr);
 }
@@ -167,11 +212,13 @@ void TVRDrawEngine::DrawEllipticArc(TColor PenColor, int32_t PenWidth, double CX
                                     TColor BrushColor, int32_t BrushStyle, uint8_t ArcStyle, TRegionHandle& Region,
                                     TDoublePoint& StartPoint, TDoublePoint& EndPoint, bool Open, int32_t RowStyle)
 {
-  T2DPointArray arc;
-  EllipseArcToBezier(arc, CX, CY, RX, RY, Rotation, StartAngle, EndAngle);
-  if (arc.empty())
+  TKeptList<T2DPointArray, 0> arc;
+  EllipseArcToBezier(*arc, CX, CY, RX, RY, Rotation, StartAngle, EndAngle);
+  if (arc->empty())
     return;
-  TDoublePointArr points = ToDoublePoints(arc);
+  TKeptList<TDoublePointArr, 0> kept;
+  TDoublePointArr& points = *kept;
+  ToDoublePoints(*arc, points);
   StartPoint = points.front();
   EndPoint = points.back();
   CloseArc(points, ArcStyle, DoublePoint(CX, CY));
@@ -184,11 +231,13 @@ void TVRDrawEngine::DrawArc(TColor PenColor, int32_t PenWidth, double CX, double
                             TRegionHandle& Region, TDoublePoint& StartPoint, TDoublePoint& EndPoint, bool Open,
                             int32_t RowStyle, double HeadLength, double HeadHalfWidth)
 {
-  T2DPointArray arc;
-  CircleArcToBezier(arc, CX, CY, R, StartAngle, EndAngle);
-  if (arc.empty())
+  TKeptList<T2DPointArray, 0> arc;
+  CircleArcToBezier(*arc, CX, CY, R, StartAngle, EndAngle);
+  if (arc->empty())
     return;
-  TDoublePointArr points = ToDoublePoints(arc);
+  TKeptList<TDoublePointArr, 0> kept;
+  TDoublePointArr& points = *kept;
+  ToDoublePoints(*arc, points);
   StartPoint = points.front();
   EndPoint = points.back();
   CloseArc(points, ArcStyle, DoublePoint(CX, CY));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "cad/foundation/TVRDrawEngine.h"
@@ -216,6 +217,75 @@ TEST(TVRDrawEngineCurves, EllipticArcOfAPieWithHeads)
   h.Engine.DrawEllipticArc(clBlack, 1, 10, 10, 8, 8, 0, kPi, 0, psSolid, clNone, bsClear, asOpen, none, s, e, true,
                            rsBothSolid);
   EXPECT_EQ(h.Canvas.Count("Polygon"), 2);
+}
+
+TEST(TVRDrawEngineCurves, CurvesOneAfterAnotherDrawAsOnFreshEngines)
+{
+  // Arcs and ellipses reuse their point lists from call to call: each call
+  // of a run on one engine asks the canvas for what it asks on a fresh
+  // engine and answers the same end points, bit for bit (a sweep too small
+  // to build draws nothing, after any curve).
+  enum TKind { kArc, kEllipticArc, kEllipse };
+  const struct {
+    const char* Name;
+    TKind Kind;
+    double RX, RY, Start, End;
+    uint8_t Style;
+    bool Open;
+    int32_t RowStyle;
+  } cases[] = {
+      {"full circle", kArc, 7.3, 7.3, 0.4, 0.4, asOpen, true, rsNone},
+      {"quarter, pie", kArc, 5.1, 5.1, 0, kPi / 2, asPie, false, rsNone},
+      {"sweep too small", kArc, 6, 6, 1, 1 + 1e-13, asOpen, true, rsNone},
+      {"three pieces, chord", kArc, 4.4, 4.4, -2.5, 1.9, asChord, false, rsNone},
+      {"one piece with heads", kArc, 8.2, 8.2, 0.3, 1.2, asOpen, true, rsBothSolid},
+      {"sweep too small again", kArc, 6, 6, -1, -1, asOpen, true, rsNone},
+      {"elliptic half, pie", kEllipticArc, 6.5, 3.2, 0, kPi, asPie, false, rsNone},
+      {"elliptic sweep too small", kEllipticArc, 6.5, 3.2, 2, 2 + 1e-13, asOpen, true, rsNone},
+      {"ellipse", kEllipse, 7.7, 2.9, 0.6, 0, asOpen, false, rsNone},
+      {"elliptic arc with heads", kEllipticArc, 5.5, 8.1, 1, 4, asOpen, true, rsBothSolid},
+      {"open arc of four pieces", kArc, 3.9, 3.9, 2, 1.5, asOpen, true, rsNone},
+  };
+  auto draw = [](Bench& B, const auto& C, TDoublePoint& S, TDoublePoint& E) {
+    TRegionHandle region;
+    switch (C.Kind) {
+    case kArc:
+      B.Engine.DrawArc(clBlack, 1, 10, 10, C.RX, C.Start, C.End, psSolid, clRed, bsSolid, C.Style, region, S, E,
+                       C.Open, C.RowStyle, 3.5, 1.2);
+      break;
+    case kEllipticArc:
+      B.Engine.DrawEllipticArc(clBlack, 1, 10, 10, C.RX, C.RY, C.Start, C.End, 0.2, psSolid, clRed, bsSolid,
+                               C.Style, region, S, E, C.Open, C.RowStyle);
+      break;
+    case kEllipse:
+      B.Engine.DrawEllipse(clBlack, 1, 10, 10, C.RX, C.RY, C.Start, psSolid, clRed, bsSolid, region, C.Open);
+      break;
+    }
+    return region.HasRegion();
+  };
+  auto same = [](const TDoublePoint& A, const TDoublePoint& B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+  // The points handed to the canvas (pens and brushes a fresh engine sets
+  // again are left out).
+  auto points = [](const TRecordingCanvas& C) {
+    std::vector<QString> out;
+    for (const QString& call : C.Calls())
+      if (call.startsWith(QStringLiteral("Poly")))
+        out.push_back(call);
+    return out;
+  };
+  Bench run(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    run.Canvas.ClearCalls();
+    TDoublePoint s{-1, -2, -3}, e{-4, -5, -6};
+    const bool region = draw(run, c, s, e);
+    Bench fresh(10);
+    TDoublePoint fs{-1, -2, -3}, fe{-4, -5, -6};
+    EXPECT_EQ(draw(fresh, c, fs, fe), region);
+    EXPECT_FALSE(points(fresh.Canvas).empty() && c.Start != c.End && c.End - c.Start > 1e-9);
+    EXPECT_EQ(points(run.Canvas), points(fresh.Canvas));
+    EXPECT_TRUE(same(s, fs) && same(e, fe)) << s.X << "," << s.Y << " " << fs.X << "," << fs.Y;
+  }
 }
 
 TEST(TVRDrawEngineCurves, AppendArcPointsEndsNearTheReferencePoint)
