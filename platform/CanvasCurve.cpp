@@ -9,6 +9,11 @@
 
 namespace {
 
+// A point as a pair of doubles (x, y): the halving's sums and products are
+// taken for both coordinates at once, each as the same operation on its own
+// coordinate (so every result is the one the coordinates give apart).
+using TPair = double __attribute__((vector_size(16)));
+
 class TWalker {
 public:
   TWalker(const canvas_curve::TTarget& T, bool Inside) : fT(T), fJoin(QSize(T.Width, T.Height)), fInside(Inside) {}
@@ -39,49 +44,53 @@ private:
   }
   // How often a piece may be halved at most (the painter's own limit).
   static constexpr int kHalvings = 6;
-  void Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3, int Level);
+  void Cubic(TPair P0, TPair P1, TPair P2, TPair P3, int Level);
 };
 
-// A cubic piece from (X0, Y0) to (X3, Y3): halved (de Casteljau) while a
-// control point lies a quarter of the chord's taxicab length or more off the
-// chord (measured as the cross product with the chord), at most Level times;
-// the halves walked first to last. A second half waits on a stack while the
+// A cubic piece from P0 to P3: halved (de Casteljau) while a control point
+// lies a quarter of the chord's taxicab length or more off the chord
+// (measured as the cross product with the chord), at most Level times; the
+// halves walked first to last. A second half waits on a stack while the
 // first is walked: it starts where the first ends, the point the walk
 // stands at then.
-void TWalker::Cubic(double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3, double Y3,
-                    int Level)
+void TWalker::Cubic(TPair P0, TPair P1, TPair P2, TPair P3, int Level)
 {
   struct TPiece {
-    double X1, Y1, X2, Y2, X3, Y3;
+    TPair P1, P2, P3;
     int Level;
   };
   TPiece waiting[kHalvings];  // at most one a level
   assert(Level <= kHalvings);
   int count = 0;
-  TPiece p{X1, Y1, X2, Y2, X3, Y3, Level};
-  double x0 = X0, y0 = Y0;
+  TPiece p{P1, P2, P3, Level};
+  TPair p0 = P0;
+  const TPair half = {0.5, 0.5};
   for (;;) {
     if (p.Level > 0) {
-      const double dx = x0 - p.X3, dy = y0 - p.Y3;
-      const double len = 0.25 * (std::fabs(dx) + std::fabs(dy));
-      if (std::fabs(dx * (p.Y3 - p.Y1) - dy * (p.X3 - p.X1)) >= len ||
-          std::fabs(dx * (p.Y3 - p.Y2) - dy * (p.X3 - p.X2)) >= len) {
-        const double ax = (p.X3 + p.X2) * 0.5, ay = (p.Y3 + p.Y2) * 0.5;
-        const double bx = (x0 + p.X1) * 0.5, by = (y0 + p.Y1) * 0.5;
-        const double cx = (p.X2 + p.X1) * 0.5, cy = (p.Y2 + p.Y1) * 0.5;
-        const double a2x = (ax + cx) * 0.5, a2y = (ay + cy) * 0.5;
-        const double b2x = (bx + cx) * 0.5, b2y = (by + cy) * 0.5;
-        const double mx = (a2x + b2x) * 0.5, my = (a2y + b2y) * 0.5;
-        waiting[count++] = TPiece{a2x, a2y, ax, ay, p.X3, p.Y3, p.Level - 1};
-        p = TPiece{bx, by, b2x, b2y, mx, my, p.Level - 1};
+      // The chord (dx, dy) and the two cross products
+      // dx * (y3 - yi) - dy * (x3 - xi) for the control points i = 1, 2.
+      const TPair d = p0 - p.P3;
+      const double len = 0.25 * (std::fabs(d[0]) + std::fabs(d[1]));
+      const TPair e1 = p.P3 - p.P1, e2 = p.P3 - p.P2;
+      const TPair ey = {e1[1], e2[1]}, ex = {e1[0], e2[0]};
+      const TPair dx = {d[0], d[0]}, dy = {d[1], d[1]};
+      const TPair cross = dx * ey - dy * ex;
+      if (std::fabs(cross[0]) >= len || std::fabs(cross[1]) >= len) {
+        const TPair a = (p.P3 + p.P2) * half;
+        const TPair b = (p0 + p.P1) * half;
+        const TPair c = (p.P2 + p.P1) * half;
+        const TPair a2 = (a + c) * half;
+        const TPair b2 = (b + c) * half;
+        const TPair m = (a2 + b2) * half;
+        waiting[count++] = TPiece{a2, a, p.P3, p.Level - 1};
+        p = TPiece{b, b2, m, p.Level - 1};
         continue;
       }
     }
-    Segment(x0, y0, p.X3, p.Y3);
+    Segment(p0[0], p0[1], p.P3[0], p.P3[1]);
     if (count == 0)
       return;
-    x0 = p.X3;
-    y0 = p.Y3;
+    p0 = p.P3;
     p = waiting[--count];
   }
 }
@@ -108,7 +117,7 @@ void TWalker::Path(const QPainterPath::Element* E, int n)
       const QPainterPath::Element e = E[k];
       if (e.type == QPainterPath::CurveToElement && k + 2 < end) {
         const QPainterPath::Element c2 = E[k + 1], to = E[k + 2];
-        Cubic(px, py, e.x, e.y, c2.x, c2.y, to.x, to.y, kHalvings);
+        Cubic(TPair{px, py}, TPair{e.x, e.y}, TPair{c2.x, c2.y}, TPair{to.x, to.y}, kHalvings);
         px = to.x;
         py = to.y;
         k += 3;
