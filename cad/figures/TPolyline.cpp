@@ -424,7 +424,19 @@ bool TPolyline::IsCurved() const
 {
   if (Pattern)
     return true;
-  return std::any_of(Segments.begin(), Segments.end(), [](const auto& s) { return s->Kind != skLine; });
+  // Every segment lies in a storage of its own, read cold at every paint:
+  // the answer is kept while no segment was made, destroyed or given another
+  // kind anywhere and the list is the one it was (the same storage and
+  // length; a segment moved in from elsewhere changes one of them).
+  TKindsSeen& k = fKindsSeen;
+  const uint64_t now = segment_kinds::Now();
+  if (k.Edition == now && k.List == Segments.data() && k.Count == Segments.size())
+    return k.Curved;
+  k.Curved = std::any_of(Segments.begin(), Segments.end(), [](const auto& s) { return s->Kind != skLine; });
+  k.Edition = now;
+  k.List = Segments.data();
+  k.Count = Segments.size();
+  return k.Curved;
 }
 
 void TPolyline::CopySegmentsFrom(const TPolyline& Source)

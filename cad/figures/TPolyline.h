@@ -17,6 +17,7 @@
 // blob (when there are segments), 152 the line pattern (when set). A record
 // therefore carries 220 twice and the later value (the hatch spacing) wins.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,8 +42,56 @@ inline constexpr uint8_t skArc = 2;
 inline constexpr int32_t gkCurveHandle = 12;
 inline constexpr int32_t gkArcCentre = 14;
 
-/// One segment of a polyline: its kind, control points and own pen.
-class TPlSegment {
+namespace segment_kinds {
+
+inline std::atomic<uint64_t> Count{0};
+
+/// The kinds' edition now: it moves on with every segment made or destroyed
+/// and every write that changes a segment's kind.
+inline uint64_t Now() { return Count.load(std::memory_order_relaxed); }
+inline void Bump() { Count.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace segment_kinds
+
+/// A segment's kind: reads as its value; a write that changes it moves the
+/// kinds' edition on (an edition of its own, not the figures': segments are
+/// made for traces and copies, which must not make the paint settle the
+/// figures out of view again). It gives out no address through which the
+/// kind could change unseen.
+class TSegmentKind {
+public:
+  constexpr TSegmentKind() = default;
+  constexpr explicit TSegmentKind(uint8_t Value) : fValue(Value) {}
+  constexpr TSegmentKind(const TSegmentKind&) = default;
+  TSegmentKind& operator=(const TSegmentKind& Other) { return *this = Other.fValue; }
+  TSegmentKind& operator=(uint8_t Value)
+  {
+    if (Value != fValue) {
+      fValue = Value;
+      segment_kinds::Bump();
+    }
+    return *this;
+  }
+  constexpr operator uint8_t() const { return fValue; }
+  TSegmentKind* operator&() = delete;
+  const TSegmentKind* operator&() const = delete;
+
+private:
+  uint8_t fValue = 0;
+};
+
+/// Moves the kinds' edition on when the object holding it is made, copied
+/// or destroyed (an empty base: it takes no room).
+struct TSegmentLife {
+  TSegmentLife() { segment_kinds::Bump(); }
+  TSegmentLife(const TSegmentLife&) { segment_kinds::Bump(); }
+  TSegmentLife& operator=(const TSegmentLife&) = default;
+  ~TSegmentLife() { segment_kinds::Bump(); }
+};
+
+/// One segment of a polyline: its kind, control points and own pen. Making
+/// or destroying one moves the kinds' edition on.
+class TPlSegment : private TSegmentLife {
 public:
   /// Smooth 1, ArcReversed 0; the pen copied from Owner when given.
   TPlSegment(int32_t ANumber, uint8_t AKind, const TDoublePoint& AControl1, const TDoublePoint& AControl2,
@@ -55,7 +104,7 @@ public:
   /// Number given at creation; carried by copies, used by no operation.
   int32_t Number = 0;
   /// skLine, skCurve or skArc.
-  uint8_t Kind = skLine;
+  TSegmentKind Kind{skLine};
   /// Curve: handle next to the start vertex; arc: the centre.
   TDoublePoint Control1;
   /// Curve: handle next to the end vertex; arc: the centre again.
@@ -283,6 +332,19 @@ public:
   uint8_t SegmentedDraw = 0;
   /// Set on the trace of a grip drag: the trace draws the active vertex's control lines.
   uint8_t HandleDragTrace = 0;
+
+private:
+  /// What IsCurved found of the segments' kinds, kept while the kinds'
+  /// edition, the list's storage and its length stay as they were then.
+  struct TKindsSeen {
+    uint64_t Edition = UINT64_MAX;
+    const void* List = nullptr;
+    size_t Count = 0;
+    bool Curved = false;
+  };
+  mutable TKindsSeen fKindsSeen;
+
+public:
 
 protected:
   /// The construction of a polyline for a derived class object.

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
+#include <string_view>
 
 #include "RecordBytes.h"
 #include "cad/control/TVectrune.h"
@@ -973,3 +975,57 @@ TEST_F(PolylineTest, BreakIntoSegmentsGivesOnePiecePerSegmentWithTheEndHeads)
 }
 
 } // namespace
+
+TEST_F(PolylineTest, CurvedFollowsEveryChangeOfItsSegments)
+{
+  // IsCurved keeps its answer between changes: asked before and after each
+  // way a segment list or a kind can change, it answers what the segments
+  // hold. A straight polyline of five vertices and a curved one of as many.
+  const TDoublePointArr five = Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}});
+  auto curvedSegment = [] {
+    return std::make_unique<TPlSegment>(7, skCurve, DoublePoint(1, 2), DoublePoint(3, 4), nullptr);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TPolyline&, TPolyline&)> Change;
+  } cases[] = {
+      {"kind set", [](TPolyline& P, TPolyline&) { P.SetSegmentKind(2, skCurve); }},
+      {"kind written", [](TPolyline& P, TPolyline&) { P.Segments[1]->Kind = skArc; }},
+      {"kind written back", [](TPolyline& P, TPolyline&) { P.Segments[1]->Kind = skLine; }},
+      {"assigned", [](TPolyline& P, TPolyline& O) { P.Segments[3]->Assign(*O.Segments[0]); }},
+      {"copied over", [](TPolyline& P, TPolyline& O) { *P.Segments[4] = *O.Segments[0]; }},
+      {"replaced", [&](TPolyline& P, TPolyline&) { P.Segments[0] = curvedSegment(); }},
+      {"taken out and put back in place",
+       [&](TPolyline& P, TPolyline&) {
+         P.Segments.erase(P.Segments.begin() + 2);
+         P.Segments.insert(P.Segments.begin() + 2, curvedSegment());
+       }},
+      {"lists swapped", [](TPolyline& P, TPolyline& O) { P.Segments.swap(O.Segments); }},
+      {"all curved", [](TPolyline& P, TPolyline&) { P.CurveAll(); }},
+      {"copied from another", [](TPolyline& P, TPolyline& O) { P.CopySegmentsFrom(O); }},
+      {"vertex inserted", [](TPolyline& P, TPolyline&) { P.InsertVertex(2, DoublePoint(20, 20)); }},
+      {"cleared", [](TPolyline& P, TPolyline&) { P.ClearSegments(); }},
+  };
+  auto holds = [](const TPolyline& P) {
+    for (const auto& s : P.Segments)
+      if (s->Kind != skLine)
+        return true;
+    return false;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto p = Free(five);
+    auto other = Free(five);
+    other->SetSegmentKind(1, skCurve);
+    if (std::string_view(c.Name) == "kind written back")
+      p->Segments[1]->Kind = skArc;
+    EXPECT_EQ(p->IsCurved(), holds(*p));
+    EXPECT_EQ(other->IsCurved(), true);
+    c.Change(*p, *other);
+    EXPECT_EQ(p->IsCurved(), holds(*p));
+    EXPECT_EQ(other->IsCurved(), holds(*other));
+    // Straight again.
+    p->LineAll();
+    EXPECT_FALSE(p->IsCurved());
+  }
+}
