@@ -405,8 +405,9 @@ struct TPainterCanvas::Impl {
   // pixels, with a curved piece) straight into the image; false when it may
   // not (then nothing is set).
   bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path);
-  // The same for the N elements E of such a path.
-  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E, int N);
+  // The same for the N elements E of a held path, of the given bounds.
+  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E, int N,
+                   const canvas_curve::TBounds& Bounds);
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -639,8 +640,9 @@ struct TPainterCanvas::Impl {
   QRectF HeldBox;
   std::vector<TPoint> HeldPoints;
   std::vector<QPainterPath::Element> HeldElements;
-  // The elements of the held path, as the path built holds them.
-  const QPainterPath::Element* HeldPath(int& N);
+  // The elements of the held path, as the path built holds them, and their
+  // bounds.
+  const QPainterPath::Element* HeldPath(int& N, canvas_curve::TBounds& Bounds);
   // Whether the canvas is a painter canvas and no derived one (-1: not
   // asked yet): only then is a path held back.
   int8_t OwnCanvas = -1;
@@ -1825,13 +1827,17 @@ void TPainterCanvas::PutHeldPath()
 
 void TPainterCanvas::DropHeldPath() { fPathHeld = false; }
 
-const QPainterPath::Element* TPainterCanvas::Impl::HeldPath(int& N)
+const QPainterPath::Element* TPainterCanvas::Impl::HeldPath(int& N, canvas_curve::TBounds& Bounds)
 {
   std::vector<QPainterPath::Element>& e = HeldElements;
   e.clear();
   if (Held == THeld::Ellipse) {
     e.resize(kEllipseElements);
     EllipseElements(HeldBox, e.data());
+    // The box of whole pixels: its sides are elements' coordinates, and the
+    // control points between them, a whole or half pixel plus less than
+    // half the side, round to no further out.
+    Bounds = {HeldBox.x(), HeldBox.y(), HeldBox.x() + HeldBox.width(), HeldBox.y() + HeldBox.height()};
   } else {
     // As the path takes them: a move to the first point, then each piece
     // but one whose points all lie where the path stands (cubicTo leaves
@@ -1839,6 +1845,7 @@ const QPainterPath::Element* TPainterCanvas::Impl::HeldPath(int& N)
     const TPoint* p = HeldPoints.data();
     e.push_back({double(p[0].X), double(p[0].Y), QPainterPath::MoveToElement});
     TPoint last = p[0];
+    int32_t left = last.X, top = last.Y, right = last.X, bottom = last.Y;
     for (size_t k = 0; k + 3 < HeldPoints.size(); k += 3) {
       const TPoint &c1 = p[k + 1], &c2 = p[k + 2], &to = p[k + 3];
       if (c1 == last && c2 == last && to == last)
@@ -1846,8 +1853,13 @@ const QPainterPath::Element* TPainterCanvas::Impl::HeldPath(int& N)
       e.push_back({double(c1.X), double(c1.Y), QPainterPath::CurveToElement});
       e.push_back({double(c2.X), double(c2.Y), QPainterPath::CurveToDataElement});
       e.push_back({double(to.X), double(to.Y), QPainterPath::CurveToDataElement});
+      left = std::min({left, c1.X, c2.X, to.X});
+      top = std::min({top, c1.Y, c2.Y, to.Y});
+      right = std::max({right, c1.X, c2.X, to.X});
+      bottom = std::max({bottom, c1.Y, c2.Y, to.Y});
       last = to;
     }
+    Bounds = {double(left), double(top), double(right), double(bottom)};
   }
   N = static_cast<int>(e.size());
   return e.data();
@@ -2059,10 +2071,16 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
 }
 
 bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E,
-                                       int N)
+                                       int N, const canvas_curve::TBounds& Bounds)
 {
+  // A held path's elements are whole pixels or an ellipse's points about
+  // them: finite and far within the stroke's limit, their bounds known. It
+  // has a curved piece unless every piece was left out.
   canvas_curve::TTarget target;
-  return CurveTarget(Rop, HasClip, Clip, target) && canvas_curve::Stroke(E, N, target);
+  if (N < 2 || !CurveTarget(Rop, HasClip, Clip, target))
+    return false;
+  canvas_curve::StrokeWithin(E, N, Bounds, target);
+  return true;
 }
 
 void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
@@ -2105,8 +2123,9 @@ void TPainterCanvas::StrokePath()
   if (fPathHeld) {
     int n = 0;
     if (!d->Nop && d->ThinPen && d->Dash == nullptr) {
-      const QPainterPath::Element* e = d->HeldPath(n);
-      if (d->CurveDirect(fRop2, fHasClip, fClip, e, n)) {
+      canvas_curve::TBounds bounds;
+      const QPainterPath::Element* e = d->HeldPath(n, bounds);
+      if (d->CurveDirect(fRop2, fHasClip, fClip, e, n, bounds)) {
         DropHeldPath();
         return;
       }

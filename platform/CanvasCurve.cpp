@@ -164,13 +164,19 @@ bool canvas_curve::Stroke(const QPainterPath::Element* E, int N, const TTarget& 
   }
   if (!curved)
     return false;
+  StrokeWithin(E, N, TBounds{left, top, right, bottom}, Target);
+  return true;
+}
+
+void canvas_curve::StrokeWithin(const QPainterPath::Element* E, int N, const TBounds& Bounds, const TTarget& Target)
+{
   // The pieces lie within their control points' box, and a walk's pixels
   // less than two pixels from its segment's ends (a start turned back and a
   // pixel put in at a join); the area's edges are whole pixels, so a path
   // two pixels inside it needs no test per pixel.
   const QRect& a = Target.Area;
-  const bool inside = left >= a.left() + 2 && top >= a.top() + 2 && right <= a.right() - 2 && bottom <= a.bottom() - 2;
+  const bool inside = Bounds.Left >= a.left() + 2 && Bounds.Top >= a.top() + 2 && Bounds.Right <= a.right() - 2 &&
+                      Bounds.Bottom <= a.bottom() - 2;
   TWalker walker(Target, inside);
   walker.Path(E, N);
-  return true;
 }

@@ -36,4 +36,13 @@ bool Stroke(const QPainterPath& Path, const TTarget& Target);
 /// The same for the N elements E of a path, as QPainterPath holds them.
 bool Stroke(const QPainterPath::Element* E, int N, const TTarget& Target);
 
+/// The least and greatest coordinates of a path's elements.
+struct TBounds {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+/// The same for the N elements E of a path known to have a curved piece and
+/// finite coordinates within 1e290, whose elements' bounds are Bounds
+/// (exactly: they decide, as Stroke's own would, where pixels are tested).
+void StrokeWithin(const QPainterPath::Element* E, int N, const TBounds& Bounds, const TTarget& Target);
+
 }  // namespace canvas_curve
