@@ -588,6 +588,17 @@ struct TPipe::TLookups {
   {
     return PassMetersNoted && PassMeters.size() == Net.Parts.size() ? PassMeters.data() : nullptr;
   }
+  /// The unit entries' buffers, kept between calls and filled afresh by
+  /// each: every meter with its first segment and that segment's tree
+  /// position (-1: walked without the order), and the lengths along a
+  /// meter's slice of the order (TPipeWalls.cpp).
+  struct TUnitEntryWalk {
+    TCounter* Meter = nullptr;
+    TPipePath* First = nullptr;
+    int32_t At = -1;
+  };
+  std::vector<TUnitEntryWalk> UnitEntryWalks;
+  std::vector<double> UnitEntryLengths;
 
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.

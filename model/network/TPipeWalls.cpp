@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRIntersect.h"
 #include "model/devices/TPipeFittings.h"
@@ -646,7 +647,6 @@ void TPipe::MarkUnitEntries()
   TPlanWalls local;
   TLookups& l = Lookups();
   TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
-  std::vector<std::pair<TPipePath*, double>> stack;
   TLookups::TPartClasses classes;
   // A segment's plans are the project's: without a unit on any of them the
   // entry wall finds none, and only the check between storeys is left.
@@ -655,35 +655,19 @@ void TPipe::MarkUnitEntries()
     for (IPlan* p : Project->ProjectPlans())
       if (const TNet* plan = ClassCast<TNet>(p); plan && !plan->Units.empty())
         planUnits = true;
-  // The meters the pass noted by list position: no other part is read.
-  const uint8_t* noted = l.NotedMeters(*this);
-  for (size_t i = 0; i < Parts.size(); ++i) {
-    if (noted && !(noted[i] & TLookups::PassMeter))
-      continue;
-    auto* meter = noted ? static_cast<TCounter*>(Parts[i].get()) : classes.Counter(Parts[i].get());
-    if (!meter || !meter->OutputKnot)
-      continue;
-    TPipePath* first = FindPathStartingAt(meter->OutputKnot);
-    if (!first)
-      continue;
-    // Depth first from the meter's first segment with the length so far;
-    // segments carrying the walk's stamp are seen.
-    const uint32_t seen = TLookups::NewWalkStamp(*this);
-    stack.assign(1, {first, 0.0});
-    while (!stack.empty()) {
-      auto [s, before] = stack.back();
-      stack.pop_back();
-      if (s->WalkStamp == seen)
-        continue;
-      s->WalkStamp = seen;
-      s->UnitEntryVisited = true;
+  // Whether the segment S of Meter's walk, Before millimetres after the
+  // start of the meter's first segment, enters the meter's unit (the walk
+  // ends there).
+  auto enters = [&](TCounter* Meter, TPipePath* s, double before) {
+    s->UnitEntryVisited = true;
+    double part = -1;
+    TNetRegion* unit = nullptr;
+    // The segment's ends in the plan are read only where they are asked.
+    if (TNetPath* w = planUnits ? EntryWallOf(s, walls) : nullptr; w && !w->Free) {
       const TDoublePoint a = StartOf(s);
       const TDoublePoint b = EndOf(s);
-      double part = -1;
-      TNetRegion* unit = nullptr;
-      TNetPath* w = planUnits ? EntryWallOf(s, walls) : nullptr;
       TDoublePoint x = a;
-      if (w && !w->Free && w->IntersectAxis(a, b, x)) {
+      if (w->IntersectAxis(a, b, x)) {
         // The segment's plans, asked again only where it crosses a wall.
         for (TNet* plan : l.PlansOf(*this, s)) {
           unit = UnitAt(plan, b);
@@ -694,28 +678,120 @@ void TPipe::MarkUnitEntries()
         if (unit)
           part = PointDistance(x, a, true) * MapScale;
       }
-      // Between storeys (a level segment stays on one).
-      if (!unit && s->GetStartKnot()->Z != s->GetEndKnot()->Z) {
-        TNet* low = PlanAtElevation(s->GetStartKnot()->Z, false);
-        TNet* high = PlanAtElevation(s->GetEndKnot()->Z, false);
-        if (low && high && low != high) {
-          unit = UnitAt(high, b);
-          if (unit && unit->UnitKind != ukCommon) {
-            s->StoreyHeight = TopOf(low) - s->GetStartKnot()->Z;
-            part = s->StoreyHeight * MapScale;
-          } else {
-            unit = nullptr;
-          }
+    }
+    // Between storeys (a level segment stays on one).
+    if (!unit && s->GetStartKnot()->Z != s->GetEndKnot()->Z) {
+      TNet* low = PlanAtElevation(s->GetStartKnot()->Z, false);
+      TNet* high = PlanAtElevation(s->GetEndKnot()->Z, false);
+      if (low && high && low != high) {
+        unit = UnitAt(high, EndOf(s));
+        if (unit && unit->UnitKind != ukCommon) {
+          s->StoreyHeight = TopOf(low) - s->GetStartKnot()->Z;
+          part = s->StoreyHeight * MapScale;
+        } else {
+          unit = nullptr;
         }
       }
-      if (unit) {
-        s->UnitRegion = unit;
-        s->UnitEntry = true;
-        s->UnitEntryDistance = before + part;
-        s->UnitRemainder = s->GetLength() - part;
-        MeterUnits[meter] = unit;
-        break;
+    }
+    if (!unit)
+      return false;
+    s->UnitRegion = unit;
+    s->UnitEntry = true;
+    s->UnitEntryDistance = before + part;
+    s->UnitRemainder = s->GetLength() - part;
+    MeterUnits[Meter] = unit;
+    return true;
+  };
+  // The meters the pass noted by list position: no other part is read.
+  // The meters in list order, each output knot asked for as its meter is
+  // read; then each meter's first segment, the knots on their way by then.
+  std::vector<TLookups::TUnitEntryWalk>& walks = l.UnitEntryWalks;
+  walks.clear();
+  const uint8_t* noted = l.NotedMeters(*this);
+  constexpr size_t kPartsAhead = 16;
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (noted && !(noted[i] & TLookups::PassMeter))
+      continue;
+    if (noted && i + kPartsAhead < Parts.size() && (noted[i + kPartsAhead] & TLookups::PassMeter))
+      FetchAhead(&static_cast<TCounter*>(Parts[i + kPartsAhead].get())->OutputKnot);
+    auto* meter = noted ? static_cast<TCounter*>(Parts[i].get()) : classes.Counter(Parts[i].get());
+    if (!meter || !meter->OutputKnot)
+      continue;
+    FetchAhead(meter->OutputKnot);
+    walks.push_back({meter, nullptr, -1});
+  }
+  // While the calculation pass keeps the load passes' tree order (Downstream
+  // a tree that stands, every segment at one position), a meter's walk is
+  // the slice of the order from its first segment's position (found by the
+  // segment's walk stamp, checked against the order): the same segments in
+  // the same order, each once, read forwards.
+  const size_t n = Paths.size();
+  const bool sliced =
+      l.TreeStands && l.TreeKept && l.TreeOrder.size() == n && l.TreeEnd.size() == n && l.TreeUp.size() == n;
+  size_t kept = 0;
+  for (const TLookups::TUnitEntryWalk& w : walks)
+    if (TPipePath* first = FindPathStartingAt(w.Meter->OutputKnot)) {
+      const uint32_t k = first->WalkStamp - l.TreeBase;
+      walks[kept++] = {w.Meter, first, sliced && k < n && l.TreeOrder[k] == first ? static_cast<int32_t>(k) : -1};
+    }
+  walks.resize(kept);
+  // The slices of the meters a few walks ahead are asked for: their
+  // segments, then their knots.
+  constexpr size_t kWalksAhead = 8;
+  constexpr int32_t kFetched = 8; // positions of a slice asked for
+  auto fetchSlice = [&](size_t W, bool Knots) {
+    const int32_t at = W < walks.size() ? walks[W].At : -1;
+    if (at < 0)
+      return;
+    const int32_t last = std::min(l.TreeEnd[static_cast<size_t>(at)], at + kFetched);
+    for (int32_t i = at; i < last; ++i) {
+      const TPipePath* s = l.TreeOrder[static_cast<size_t>(i)];
+      if (Knots) {
+        FetchAhead(s->Knot1);
+        FetchAhead(s->Knot2);
+      } else {
+        FetchAhead(s);
+        FetchAheadToWrite(&s->UnitEntryVisited);
       }
+    }
+  };
+  std::vector<double>& after = l.UnitEntryLengths;
+  std::vector<std::pair<TPipePath*, double>> stack;
+  for (size_t m = 0; m < walks.size(); ++m) {
+    const auto [meter, first, at] = walks[m];
+    if (sliced) {
+      fetchSlice(m + kWalksAhead, false);
+      fetchSlice(m + kWalksAhead / 2, true);
+    }
+    if (at >= 0) {
+      // after[i - at]: the length from the slice's start to the end of
+      // position i, for the positions with continuations.
+      const auto from = static_cast<size_t>(at);
+      const auto to = static_cast<size_t>(l.TreeEnd[from]);
+      if (after.size() < to - from)
+        after.resize(to - from);
+      for (size_t i = from; i < to; ++i) {
+        TPipePath* s = l.TreeOrder[i];
+        const double before = i == from ? 0.0 : after[static_cast<size_t>(l.TreeUp[i]) - from];
+        if (enters(meter, s, before))
+          break;
+        if (static_cast<size_t>(l.TreeEnd[i]) > i + 1)
+          after[i - from] = before + s->GetLength();
+      }
+      continue;
+    }
+    // Depth first from the meter's first segment with the length so far;
+    // segments carrying the walk's stamp are seen.
+    const uint32_t seen = TLookups::NewWalkStamp(*this);
+    stack.assign(1, {first, 0.0});
+    while (!stack.empty()) {
+      auto [s, before] = stack.back();
+      stack.pop_back();
+      if (s->WalkStamp == seen)
+        continue;
+      s->WalkStamp = seen;
+      if (enters(meter, s, before))
+        break;
       if (s->Downstream.empty())
         continue;
       const double next = before + s->GetLength();

@@ -128,6 +128,57 @@ TEST_F(PlanWalkTest, AMetersLineEntersItsUnitWhereItCrossesTheUnitsWall)
   EXPECT_FALSE(s2->UnitEntry);
 }
 
+TEST_F(PlanWalkTest, AMetersWalkGoesDownEachBranchInTurnUpToTheUnitEntry)
+{
+  // Meter at (100, -40), its output knot at (97, -40); the line runs 10 to
+  // (97, -30) and branches there: a dead end of two segments (37 left, then
+  // 20 down) and a run of 43 to the right that turns through the bottom
+  // wall (30 on) to (140, 40). The walk takes the branches in the order they
+  // were drawn and stops at the entry: the entry's distance counts only the
+  // segments on its own way from the meter.
+  struct Case {
+    const char* Name;
+    bool EntryFirst;
+  };
+  for (const Case& c : {Case{"dead end first", false}, Case{"entry first", true}}) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Bottom->Exterior = 1;
+    TPipePath* s0 = To(Root, 100, -40);
+    TCounter* meter = Meter(s0);
+    TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+    TPipePath* dead[2]{};
+    TPipePath* run[2]{};
+    auto deadEnd = [&] {
+      dead[0] = To(s1->Knot2, 60, -30);
+      dead[1] = To(dead[0]->Knot2, 60, -50);
+    };
+    auto entry = [&] {
+      run[0] = To(s1->Knot2, 140, -30);
+      run[1] = To(run[0]->Knot2, 140, 40);
+    };
+    if (c.EntryFirst) {
+      entry();
+      deadEnd();
+    } else {
+      deadEnd();
+      entry();
+    }
+    Net->Recalculate(false, false);
+    EXPECT_EQ(Net->MeterUnitRegion(meter), Unit);
+    EXPECT_TRUE(run[1]->UnitEntry);
+    EXPECT_EQ(run[1]->UnitRegion, Unit);
+    EXPECT_DOUBLE_EQ(run[1]->UnitEntryDistance, (10 + 43 + 30) * 3456.0);
+    EXPECT_DOUBLE_EQ(run[1]->UnitRemainder, (70 - 30) * 3456.0);
+    for (const TPipePath* s : {s1, run[0], dead[0], dead[1]})
+      EXPECT_FALSE(s->UnitEntry);
+    for (const TPipePath* s : {s1, run[0], run[1]})
+      EXPECT_TRUE(s->UnitEntryVisited);
+    for (const TPipePath* s : dead)
+      EXPECT_EQ(s->UnitEntryVisited, !c.EntryFirst);
+  }
+}
+
 TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
 {
   Plan->Wall(0, 50, 200, 50);
