@@ -295,16 +295,27 @@ void SettleSingles(TApplianceTally& T)
 }
 
 /// A segment's appliance tally made from its continuations' (those that
-/// count appliances), added in Downstream order.
-void TallyFromBelow(TPipePath& S)
+/// count appliances), added in Downstream order: EachBelow(Visit) visits
+/// them in that order.
+template <class F>
+TApplianceTally TallyFromBelow(F&& EachBelow)
 {
   TApplianceTally t;
-  for (TPipePath* d : S.Downstream)
-    if (d->Appliances.ApplianceCount > 0)
-      t.Add(d->Appliances);
+  EachBelow([&t](const TPipePath* D) {
+    if (D->Appliances.ApplianceCount > 0)
+      t.Add(D->Appliances);
+  });
   SettleSingles(t);
   t.ApplianceCount = t.MainCount();
-  S.Appliances = t;
+  return t;
+}
+
+void TallyFromBelow(TPipePath& S)
+{
+  S.Appliances = TallyFromBelow([&S](auto&& Visit) {
+    for (const TPipePath* d : S.Downstream)
+      Visit(d);
+  });
 }
 } // namespace
 
@@ -972,11 +983,26 @@ void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
   EndsKeys.swap(TreeKeys);
   if (!same) {
     TreeEnds.resize(n);
-    // Each position's ends made in place (the old ones need no end).
+    // Each position's ends made in place (the old ones need no end). The
+    // end parts' classes are read on their first lines, the knot's valves
+    // from a slot of the part index's table: asked for kAhead positions
+    // before.
     static_assert(std::is_trivially_destructible_v<TLoadEnds>);
-    for (size_t i = 0; i < n; ++i)
+    constexpr size_t kAhead = 16;
+    const bool index = TreeOwned && Net.fConsumptionIndexValid && Net.fLookups.get() == this;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) {
+        const TEndsKey& k = EndsKeys[i + kAhead];
+        if (k.Fitting)
+          FetchAhead(k.Fitting);
+        if (k.Device)
+          FetchAhead(k.Device);
+        if (index)
+          Valves.FetchAhead(k.Knot);
+      }
       ::new (static_cast<void*>(&TreeEnds[i]))
           TLoadEnds(EndsAsked(EndsKeys[i], TreeOwned ? &Net : EndsKeys[i].S->Owner));
+    }
   }
   EndsFilled = true;
 }
@@ -1000,7 +1026,14 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   // The first sums (without All) keep where the line numbers start them.
   if (!All)
     SettledStarts.resize(n);
+  // A position's end valve is read for its own load: asked for kAhead
+  // positions before; so are the tallies the backward sweep (and Then)
+  // writes, on two cache lines of the segment, and an appliance's end
+  // device.
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && (TreeEndRoles[i + kAhead] & EndVane) != 0)
+      FetchAhead(&TreeEnds[i + kAhead].Vane->Kind);
     TPipePath* s = TreeOrder[i];
     const int32_t up = TreeUp[i];
     if (!All) {
@@ -1027,6 +1060,13 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     TreeReach[i] = 2;
   }
   for (size_t i = n; i-- > 0;) {
+    if (i >= kAhead) {
+      const TPipePath* a = TreeOrder[i - kAhead];
+      FetchAheadToWrite(&a->Appliances);
+      FetchAheadToWrite(&a->UnitValves);
+      if ((TreeEndRoles[i - kAhead] & EndAppliance) != 0)
+        FetchAhead(&a->EndDevice);
+    }
     TLoadValues& l = TreeLoads[i];
     if (TreeReach[i] == 2) {
       // SumLoadFromBelow over positions.
@@ -1080,7 +1120,12 @@ inline void TPipe::TLookups::CollectAppliancesAt(size_t I)
     s->Appliances = TallyOf(s->EndDevice, e.ApplianceKind, e.GasFlow, e.WaterHeaterOnly);
     return;
   }
-  TallyFromBelow(*s);
+  // TallyFromBelow with the continuations taken from the order (in
+  // Downstream order), the segment's own Downstream not read.
+  s->Appliances = TallyFromBelow([this, I](auto&& Visit) {
+    for (const int32_t c : ChildrenAt(I))
+      Visit(TreeOrder[static_cast<size_t>(c)]);
+  });
 }
 
 // Called only by the load pass below, once per position: inline there.
