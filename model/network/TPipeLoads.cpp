@@ -1585,8 +1585,30 @@ bool TPipe::UpdateUnitConsumptions()
     v->Load = q;
   };
   if (lookups.ListMapped(*this)) {
-    // Only the segments ending at a consumption valve, in list order.
-    for (const int32_t i : lookups.ConsumptionAt) {
+    // Only the segments ending at a consumption valve, in list order. What
+    // the in-unit flow and the valve's settling read of a segment lies on
+    // five of its lines, and on its first continuation's first two: asked
+    // for kAhead valves before, with the valve's own line.
+    const std::vector<int32_t>& at = lookups.ConsumptionAt;
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < at.size(); ++j) {
+      if (j + kAhead < at.size()) {
+        const auto a = static_cast<size_t>(at[j + kAhead]);
+        const TPipePath* s = lookups.TreeOrder[a];
+        FetchAhead(s);
+        FetchAhead(&s->ConsumptionVane);
+        FetchAhead(&s->CounterBelowLink);
+        // The tally's two lines: its first and its last byte.
+        FetchAheadToWrite(&s->Appliances);
+        FetchAheadToWrite(reinterpret_cast<const char*>(&s->Appliances + 1) - 1);
+        FetchAhead(&lookups.TreeEnds[a].ConsumptionVane->Load);
+        if (static_cast<size_t>(lookups.TreeEnd[a]) > a + 1) {
+          const TPipePath* d = lookups.TreeOrder[a + 1];
+          FetchAhead(d);
+          FetchAhead(&d->Appliances);
+        }
+      }
+      const int32_t i = at[j];
       TPipePath& p = *lookups.TreeOrder[static_cast<size_t>(i)];
       settle(p, lookups.TreeEnds[static_cast<size_t>(i)].ConsumptionVane,
              p.Downstream.empty() ? 0.0 : InUnitFlow(p, lookups.TreeStands, sumBelowAt));
