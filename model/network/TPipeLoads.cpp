@@ -774,7 +774,18 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
     const bool roles = l.ListMapped(*this);
     // A position's continuations are the next position and each one after
     // the end of the one before (its Downstream, read without the segment).
-    for (size_t i = static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]); i-- > static_cast<size_t>(at);)
+    // The line of the marks a position's segment takes is asked for kAhead
+    // positions before it is written (the continuations' were written just
+    // before).
+    constexpr size_t kAhead = 16;
+    const auto first = static_cast<size_t>(at);
+    for (size_t i = static_cast<size_t>(l.TreeEnd[first]); i-- > first;) {
+      if (i >= first + kAhead) {
+        const TPipePath* a = l.TreeOrder[i - kAhead];
+        FetchAheadToWrite(&a->FeedsBoiler);
+        if (WithRisers)
+          FetchAheadToWrite(&a->RiserBelow);
+      }
       mark(l.TreeOrder[i], !roles || l.TreeEndRoles[i] != 0 ? l.TreeEnds[i] : none, [&l, i](auto&& Visit) {
         size_t count = 0;
         for (const int32_t c : l.ChildrenAt(i)) {
@@ -783,6 +794,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
         }
         return count;
       });
+    }
     return;
   }
   WalkSubtreeUp(R, [&mark, &l](TPipePath* s) {
