@@ -336,6 +336,9 @@ public:
 private:
   /// What IsCurved found of the segments' kinds, kept while the kinds'
   /// edition, the list's storage and its length stay as they were then.
+  /// Reordering a list keeps the answer; exchanging segment pointers between
+  /// two lists of one length in place would go unseen, so code that does so
+  /// must make or destroy a segment or resize a list (none does today).
   struct TKindsSeen {
     uint64_t Edition = UINT64_MAX;
     const void* List = nullptr;
