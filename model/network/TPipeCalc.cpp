@@ -964,14 +964,18 @@ void TPipe::UpdateLineLabels()
   // bound are noted there and written to the segments in one last sweep.
   // The buffers are kept from one call to the next and filled afresh. Each
   // walk below reads objects that lie apart in memory, and asks for the
-  // one it reaches kAhead places later.
-  constexpr size_t kAhead = 8;
+  // one it reaches some places later: a walk this short needs a trip to
+  // memory covered by a few dozen of its steps (kPathsAhead segments,
+  // kPartsAhead parts, 2 * kAhead labels).
+  constexpr size_t kAhead = 16;
+  constexpr size_t kPathsAhead = 32;
+  constexpr size_t kPartsAhead = 24;
   TLookups& l = Lookups();
   const size_t n = Paths.size();
   std::vector<uint8_t>& heads = l.LabelHeads;
   heads.resize(n);
   VisitFetchingAhead(
-      n, kAhead, [this](size_t i) { FetchAhead(&Paths[i]->StartsLine); },
+      n, kPathsAhead, [this](size_t i) { FetchAhead(&Paths[i]->StartsLine); },
       [this, &heads](size_t i) { heads[i] = Paths[i]->StartsLine; });
   std::vector<TPipePart*>& bound = l.LabelsBound;
   bound.assign(n, nullptr);
@@ -1000,7 +1004,7 @@ void TPipe::UpdateLineLabels()
   labels.clear();
   const size_t parts = Parts.size();
   VisitFetchingAhead(
-      parts, kAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
+      parts, kPartsAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
       [this, &labels, &labelClass](size_t i) {
         if (TPipePart* part = Parts[i].get(); labelClass(*part))
           labels.push_back(part);
@@ -1033,11 +1037,14 @@ void TPipe::UpdateLineLabels()
     DeletePart(*it);
   for (TPipePart* part : twice)
     DeletePart(part);
+  // A segment's label is written only where it changes (most stay): the
+  // segment's line is then only read.
   VisitFetchingAhead(
-      n, kAhead, [this](size_t i) { FetchAhead(&Paths[i]->LineLabel); },
+      n, kPathsAhead, [this](size_t i) { FetchAhead(&Paths[i]->LineLabel); },
       [this, &heads, &bound](size_t i) {
         TPipePath* p = Paths[i].get();
-        p->LineLabel = bound[i];
+        if (p->LineLabel != bound[i])
+          p->LineLabel = bound[i];
         if (heads[i] && !bound[i])
           p->LineLabel = AddPart(std::make_unique<THatLabel>(this, p));
       });

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRGeometry.h"
 #include "cad/foundation/VRTypes.h"
 #include "model/devices/TPipeFittings.h"
@@ -356,7 +357,36 @@ void TPipePath::CountFittings()
 
 void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
 {
-  for (size_t k = 0; k < Net.Paths.size(); ++k) {
+  // The segments lie apart in memory and what a segment's counts read
+  // hangs off it: its knots, its continuations' list, its tree ends and the
+  // lines it writes of itself are asked for kLinksAhead segments ahead, the
+  // continuations themselves (the lines their counts take) kBelowAhead
+  // ahead and their end knots (the straight-run test) kEndsAhead ahead,
+  // each stage reading what the one before asked for.
+  constexpr size_t kLinksAhead = 16, kBelowAhead = 8, kEndsAhead = 4;
+  const size_t count = Net.Paths.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kLinksAhead < count) {
+      const TPipePath& a = *Net.Paths[k + kLinksAhead];
+      FetchAhead(a.Knot1);
+      FetchAhead(a.Knot2);
+      FetchAhead(a.Downstream.data());
+      FetchAhead(&a.DiameterIndex);
+      FetchAheadToWrite(&a.FittingCounts);
+      if (const int32_t at = TreeOfList[k + kLinksAhead]; at >= 0)
+        FetchAhead(&TreeEnds[static_cast<size_t>(at)]);
+    }
+    if (k + kBelowAhead < count)
+      if (const TPipePath& a = *Net.Paths[k + kBelowAhead]; a.Downstream.size() <= 3)
+        for (const TPipePath* d : a.Downstream) {
+          FetchAhead(d);
+          FetchAhead(&d->DiameterIndex);
+          FetchAheadToWrite(&d->FittingCounts);
+        }
+    if (k + kEndsAhead < count)
+      if (const TPipePath& a = *Net.Paths[k + kEndsAhead]; a.Downstream.size() <= 3)
+        for (const TPipePath* d : a.Downstream)
+          FetchAhead(d->GetEndKnot());
     TPipePath& p = *Net.Paths[k];
     if (p.LineNo <= 0)
       continue;
