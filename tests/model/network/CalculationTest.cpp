@@ -867,6 +867,43 @@ TEST_F(CalcTest, OneLabelPerLineHead)
   EXPECT_EQ(s3->LineLabel, nullptr);
 }
 
+// A segment's link to a label bound elsewhere (or to none) is dropped by
+// the next recalculation, whatever it held: a head takes its own label and
+// any other segment none, the labels themselves stay as they are.
+TEST_F(CalcTest, ALinkToALabelBoundElsewhereIsDropped)
+{
+  TPipePath* s1 = To(Root, 10, 0);
+  TPipePath* s2 = To(s1->Knot2, 20, 0);
+  s2->DiameterIndex = 4; // a second line
+  TPipePath* s3 = To(s2->Knot2, 30, 0);
+  s3->DiameterIndex = 4;
+  Net->Recalculate(false, false);
+  const std::vector<TPipePart*> labels = LabelsOf(*Net);
+  ASSERT_EQ(labels.size(), 2u);
+  ASSERT_EQ(s1->LineLabel, labels[0]);
+  ASSERT_EQ(s2->LineLabel, labels[1]);
+  struct Case {
+    const char* Name;
+    TPipePath* Segment;
+    TPipePart* Link;
+  };
+  const Case cases[] = {
+      {"a segment that heads no line, the first line's label", s3, labels[0]},
+      {"a segment that heads no line, the second line's label", s3, labels[1]},
+      {"the second line's head, the first line's label", s2, labels[0]},
+      {"the first line's head, the second line's label", s1, labels[1]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Segment->LineLabel = c.Link;
+    Net->Recalculate(false, false);
+    EXPECT_EQ(LabelsOf(*Net), labels);
+    EXPECT_EQ(s1->LineLabel, labels[0]);
+    EXPECT_EQ(s2->LineLabel, labels[1]);
+    EXPECT_EQ(s3->LineLabel, nullptr);
+  }
+}
+
 TEST_F(CalcTest, AnUnchangedNetworkKeepsItsLabelsAndANewHeadGetsOne)
 {
   TPipePath* s1 = To(Root, 10, 0);
