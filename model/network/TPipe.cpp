@@ -627,7 +627,7 @@ void TPipe::DetachPartsFromNet(const TNet* Plan)
     }
 }
 
-void TPipe::MoveCountersToEnd()
+bool TPipe::MoveCountersToEnd()
 {
   struct TKeyed {
     int64_t Key;
@@ -659,7 +659,7 @@ void TPipe::MoveCountersToEnd()
       last = key;
     }
     if (!moves)
-      return;
+      return false;
   }
   // The other parts close up in place, in their order (those before the
   // first meter stay where they are).
@@ -680,6 +680,7 @@ void TPipe::MoveCountersToEnd()
   Parts.resize(others);
   for (auto& m : meters)
     Parts.push_back(std::move(m.Part));
+  return true;
 }
 
 void TPipe::RebindParts(const TNet* OldPlan, TNet* NewPlan)

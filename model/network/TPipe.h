@@ -744,7 +744,8 @@ public:
   void DeleteKnot(TPipeKnot* Knot);
   void LinkCascades();
   void DetachPartsFromNet(const TNet* Plan);
-  void MoveCountersToEnd();
+  /// Moves the meters to the end of the parts list; whether the list changed.
+  bool MoveCountersToEnd();
   void RebindParts(const TNet* OldPlan, TNet* NewPlan);
   /// Drops the ways and the ways of an unfinished numbering; no segment keeps a way.
   void ClearWays();

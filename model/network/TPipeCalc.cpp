@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cad/foundation/FetchAhead.h"
@@ -198,6 +199,7 @@ bool TPipe::Calculate(bool Analyse)
   // would make the same again (docs/recalculation.md).
   const bool numbered = lookups.NumberingStands(*this, liveLine);
   lookups.NumberingKept = false;
+  const bool marksKept = std::exchange(lookups.PassMarksKept, false);
   lookups.PassOrderRoot = nullptr;
   MaxLineNo = 0;
   LineCounter = 1;
@@ -210,7 +212,9 @@ bool TPipe::Calculate(bool Analyse)
   // lines, a segment's three, a meter-fed segment's links): each one's
   // lines are asked for to be written kClearAhead places ahead.
   constexpr size_t kClearAhead = 32;
-  const size_t knots = Knots.size();
+  // The second pass with the first pass's numbering kept would clear only
+  // what the first pass cleared: nothing in a pass writes those members.
+  const size_t knots = offsetsCleared && numbered ? 0 : Knots.size();
   for (size_t i = 0; i < knots; ++i) {
     if (i + kClearAhead < knots) {
       const TPipeKnot* ahead = Knots[i + kClearAhead].get();
@@ -277,6 +281,15 @@ bool TPipe::Calculate(bool Analyse)
   // by list position as its class is asked here: the parts, their segments
   // and valve kinds stand through the pass (only the meters' move at its
   // end reorders the list).
+  // The second of two passes that keeps the first pass's numbering, after a
+  // first that did not renumber nor move a meter, takes what the first
+  // noted of the parts and leaves the marks of step 6 as the first made
+  // them: what they read (the tree, the end parts, the parts and their
+  // classes) is what the first pass read, and nothing in between writes
+  // them (docs/recalculation.md).
+  const bool marksStand = marksKept && offsetsCleared && numbered && !renumber &&
+                          lookups.PassFollows.size() == Parts.size() && lookups.PassMeters.size() == Parts.size() &&
+                          lookups.PassAtVane.size() == Paths.size();
   enum : uint8_t {
     followsMainVane = 1,
     followsSolenoid = 2,
@@ -285,16 +298,20 @@ bool TPipe::Calculate(bool Analyse)
     followsFilter = 16
   };
   TLookups::TPartClasses classes;
-  std::vector<uint8_t> follows(Parts.size(), 0);
-  // Which parts are meters, noted for the unit entries and the meters' move.
-  lookups.PassMeters.assign(Parts.size(), 0);
+  std::vector<uint8_t>& follows = lookups.PassFollows;
+  const size_t partsNoted = marksStand ? 0 : Parts.size();
+  if (!marksStand) {
+    follows.assign(Parts.size(), 0);
+    // Which parts are meters, noted for the unit entries and the meters' move.
+    lookups.PassMeters.assign(Parts.size(), 0);
+  }
   lookups.PassMetersNoted = true;
   // The parts lie apart in memory: each one's first line is asked for
   // kPartsAhead places before its class is (a loop this short needs the
   // load started some two dozen parts ahead to cover a trip to memory).
   constexpr size_t kPartsAhead = 24;
-  for (size_t i = 0; i < Parts.size(); ++i) {
-    if (i + kPartsAhead < Parts.size())
+  for (size_t i = 0; i < partsNoted; ++i) {
+    if (i + kPartsAhead < partsNoted)
       FetchAhead(Parts[i + kPartsAhead].get());
     TPipePart* part = Parts[i].get();
     const TLookups::TPartClasses::TRoles& roles = classes(*part);
@@ -335,10 +352,12 @@ bool TPipe::Calculate(bool Analyse)
     TPipePath* p = Paths[i].get();
     p->ParentLine = 0;
     buried = buried || p->Buried;
-    p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
-    p->Counter = nullptr;
-    p->InConsumptionSubtree = false;
-    p->ConsumptionVane = nullptr;
+    if (!marksStand) {
+      p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
+      p->Counter = nullptr;
+      p->InConsumptionSubtree = false;
+      p->ConsumptionVane = nullptr;
+    }
     p->SideBuildingOnly = p->AboveLimit = false;
     p->LineCategory = 0;
     p->BuildingEntry = p->InsideBuilding = false;
@@ -369,7 +388,9 @@ bool TPipe::Calculate(bool Analyse)
   // Which segments end at a knot with a consumption valve, by list
   // position: in this pass only the numbering's walks (which give the
   // segments their direction) change it.
-  std::vector<uint8_t> atVane(Paths.size(), 0);
+  std::vector<uint8_t>& atVane = lookups.PassAtVane;
+  if (!marksStand)
+    atVane.assign(Paths.size(), 0);
   // The load passes' tree order is made here, before the first of them:
   // only the numbering changes Downstream and the end parts, so they stand
   // from now on (until the renumbering walks of an addition project), and
@@ -384,14 +405,14 @@ bool TPipe::Calculate(bool Analyse)
   // (each checked against the list), so that a segment with nothing at its
   // end is not read.
   std::vector<int32_t> positions;
-  if (const size_t n = Paths.size();
+  if (const size_t n = Paths.size(); !marksStand &&
       lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
     positions.assign(n, -1);
     for (size_t i = 0; i < n; ++i)
       if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
         positions[k] = static_cast<int32_t>(i);
   }
-  for (size_t k = 0; k < Paths.size(); ++k) {
+  for (size_t k = 0, marked = marksStand ? 0 : Paths.size(); k < marked; ++k) {
     auto& p = Paths[k];
     const int32_t at = positions.empty() ? lookups.TreePosition(p.get()) : positions[k];
     const auto end = at >= 0 ? lookups.TreeEnd[static_cast<size_t>(at)] : 0;
@@ -632,7 +653,11 @@ bool TPipe::Calculate(bool Analyse)
     for (size_t i = n; i-- > 1;)
       if (at[i].Marks & atRiser)
         at[static_cast<size_t>(up[i] - rootAt)].Marks |= atRiser;
+    // This sweep writes the run marks' line of each segment in tree order:
+    // the line is asked for kClearAhead positions ahead.
     for (size_t i = 0; i < n; ++i) {
+      if (i + kClearAhead < n)
+        FetchAheadToWrite(&order[i + kClearAhead]->RiserBelow);
       TPipePath* s = order[i];
       TAt& a = at[i];
       s->RiserBelow = (a.Marks & atRiser) != 0;
@@ -921,8 +946,9 @@ bool TPipe::Calculate(bool Analyse)
   Lookups().StandTreeOrder(false);
   // Moving the meters (no valves) keeps the order of the side-building
   // valves among the parts: the line index stands.
-  MoveCountersToEnd();
+  const bool moved = MoveCountersToEnd();
   lookups.PassMetersNoted = false;
+  lookups.PassMarksKept = lookups.NumberingKept && !moved;
 
   // 27. Wall crossings for the line analysis: the last pass's (this one
   // unless redone), made with the exposed marks that follow the passes.

@@ -600,6 +600,17 @@ struct TPipe::TLookups {
   std::vector<TUnitEntryWalk> UnitEntryWalks;
   std::vector<double> UnitEntryLengths;
 
+  /// What the calculation pass notes by list position as it asks each
+  /// part's class (which walks of steps 15 and 17 follow the part) and
+  /// which segments end at a consumption valve. PassMarksKept: the first of
+  /// two passes ended with its numbering kept and the parts list as it
+  /// noted them, so these, PassMeters and its meter-fed and consumption
+  /// marks (step 6, which read only the tree, the end parts and the parts)
+  /// stand for the second pass.
+  std::vector<uint8_t> PassFollows;
+  std::vector<uint8_t> PassAtVane;
+  bool PassMarksKept = false;
+
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.
   std::vector<TLineEntry> LineSlots;
