@@ -900,7 +900,19 @@ void TPipe::MarkExposedPaths(bool Crossings)
   TPlanWalls& walls = StepWalls(l.WallGrids, l.InScope(), local, fKeptWalls, *this);
   if (walls.Kept)
     walls.Kept->Fit(Paths.size());
-  for (size_t i = 0; i < Paths.size(); ++i) {
+  // The segments lie in list order, their knots apart from them: both
+  // knots of a segment (read through it) are asked for kAhead places
+  // ahead, the segment's first lines twice as far.
+  constexpr size_t kAhead = 16;
+  const size_t n = Paths.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n)
+      FetchAhead(Paths[i + 2 * kAhead].get());
+    if (i + kAhead < n) {
+      const TPipePath* ahead = Paths[i + kAhead].get();
+      FetchAhead(ahead->Knot1);
+      FetchAhead(ahead->Knot2);
+    }
     // Each segment's crossings before its mark: the mark reads what they
     // checked of it.
     if (Crossings)
