@@ -778,8 +778,9 @@ bool TPipe::Calculate(bool Analyse)
   if (Analyse && redone) {
     // Of the display numbers only the clamped size index of copper lines
     // outlives this pass.
-    // Each line's first segment is asked for kLinesAhead lines ahead.
-    constexpr int32_t kLinesAhead = 8;
+    // Each line's first segment is asked for kLinesAhead lines ahead (a
+    // loop this short needs the load started some two dozen lines ahead).
+    constexpr int32_t kLinesAhead = 32;
     for (int32_t line = 1; line <= MaxLineNo; ++line) {
       if (const TLineEntry* ahead = line + kLinesAhead <= MaxLineNo ? LineEntry(line + kLinesAhead) : nullptr)
         FetchAhead(&ahead->First->CounterFlag);
