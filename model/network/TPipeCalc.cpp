@@ -85,10 +85,16 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
       TreeEnds.size() != n || EndsKeys.size() != n)
     return false;
   // Each position stamped, its ends' key compared and where the line
-  // numbers start the first load sums read, in one read of its segment.
+  // numbers start the first load sums read, in one read of its segment
+  // (its two first lines, asked for kAhead positions ahead).
+  constexpr size_t kAhead = 32;
   const uint32_t base = NewWalkStamps(Net, n);
   TreeStarts.resize(n);
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      FetchAheadToWrite(TreeOrder[i + kAhead]);
+      FetchAhead(&TreeOrder[i + kAhead]->EndDevice);
+    }
     TPipePath* s = TreeOrder[i];
     s->WalkStamp = base + static_cast<uint32_t>(i);
     if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))

@@ -454,10 +454,18 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
       clear(*p);
     return;
   }
-  // The size lies on a line the clearing writes.
+  // The size lies on a line the clearing writes. The segments lie apart:
+  // the two lines written of each are asked for kAhead places ahead.
+  constexpr size_t kAhead = 32;
   NumberingKept = false;
-  NumberingReads.resize(Net.Paths.size());
-  for (size_t i = 0; i < Net.Paths.size(); ++i) {
+  const size_t n = Net.Paths.size();
+  NumberingReads.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const TPipePath* ahead = Net.Paths[i + kAhead].get();
+      FetchAheadToWrite(&ahead->Downstream);
+      FetchAheadToWrite(&ahead->EndDevice);
+    }
     TPipePath* p = Net.Paths[i].get();
     clear(*p);
     NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
@@ -504,7 +512,13 @@ bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
   // pass writes one: the walk notes whether it gave a segment another).
   if (NumberingGavePressure)
     return false;
-  for (size_t i = 0; i < NumberingReads.size(); ++i) {
+  // The size is read on each segment's second line, asked for kAhead
+  // segments ahead.
+  constexpr size_t kAhead = 32;
+  const size_t n = NumberingReads.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      FetchAhead(&Net.Paths[i + kAhead]->DiameterIndex);
     const TNumberingRead& r = NumberingReads[i];
     const TPipePath* p = Net.Paths[i].get();
     if (r.S != p || r.Size != p->DiameterIndex)
