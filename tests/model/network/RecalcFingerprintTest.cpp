@@ -197,6 +197,41 @@ TEST_F(FingerprintTest, GeneratedBuildingKeepsEveryAnswer)
   }
 }
 
+TEST_F(FingerprintTest, APassThatMovesTheMetersLeavesTheNextNothingOfTheOldList)
+{
+  // The second of two passes takes the first pass's notes of the parts (by
+  // list position) and its marks below the meters and consumption valves
+  // only while the list stands: here the building's meters lie among the
+  // other parts, so the first pass's move at its end gives the second pass
+  // another list. Both recalculate as the same building with its meters
+  // moved last before the first pass.
+  struct Case {
+    const char* Name;
+    bool Addition;
+    bool Analyse;
+  };
+  const Case cases[] = {
+      {"new installation, analysed", false, true},
+      {"new installation", false, false},
+      {"addition project", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray digests[2];
+    for (const bool movedFirst : {false, true}) {
+      Reset();
+      Project.Addition = c.Addition;
+      Building(7);
+      if (movedFirst)
+        Net->MoveCountersToEnd();
+      Net->Recalculate(c.Analyse, false);
+      EXPECT_EQ(Net->PassCount, 2);
+      digests[movedFirst] = Digest();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+  }
+}
+
 TEST_F(FingerprintTest, AnEditedNetworkRecalculatesAsANewOneReadFromItsRecord)
 {
   // What a network keeps from one recalculation to the next (buffers,
