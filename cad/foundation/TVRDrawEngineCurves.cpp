@@ -48,7 +48,7 @@ TDoublePointArr ToDoublePoints(const T2DPointArray& Points)
 // paint draws thousands of arcs and ellipses, and fresh lists for each
 // showed in its time. A call made while an outer one holds the list (a
 // head or pattern drawn inside a curve) works on a list of its own.
-template <class TList, int Slot>
+template <class TList>
 class TKeptList {
 public:
   TKeptList()
@@ -122,7 +122,7 @@ void TVRDrawEngine::DrawBezierPath(const TDoublePointArr& Points, int32_t Count,
 
   SetPen(PenWidth, -1, PenColor);
   SetBrush(clNone, bsClear);
-  TKeptList<TPointArr, 0> kept;
+  TKeptList<TPointArr> kept;
   TPointArr& device = *kept;
   device.resize(count);
   WorldToDevicePoints(*this, Points.data(), count, device.data());
@@ -198,9 +198,9 @@ void TVRDrawEngine::DrawEllipse(TColor PenColor, int32_t PenWidth, double CX, do
   SetPen(PenWidth, PenStyle, PenColor);
   SetBrush(clNone, bsClear);
   // Start 0 and end 2 pi (exactly) make the full ellipse, closed on its start.
-  TKeptList<T2DPointArray, 0> arc;
+  TKeptList<T2DPointArray> arc;
   EllipseArcToBezier(*arc, CX, CY, RX, RY, Rotation, 0, 2 * std::numbers::pi);
-  TKeptList<TDoublePointArr, 0> kept;
+  TKeptList<TDoublePointArr> kept;
   TDoublePointArr& points = *kept;
   ToDoublePoints(*arc, points);
   DrawBezierPath(points, static_cast<int32_t>(points.size()), PenColor, PenWidth, PenStyle, BrushColor, BrushStyle,
@@ -212,11 +212,11 @@ void TVRDrawEngine::DrawEllipticArc(TColor PenColor, int32_t PenWidth, double CX
                                     TColor BrushColor, int32_t BrushStyle, uint8_t ArcStyle, TRegionHandle& Region,
                                     TDoublePoint& StartPoint, TDoublePoint& EndPoint, bool Open, int32_t RowStyle)
 {
-  TKeptList<T2DPointArray, 0> arc;
+  TKeptList<T2DPointArray> arc;
   EllipseArcToBezier(*arc, CX, CY, RX, RY, Rotation, StartAngle, EndAngle);
   if (arc->empty())
     return;
-  TKeptList<TDoublePointArr, 0> kept;
+  TKeptList<TDoublePointArr> kept;
   TDoublePointArr& points = *kept;
   ToDoublePoints(*arc, points);
   StartPoint = points.front();
@@ -231,11 +231,11 @@ void TVRDrawEngine::DrawArc(TColor PenColor, int32_t PenWidth, double CX, double
                             TRegionHandle& Region, TDoublePoint& StartPoint, TDoublePoint& EndPoint, bool Open,
                             int32_t RowStyle, double HeadLength, double HeadHalfWidth)
 {
-  TKeptList<T2DPointArray, 0> arc;
+  TKeptList<T2DPointArray> arc;
   CircleArcToBezier(*arc, CX, CY, R, StartAngle, EndAngle);
   if (arc->empty())
     return;
-  TKeptList<TDoublePointArr, 0> kept;
+  TKeptList<TDoublePointArr> kept;
   TDoublePointArr& points = *kept;
   ToDoublePoints(*arc, points);
   StartPoint = points.front();
