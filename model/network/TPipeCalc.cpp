@@ -310,6 +310,7 @@ bool TPipe::Calculate(bool Analyse)
     follows.assign(Parts.size(), 0);
     // Which parts are meters, noted for the unit entries and the meters' move.
     lookups.PassMeters.assign(Parts.size(), 0);
+    lookups.LabelParts.clear();
   }
   lookups.PassMetersNoted = true;
   // The parts lie apart in memory: each one's first line is asked for
@@ -321,6 +322,9 @@ bool TPipe::Calculate(bool Analyse)
       FetchAhead(Parts[i + kPartsAhead].get());
     TPipePart* part = Parts[i].get();
     const TLookups::TPartClasses::TRoles& roles = classes(*part);
+    // The line labels in list order, for UpdateLineLabels.
+    if (roles.Label)
+      lookups.LabelParts.push_back(part);
     if (roles.Counter || roles.NamedCounter)
       lookups.PassMeters[i] = static_cast<uint8_t>((roles.Counter ? TLookups::PassMeter : 0) |
                                                    (roles.NamedCounter ? TLookups::PassNamedMeter : 0));
@@ -344,6 +348,7 @@ bool TPipe::Calculate(bool Analyse)
     if (f && part->Path)
       follows[i] = f;
   }
+  lookups.LabelPartsNoted = true;
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
   bool buried = false;
@@ -853,23 +858,41 @@ bool TPipe::Calculate(bool Analyse)
   }
 
   // 21. In-unit lines (walk 16): slices of the load passes' tree order
-  // while it stands (its positions stamped again).
+  // while it stands. The last load pass kept its map of the list onto the
+  // order (nothing since changed the list): a segment's position is read
+  // there, without its segment or stamping the positions again; else the
+  // positions are stamped again.
   bool result = false;
   const bool slices = !redone && lookups.TreeStands && lookups.TreeKept;
-  if (slices)
+  const std::vector<int32_t>* listAt =
+      slices && lookups.MapKept && lookups.KeptTreeOfList.size() == Paths.size() &&
+              lookups.TreeOrder.size() == Paths.size() && lookups.TreeEnd.size() == Paths.size()
+          ? &lookups.KeptTreeOfList
+          : nullptr;
+  if (slices && !listAt)
     lookups.OpenTreeOrder(*this);
   for (size_t k = 0; k < Paths.size(); ++k)
-    if (auto& p = Paths[k]; atVane[k]) {
+    if (atVane[k]) {
       result = true;
-      if (redone || p->Downstream.empty())
+      if (redone)
         continue;
-      if (const int32_t at = lookups.TreePosition(p.get()); at >= 0)
+      // A position's slice below it is empty where Downstream is.
+      if (listAt) {
+        const auto at = static_cast<size_t>((*listAt)[k]);
+        for (auto i = at + 1; i < static_cast<size_t>(lookups.TreeEnd[at]); ++i)
+          lookups.TreeOrder[i]->LineCategory = 1;
+        continue;
+      }
+      TPipePath* p = Paths[k].get();
+      if (p->Downstream.empty())
+        continue;
+      if (const int32_t at = lookups.TreePosition(p); at >= 0)
         for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(lookups.TreeEnd[static_cast<size_t>(at)]); ++i)
           lookups.TreeOrder[i]->LineCategory = 1;
       else
-        TLookups::ForEachBelow(*this, p.get(), [](TPipePath* s) { s->LineCategory = 1; });
+        TLookups::ForEachBelow(*this, p, [](TPipePath* s) { s->LineCategory = 1; });
     }
-  if (slices)
+  if (slices && !listAt)
     lookups.DropTreeOrder();
 
   // 22. Live-line subtrees.
@@ -991,6 +1014,8 @@ void TPipe::RunCalculation(bool Analyse)
 // Line labels, live-line pressure, the driver
 // ---------------------------------------------------------------------------
 
+bool TPipe::TLookups::IsLineLabel(const TPipePart& P) { return typeid(P) == typeid(THatLabel); }
+
 void TPipe::UpdateLineLabels()
 {
   // Which segments head a line, read once by list position; the labels
@@ -1024,24 +1049,27 @@ void TPipe::UpdateLineLabels()
     hintsFresh = true;
     return hints.IndexIn(Paths, P);
   };
-  // Whether a part is a line label (no class derives from THatLabel), asked
-  // once per class.
-  TLookups::TClassTable<uint8_t> isLabel;
-  auto labelClass = [&isLabel](const TPipePart& P) {
-    const std::type_info* c = &typeid(P);
-    const uint8_t* known = isLabel.Find(c);
-    return known ? *known != 0 : isLabel.Add(c, *c == typeid(THatLabel)) != 0;
-  };
-  // The line labels in list order.
+  // The line labels in list order: those the calculation pass noted as it
+  // asked each part's class (no part was added or deleted since, and the
+  // meters' move keeps the other parts' order), else each part's class
+  // asked once per class.
   std::vector<TPipePart*>& labels = l.LabelParts;
-  labels.clear();
-  const size_t parts = Parts.size();
-  VisitFetchingAhead(
-      parts, kPartsAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
-      [this, &labels, &labelClass](size_t i) {
-        if (TPipePart* part = Parts[i].get(); labelClass(*part))
-          labels.push_back(part);
-      });
+  if (!std::exchange(l.LabelPartsNoted, false)) {
+    TLookups::TClassTable<uint8_t> isLabel;
+    auto labelClass = [&isLabel](const TPipePart& P) {
+      const std::type_info* c = &typeid(P);
+      const uint8_t* known = isLabel.Find(c);
+      return known ? *known != 0 : isLabel.Add(c, TLookups::IsLineLabel(P)) != 0;
+    };
+    labels.clear();
+    const size_t parts = Parts.size();
+    VisitFetchingAhead(
+        parts, kPartsAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
+        [this, &labels, &labelClass](size_t i) {
+          if (TPipePart* part = Parts[i].get(); labelClass(*part))
+            labels.push_back(part);
+        });
+  }
   // One walk over them in list order: the first label on a line head binds;
   // a label whose segment heads no line or is not listed goes (from the end
   // of the list back), and so does a later label of a head that has one (in

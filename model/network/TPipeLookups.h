@@ -161,6 +161,12 @@ struct TPipe::TLookups {
   std::vector<uint8_t> LabelHeads;
   std::vector<TPipePart*> LabelsBound;
   std::vector<TPipePart*> LabelParts;
+  /// LabelParts were noted by the calculation pass as it asked each part's
+  /// class (only the meters' move reorders the parts after that, keeping
+  /// the others' order); UpdateLineLabels takes them and lowers it.
+  bool LabelPartsNoted = false;
+  /// Whether P's class is THatLabel (no class derives from it).
+  static bool IsLineLabel(const TPipePart& P);
 
   /// The stack buffer of SubtreeOf, kept between walks.
   std::vector<TPipePath*> WalkStack;
@@ -531,6 +537,8 @@ struct TPipe::TLookups {
       /// The class is named TCounter (what TMeterClasses asks).
       bool NamedCounter = false;
       TFollow Follow = fNone;
+      /// The class is THatLabel (a line label).
+      bool Label = false;
     };
 
     template <class TPart>
@@ -555,6 +563,7 @@ struct TPipe::TLookups {
         roles.Follow = fInsulatingJoint;
       else if (name == QLatin1String("TFiltre"))
         roles.Follow = fFilter;
+      roles.Label = IsLineLabel(P);
       return fClasses.Add(&typeid(P), roles);
     }
     /// P as a valve, a meter; nullptr when it is none. Both classes have
