@@ -282,6 +282,44 @@ TEST_F(CalcTest, FlowsRoundHalvesToEven)
 // The pass and its walks
 // ---------------------------------------------------------------------------
 
+// The in-unit lines are the segments below a consumption valve whatever
+// order the segments were drawn in (the list's order apart from the tree's).
+TEST_F(CalcTest, InUnitLinesBelowTheConsumptionValvesInAnyDrawingOrder)
+{
+  // root -0- tee; -1- valve A -2- -3-; -4- valve B -5-; -6- a dead end.
+  const std::array<std::pair<int, int>, 7> ends = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {1, 5}, {5, 6}, {1, 7}}};
+  const std::array<int, 7> category = {0, 0, 1, 1, 0, 1, 0};
+  struct Case {
+    const char* Name;
+    std::array<int, 7> Drawn;
+  };
+  const Case cases[] = {
+      {"from the root", {0, 1, 2, 3, 4, 5, 6}},
+      {"from the leaves", {6, 5, 4, 3, 2, 1, 0}},
+      {"the branches interleaved", {3, 5, 0, 6, 2, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    std::vector<TPipeKnot*> k = {Root};
+    const double at[][2] = {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {10, 10}, {10, 20}, {10, -10}};
+    for (const auto& xy : at)
+      k.push_back(Knot(xy[0], xy[1], 50));
+    std::array<TPipePath*, 7> s{};
+    for (const int i : c.Drawn)
+      s[static_cast<size_t>(i)] = Path(k[static_cast<size_t>(ends[static_cast<size_t>(i)].first)],
+                                       k[static_cast<size_t>(ends[static_cast<size_t>(i)].second)]);
+    Vane(s[1], 1);
+    Vane(s[4], 1);
+    for (int round = 0; round < 2; ++round) {
+      Net->Recalculate(false, false);
+      ASSERT_EQ(Net->PassCount, 2);
+      for (size_t i = 0; i < s.size(); ++i)
+        EXPECT_EQ(s[i]->LineCategory, category[i]) << "segment " << i << ", round " << round;
+    }
+  }
+}
+
 TEST_F(CalcTest, OnePassWithoutAndTwoWithAConsumptionValve)
 {
   TPipePath* s1 = To(Root, 10, 0);
@@ -865,6 +903,85 @@ TEST_F(CalcTest, OneLabelPerLineHead)
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0], first);
   EXPECT_EQ(s3->LineLabel, nullptr);
+}
+
+// The labels bound are those of the parts list as the recalculation ends,
+// in its order, whatever the pass did to the list: a meter drawn among the
+// labels moves to the end and a consumption valve makes a second pass. Each
+// line head takes the first label placed on it (or a new one), the other
+// labels go, and the labels kept stay in their order; a second
+// recalculation keeps them all.
+TEST_F(CalcTest, LabelsBoundWhenThePassMovesAMeterAmongThem)
+{
+  struct Case {
+    const char* Name;
+    /// The labels' segments in the order they are drawn (-1: the meter).
+    std::vector<int> Drawn;
+    bool Consumption;
+  };
+  // s0 and s1 head lines, s2 continues s1's line, s3 runs to the meter and
+  // s4 from it.
+  const Case cases[] = {
+      {"a label per head, the meter first", {-1, 0, 1}, false},
+      {"the same with two passes", {-1, 0, 1}, true},
+      {"a stray and a second label on a head", {2, -1, 1, 0, 1, 2, 4}, true},
+      {"the meter between two labels of one head", {1, -1, 1, 4, 3}, true},
+      {"the meter after the labels", {0, 2, 1, -1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    std::vector<TPipePath*> s;
+    s.push_back(To(Root, 10, 0));
+    s.push_back(To(s[0]->Knot2, 20, 0));
+    s[1]->DiameterIndex = 4; // a second line
+    s.push_back(To(s[1]->Knot2, 30, 0));
+    s[2]->DiameterIndex = 4;
+    s.push_back(To(s[2]->Knot2, 40, 0));
+    std::vector<std::pair<TPipePart*, TPipePath*>> drawn;
+    TCounter* meter = nullptr;
+    for (const int at : c.Drawn) {
+      if (at < 0) {
+        meter = Meter(s[3]);
+        s.push_back(To(meter->OutputKnot, 40, 10));
+        continue;
+      }
+      ASSERT_LT(static_cast<size_t>(at), s.size());
+      drawn.emplace_back(Add<THatLabel>(s[static_cast<size_t>(at)]), s[static_cast<size_t>(at)]);
+    }
+    if (c.Consumption)
+      Vane(s[2], 1);
+    Net->Recalculate(false, false);
+    ASSERT_EQ(Net->PassCount, c.Consumption ? 2 : 1);
+    // The pass moved the meter behind every part drawn after it.
+    for (const auto& [label, on] : drawn)
+      EXPECT_TRUE(on->LineLabel != label || Net->IndexOfPart(label) < Net->IndexOfPart(meter));
+    // Each head's label is the first drawn on it (or a new one), every other
+    // drawn label is gone, and those kept lead the labels in their order.
+    std::vector<TPipePart*> kept;
+    size_t heads = 0;
+    for (TPipePath* p : s) {
+      if (!p->StartsLine) {
+        EXPECT_EQ(p->LineLabel, nullptr);
+        continue;
+      }
+      ++heads;
+      ASSERT_NE(p->LineLabel, nullptr);
+      EXPECT_EQ(p->LineLabel->Path, p);
+      const auto first = std::find_if(drawn.begin(), drawn.end(), [p](const auto& D) { return D.second == p; });
+      if (first != drawn.end())
+        EXPECT_EQ(p->LineLabel, first->first);
+    }
+    EXPECT_GE(heads, 3u);
+    for (const auto& [label, on] : drawn)
+      if (on->LineLabel == label)
+        kept.push_back(label);
+    const std::vector<TPipePart*> labels = LabelsOf(*Net);
+    ASSERT_EQ(labels.size(), heads);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), labels.begin())) << "the drawn labels kept lead, in their order";
+    Net->Recalculate(false, false);
+    EXPECT_EQ(LabelsOf(*Net), labels);
+  }
 }
 
 // A segment's link to a label bound elsewhere (or to none) is dropped by
