@@ -294,7 +294,18 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
     ++KnotStart[n];
     return n;
   };
+  // The segments and their knots lie apart: a segment's first line (its
+  // knots) is asked for 2 * kAhead places before it is read, its knots'
+  // first lines (their numbers) kAhead places.
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < paths; ++i) {
+    if (i + 2 * kAhead < paths)
+      FetchAhead(Net.Paths[i + 2 * kAhead].get());
+    if (i + kAhead < paths) {
+      const TPipePath& a = *Net.Paths[i + kAhead];
+      FetchAhead(a.Knot1);
+      FetchAhead(a.Knot2);
+    }
     const TPipePath& p = *Net.Paths[i];
     KnotOfEnd[2 * i] = count(p.Knot1);
     KnotOfEnd[2 * i + 1] = count(p.Knot2 != p.Knot1 ? p.Knot2 : nullptr);

@@ -363,8 +363,16 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
   // continuations themselves (the lines their counts take) kBelowAhead
   // ahead and their end knots (the straight-run test) kEndsAhead ahead,
   // each stage reading what the one before asked for.
+  // A segment whose feeder ends elsewhere than at its start (a meter's or
+  // regulator's output, the root) asks the part index for a meter there:
+  // the feeder's first line is asked for kLinksAhead segments ahead, the
+  // index's slot kBelowAhead ahead.
   constexpr size_t kLinksAhead = 16, kBelowAhead = 8, kEndsAhead = 4;
   const size_t count = Net.Paths.size();
+  auto feeder = [this](size_t K) -> const TPipePath* {
+    const int32_t up = TreeUp[static_cast<size_t>(TreeOfList[K])];
+    return up >= 0 ? TreeOrder[static_cast<size_t>(up)] : nullptr;
+  };
   for (size_t k = 0; k < count; ++k) {
     if (k + kLinksAhead < count) {
       const TPipePath& a = *Net.Paths[k + kLinksAhead];
@@ -373,16 +381,23 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
       FetchAhead(a.Downstream.data());
       FetchAhead(&a.DiameterIndex);
       FetchAheadToWrite(&a.FittingCounts);
-      if (const int32_t at = TreeOfList[k + kLinksAhead]; at >= 0)
+      if (const int32_t at = TreeOfList[k + kLinksAhead]; at >= 0) {
         FetchAhead(&TreeEnds[static_cast<size_t>(at)]);
+        FetchAhead(feeder(k + kLinksAhead));
+      }
     }
-    if (k + kBelowAhead < count)
-      if (const TPipePath& a = *Net.Paths[k + kBelowAhead]; a.Downstream.size() <= 3)
+    if (k + kBelowAhead < count) {
+      const TPipePath& a = *Net.Paths[k + kBelowAhead];
+      if (a.Downstream.size() <= 3)
         for (const TPipePath* d : a.Downstream) {
           FetchAhead(d);
           FetchAhead(&d->DiameterIndex);
           FetchAheadToWrite(&d->FittingCounts);
         }
+      if (a.LineNo > 0)
+        if (const TPipePath* up = feeder(k + kBelowAhead); !up || up->GetEndKnot() != a.GetStartKnot())
+          Valves.FetchAhead(a.GetStartKnot());
+    }
     if (k + kEndsAhead < count)
       if (const TPipePath& a = *Net.Paths[k + kEndsAhead]; a.Downstream.size() <= 3)
         for (const TPipePath* d : a.Downstream)

@@ -294,6 +294,8 @@ struct TPipe::TLookups {
     bool EndDeviceMeter = false;
     /// EndFitting is a valve of kind 0 (one that may carry its own load).
     bool EndFittingMainValve = false;
+    /// Vane is a consumption valve (kind 1).
+    bool VaneConsumption = false;
   };
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
@@ -356,8 +358,11 @@ struct TPipe::TLookups {
   /// ways made next (TPipeNumbering.cpp).
   std::vector<std::unique_ptr<THatWay>> SpareWays;
   /// How far ahead the walks over ways (and TakeWay over the spares) start
-  /// loading the way they will reach: each way lies apart from the others.
-  static constexpr size_t kWayFetchAhead = 8;
+  /// loading the way they will reach: each way lies apart from the others,
+  /// and a walk's work per way is short. The walks over the listed ways ask
+  /// for a way's lines kWayLinesAhead places ahead, once the way is in.
+  static constexpr size_t kWayFetchAhead = 24;
+  static constexpr size_t kWayLinesAhead = 8;
   /// A way of Net as a new THatWay(&Net) would be, a spare one when there is one.
   std::unique_ptr<THatWay> TakeWay(TPipe& Net);
   void GiveBack(std::unique_ptr<THatWay> Way)

@@ -105,8 +105,11 @@ struct TPipe::TWalkIndex {
         keepFirst(At.RegulatorXOut, P, counter);
         return;
       }
-      if (Kind >= 0)
+      if (Kind >= 0) {
+        if (!At.Vane)
+          At.VaneConsumption = Kind == 1;
         keepFirst(At.Vane, P, counter);
+      }
       if (counter)
         keepFirst(At.Counter, P, counter);
       if (Roles.Regulator)
@@ -558,8 +561,9 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     } else if (K) {
       std::span<TPipePath* const> paths;
       const TWalkIndex::TAt& at = Index.At(K, paths);
-      if (TPipePart* v = at.Vane; v && v->VaneKind() == 1) {
-        CurrentVanePath = v->Path;
+      // The first valve's kind as the index noted it.
+      if (at.VaneConsumption) {
+        CurrentVanePath = at.Vane->Path;
         ++ConsumptionVaneCount;
       }
       K->HasDevice = false;
@@ -641,7 +645,11 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           s->Way = NewWay(nullptr, LineCounter);
           s->StartsLine = true;
         }
-        if ((In && (CarriesOwnLoad(In->EndFitting) || s->DiameterIndex != In->DiameterIndex)) || forcedLine) {
+        // An end fitting given here carries its own load only as a valve of
+        // kind 0, which the index noted.
+        const bool ownLoad = In && (endsHere ? at.EndFittingMainValve : In->EndFitting != nullptr) &&
+                             CarriesOwnLoad(In->EndFitting);
+        if ((In && (ownLoad || s->DiameterIndex != In->DiameterIndex)) || forcedLine) {
           ++LineCounter;
           if (s->Way)
             s->Way->Lines.push_back(LineCounter);
@@ -786,9 +794,12 @@ void TPipe::PruneWays()
   size_t keep = 0;
   // Each way lies apart from the others: the one read some places later
   // starts loading first.
+  const size_t listed = Ways.size();
   VisitFetchingAhead(
-      Ways.size(), TLookups::kWayFetchAhead, [this](size_t i) { FetchAhead(Ways[i].get()); },
+      listed, TLookups::kWayFetchAhead, [this](size_t i) { FetchAhead(Ways[i].get()); },
       [&](size_t i) {
+        if (i + TLookups::kWayLinesAhead < listed)
+          FetchAhead(Ways[i + TLookups::kWayLinesAhead]->Lines.begin());
         if (isStale(*Ways[i])) {
           stale.push_back(Ways[i].get());
           lookups.GiveBack(std::move(Ways[i]));
@@ -1032,6 +1043,8 @@ bool TPipe::TLookups::TSplitKept::Repeats(const TPipe& Net, const std::vector<ui
   for (size_t i = 0; i < Listed.size(); ++i) {
     if (i + kWayFetchAhead < Listed.size())
       FetchAhead(Net.Ways[i + kWayFetchAhead].get());
+    if (i + kWayLinesAhead < Listed.size())
+      FetchAhead(Net.Ways[i + kWayLinesAhead]->Lines.begin());
     const THatWay& w = *Net.Ways[i];
     const TListed& r = Listed[i];
     if (w.Pipe != &Net || w.ParentWay || w.Kind != r.KindIn || w.Lines.size() != r.Size ||
