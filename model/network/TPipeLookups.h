@@ -630,10 +630,12 @@ struct TPipe::TLookups {
   std::vector<TLineEntry> LineSlots;
   /// Fills the line index from the segments (TPipeNumbering.cpp).
   void BuildLineIndex(const TPipe& Net);
-  /// Each segment's line number and, when some line may have a side-building
-  /// valve, its end knot, by list position: read once for the line index.
+  /// Each segment's line number, whether it starts its line and, when some
+  /// line may have a side-building valve, its end knot, by list position:
+  /// read once for the line index.
   std::vector<int32_t> ListLines;
   std::vector<const TPipeKnot*> ListEndKnots;
+  std::vector<uint8_t> ListStartsLine;
   /// The last line index found some side-building valve (else no line has one).
   bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent

@@ -256,13 +256,23 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
       if (part->VaneKind() == 4)
         sideVane[part->GetKnot()] = part.get(); // the last one wins
   LineSideVanes = !sideVane.empty();
-  // Each segment's line and end knot read once, in list order.
+  // Each segment's line, head mark and end knot read once, in list order
+  // (the segments lie apart: the two lines read are asked for kAhead places
+  // ahead); the entries are made from these.
   const size_t n = Net.Paths.size();
   ListLines.resize(n);
+  ListStartsLine.resize(n);
   ListEndKnots.resize(sideVane.empty() ? 0 : n);
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const TPipePath* a = Net.Paths[i + kAhead].get();
+      FetchAhead(&a->LineNo);
+      FetchAhead(&a->StartsLine);
+    }
     const TPipePath& p = *Net.Paths[i];
     ListLines[i] = p.LineNo;
+    ListStartsLine[i] = p.StartsLine ? 1 : 0;
     if (!sideVane.empty())
       ListEndKnots[i] = p.GetEndKnot();
   }
@@ -271,7 +281,7 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
     E.Segments.push_back(P);
     if (!E.First)
       E.First = P;
-    if (!E.Head && P->StartsLine)
+    if (!E.Head && ListStartsLine[I] != 0)
       E.Head = P;
     if (!E.SideVane && !sideVane.empty())
       if (const auto it = sideVane.find(ListEndKnots[I]); it != sideVane.end())
@@ -1060,7 +1070,10 @@ void TPipe::TLookups::TSplitKept::Remake(TPipe& Net, TLookups& Lookups) const
   const size_t listed = Net.Ways.size();
   for (size_t i = 0; i < listed; ++i)
     Net.Ways[i]->Kind = Listed[i].KindOut;
-  for (const TMade& m : Made) {
+  for (size_t k = 0; k < Made.size(); ++k) {
+    if (k + kWayFetchAhead < Made.size())
+      FetchAhead(Net.Ways[static_cast<size_t>(Made[k + kWayFetchAhead].From)].get());
+    const TMade& m = Made[k];
     std::unique_ptr<THatWay> w = Lookups.TakeWay(Net);
     const TWayLines& from = Net.Ways[static_cast<size_t>(m.From)]->Lines;
     w->Kind = m.Unit ? 2 : 1;
@@ -1085,9 +1098,16 @@ void TPipe::SplitWays()
   facts.clear();
   if (std::any_of(Ways.begin(), Ways.end(), [this](const auto& W) { return W->Pipe == this && !W->Lines.empty(); })) {
     facts.resize(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1);
-    for (size_t i = 0; i < facts.size(); ++i)
+    // The lines' heads lie apart: a head's category is asked for kAhead
+    // lines before it is read.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < facts.size(); ++i) {
+      if (i + kAhead < facts.size())
+        if (const TLineEntry* a = LineEntry(static_cast<int32_t>(i + kAhead)); a && a->Head)
+          FetchAhead(&a->Head->LineCategory);
       if (const TLineEntry* e = LineEntry(static_cast<int32_t>(i)))
         facts[i] = static_cast<uint8_t>((e->Head && e->Head->LineCategory == 1 ? 1 : 0) | (e->SideVane ? 2 : 0));
+    }
   }
   // The same ways over the same facts: the kinds and new ways the last
   // split made, in the same order.

@@ -128,6 +128,57 @@ TEST_F(NumberingTest, MeterCrossingStartsALineAndFeedsBelow)
   EXPECT_EQ(WayLines(*Net), (std::vector<Lines>{{1, 2}}));
 }
 
+TEST_F(NumberingTest, TheFirstValveListedAtAKnotTellsTheMeterFeedAndTheOwnLoad)
+{
+  // Valves at s1's end knot (kind -1: none), a meter below. The first valve
+  // listed is the knot's valve and s1's end fitting: only a consumption
+  // valve (kind 1) feeds the meter, only a main valve (kind 0) with units or
+  // extra flow carries its own load, and the line after it starts anew.
+  struct Case {
+    const char* Name;
+    int First, Second;
+    int32_t Units;
+    double Extra;
+    bool Feeds, NewLine;
+  };
+  const Case cases[] = {
+      {"consumption valve", 1, -1, 1, 0, true, false},
+      {"consumption valve, then a main valve", 1, 0, 1, 0, true, false},
+      {"main valve with a unit, then a consumption valve", 0, 1, 1, 0, false, true},
+      {"main valve without units, then a consumption valve", 0, 1, 0, 0, false, false},
+      {"main valve with extra flow only", 0, -1, 0, 2.5, false, true},
+      {"service valve, then a consumption valve", 2, 1, 1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool recalculated : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Name << (recalculated ? ", recalculated" : ""));
+      Net->Clear();
+      Root = Net->RootKnot;
+      TPipePath* s1 = To(Root, 10);
+      std::vector<TVane*> valves;
+      for (const int kind : {c.First, c.Second})
+        if (kind >= 0)
+          valves.push_back(static_cast<TVane*>(
+              Net->AddPart(std::make_unique<TVane>(Net.get(), s1, static_cast<uint8_t>(kind)))));
+      valves.front()->UnitCount = c.Units;
+      valves.front()->ExtraFlow = c.Extra;
+      TPipePath* s2 = To(s1->Knot2, 20);
+      auto* meter = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), s2, 0, false)));
+      To(meter->OutputKnot, 30, 10);
+      if (recalculated) {
+        Net->CalcEnabled = true;
+        Net->Recalculate(true, false);
+      } else {
+        Net->NumberNetwork(false);
+      }
+      EXPECT_EQ(meter->FeedVanePath, c.Feeds ? s1 : nullptr);
+      EXPECT_EQ(s1->EndFitting, valves.front());
+      if (!recalculated)
+        EXPECT_EQ(s2->LineNo, c.NewLine ? 2 : 1);
+    }
+  }
+}
+
 TEST_F(NumberingTest, RegulatorsLowerThePressureOnlyAboveTwentyOneMbar)
 {
   struct Case {
