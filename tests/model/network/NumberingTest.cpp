@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <limits>
@@ -176,6 +177,28 @@ TEST_F(NumberingTest, TheFirstValveListedAtAKnotTellsTheMeterFeedAndTheOwnLoad)
       if (!recalculated)
         EXPECT_EQ(s2->LineNo, c.NewLine ? 2 : 1);
     }
+  }
+}
+
+TEST_F(NumberingTest, ALineIsHeadedByTheSegmentThatStartsItInAnyListOrder)
+{
+  // One line of three segments in a run from the root, drawn in different
+  // orders: the line's questions answer from its first segment, wherever
+  // it lies in the list.
+  const std::array<int, 3> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    Net->Clear();
+    std::array<TPipeKnot*, 4> knots{Net->RootKnot, Knot(10, 0), Knot(20, 0), Knot(30, 0)};
+    std::array<TPipePath*, 3> run{};
+    for (const int i : order)
+      run[static_cast<size_t>(i)] = Path(knots[static_cast<size_t>(i)], knots[static_cast<size_t>(i) + 1]);
+    Net->NumberNetwork(false);
+    for (size_t i = 0; i < run.size(); ++i) {
+      ASSERT_EQ(run[i]->LineNo, 1);
+      run[i]->LineCategory = static_cast<uint8_t>(i + 1);
+    }
+    EXPECT_EQ(Net->GetLineCategory(1), 1);
   }
 }
 
