@@ -370,7 +370,10 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
   constexpr size_t kLinksAhead = 16, kBelowAhead = 8, kEndsAhead = 4;
   const size_t count = Net.Paths.size();
   auto feeder = [this](size_t K) -> const TPipePath* {
-    const int32_t up = TreeUp[static_cast<size_t>(TreeOfList[K])];
+    const int32_t at = TreeOfList[K];
+    if (at < 0)
+      return nullptr;
+    const int32_t up = TreeUp[static_cast<size_t>(at)];
     return up >= 0 ? TreeOrder[static_cast<size_t>(up)] : nullptr;
   };
   for (size_t k = 0; k < count; ++k) {

@@ -118,10 +118,32 @@ void FetchLineReads(const TPipePath& S)
   const auto to = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
   for (auto at = reinterpret_cast<uintptr_t>(&S.LoadUnits) & ~(kLine - 1); at <= to; at += kLine)
     FetchAhead(reinterpret_cast<const void*>(at));
+  // The meter's and the valve's lines their classes keep the appliance
+  // flow's marks on (UnitArithmetic, UnitKindValue); the valve's segment
+  // link on its first line.
   if (S.FedByCounter) {
-    FetchAhead(S.Counter);
-    FetchAhead(S.ConsumptionVane);
+    if (S.Counter)
+      FetchPartClassLine(S.Counter);
+    if (S.ConsumptionVane) {
+      FetchAhead(S.ConsumptionVane);
+      FetchPartClassLine(S.ConsumptionVane);
+    }
   }
+}
+
+/// Starts loading what the appliance flow of a meter-fed S reads beyond
+/// what FetchLineReads asked for (and now finds there): the valve's
+/// segment's FeedsBoiler, the meter below's mark and the one combi's or
+/// water heater's power.
+void FetchApplianceReads(const TPipePath& S)
+{
+  if (!S.FedByCounter)
+    return;
+  if (const TPipePart* v = S.ConsumptionVane; v && v->Path)
+    FetchAhead(&v->Path->FeedsBoiler);
+  for (const TPipePart* p : {S.CounterBelowLink, S.Appliances.OneCombi, S.Appliances.OneWaterHeater})
+    if (p)
+      FetchPartClassLine(p);
 }
 } // namespace
 
@@ -421,7 +443,8 @@ void TPipe::FillLineLosses(TPipePath* R)
   // order is SubtreeOf's) with what a segment's line total reads fetched
   // ahead: the segments lie apart in memory, their knots and meters are
   // loads that depend on them. A segment's first two lines are asked for
-  // 2 * kAhead places before it is visited, the rest kAhead places.
+  // 2 * kAhead places before it is visited, the rest kAhead places, and
+  // what the appliance flow reads through them kAhead / 2 places.
   const TLookups& l = Lookups();
   if (const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1; at >= 0) {
     constexpr size_t kAhead = 8;
@@ -432,6 +455,8 @@ void TPipe::FillLineLosses(TPipePath* R)
         FetchLinks(*order[i + 2 * kAhead]);
       if (i + kAhead < end)
         FetchLineReads(*order[i + kAhead]);
+      if (i + kAhead / 2 < end)
+        FetchApplianceReads(*order[i + kAhead / 2]);
       visit(order[i]);
     }
     return;

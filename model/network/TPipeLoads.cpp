@@ -325,8 +325,10 @@ void TallyFromBelow(TPipePath& S)
 
 namespace {
 /// GetOwnLoad of S with V its end fitting as a valve, S's extra flow, side
-/// units and side extra flow in Extra, SideUnits and SideExtra.
-int32_t OwnLoad(const TPipePath& S, TVane* v, bool& MainVane, double& Extra, int32_t& SideUnits, double& SideExtra)
+/// units and side extra flow in Extra, SideUnits and SideExtra; UnitFlow is
+/// UnitFlowOf(S.Owner).
+int32_t OwnLoad(const TPipePath& S, TVane* v, double UnitFlow, bool& MainVane, double& Extra, int32_t& SideUnits,
+                double& SideExtra)
 {
   MainVane = false;
   Extra = 0;
@@ -338,7 +340,7 @@ int32_t OwnLoad(const TPipePath& S, TVane* v, bool& MainVane, double& Extra, int
   case 1: {
     const double q = v->Load;
     const int32_t n = v->UnitCount;
-    const double u = UnitFlowOf(S.Owner);
+    const double u = UnitFlow;
     if ((IsShopValve(v) && q < u) || IsArithmeticLoad(v, &S)) {
       Extra = n * q;
       return 0;
@@ -364,7 +366,7 @@ int32_t OwnLoad(const TPipePath& S, TVane* v, bool& MainVane, double& Extra, int
 
 int32_t OwnLoad(TPipePath& S, TVane* v, bool& MainVane)
 {
-  return OwnLoad(S, v, MainVane, S.ExtraFlow, S.SideUnits, S.SideExtraFlow);
+  return OwnLoad(S, v, UnitFlowOf(S.Owner), MainVane, S.ExtraFlow, S.SideUnits, S.SideExtraFlow);
 }
 
 // A segment's load once its continuations have theirs: its own units and
@@ -996,9 +998,9 @@ void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
   if (!same) {
     TreeEnds.resize(n);
     // Each position's ends made in place (the old ones need no end). The
-    // end parts' classes are read on their first lines, the knot's valves
-    // from a slot of the part index's table: asked for kAhead positions
-    // before.
+    // end parts' classes are read on their first lines, an appliance's gas
+    // flow on the line of its power, the knot's valves from a slot of the
+    // part index's table: asked for kAhead positions before.
     static_assert(std::is_trivially_destructible_v<TLoadEnds>);
     constexpr size_t kAhead = 16;
     const bool index = TreeOwned && Net.fConsumptionIndexValid && Net.fLookups.get() == this;
@@ -1007,8 +1009,10 @@ void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
         const TEndsKey& k = EndsKeys[i + kAhead];
         if (k.Fitting)
           FetchAhead(k.Fitting);
-        if (k.Device)
+        if (k.Device) {
           FetchAhead(k.Device);
+          FetchPartClassLine(k.Device);
+        }
         if (index)
           Valves.FetchAhead(k.Knot);
       }
@@ -1038,14 +1042,19 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   // The first sums (without All) keep where the line numbers start them.
   if (!All)
     SettledStarts.resize(n);
-  // A position's end valve is read for its own load: asked for kAhead
-  // positions before; so are the tallies the backward sweep (and Then)
-  // writes, on two cache lines of the segment, and an appliance's end
-  // device.
+  // A position's end valve is read for its own load, with the segment's
+  // line of FeedsBoiler: both asked for kAhead positions before; so are
+  // the tallies the backward sweep (and Then) writes, on two cache lines of
+  // the segment, and an appliance's end device. The unit flow a
+  // consumption valve's load is measured by is the project's, asked once
+  // here when every segment is the network's own.
   constexpr size_t kAhead = 16;
+  const double unitFlow = TreeOwned && n > 0 ? UnitFlowOf(TreeOrder.front()->Owner) : 0.0;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n && (TreeEndRoles[i + kAhead] & EndVane) != 0)
+    if (i + kAhead < n && (TreeEndRoles[i + kAhead] & EndVane) != 0) {
       FetchAhead(&TreeEnds[i + kAhead].Vane->Kind);
+      FetchAhead(&TreeOrder[i + kAhead]->FeedsBoiler);
+    }
     TPipePath* s = TreeOrder[i];
     const int32_t up = TreeUp[i];
     if (!All) {
@@ -1062,7 +1071,8 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     bool main = false;
     // Without an end valve the own load is 0 and leaves the values at 0.
     TVane* v = (TreeEndRoles[i] & EndVane) != 0 ? TreeEnds[i].Vane : nullptr;
-    const int32_t own = v ? OwnLoad(*s, v, main, l.Extra, l.SideUnits, l.SideExtra) : 0;
+    const int32_t own =
+        v ? OwnLoad(*s, v, TreeOwned ? unitFlow : UnitFlowOf(s->Owner), main, l.Extra, l.SideUnits, l.SideExtra) : 0;
     if (own > 0 && !main) {
       l.Units = own;
       continue;
@@ -1312,13 +1322,28 @@ void TPipe::ComputeLoads()
     P.SideUnits = 0;
     P.ClearAppliances();
   };
-  for (auto& p : Paths) {
+  // The lines each segment's clearing writes (the marks below, the
+  // unit-valve tally, the fitting counts) are asked for kClearAhead
+  // segments before.
+  constexpr size_t kClearAhead = 16;
+  const bool clearMarks = !reused && !rootMarksAll;
+  for (size_t k = 0; k < Paths.size(); ++k) {
+    const auto& p = Paths[k];
     // Nothing to map or clear (over the carried order the marks below the
     // root stand from the first pass, the side-building marks made again);
     // over a kept map the walk still runs when the unit-valve tallies need
     // clearing.
     if ((mapKept || mappedFromOrder) && countsClear && !clearUnitValves)
       break;
+    if (k + kClearAhead < Paths.size()) {
+      const TPipePath* a = Paths[k + kClearAhead].get();
+      if (clearMarks)
+        FetchAheadToWrite(&a->FeedsBoiler);
+      if (clearUnitValves)
+        FetchAheadToWrite(&a->UnitValves);
+      if (!countsClear)
+        FetchAheadToWrite(&a->FittingCounts);
+    }
     if (mapped && !mapKept && !mappedFromOrder) {
       const int32_t at = lookups.TreePosition(p.get());
       mapped = at >= 0;
@@ -1334,7 +1359,7 @@ void TPipe::ComputeLoads()
       clearLoads(*p);
     // RiserBelow stays: the pass's riser walk set it, and the start-knot
     // marks below set it afresh in their own subtrees.
-    if (!reused && !rootMarksAll) {
+    if (clearMarks) {
       p->FeedsBoiler = p->CounterBelow = p->ArithmeticCounterBelow = p->LeadsToUnitValve = false;
       p->SideBuildingOnly = p->BoilerRoomBelow = p->LeadsToAppliance = false;
       p->CounterBelowLink = nullptr;
@@ -1368,7 +1393,15 @@ void TPipe::ComputeLoads()
     TKeptList<uint8_t> kept;
     std::vector<uint8_t>& side = kept.List();
     side.resize(n);
+    // A position's end valve (its kind) and its segment's line of the mark
+    // are asked for kAhead positions before they are read and written.
+    constexpr size_t kAhead = 16;
     for (size_t i = n; i-- > 0;) {
+      if (i >= kAhead) {
+        if ((lookups.TreeEndRoles[i - kAhead] & TLookups::EndVane) != 0)
+          FetchAhead(&lookups.TreeEnds[i - kAhead].Vane->Kind);
+        FetchAheadToWrite(&lookups.TreeOrder[i - kAhead]->SideBuildingOnly);
+      }
       bool below = static_cast<int32_t>(i) + 1 < lookups.TreeEnd[i];
       for (const int32_t c : lookups.ChildrenAt(i))
         if (!(below = side[static_cast<size_t>(c)] != 0))
@@ -1389,7 +1422,17 @@ void TPipe::ComputeLoads()
         MarkDownstream(s, true);
     }
   auto spread = [this, &lookups, mapped] {
+    // The sweep reads a segment's run mark (the line of
+    // AfterMainVaneOrRegulator) and writes its load values on the two lines
+    // after the marks below: all three asked for kAhead segments before.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < Paths.size(); ++i) {
+      if (mapped && i + kAhead < Paths.size()) {
+        const TPipePath* a = Paths[i + kAhead].get();
+        FetchAhead(&a->AfterMainVaneOrRegulator);
+        FetchAheadToWrite(&a->LoadUnits);
+        FetchAheadToWrite(&a->ExtraFlow);
+      }
       TPipePath* p = Paths[i].get();
       if (mapped) {
         // Each segment takes its load values as the spreading reaches it in

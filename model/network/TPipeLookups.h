@@ -27,12 +27,21 @@
 
 #include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/TClassCast.h"
+#include "model/devices/TPipePart.h"
 #include "model/network/TKnotTable.h"
 #include "model/network/TPipe.h"
 #include "model/plan/IPlanProject.h"
 #include "model/plan/TNet.h"
 
 class TPlanWalls;
+
+/// Starts loading the first line after a part's own members: where a valve,
+/// a meter and an appliance keep what the pass reads of them (kinds, load,
+/// unit counts, marks, output knot, power).
+inline void FetchPartClassLine(const TPipePart* P)
+{
+  FetchAhead(reinterpret_cast<const char*>(P) + sizeof(TPipePart));
+}
 
 struct TPipe::TLookups {
   template <class T>

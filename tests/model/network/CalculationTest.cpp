@@ -114,6 +114,41 @@ TEST_F(CalcTest, UnitValvesEndTheUnitCountAndTheirLoadRunsDownTheRun)
   EXPECT_EQ(s1->UnitValves.FlatCount, 2); // a flat valve counts one flat whatever its count
 }
 
+TEST_F(CalcTest, TheLoadPassMeasuresValveLoadsByTheProjectsUnitFlow)
+{
+  // A leaf valve's load is settled to at least the unit flow; the pass then
+  // counts its units and extra flow against the same unit flow.
+  struct Case {
+    const char* Name;
+    double UnitFlow;
+    uint8_t UnitKind;
+    double Load;
+    int32_t Count;
+    int32_t Units;
+    double Extra;
+  };
+  const Case cases[] = {
+      {"flat below a unit flow of 4.0", 4.0, 0, 3.5, 1, 1, 0.0},
+      {"two flats above a unit flow of 4.0", 4.0, 0, 6.0, 2, 2, 4.0},
+      {"flat above a unit flow of 2.5", 2.5, 0, 3.0, 1, 1, 0.5},
+      {"shop raised to a unit flow of 4.0", 4.0, 1, 3.0, 1, 1, 0.0},
+      {"shop raised to a unit flow of 2.5", 2.5, 1, 2.0, 1, 1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Project.UnitFlow = c.UnitFlow;
+    TPipePath* s1 = To(Root, 10, 0);
+    TPipePath* s2 = To(s1->Knot2, 20, 0);
+    Vane(s2, 1, c.UnitKind, c.Load)->UnitCount = c.Count;
+    Net->Recalculate(false, false);
+    EXPECT_EQ(s2->LoadUnits, c.Units);
+    EXPECT_DOUBLE_EQ(s2->ExtraFlow, c.Extra);
+    EXPECT_EQ(s1->LoadUnits, c.Units);
+    EXPECT_DOUBLE_EQ(s1->ExtraFlow, c.Extra);
+    Reset();
+  }
+}
+
 TEST_F(CalcTest, ApplianceSimultaneity)
 {
   struct Case {
