@@ -2040,7 +2040,8 @@ bool TPainterCanvas::Impl::RunDirect(TRop2 Rop, bool HasClip, const TRegion& Cli
   const TImagePixels& pixel = AreaPixels;
   const uint32_t pen = PenRgb | 0xFF000000u;
   if (left > area.left() && top > area.top() && right < area.right() && bottom < area.bottom()) {
-    canvas_stroke::Run(Points, Count, size, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
+    // Inside the image, too: no segment is cut at its edges.
+    canvas_stroke::Run<false>(Points, Count, size, [&](int64_t X, int64_t Y) { pixel(X, Y) = pen; });
   } else {
     const int64_t l = area.left(), t = area.top(), r = area.right(), b = area.bottom();
     canvas_stroke::Run(Points, Count, size, [&](int64_t X, int64_t Y) {

@@ -24,14 +24,16 @@ public:
 private:
   const canvas_curve::TTarget& fT;
   canvas_stroke::TJoin fJoin;
-  // Every pixel falls inside the target's area: none is tested.
+  // Every pixel falls inside the target's area: none is tested, and no
+  // segment is cut at the surface's edges (the pieces lie within their
+  // control points' box, inside the surface).
   const bool fInside;
 
   void Segment(double X1, double Y1, double X2, double Y2)
   {
     const canvas_curve::TTarget& t = fT;
     if (fInside) {
-      canvas_stroke::Segment(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
+      canvas_stroke::Segment<false>(fJoin, X1, Y1, X2, Y2, true, [&t](int64_t X, int64_t Y) {
         t.Pixels(X, Y) = t.Pixel;
       });
       return;

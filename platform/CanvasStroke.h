@@ -102,11 +102,13 @@ inline bool CutSegment(TJoin& Join, double& AX, double& AY, double& BX, double& 
 /// from there. A segment whose first pixel was left out still sets one
 /// pixel. Draw false only notes the segment in Join. Put(X, Y) sets a pixel,
 /// which may lie a few pixels outside the surface (a start turned back and a
-/// pixel put in at a join reach two pixels past its edge).
-template <class TPut>
+/// pixel put in at a join reach two pixels past its edge). Cut false: the
+/// caller knows both ends lie within Join's bounds, where the cut leaves a
+/// segment as it is, and it is not asked.
+template <bool Cut = true, class TPut>
 void Segment(TJoin& Join, double AX, double AY, double BX, double BY, bool Draw, TPut&& Put)
 {
-  if (!CutSegment(Join, AX, AY, BX, BY))
+  if (Cut && !CutSegment(Join, AX, AY, BX, BY))
     return;
   const int64_t x1 = static_cast<int64_t>(AX * 64), y1 = static_cast<int64_t>(AY * 64);
   const int64_t x2 = static_cast<int64_t>(BX * 64), y2 = static_cast<int64_t>(BY * 64);
@@ -201,15 +203,16 @@ inline void Seed(TJoin& Join, double AX, double AY, double BX, double BY)
 /// The run of straight segments through P[0] .. P[Count - 1] (no two in turn
 /// equal) as the painter strokes it on a surface of Size: each segment as
 /// Segment sets it after the one before. A closed run (its last point its
-/// first) starts as if its closing segment had just been walked.
-template <class TPut>
+/// first) starts as if its closing segment had just been walked. Cut false:
+/// every point lies within the surface grown by a pixel (Segment's Cut).
+template <bool Cut = true, class TPut>
 void Run(const QPointF* P, size_t Count, QSize Size, TPut&& Put)
 {
   TJoin join(Size);
   if (Count > 2 && P[0] == P[Count - 1])
     Seed(join, P[Count - 2].x(), P[Count - 2].y(), P[0].x(), P[0].y());
   for (size_t i = 1; i < Count; ++i)
-    Segment(join, P[i - 1].x(), P[i - 1].y(), P[i].x(), P[i].y(), true, Put);
+    Segment<Cut>(join, P[i - 1].x(), P[i - 1].y(), P[i].x(), P[i].y(), true, Put);
 }
 
 }  // namespace canvas_stroke

@@ -51,28 +51,33 @@ namespace painted_outlines {
 
 namespace {
 
-// The figure an entry is kept for lies beside it (TState::Owners).
-struct TKept {
+// The place of a text's glyphs in the glyph store (TState::Glyphs).
+struct TGlyphsAt {
+  uint32_t At;
+};
+
+// The figure an entry is kept for lies beside it (TState::Owners), and a
+// text's glyphs in a store of their own (TState::Glyphs): every entry takes
+// one cache line, so that a paint keeping thousands writes one line each.
+struct alignas(64) TKept {
   // Only the members are set up: a view's paint makes thousands of entries
-  // in room the last one left, and the room of the glyphs (most of an
-  // entry) is written only for a text.
+  // in room the last one left.
   TKept() {}
 
   // A text's glyphs stand for Path until it is asked for: a view's texts
   // would otherwise each hold a copy of their glyphs from paint to paint. A
   // circle's path, held back by the canvas as one ellipse, stands as its box
-  // (TCanvas::HeldEllipse), in the same room. First, so that what every
-  // entry's making and dropping reads (which of them stands, the path, the
-  // drawing) lies together at the end of it.
-  std::variant<std::monostate, TTextGlyphs, QRectF> Stands;
+  // (TCanvas::HeldEllipse).
+  std::variant<std::monostate, TGlyphsAt, QRectF> Stands;
   Qt::FillRule Rule = Qt::OddEvenFill;
   const TVRDrawing* Drawing = nullptr;
   QPainterPath Path;  // with the fill rule the region is made under
 
-  QPainterPath Made() const
+  // Glyphs: the store the entry's glyphs lie in.
+  QPainterPath Made(const std::vector<TTextGlyphs>& Glyphs) const
   {
-    if (const auto* glyphs = std::get_if<TTextGlyphs>(&Stands))
-      return glyphs->Path(Rule);
+    if (const auto* glyphs = std::get_if<TGlyphsAt>(&Stands))
+      return Glyphs[glyphs->At].Path(Rule);
     if (const auto* box = std::get_if<QRectF>(&Stands)) {
       QPainterPath path = TPainterCanvas::EllipseOutline(*box);
       path.setFillRule(Rule);
@@ -81,6 +86,7 @@ struct TKept {
     return Path;
   }
 };
+static_assert(sizeof(TKept) == 64);
 
 struct TState;
 
@@ -114,6 +120,10 @@ uint8_t MarkOf(uint32_t Count) { return static_cast<uint8_t>(Count % MarkCounts 
 // them all, one pass over the array instead of a heap node each.
 struct TState {
   std::vector<TKept> Kept;
+  // The glyphs of the texts kept (TGlyphsAt), in the order they were kept.
+  // An entry taken or kept anew leaves its glyphs here until the store is
+  // emptied or closed up.
+  std::vector<TTextGlyphs> Glyphs;
   // The figure of each entry of Kept, at its place (none: the slot of a
   // figure kept no more): the table's probes read these alone, eight bytes
   // each, instead of an entry's line.
@@ -162,14 +172,19 @@ struct TState {
     return std::exchange(Kept[slot - 1], TKept{});
   }
   /// Keeps the entries Keep answers true for, in their order, and nothing of
-  /// the empty slots.
+  /// the empty slots nor of the glyphs no entry stands on.
   template <class F>
   void KeepOnly(F&& Keep)
   {
     size_t to = 0;
+    std::vector<TTextGlyphs> glyphs;
     for (size_t i = 0; i < Kept.size(); ++i) {
       if (!Owners[i] || !Keep(Kept[i]))
         continue;
+      if (auto* at = std::get_if<TGlyphsAt>(&Kept[i].Stands)) {
+        glyphs.push_back(std::move(Glyphs[at->At]));
+        at->At = static_cast<uint32_t>(glyphs.size() - 1);
+      }
       if (to != i) {
         Kept[to] = std::move(Kept[i]);
         Owners[to] = Owners[i];
@@ -178,6 +193,7 @@ struct TState {
     }
     Kept.erase(Kept.begin() + static_cast<std::ptrdiff_t>(to), Kept.end());
     Owners.resize(to);
+    Glyphs.swap(glyphs);
     Slots.clear();
     Slots.reserve(Kept.size());
     for (size_t i = 0; i < Kept.size(); ++i)
@@ -245,12 +261,16 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
   // a drawing makes is kept until it is freed).
   if (Owed(Figure) && s.Find(&Figure))
     return;
-  // The slots of figures kept no more are closed up once they outnumber the rest.
-  if (s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size())
+  // The slots of figures kept no more are closed up once they outnumber the
+  // rest, and so are the glyphs no entry stands on (each entry stands on
+  // one at most).
+  if ((s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size()) ||
+      (s.Glyphs.size() >= 64 && s.Glyphs.size() > 2 * s.Kept.size()))
     s.KeepOnly([](const TKept&) { return true; });
   // Made where it stays: QPainterPath and QFont have no move constructor,
-  // so each entry moved on its way in would copy them (their shared data
-  // counted up and down).
+  // so an entry or glyphs moved on their way in would copy them (their
+  // shared data counted up and down); the glyphs are moved into their store
+  // once.
   if (s.Kept.empty()) {
     s.KeptBy = s.Drawing;
     s.Mixed = false;
@@ -266,7 +286,8 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
     kept.Rule = canvas->GetPolyFillMode() == rfWinding ? Qt::WindingFill : Qt::OddEvenFill;
     QRectF box;
     if (Glyphs) {
-      kept.Stands.emplace<TTextGlyphs>(std::move(*Glyphs));
+      kept.Stands.emplace<TGlyphsAt>(TGlyphsAt{static_cast<uint32_t>(s.Glyphs.size())});
+      s.Glyphs.push_back(std::move(*Glyphs));
     } else if (canvas->HeldEllipse(box)) {
       kept.Stands.emplace<QRectF>(box);
     } else {
@@ -303,7 +324,7 @@ bool SettleFromPath(TFigure& Figure)
   if (!kept)
     return false;
   if (!Figure.Region) {
-    Figure.Region = TRegion::Path(kept->Made());
+    Figure.Region = TRegion::Path(kept->Made(State().Glyphs));
     NoteRegionMade(Figure);
   }
   return true;
@@ -327,6 +348,7 @@ void DropPaths(const TVRDrawing& Drawing)
   const size_t kept = s.Slots.size();
   s.Kept.clear();
   s.Owners.clear();
+  s.Glyphs.clear();
   s.Slots.clear();
   s.Slots.reserve(kept);
 }
