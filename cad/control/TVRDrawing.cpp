@@ -18,6 +18,7 @@
 #include "cad/figures/TModPoint.h"
 #include "cad/figures/VRFigureClasses.h"
 #include "cad/foundation/VRGeometry.h"
+#include "platform/CanvasMark.h"
 #include "platform/Clipboard.h"
 #include "platform/LargeImage.h"
 #include "platform/Ui.h"
@@ -206,15 +207,20 @@ void TVRDrawing::PaintSurface(TObject* Sender)
   UpdateGUIEventState();
   DrawFigureGuides();
   // Selection changes and the grip blink start from this picture; the areas
-  // of its grips are redone by the next one. With nothing drawn over the
-  // clean page (no grips, no guides) one picture serves both.
+  // of its grips are redone by the next one. It is the background itself
+  // until something draws there: the first of them copies it (TakeGuided),
+  // and a pan or zoom paints again first, with no copy made. The
+  // background's mark tells whether anything drew on it since.
   fGripRects.clear();
-  if (DetailWindow())
+  fGuidedOwed = false;
+  if (DetailWindow()) {
     fGuided = QImage();
-  else if (SameImageBytes(fBackground, fClean))
-    fGuided = fClean;
-  else
+  } else if (TCanvas* canvas = BackgroundCanvas()) {
+    fGuidedOwed = true;
+    canvas_mark::Set(*canvas);
+  } else {
     CopyIntoLargeImage(fGuided, fBackground);
+  }
   CollectGripRects(fGripRects);
   BlitBackground();
   (void)Sender;

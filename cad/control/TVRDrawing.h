@@ -906,6 +906,13 @@ protected:
   /// The cached page image with the figure guides drawn over it (no grips),
   /// and the grip rectangles (pixels) drawn over it since.
   QImage fGuided;
+  /// Set by a full paint: fGuided is the background as that paint left it,
+  /// not yet copied (TakeGuided).
+  bool fGuidedOwed = false;
+  /// Makes fGuided the picture a full paint left when it is owed: copied
+  /// from the background while nothing drew there since, else dropped (the
+  /// caller then draws the grips and guides over the clean page).
+  void TakeGuided();
   std::vector<TRect> fGripRects;
   /// UpdateGUIEventState leaves the grips to its caller.
   bool fGripsDeferred = false;

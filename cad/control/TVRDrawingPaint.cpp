@@ -1412,6 +1412,19 @@ void TVRDrawing::CollectGripRects(std::vector<TRect>& Out)
                    fBackground.height(), false, Out);
 }
 
+void TVRDrawing::TakeGuided()
+{
+  if (!std::exchange(fGuidedOwed, false))
+    return;
+  // The mark the paint set holds while no drawing call reached the
+  // background since: it still holds that paint's picture.
+  const TCanvas* canvas = BackgroundCanvas();
+  if (canvas && canvas_mark::Untouched(*canvas))
+    CopyIntoLargeImage(fGuided, fBackground);
+  else
+    fGuided = QImage();
+}
+
 bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
 {
   TVRDrawEngine* engine = GetDrawEngine();
@@ -1420,6 +1433,7 @@ bool TVRDrawing::RedrawFromGuided(bool RebuildSelection)
   if (!engine || !canvas || DetailWindow() || fClean.isNull() || fClean.size() != fBackground.size() ||
       fClean.format() != fBackground.format() || fClean.bytesPerLine() != fBackground.bytesPerLine())
     return false;
+  TakeGuided();
   // The picture with grips and guides is kept: outside the areas the grips
   // and the selected figures take it is the clean page with its guides.
   // Thousands of areas (a rectangle over a large part of the drawing) are

@@ -265,6 +265,60 @@ TEST_F(TVRDrawingPaintImageTest, SelectionChangesAndBlinksLookAsAFreshPaint)
   EXPECT_TRUE(shown == painted);
 }
 
+TEST_F(TVRDrawingPaintImageTest, SelectionChangesAfterAPaintLookAsAFreshPaintWhateverDrewOnThePageSince)
+{
+  // The first selection change after a full paint starts from the picture
+  // that paint left. Between the two, anything may have drawn on the page:
+  // the change must still show what a full paint with that selection gives.
+  struct TCase {
+    const char* Name;
+    std::function<void(TVectrune&)> Between;
+  };
+  auto scribble = [](TVectrune& V) {
+    TCanvas& c = *V.BackgroundCanvas();
+    TCanvasPen pen;
+    pen.Color = 0x00FF00;
+    pen.Width = 3;
+    pen.Style = psSolid;
+    c.SetPen(pen);
+    c.MoveTo(5, 5);
+    c.LineTo(300, 230);
+  };
+  const TCase cases[] = {
+      {"nothing", [](TVectrune&) {}},
+      {"a line over the page", scribble},
+      {"a fill over the page",
+       [](TVectrune& V) {
+         TCanvasBrush brush;
+         brush.Color = 0xFF00FF;
+         brush.Style = bsSolid;
+         V.BackgroundCanvas()->SetBrush(brush);
+         V.BackgroundCanvas()->FillRect(TRect{0, 0, 320, 240});
+       }},
+      {"a blink", [](TVectrune& V) { V.RepaintHandles(); }},
+      {"a line, then a paint", [&](TVectrune& V) {
+         scribble(V);
+         V.PaintNow();
+       }}};
+  for (const char* view : {"fitted", "zoomed", "selected"})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(view) + ": " + c.Name);
+      SetUp();
+      for (const TViewCase& v : ViewCases)
+        if (std::string(v.Name) == view)
+          v.Prepare(*D);
+      D->PaintNow();
+      c.Between(*D);
+      for (const auto& [index, toggle] : {std::pair{5, false}, {9, true}, {2, false}}) {
+        D->ClickSelectFigure(0, D->GetFigure(index), toggle);
+        const QImage shown = D->BackgroundImage().copy();
+        D->PaintNow();
+        EXPECT_TRUE(D->BackgroundImage() == shown) << index;
+        c.Between(*D);
+      }
+    }
+}
+
 TEST_F(TVRDrawingPaintImageTest, SelectionChangesInARowLookAsAFreshPaint)
 {
   // Steps one after another with no full paint between them: each starts
