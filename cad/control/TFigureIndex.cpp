@@ -270,7 +270,8 @@ void TFigureIndex::File(uint32_t Slot)
     fBig.push_back(&E);
     return;
   }
-  const TCellItem item{E.Left, E.Top, E.Right, E.Bottom, Slot, E.Order};
+  const TCellItem item{E.Left, E.Top, E.Right, E.Bottom, Slot, E.Order,
+                       static_cast<uint16_t>(x0), static_cast<uint16_t>(y0)};
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
       fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)].push_back(item);
@@ -641,7 +642,16 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
   // query to query rather than allocated anew each time.
   std::vector<std::pair<int64_t, const TEntry*>>& hits = fHits;
   hits.clear();
+  // One rectangle looks at each entry once: a filed one in the first of its
+  // cells within the rectangle's range (below), a big or loose one in its
+  // list, which holds it once. Only several rectangles, or the figures noted
+  // as reaching far (filed as well), need the marks.
+  const bool once = Count == 1 && !(WithFar && fFarKnown);
   auto answer = [&](int32_t Order, const TEntry& E) {
+    if (once) {
+      hits.emplace_back(Order, &E);
+      return;
+    }
     uint8_t& seen = fSeen[static_cast<size_t>(Order)];
     if (seen != fSeenMark) {
       seen = fSeenMark;
@@ -682,7 +692,7 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
                       q.Top <= double(B.Bottom)))
         return;
       // A figure answered already is not looked at again.
-      if (fSeen[static_cast<size_t>(B.Order)] == fSeenMark)
+      if (!once && fSeen[static_cast<size_t>(B.Order)] == fSeenMark)
         return;
       if (B.Right > sureLeft && B.Left < sureRight && B.Bottom > sureTop && B.Top < sureBottom)
         answer(B.Order, EntryOf());
@@ -698,12 +708,19 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
       // column would be at most x0), one in a column before x1 its left edge
       // before q.Right, and so for the rows. The float box of an entry in a
       // cell strictly inside the range meets the box without comparing.
+      // With one rectangle an entry is looked at only in the first cell of
+      // its own range that lies in the rectangle's (its own first column
+      // and row, or the rectangle's where the entry's begin before them):
+      // in a later column or row of both ranges it was met already.
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
           const bool inner = x0 < x && x < x1 && y0 < y && y < y1;
           for (const TCellItem& i :
-               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)])
+               fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]) {
+            if (once && ((x > x0 && i.Column < x) || (y > y0 && i.Row < y)))
+              continue;
             consider(i, [&]() -> const TEntry& { return Entry(i.Slot); }, inner);
+          }
         }
     }
     for (const TEntry* e : fBig)

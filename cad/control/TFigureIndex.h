@@ -137,11 +137,14 @@ private:
   /// the drawing order, so that a query answers from the cells alone (the
   /// entries lie scattered in memory) and reads an entry only to name the
   /// figure of an answer, or where the float box cannot tell a hit from a
-  /// miss.
+  /// miss. Column and Row are the first of the cells the entry is filed in:
+  /// a query of one rectangle looks at the entry only in the first of its
+  /// cells within the rectangle's range, and needs no mark to answer it once.
   struct TCellItem {
     float Left, Top, Right, Bottom;
     uint32_t Slot;
     int32_t Order;
+    uint16_t Column, Row;
   };
 
   /// The figure of a slot number plus one (the items of fSlots).
