@@ -1003,171 +1003,113 @@ TEST(TVRDrawingPaintOutlines, OwedRegionsOfTwoViewsStayEachTheOutlineItPainted)
   }
 }
 
+namespace {
+// Two views of the same figures and a twin of the second go through steps
+// in turn: a, b paint the first or the second (and the twin); A, B pan and
+// paint it; g grows the second's circles and the twin's after their paint
+// (a region made again from the figure then differs) and writes new strings
+// into their texts; s asks for two of every three of the second's owed
+// regions; f frees every fourth of the second's regions (and the twin's),
+// so that its next paint keeps those figures again. The steps make the kept
+// outlines and glyphs of the two views lie mixed, be closed up, be dropped
+// by one view's pans alone and be kept again. Then every region of the
+// second view is the twin's: the one of the outline or glyphs it painted
+// last. Without texts the figures are circles and rectangles without fill
+// and the twin's are filled (its regions made while painting); with texts
+// (plain and turned, in two faces) every third is one, and all the twin's
+// regions are asked for after each of its paints.
+void RunKeptOutlineSteps(bool Texts, const char* Run)
+{
+  SCOPED_TRACE(Run);
+  constexpr int Count = 90;
+  auto isText = [Texts](int I) { return Texts && I % 3 == 0; };
+  auto isCircle = [Texts](int I) { return Texts ? I % 3 == 1 : I % 2 == 1; };
+  TVectrune v[3];  // the first view, the second, its twin
+  for (int k = 0; k < 3; ++k) {
+    SetUpSmallView(v[k]);
+    for (int i = 0; i < Count; ++i) {
+      const double x = 10 + (i % 10) * 17.3, y = 10 + (i / 10) * 19.1;
+      const TBrushStyle brush = !Texts && k == 2 ? bsSolid : bsClear;
+      if (isText(i))
+        v[k].AddText(0, QStringLiteral("Vana %1").arg(i), x - 6, y + 2, i % 2 ? 35 : 0, 4 + (i % 4) * 0.6, 0,
+                     i % 9 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Sans"), 162, clBlack, false);
+      else if (isCircle(i))
+        v[k].AddCircle(0, 1, x, y, 3 + (i % 7) * 0.7, psSolid, clBlack, brush, clRed, false);
+      else
+        v[k].AddRectangle(0, 1, x - 4.2, y - 3.1, x + 3.3 + (i % 5), y + 4.4, psSolid, clBlack, brush, clRed, false);
+    }
+    v[k].ZoomToRect(TDoubleRect{0, 0, 200, 200});
+    v[k].SetAutoRepaint(false);
+  }
+  auto settleTwin = [&v, Texts] {
+    if (Texts)
+      for (int i = 0; i < Count; ++i)
+        v[2].SettleRegion(v[2].GetFigure(i));
+  };
+  auto pan = [](TVectrune& V) {
+    V.SetHorzScrollPos(V.HorzScrollPosition() + 5, true);
+    V.PaintNow();
+  };
+  for (const char* c = Run; *c; ++c) {
+    switch (*c) {
+      case 'a': v[0].PaintNow(); break;
+      case 'A': pan(v[0]); break;
+      case 'b':
+        v[1].PaintNow();
+        v[2].PaintNow();
+        settleTwin();
+        break;
+      case 'B':
+        pan(v[1]);
+        pan(v[2]);
+        settleTwin();
+        break;
+      case 'g':
+        for (int k = 1; k < 3; ++k)
+          for (int i = 0; i < Count; ++i) {
+            if (isText(i))
+              static_cast<TText*>(v[k].GetFigure(i))->Text += QStringLiteral("W");
+            else if (isCircle(i))
+              static_cast<TCircle*>(v[k].GetFigure(i))->Radius *= 1.5;
+          }
+        break;
+      case 's':
+        for (int i = 0; i < Count; ++i)
+          if (i % 3)
+            v[1].SettleRegion(v[1].GetFigure(i));
+        break;
+      case 'f':
+        for (int k = 1; k < 3; ++k)
+          for (int i = 0; i < Count; i += 4)
+            v[k].GetFigure(i)->FreeRegion();
+        break;
+    }
+  }
+  int owed = 0;
+  for (int i = 0; i < Count; ++i) {
+    SCOPED_TRACE(i);
+    TFigure* f = v[1].GetFigure(i);
+    TFigure* twin = v[2].GetFigure(i);
+    owed += (!Texts || isText(i)) && painted_outlines::Owed(*f);
+    v[1].SettleRegion(f);
+    ASSERT_TRUE(f->Region.has_value() && twin->Region.has_value());
+    EXPECT_FALSE(f->Region->IsEmpty());
+    EXPECT_TRUE(*f->Region == *twin->Region);
+  }
+  EXPECT_GT(owed, 0);
+}
+} // namespace
+
 TEST(TVRDrawingPaintOutlines, KeptOutlinesOfViewsPaintedInTurnStayEachTheOutlineItPainted)
 {
-  // Two views of circles and rectangles without fill, and a twin of the
-  // second with a fill (its regions made while painting), go through steps
-  // in turn: a, b paint the first or the second (and the twin); A, B pan
-  // and paint it; g grows the second's figures and the twin's after their
-  // paint (the circles: a region made again from the figure then differs);
-  // s asks for two of every three of the second's owed regions; f
-  // frees every fourth of the second's regions (and the twin's), so that
-  // its next paint keeps those figures again. The steps make the kept
-  // outlines of the two views lie mixed, be closed up, be dropped by the
-  // first view's pans alone and be kept again. Then every region of the
-  // second view is the twin's: the one of the outline it painted last.
-  constexpr int Count = 90;
-  const char* const steps[] = {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA", "bsfbgA"};
-  for (const char* run : steps) {
-    SCOPED_TRACE(run);
-    TVectrune v[3];  // the first view, the second, its filled twin
-    for (int k = 0; k < 3; ++k) {
-      SetUpSmallView(v[k]);
-      for (int i = 0; i < Count; ++i) {
-        const double x = 10 + (i % 10) * 17.3, y = 10 + (i / 10) * 19.1;
-        const TBrushStyle brush = k == 2 ? bsSolid : bsClear;
-        if (i % 2)
-          v[k].AddCircle(0, 1, x, y, 3 + (i % 7) * 0.7, psSolid, clBlack, brush, clRed, false);
-        else
-          v[k].AddRectangle(0, 1, x - 4.2, y - 3.1, x + 3.3 + (i % 5), y + 4.4, psSolid, clBlack, brush, clRed,
-                            false);
-      }
-      v[k].ZoomToRect(TDoubleRect{0, 0, 200, 200});
-      v[k].SetAutoRepaint(false);
-    }
-    auto pan = [](TVectrune& V) {
-      V.SetHorzScrollPos(V.HorzScrollPosition() + 5, true);
-      V.PaintNow();
-    };
-    for (const char* c = run; *c; ++c) {
-      switch (*c) {
-        case 'a': v[0].PaintNow(); break;
-        case 'A': pan(v[0]); break;
-        case 'b': v[1].PaintNow(); v[2].PaintNow(); break;
-        case 'B': pan(v[1]); pan(v[2]); break;
-        case 'g':
-          for (int k = 1; k < 3; ++k)
-            for (int i = 1; i < Count; i += 2)
-              static_cast<TCircle*>(v[k].GetFigure(i))->Radius *= 1.5;
-          break;
-        case 's':
-          for (int i = 0; i < Count; ++i)
-            if (i % 3)
-              v[1].SettleRegion(v[1].GetFigure(i));
-          break;
-        case 'f':
-          for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < Count; i += 4)
-              v[k].GetFigure(i)->FreeRegion();
-          break;
-      }
-    }
-    int owed = 0;
-    for (int i = 0; i < Count; ++i) {
-      SCOPED_TRACE(i);
-      TFigure* f = v[1].GetFigure(i);
-      TFigure* twin = v[2].GetFigure(i);
-      owed += painted_outlines::Owed(*f);
-      v[1].SettleRegion(f);
-      ASSERT_TRUE(f->Region.has_value() && twin->Region.has_value());
-      EXPECT_FALSE(f->Region->IsEmpty());
-      EXPECT_TRUE(*f->Region == *twin->Region);
-    }
-    EXPECT_GT(owed, 0);
-  }
+  for (const char* run : {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA", "bsfbgA"})
+    RunKeptOutlineSteps(false, run);
 }
 
 TEST(TVRDrawingPaintOutlines, KeptGlyphsOfViewsPaintedInTurnStayEachTheGlyphsItPainted)
 {
-  // Two views of texts (plain and turned, in two faces), circles and
-  // rectangles without fill, and a twin of the second whose regions are all
-  // asked for after each of its paints, go through steps in turn: a, b
-  // paint the first or the second (and the twin); A, B pan and paint it; g
-  // writes new strings into the second's texts and the twin's and grows
-  // their circles after their paint; s asks for two of every three of the
-  // second's owed regions; f frees every fourth of the second's regions (and
-  // the twin's), so that its next paint keeps those figures again. The kept
-  // glyphs of the two views and of the twin lie mixed, are closed up, dropped
-  // by one view's pans alone and kept again. Then every region of the second
-  // view is the twin's: the one of the glyphs or outline it painted last.
-  constexpr int Count = 90;
-  const char* const steps[] = {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA", "bsfbgAfbB"};
-  for (const char* run : steps) {
-    SCOPED_TRACE(run);
-    TVectrune v[3];  // the first view, the second, its twin
-    for (int k = 0; k < 3; ++k) {
-      SetUpSmallView(v[k]);
-      for (int i = 0; i < Count; ++i) {
-        const double x = 10 + (i % 10) * 17.3, y = 10 + (i / 10) * 19.1;
-        if (i % 3 == 0)
-          v[k].AddText(0, QStringLiteral("Vana %1").arg(i), x - 6, y + 2, i % 2 ? 35 : 0, 4 + (i % 4) * 0.6, 0,
-                       i % 9 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Sans"), 162, clBlack,
-                       false);
-        else if (i % 3 == 1)
-          v[k].AddCircle(0, 1, x, y, 3 + (i % 7) * 0.7, psSolid, clBlack, bsClear, clRed, false);
-        else
-          v[k].AddRectangle(0, 1, x - 4.2, y - 3.1, x + 3.3 + (i % 5), y + 4.4, psSolid, clBlack, bsClear, clRed,
-                            false);
-      }
-      v[k].ZoomToRect(TDoubleRect{0, 0, 200, 200});
-      v[k].SetAutoRepaint(false);
-    }
-    auto settleTwin = [&v] {
-      for (int i = 0; i < Count; ++i)
-        v[2].SettleRegion(v[2].GetFigure(i));
-    };
-    auto pan = [](TVectrune& V) {
-      V.SetHorzScrollPos(V.HorzScrollPosition() + 5, true);
-      V.PaintNow();
-    };
-    for (const char* c = run; *c; ++c) {
-      switch (*c) {
-        case 'a': v[0].PaintNow(); break;
-        case 'A': pan(v[0]); break;
-        case 'b':
-          v[1].PaintNow();
-          v[2].PaintNow();
-          settleTwin();
-          break;
-        case 'B':
-          pan(v[1]);
-          pan(v[2]);
-          settleTwin();
-          break;
-        case 'g':
-          for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < Count; ++i) {
-              if (i % 3 == 0)
-                static_cast<TText*>(v[k].GetFigure(i))->Text += QStringLiteral("W");
-              else if (i % 3 == 1)
-                static_cast<TCircle*>(v[k].GetFigure(i))->Radius *= 1.5;
-            }
-          break;
-        case 's':
-          for (int i = 0; i < Count; ++i)
-            if (i % 3)
-              v[1].SettleRegion(v[1].GetFigure(i));
-          break;
-        case 'f':
-          for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < Count; i += 4)
-              v[k].GetFigure(i)->FreeRegion();
-          break;
-      }
-    }
-    int owed = 0;
-    for (int i = 0; i < Count; ++i) {
-      SCOPED_TRACE(i);
-      TFigure* f = v[1].GetFigure(i);
-      TFigure* twin = v[2].GetFigure(i);
-      owed += i % 3 == 0 && painted_outlines::Owed(*f);
-      v[1].SettleRegion(f);
-      ASSERT_TRUE(f->Region.has_value() && twin->Region.has_value());
-      EXPECT_FALSE(f->Region->IsEmpty());
-      EXPECT_TRUE(*f->Region == *twin->Region);
-    }
-    EXPECT_GT(owed, 0);
-  }
+  for (const char* run : {"bgsaAA", "abgAsA", "baAfbgA", "bsabfAgB", "aAbfbgsAA", "bsfbgAfbB"})
+    RunKeptOutlineSteps(true, run);
 }
 
 TEST(TVRDrawingPaintOutlines, AViewChangeLeavesNoFigureARegionMadeOrOwed)
