@@ -954,8 +954,9 @@ TEST(TVRDrawingPaintOutlines, RegionsAskedForAfterPansAreAFreshViewsRegions)
         EXPECT_FALSE(afterPans[i]->IsEmpty());
         EXPECT_TRUE(*afterPans[i] == *freshAfterPans[i]);
       }
-      if (afterRepaint[i])
+      if (afterRepaint[i]) {
         EXPECT_TRUE(*afterRepaint[i] == *freshAfterRepaint[i]);
+      }
     }
   }
 }
