@@ -28,10 +28,11 @@ inline void Bump() { Count.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace figure_edition
 
 /// A field of a plain value type whose writes that change its bits move the
-/// figure edition on. It has the size and alignment of the value; it gives
-/// out no address or reference through which the value could change unseen
-/// (compound assignments assign the new value whole).
-template <typename T>
+/// figure edition on (or the edition NoteChange moves). It has the size and
+/// alignment of the value; it gives out no address or reference through
+/// which the value could change unseen (compound assignments assign the new
+/// value whole).
+template <typename T, void (*NoteChange)() = figure_edition::Bump>
 class TNoted {
   static_assert(std::is_trivially_copyable_v<T>);
 
@@ -46,7 +47,7 @@ public:
     // Bits, not values: 0 and -0 are apart, and a NaN equals itself.
     if (std::memcmp(&fValue, &Value, sizeof(T)) != 0) {
       fValue = Value;
-      figure_edition::Bump();
+      NoteChange();
     }
     return *this;
   }

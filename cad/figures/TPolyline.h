@@ -24,6 +24,7 @@
 
 #include "cad/figures/TFigureFactory.h"
 #include "cad/figures/TLine.h"
+#include "cad/figures/TNoted.h"
 
 class TPattern;
 class TPolyline;
@@ -53,32 +54,11 @@ inline void Bump() { Count.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace segment_kinds
 
-/// A segment's kind: reads as its value; a write that changes it moves the
-/// kinds' edition on (an edition of its own, not the figures': segments are
-/// made for traces and copies, which must not make the paint settle the
-/// figures out of view again). It gives out no address through which the
-/// kind could change unseen.
-class TSegmentKind {
-public:
-  constexpr TSegmentKind() = default;
-  constexpr explicit TSegmentKind(uint8_t Value) : fValue(Value) {}
-  constexpr TSegmentKind(const TSegmentKind&) = default;
-  TSegmentKind& operator=(const TSegmentKind& Other) { return *this = Other.fValue; }
-  TSegmentKind& operator=(uint8_t Value)
-  {
-    if (Value != fValue) {
-      fValue = Value;
-      segment_kinds::Bump();
-    }
-    return *this;
-  }
-  constexpr operator uint8_t() const { return fValue; }
-  TSegmentKind* operator&() = delete;
-  const TSegmentKind* operator&() const = delete;
-
-private:
-  uint8_t fValue = 0;
-};
+/// A segment's kind: a write that changes it moves the kinds' edition on
+/// (an edition of its own, not the figures': segments are made for traces
+/// and copies, which must not make the paint settle the figures out of view
+/// again).
+using TSegmentKind = TNoted<uint8_t, segment_kinds::Bump>;
 
 /// Moves the kinds' edition on when the object holding it is made, copied
 /// or destroyed (an empty base: it takes no room).
