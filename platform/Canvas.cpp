@@ -2096,6 +2096,16 @@ void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
   fPath = QPainterPath();
   fPenPos = Points[Count - 1];
   d->DashPhase = 0;
+  // A line of two points apart without a world transform is the run of
+  // those two points (what HandedPolyline would read from them): set
+  // straight in as StrokeDirect sets it, without the list.
+  if (!d->Nop && d->ThinPen && d->Dash == nullptr && Count == 2 && d->Identity &&
+      (Points[0].X != Points[1].X || Points[0].Y != Points[1].Y)) {
+    const QPointF line[2] = {QPointF(Points[0].X, Points[0].Y), QPointF(Points[1].X, Points[1].Y)};
+    if (d->StraightDirect(fRop2, fHasClip, fClip, line[0], line[1]) ||
+        d->RunDirect(fRop2, fHasClip, fClip, line, 2))
+      return;
+  }
   if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(Points, Count)) {
     if (d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline))
       return;
