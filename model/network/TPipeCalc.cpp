@@ -1030,11 +1030,17 @@ void TPipe::UpdateLineLabels()
   constexpr size_t kPartsAhead = 24;
   TLookups& l = Lookups();
   const size_t n = Paths.size();
-  std::vector<uint8_t>& heads = l.LabelHeads;
-  heads.resize(n);
-  VisitFetchingAhead(
-      n, kPathsAhead, [this](size_t i) { FetchAhead(&Paths[i]->StartsLine); },
-      [this, &heads](size_t i) { heads[i] = Paths[i]->StartsLine; });
+  // The line index in force read every segment's head mark by list position
+  // (only the numbering writes the marks, and it drops the index): those
+  // are taken instead of the segments' lines.
+  const bool indexed = fLineIndexValid && l.ListStartsLine.size() == n;
+  std::vector<uint8_t>& heads = indexed ? l.ListStartsLine : l.LabelHeads;
+  if (!indexed) {
+    heads.resize(n);
+    VisitFetchingAhead(
+        n, kPathsAhead, [this](size_t i) { FetchAhead(&Paths[i]->StartsLine); },
+        [this, &heads](size_t i) { heads[i] = Paths[i]->StartsLine; });
+  }
   std::vector<TPipePart*>& bound = l.LabelsBound;
   bound.assign(n, nullptr);
   // A part's segment's list position: through the list's position hints,

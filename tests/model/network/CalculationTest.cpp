@@ -1090,6 +1090,56 @@ TEST_F(CalcTest, AnUnchangedNetworkKeepsItsLabelsAndANewHeadGetsOne)
   EXPECT_EQ(after.back()->Path, s4);
 }
 
+// Each recalculation binds the labels to the heads its numbering gave,
+// whatever the list order, the heads of the recalculation before, and
+// whether the display numbers were made (with the analysis): a head keeps
+// its label or takes a new one, any other segment links to none.
+TEST_F(CalcTest, LabelsFollowTheHeadsOfEachNumberingInAnyListOrder)
+{
+  struct Case {
+    const char* Name;
+    std::array<int, 4> Order; // the run's segments in list order
+    bool Analyse;
+  };
+  const Case cases[] = {
+      {"drawn from the root", {0, 1, 2, 3}, false},
+      {"drawn from the end", {3, 2, 1, 0}, false},
+      {"drawn interleaved", {2, 0, 3, 1}, false},
+      {"drawn from the root, with the analysis", {0, 1, 2, 3}, true},
+      {"drawn interleaved, with the analysis", {2, 0, 3, 1}, true},
+  };
+  // The run's sizes in each recalculation: the lines and their heads move.
+  const std::array<std::array<uint8_t, 4>, 3> sizes = {{{2, 2, 4, 4}, {2, 4, 4, 2}, {4, 4, 4, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    std::array<TPipeKnot*, 5> k{Root, Knot(10, 0, 50), Knot(20, 0, 50), Knot(30, 0, 50), Knot(40, 0, 50)};
+    std::array<TPipePath*, 4> s{};
+    for (const int i : c.Order)
+      s[static_cast<size_t>(i)] = Path(k[static_cast<size_t>(i)], k[static_cast<size_t>(i) + 1]);
+    for (size_t round = 0; round < sizes.size(); ++round) {
+      SCOPED_TRACE(round);
+      for (size_t i = 0; i < s.size(); ++i)
+        s[i]->DiameterIndex = sizes[round][i];
+      Net->Recalculate(c.Analyse, false);
+      size_t heads = 0;
+      for (size_t i = 0; i < s.size(); ++i) {
+        // A new line where the size changes along the run.
+        const bool head = i == 0 || sizes[round][i] != sizes[round][i - 1];
+        ASSERT_EQ(s[i]->StartsLine, head) << "segment " << i;
+        if (!head) {
+          EXPECT_EQ(s[i]->LineLabel, nullptr) << "segment " << i;
+          continue;
+        }
+        ++heads;
+        ASSERT_NE(s[i]->LineLabel, nullptr) << "segment " << i;
+        EXPECT_EQ(s[i]->LineLabel->Path, s[i]) << "segment " << i;
+      }
+      EXPECT_EQ(LabelsOf(*Net).size(), heads);
+    }
+  }
+}
+
 TEST_F(CalcTest, SelectedSegmentStaysSelected)
 {
   TPipePath* s1 = To(Root, 10, 0);
