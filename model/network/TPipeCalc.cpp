@@ -1079,19 +1079,35 @@ void TPipe::UpdateLineLabels()
   // One walk over them in list order: the first label on a line head binds;
   // a label whose segment heads no line or is not listed goes (from the end
   // of the list back), and so does a later label of a head that has one (in
-  // list order). Each label's segment is read, and its position hint asked
-  // for, some labels ahead.
+  // list order). Each label's segment is read some labels ahead.
+  // The labels are made in the list order of their heads and keep that
+  // order, so a label's segment is mostly the first head after the last
+  // head a label was found on: that head is tried first (the marks and the
+  // list are read in order, the search only moves forward), the position
+  // hints only when it is another segment (their slots are then asked for
+  // some labels ahead, while guesses miss).
   std::vector<TPipePart*> gone;
   std::vector<TPipePart*> twice;
   const size_t count = labels.size();
+  size_t next = 0; // the first head at or after the search's start
+  auto headFrom = [&heads, n](size_t From) {
+    while (From < n && !heads[From])
+      ++From;
+    return From;
+  };
+  next = headFrom(0);
+  bool guessed = true;
   for (size_t j = 0; j < count; ++j) {
     if (j + 2 * kAhead < count)
       FetchAhead(&labels[j + 2 * kAhead]->Path);
-    if (j + kAhead < count)
+    if (!guessed && j + kAhead < count)
       hints.FetchAhead(labels[j + kAhead]->Path);
     TPipePart* part = labels[j];
     const TPipePath* s = part->Path;
-    const int32_t at = s ? positionOf(s) : -1;
+    guessed = s && next < n && Paths[next].get() == s;
+    const int32_t at = !s ? -1 : guessed ? static_cast<int32_t>(next) : positionOf(s);
+    if (at >= 0 && static_cast<size_t>(at) >= next && heads[static_cast<size_t>(at)])
+      next = headFrom(static_cast<size_t>(at) + 1);
     if (at < 0 || !heads[static_cast<size_t>(at)])
       gone.push_back(part);
     else if (bound[static_cast<size_t>(at)])
