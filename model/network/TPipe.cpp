@@ -267,33 +267,25 @@ void TPipe::SetActiveKnot(TPipeKnot* Knot)
     Drawing->CurrentPoint = Knot->Position();
 }
 
+void TPipe::TLookups::BeginKnotIndex(size_t Paths)
+{
+  // At most two knots per segment: the counts and the ends' numbers are
+  // written in place.
+  WalkIndexKept = false;
+  KnotNumbers.Clear();
+  if (KnotStart.size() < 2 * Paths)
+    KnotStart.resize(2 * Paths);
+  KnotOfEnd.resize(2 * Paths);
+  KnotsCounted = 0;
+}
+
 void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
 {
   // Each knot numbered as first met (segments in list order, start knot
   // first); the segments at each knot counted, then placed backwards from
   // the end of the knot's range so that they keep list order.
-  // At most two knots per segment: the counts and the ends' numbers are
-  // written in place.
-  WalkIndexKept = false;
   const size_t paths = Net.Paths.size();
-  KnotNumbers.Clear();
-  if (KnotStart.size() < 2 * paths)
-    KnotStart.resize(2 * paths);
-  KnotOfEnd.resize(2 * paths);
-  uint32_t knots = 0;
-  // K's number counted once more (UINT32_MAX for no knot).
-  auto count = [this, &knots](const TPipeKnot* K) {
-    if (!K)
-      return UINT32_MAX;
-    bool made;
-    const uint32_t n = KnotNumbers.Of(K, made);
-    if (made) {
-      KnotStart[n] = 0;
-      knots = n + 1;
-    }
-    ++KnotStart[n];
-    return n;
-  };
+  BeginKnotIndex(paths);
   // The segments and their knots lie apart: a segment's first line (its
   // knots) is asked for 2 * kAhead places before it is read, its knots'
   // first lines (their numbers) kAhead places.
@@ -301,25 +293,39 @@ void TPipe::TLookups::BuildKnotIndex(const TPipe& Net)
   for (size_t i = 0; i < paths; ++i) {
     if (i + 2 * kAhead < paths)
       FetchAhead(Net.Paths[i + 2 * kAhead].get());
-    if (i + kAhead < paths) {
-      const TPipePath& a = *Net.Paths[i + kAhead];
-      FetchAhead(a.Knot1);
-      FetchAhead(a.Knot2);
-    }
-    const TPipePath& p = *Net.Paths[i];
-    KnotOfEnd[2 * i] = count(p.Knot1);
-    KnotOfEnd[2 * i + 1] = count(p.Knot2 != p.Knot1 ? p.Knot2 : nullptr);
+    if (i + kAhead < paths)
+      FetchKnotsAhead(*Net.Paths[i + kAhead]);
+    CountKnotEnds(i, *Net.Paths[i]);
   }
+  EndKnotIndex(Net);
+}
+
+void TPipe::TLookups::EndKnotIndex(const TPipe& Net)
+{
+  const uint32_t knots = KnotsCounted;
   KnotStart.resize(knots);
   uint32_t end = 0;
   for (uint32_t& s : KnotStart)
     s = end += s;
   KnotStart.push_back(end);
   KnotPaths.resize(end);
-  for (size_t i = Net.Paths.size(); i-- > 0;)
-    for (size_t e = 2; e-- > 0;)
-      if (const uint32_t n = KnotOfEnd[2 * i + e]; n != UINT32_MAX)
-        KnotPaths[--KnotStart[n]] = Net.Paths[i].get();
+  KnotOthers.resize(end);
+  auto other = [](uint32_t N) { return N == UINT32_MAX ? kNoKnot : N; };
+  for (size_t i = Net.Paths.size(); i-- > 0;) {
+    TPipePath* p = Net.Paths[i].get();
+    const uint32_t a = KnotOfEnd[2 * i];
+    const uint32_t b = KnotOfEnd[2 * i + 1];
+    if (b < kSameKnot) {
+      const uint32_t at = --KnotStart[b];
+      KnotPaths[at] = p;
+      KnotOthers[at] = other(a);
+    }
+    if (a != UINT32_MAX) {
+      const uint32_t at = --KnotStart[a];
+      KnotPaths[at] = p;
+      KnotOthers[at] = (b == kSameKnot ? a : other(b)) | kFromKnot1;
+    }
+  }
   KnotIndexBuilt = true;
 }
 

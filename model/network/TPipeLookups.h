@@ -116,7 +116,7 @@ struct TPipe::TLookups {
   public:
     void Clear() { fKnots.clear(); }
     /// K's number (K not null); Made when K had none, the next number then.
-    uint32_t Of(const TPipeKnot* K, bool& Made)
+    uint32_t Of(TPipeKnot* K, bool& Made)
     {
       const uint32_t n = K->IndexNo;
       Made = n >= fKnots.size() || fKnots[n] != K;
@@ -131,19 +131,47 @@ struct TPipe::TLookups {
     {
       return K && K->IndexNo < fKnots.size() && fKnots[K->IndexNo] == K ? &K->IndexNo : nullptr;
     }
+    /// The knot of number N (N below the count numbered).
+    TPipeKnot* KnotOf(uint32_t N) const { return fKnots[N]; }
 
   private:
-    std::vector<const TPipeKnot*> fKnots;
+    std::vector<TPipeKnot*> fKnots;
   };
 
   /// The knot index in flat arrays, its buffers kept from one index to the
   /// next: knot number k's segments are KnotPaths[KnotStart[k], KnotStart[k + 1]),
-  /// the numbers found through the knots (KnotNumbers).
+  /// the numbers found through the knots (KnotNumbers). Beside each entry
+  /// KnotOthers holds the number of the segment's other knot as seen from
+  /// knot k (GetOtherKnot; kNoKnot for none) and kFromKnot1 when k is the
+  /// segment's Knot1: a walk from knot to knot reads these instead of the
+  /// segments and knots.
+  static constexpr uint32_t kNoKnot = 0x7fffffffu;
+  static constexpr uint32_t kFromKnot1 = 0x80000000u;
   bool KnotIndexBuilt = false;
   TKnotNumbers KnotNumbers;
   std::vector<uint32_t> KnotStart;
   std::vector<TPipePath*> KnotPaths;
+  std::vector<uint32_t> KnotOthers;
+  /// While the index is counted: each segment's two ends' knot numbers by
+  /// list position (UINT32_MAX for no knot, kSameKnot for a second end on
+  /// the first one's knot) and how many knots are numbered.
+  static constexpr uint32_t kSameKnot = UINT32_MAX - 1;
   std::vector<uint32_t> KnotOfEnd;
+  uint32_t KnotsCounted = 0;
+  /// K's number, K counted once more at it (UINT32_MAX for no knot).
+  uint32_t CountKnot(TPipeKnot* K)
+  {
+    if (!K)
+      return UINT32_MAX;
+    bool made;
+    const uint32_t n = KnotNumbers.Of(K, made);
+    if (made) {
+      KnotStart[n] = 0;
+      KnotsCounted = n + 1;
+    }
+    ++KnotStart[n];
+    return n;
+  }
 
   /// A walk stamp no segment carries yet (segments carrying the stamp of a
   /// walk are visited by it).
@@ -209,6 +237,23 @@ struct TPipe::TLookups {
   }
   /// Fills the knot index from the segments (TPipe.cpp).
   void BuildKnotIndex(const TPipe& Net);
+  /// BuildKnotIndex in steps, for a sweep over the list that reads the
+  /// segments' knots for its own ends: BeginKnotIndex, CountKnotEnds of
+  /// every segment in list order (its knots' first lines asked for ahead
+  /// with FetchKnotsAhead), EndKnotIndex.
+  void BeginKnotIndex(size_t Paths);
+  void CountKnotEnds(size_t I, const TPipePath& P)
+  {
+    KnotOfEnd[2 * I] = CountKnot(P.Knot1);
+    // A segment joining a knot to itself is listed there once.
+    KnotOfEnd[2 * I + 1] = P.Knot2 != P.Knot1 ? CountKnot(P.Knot2) : kSameKnot;
+  }
+  static void FetchKnotsAhead(const TPipePath& P)
+  {
+    FetchAhead(P.Knot1);
+    FetchAhead(P.Knot2);
+  }
+  void EndKnotIndex(const TPipe& Net);
 
   /// The plans whose storey band S meets, in the project's order. Inside a
   /// scope the answer is kept until the knot index goes; outside it holds
@@ -260,19 +305,27 @@ struct TPipe::TLookups {
 
   // Buffers of the numbering, the ways and the pass's walks, kept between runs.
 
-  /// An open branch of the numbering walk: its knot and incoming segment,
-  /// its segments NumberPending[Begin, End) (Next the next to walk) and
-  /// what each of them inherits (meter feed, pressure).
+  /// An open branch of the numbering walk: its incoming segment, its
+  /// segments NumberPending[Begin, End) (Next the next to walk) and what
+  /// each of them inherits (meter feed, pressure).
   struct TNumberBranch {
-    TPipeKnot* K;
     TPipePath* In;
     size_t Begin, Next, End;
     bool F;
     int32_t P;
   };
-  /// The numbering walk's buffers, kept between walks.
+  /// A segment the numbering walk has still to walk, with its entry of
+  /// KnotOthers at the knot it leaves.
+  struct TNumberPending {
+    TPipePath* S;
+    uint32_t Other;
+  };
+  /// The numbering walk's buffers, kept between walks, and whether it has
+  /// visited each knot of the knot index (by number; the knots' Visited
+  /// follow, written with their other marks).
   std::vector<TNumberBranch> NumberOpen;
-  std::vector<TPipePath*> NumberPending;
+  std::vector<TNumberPending> NumberPending;
+  std::vector<uint8_t> KnotVisits;
   /// Raised by the calculation pass when it has just cleared every knot's
   /// Visited and Looped; the numbering that follows clears them only
   /// without it, and lowers it.

@@ -28,44 +28,37 @@
 
 struct TPipe::TWalkIndex {
   using TAt = TLookups::TKnotParts;
-  std::unordered_map<const TPipeKnot*, std::vector<TPipePath*>> PathsAt;
 
-  const TPipe& Net;
-
-  explicit TWalkIndex(const TPipe& ANet) : Net(ANet)
+  /// KnotsUnvisited: no knot is marked Visited (else the walk's visits are
+  /// read from the knots).
+  TWalkIndex(const TPipe& ANet, bool KnotsUnvisited) : fScope(ANet), Net(ANet), fKnots(ANet.Lookups())
   {
     // The tables kept by the network (an index made while another lives
     // finds them taken and makes its own).
-    TLookups& l = Net.Lookups();
+    TLookups& l = fKnots;
     // The second calculation pass finds the first one's tables standing
     // (nothing but the move of the meters touched the parts since).
-    const bool kept = l.InScope() && l.WalkIndexStands(Net);
+    const bool kept = l.WalkIndexStands(Net);
     Table = std::move(l.KnotParts);
     Entered = std::move(l.KnotPartsEntered);
     Slot = std::move(l.KnotPartsSlot);
-    // Inside a recalculation the network's own knot index answers, and the
-    // parts at a knot of a segment go by that knot's number there (one
-    // knot lookup for both questions); the others (no segment's knot, no
-    // knot) to the table.
-    fKnots = l.InScope() ? &l : nullptr;
+    // The network's own knot index answers (the index keeps it for its
+    // lifetime), and the parts at a knot of a segment go by that knot's
+    // number there (one knot lookup for both questions); the others (no
+    // segment's knot, no knot) to the table.
     l.WalkIndexKept = false;
+    if (!l.KnotIndexBuilt)
+      l.BuildKnotIndex(Net);
+    const size_t knots = l.KnotStart.size() - 1;
+    l.KnotVisits.assign(knots, 0);
+    if (!KnotsUnvisited)
+      for (size_t k = 0; k < knots; ++k)
+        l.KnotVisits[k] = l.KnotNumbers.KnotOf(static_cast<uint32_t>(k))->Visited ? 1 : 0;
     if (kept)
       return;
     fMade = true;
-    if (fKnots) {
-      if (!l.KnotIndexBuilt)
-        l.BuildKnotIndex(Net);
-      Entered.clear();
-      Slot.assign(l.KnotStart.size() - 1, 0);
-    } else {
-      Entered.clear();
-      Slot.clear();
-      for (const auto& p : Net.Paths) {
-        PathsAt[p->Knot1].push_back(p.get());
-        if (p->Knot2 != p->Knot1)
-          PathsAt[p->Knot2].push_back(p.get());
-      }
-    }
+    Entered.clear();
+    Slot.assign(knots, 0);
     // Whether some slot was offered a meter and another part: then the
     // move of the meters to the end may change which one is first.
     bool meterOrder = false;
@@ -85,8 +78,8 @@ struct TPipe::TWalkIndex {
     };
     // The entry of K by its number in the knot index; nullptr for the table.
     auto numbered = [this](const TPipeKnot* K) -> TAt* {
-      if (fKnots && K)
-        if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
+      if (K)
+        if (const uint32_t* n = fKnots.KnotNumbers.Find(K)) {
           uint32_t& slot = Slot[*n];
           if (slot == 0) {
             Entered.emplace_back();
@@ -170,7 +163,7 @@ struct TPipe::TWalkIndex {
     for (const TLater& w : later)
       enter(Table.Of(w.Out ? w.P->OutKnot() : w.P->GetKnot()), w.P, rolesOf(*w.P), w.Kind, w.Out);
     l.WalkIndexParts = Net.Parts.size();
-    fStands = fKnots && l.FirstOfTwoPasses && !meterOrder;
+    fStands = l.FirstOfTwoPasses && !meterOrder;
   }
   ~TWalkIndex()
   {
@@ -184,22 +177,25 @@ struct TPipe::TWalkIndex {
   TWalkIndex(const TWalkIndex&) = delete;
   TWalkIndex& operator=(const TWalkIndex&) = delete;
 
-  /// The parts at K and the segments with K as an end (in list order).
-  const TAt& At(const TPipeKnot* K, std::span<TPipePath* const>& Paths) const
+  /// K's number in the knot index; kNoKnot for none (no segment ends at
+  /// K, or no knot).
+  uint32_t NumberOf(const TPipeKnot* K) const
+  {
+    const uint32_t* n = fKnots.KnotNumbers.Find(K);
+    return n ? *n : TLookups::kNoKnot;
+  }
+  /// The parts at K, of number N (kNoKnot: none), and the range of the
+  /// knot index with the segments with K as an end (in list order).
+  const TAt& At(uint32_t N, const TPipeKnot* K, uint32_t& Begin, uint32_t& End) const
   {
     static const TAt None;
-    if (fKnots && K) {
-      if (const uint32_t* n = fKnots->KnotNumbers.Find(K)) {
-        const TLookups& l = *fKnots;
-        Paths = {l.KnotPaths.data() + l.KnotStart[*n], l.KnotPaths.data() + l.KnotStart[*n + 1]};
-        const uint32_t slot = Slot[*n];
-        return slot != 0 ? Entered[slot - 1] : None;
-      }
-      Paths = {};
-    } else {
-      const auto it = PathsAt.find(K);
-      Paths = it == PathsAt.end() ? std::span<TPipePath* const>() : std::span<TPipePath* const>(it->second);
+    if (N != TLookups::kNoKnot) {
+      Begin = fKnots.KnotStart[N];
+      End = fKnots.KnotStart[N + 1];
+      const uint32_t slot = Slot[N];
+      return slot != 0 ? Entered[slot - 1] : None;
     }
+    Begin = End = 0;
     const TAt* at = Table.Find(K);
     return at ? *at : None;
   }
@@ -217,14 +213,20 @@ private:
                   ClassCast<const TCounter>(&P) != nullptr};
   }
 
+  /// Keeps the network's knot index while the walk index lives.
+  const TLookups::TScope fScope;
+
+public:
+  const TPipe& Net;
+
+private:
+  /// The network's lookups with their knot index.
+  TLookups& fKnots;
   TKnotTable<TAt> Table;
   /// The entries of the numbered knots with parts, and by knot number 1 +
   /// the place of its entry (0: no part there).
   std::vector<TAt> Entered;
   std::vector<uint32_t> Slot;
-  /// The network's lookups while its knot index answers (nullptr outside a
-  /// recalculation); the index stands while the walk index lives.
-  const TLookups* fKnots = nullptr;
   /// The tables were made here (not kept from the first pass), and may
   /// stand for the second pass.
   bool fMade = false;
@@ -473,6 +475,13 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
   NumberingKept = false;
   const size_t n = Net.Paths.size();
   NumberingReads.resize(n);
+  // The knots lie on the line written first: the knot index the numbering
+  // asks for is counted here (the knots' numbers asked for kKnotsAhead
+  // places ahead, once the segment's line is in).
+  const bool knots = InScope() && !KnotIndexBuilt;
+  constexpr size_t kKnotsAhead = 16;
+  if (knots)
+    BeginKnotIndex(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const TPipePath* ahead = Net.Paths[i + kAhead].get();
@@ -480,9 +489,16 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
       FetchAheadToWrite(&ahead->EndDevice);
     }
     TPipePath* p = Net.Paths[i].get();
+    if (knots) {
+      if (i + kKnotsAhead < n)
+        FetchKnotsAhead(*Net.Paths[i + kKnotsAhead]);
+      CountKnotEnds(i, *p);
+    }
     clear(*p);
     NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
   }
+  if (knots)
+    EndKnotIndex(Net);
   NumberingRoot = Net.RootKnot;
   NumberingLiveLine = LiveLine;
   const std::vector<TPipeKnot*>& starts = LiveLine ? Net.LiveLineStarts : Net.RiserStarts;
@@ -546,59 +562,77 @@ bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
 
 void TPipe::NumberFrom(TPipeKnot* Knot, TPipePath* In, TPipePath* X)
 {
-  const TWalkIndex index(*this);
+  const TWalkIndex index(*this, false);
   WalkFrom(index, Knot, In, X);
   InvalidateLineIndex();
 }
 
 void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipePath* X)
 {
+  // The walk goes from knot to knot by their numbers in the knot index:
+  // which segments leave a knot, the knot each one leads to, the parts at a
+  // knot and whether it was visited are read from the index's flat arrays.
+  // Of the segments it reads only those it writes, and of the knots it
+  // writes only their marks.
   // Open branches (TLookups::TNumberBranch) and the segments they still have
   // to walk, stacked in one buffer kept between walks: the segments of a
   // branch lie above those of the branches it was opened in.
   TLookups& lookups = Lookups();
   std::vector<TLookups::TNumberBranch>& open = lookups.NumberOpen;
-  std::vector<TPipePath*>& pending = lookups.NumberPending;
+  std::vector<TLookups::TNumberPending>& pending = lookups.NumberPending;
+  std::vector<uint8_t>& visits = lookups.KnotVisits;
+  TPipePath* const* const knotPaths = lookups.KnotPaths.data();
+  const uint32_t* const knotOthers = lookups.KnotOthers.data();
   open.clear();
   pending.clear();
-  auto giveDirection = [](TPipePath* S, const TPipeKnot* From) { S->Direction = From == S->Knot1 ? 1 : -1; };
+  // The segment S is walked from its knot's entry Other: its direction,
+  // then the knot it leads to (K, its number N).
+  uint32_t n = Index.NumberOf(K);
+  auto walkOn = [&K, &n, &lookups](TPipePath* S, uint32_t Other) __attribute__((always_inline)) {
+    S->Direction = (Other & TLookups::kFromKnot1) != 0 ? 1 : -1;
+    n = Other & ~TLookups::kFromKnot1;
+    K = n != TLookups::kNoKnot ? lookups.KnotNumbers.KnotOf(n) : nullptr;
+  };
   // Whether a segment was given another pressure than it had (noted once, at the end).
   bool gavePressure = false;
 
   for (;;) {
-    if (K && K->Visited) {
+    if (K && (n != TLookups::kNoKnot ? visits[n] != 0 : K->Visited)) {
       K->Looped = true;
     } else if (K) {
-      std::span<TPipePath* const> paths;
-      const TWalkIndex::TAt& at = Index.At(K, paths);
+      uint32_t begin = 0, end = 0;
+      const TWalkIndex::TAt& at = Index.At(n, K, begin, end);
       // The first valve's kind as the index noted it.
       if (at.VaneConsumption) {
         CurrentVanePath = at.Vane->Path;
         ++ConsumptionVaneCount;
       }
-      K->HasDevice = false;
       bool endsHere = false;
+      bool device = false;
       if (In && In->GetEndKnot() == K) {
         In->EndFitting = at.EndFitting;
         if (at.EndFittingMainValve)
           lookups.NumberingOwnLoads.emplace_back(In, 0);
         In->EndDevice = at.EndDevice;
-        if (In->EndDevice)
-          K->HasDevice = true;
+        device = In->EndDevice != nullptr;
         endsHere = true;
       }
       // FeedsMeter, the end device's class known from the index where it was just set.
       const bool f = In ? (endsHere ? at.EndDeviceMeter : In->EndsAtCounter()) || In->FedByCounter : FeedsMeter(X);
+      if (n != TLookups::kNoKnot)
+        visits[n] = 1;
       K->Visited = true;
+      K->HasDevice = device;
 
       // The segments still to walk at K, stacked above the open branches'.
       const size_t base = pending.size();
       bool inAmong = false;
-      for (TPipePath* s : paths) {
+      for (uint32_t i = begin; i < end; ++i) {
+        TPipePath* s = knotPaths[i];
         if (s == In)
           inAmong = true;
         if (s != In && s != X)
-          pending.push_back(s);
+          pending.push_back(TLookups::TNumberPending{s, knotOthers[i]});
       }
       const size_t count = pending.size() - base;
       if (In)
@@ -627,19 +661,22 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           if (auto* c = ClassCast<TCounter>(meter))
             c->FeedVanePath = CurrentVanePath;
           K = meter->OutKnot();
+          n = Index.NumberOf(K);
           continue;
         }
         if (TPipePart* reg = at.RegulatorX) {
           ++LineCounter;
           ++SequenceCounter;
           K = reg->OutKnot();
+          n = Index.NumberOf(K);
           continue;
         }
         if (In && In->Way)
           if (std::unique_ptr<THatWay> way = lookups.OpenWays.Close(In->Way))
             Ways.push_back(std::move(way));
       } else if (count == 1) {
-        TPipePath* s = pending[base];
+        const TLookups::TNumberPending next = pending[base];
+        TPipePath* s = next.S;
         pending.resize(base);
         s->Sequence = ++SequenceCounter;
         s->StartsLine = false;
@@ -670,13 +707,12 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
             s->Way->Lines.push_back(LineCounter);
         }
         s->LineNo = LineCounter;
-        giveDirection(s, K);
+        walkOn(s, next.Other);
         In = s;
         X = nullptr;
-        K = s->GetOtherKnot(K);
         continue;
       } else {
-        open.push_back(TLookups::TNumberBranch{K, In, base, base, pending.size(), f, p});
+        open.push_back(TLookups::TNumberBranch{In, base, base, pending.size(), f, p});
       }
     }
 
@@ -691,12 +727,13 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       return;
     }
     TLookups::TNumberBranch& b = open.back();
-    TPipePath* s = pending[b.Next++];
+    const TLookups::TNumberPending next = pending[b.Next++];
+    TPipePath* s = next.S;
     s->FedByCounter = b.F;
     if (b.In)
       b.In->Downstream.push_back(s);
     s->LineNo = ++LineCounter;
-    giveDirection(s, b.K);
+    walkOn(s, next.Other);
     s->Way = NewWay(b.In, s->LineNo);
     s->Sequence = ++SequenceCounter;
     s->StartsLine = true;
@@ -704,7 +741,6 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       gavePressure = gavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
     }
-    K = s->GetOtherKnot(b.K);
     In = s;
     X = nullptr;
   }
@@ -725,7 +761,7 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   LineCounter = 1;
   SequenceCounter = 1;
   CurrentVanePath = nullptr;
-  const TWalkIndex index(*this);
+  const TWalkIndex index(*this, true);
   WalkFrom(index, RootKnot, nullptr, nullptr);
   if (LiveLineAddition) {
     for (TPipeKnot* k : LiveLineStarts) {
@@ -1356,7 +1392,7 @@ void TPipe::SplitWays()
 
 void TPipe::RenumberFromConsumptionVanes()
 {
-  const TWalkIndex index(*this);
+  const TWalkIndex index(*this, false);
   for (auto& p : Paths)
     if (!p->Downstream.empty() && p->CounterBelow && p->GetConsumptionVane()) {
       ++LineCounter;

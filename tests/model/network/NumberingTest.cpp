@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -253,6 +254,56 @@ TEST_F(NumberingTest, HostileTopologiesEnd)
   EXPECT_TRUE(s5->Knot2->Looped);
   for (const auto& p : Net->Paths)
     EXPECT_GT(p->LineNo, 0);
+}
+
+TEST_F(NumberingTest, TheWalkLeavesEachSegmentByItsOtherKnotWhicheverWayItWasDrawn)
+{
+  // Segments drawn from knot to knot (0 is the root, knots 1-3 apart), walked
+  // from the root: each segment's line and direction, the knots reached twice
+  // (Looped) and a meter's outlet without a segment.
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<int, int>> Drawn;
+    std::vector<std::pair<int32_t, int32_t>> LineAndDirection;
+    std::vector<int> Looped;
+    int MeterOn; // the segment a meter ends (-1: none)
+    int32_t MaxLine;
+  };
+  const Case cases[] = {
+      {"drawn against the flow", {{1, 0}, {2, 1}, {2, 3}}, {{1, -1}, {1, -1}, {1, 1}}, {}, -1, 1},
+      {"a loop", {{0, 1}, {1, 2}, {1, 3}, {2, 3}}, {{1, 1}, {2, 1}, {3, 1}, {2, 1}}, {1, 3}, -1, 3},
+      {"a loop drawn against the flow", {{1, 0}, {2, 1}, {3, 1}, {3, 2}}, {{1, -1}, {2, -1}, {3, -1}, {2, -1}}, {1, 3}, -1, 3},
+      {"a segment from a tee to itself", {{0, 1}, {1, 1}, {1, 2}}, {{1, 1}, {2, 1}, {3, 1}}, {1}, -1, 3},
+      {"a meter with nothing at its outlet", {{0, 1}, {1, 2}}, {{1, 1}, {1, 1}}, {}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Net->Clear();
+    std::array<TPipeKnot*, 4> knots{Net->RootKnot, Knot(10, 0), Knot(20, 0), Knot(30, 0)};
+    std::vector<TPipePath*> drawn;
+    for (const auto& [from, to] : c.Drawn)
+      drawn.push_back(Path(knots[static_cast<size_t>(from)], knots[static_cast<size_t>(to)]));
+    TCounter* meter = nullptr;
+    if (c.MeterOn >= 0) {
+      TPipePath* s = drawn[static_cast<size_t>(c.MeterOn)];
+      meter = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), s, 0, false)));
+    }
+    Net->NumberNetwork(false);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(drawn[i]->LineNo, c.LineAndDirection[i].first);
+      EXPECT_EQ(drawn[i]->Direction, c.LineAndDirection[i].second);
+    }
+    for (size_t k = 0; k < knots.size(); ++k)
+      EXPECT_EQ(knots[k]->Looped, std::find(c.Looped.begin(), c.Looped.end(), static_cast<int>(k)) != c.Looped.end())
+          << "knot " << k;
+    if (meter) {
+      EXPECT_EQ(drawn[static_cast<size_t>(c.MeterOn)]->EndDevice, meter);
+      EXPECT_TRUE(meter->OutputKnot->Visited);
+      EXPECT_FALSE(meter->OutputKnot->Looped);
+    }
+    EXPECT_EQ(Net->MaxLineNo, c.MaxLine);
+  }
 }
 
 TEST_F(NumberingTest, LongChainDoesNotOverflowTheStack)
