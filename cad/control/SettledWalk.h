@@ -69,9 +69,20 @@ struct TSettledWalk {
   double GuidePad = 0;
   std::vector<TPlaced> GuideNear;
 
+  /// The figures near the view whose guides the last paint asked (Seen, in
+  /// drawing order) and, of them, those whose guides may draw anything
+  /// (Drawn: see GuidesMayDraw in cad/control/TVRDrawingPaint.cpp), while
+  /// SeenEdition and SeenListChanges hold: every field the answer reads
+  /// moves the figure edition when written. The rest draw nothing and are
+  /// not read again.
+  bool SeenValid = false;
+  uint64_t SeenEdition = 0;
+  uint64_t SeenListChanges = 0;
+  std::vector<TPlaced> Seen, Drawn;
+
   /// Room the paints work in, kept from paint to paint: at a large drawing
   /// these lists run to tens of thousands of figures each.
-  std::vector<TPlaced> NearNow, AgainNow, ByMarkNow, Visit;
+  std::vector<TPlaced> NearNow, AgainNow, ByMarkNow, Visit, DrawnNow;
 };
 
 /// Merges the figures of A, B and C (each in drawing order with their

@@ -677,6 +677,41 @@ TFigure* FigureOf(const TPlaced& Placed) { return Placed.second; }
 
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
+// Whether the figure's guides (DrawExtras) may draw anything, change the
+// engine or call a hook, Own's label hook unset: false only for figures of
+// Own and of the classes below exactly, without attached figures, picture
+// or label shown, whose own guides then draw nothing (a line or polyline
+// with no joined end and no pattern, a group whose members are all such or
+// that draws as one). Every field read here moves the figure edition when
+// written (TNoted, the setters of the joins and the pattern, and an
+// attached figure's Attached).
+bool GuidesMayDraw(const TFigure& Figure, const TVRDrawing* Own)
+{
+  if (Figure.Drawing != Own || !Figure.AttachedFigures.empty() || Figure.AttachedBitmap() || Figure.ShowLabel)
+    return true;
+  const std::type_info& c = typeid(Figure);
+  if (c == typeid(TArc) || c == typeid(TText) || c == typeid(TRectangle) || c == typeid(TVertex))
+    return false;
+  if (c == typeid(TLine)) {
+    const auto& l = static_cast<const TLine&>(Figure);
+    return l.StartJoin || l.EndJoin;
+  }
+  if (c == typeid(TPolyline)) {
+    const auto& l = static_cast<const TPolyline&>(Figure);
+    return l.StartJoin || l.EndJoin || l.Pattern;
+  }
+  if (c == typeid(TFigureGrp)) {
+    const auto& g = static_cast<const TFigureGrp&>(Figure);
+    if (g.GroupCombined)
+      return false;
+    for (const auto& m : g.Members)
+      if (GuidesMayDraw(*m, Own))
+        return true;
+    return false;
+  }
+  return true;
+}
+
 // Draws the guides of the figures in Near (a subsequence of Figures in
 // drawing order, as figures or placed) and of every figure whose label or
 // attached picture may reach anywhere; with EveryFigure, of all figures.
@@ -1067,8 +1102,36 @@ void TVRDrawing::DrawFigureGuides()
     // The figures reaching far are those the last walk over every figure
     // found (no label, picture or list changed since; the index's note of
     // them holds as well): only they and the figures near the view are asked.
+    // Of those near, the figures near at the last such paint whose guides
+    // drew nothing are passed over unread (TSettledWalk::Seen); the others
+    // are asked whether theirs may draw.
+    std::vector<TPlaced> drawn = std::exchange(settled.DrawnNow, {});
+    drawn.clear();
+    const bool seenValid =
+        settled.SeenValid && settled.SeenEdition == edition && settled.SeenListChanges == listChanges;
+    const std::vector<TPlaced>& seen = settled.Seen;
+    const std::vector<TPlaced>& drew = settled.Drawn;
+    size_t s = 0, d = 0;
+    for (size_t i = 0; i < near.size(); ++i) {
+      const TPlaced& p = near[i];
+      if (seenValid) {
+        while (s < seen.size() && seen[s].first < p.first)
+          ++s;
+        if (s < seen.size() && seen[s] == p) {
+          while (d < drew.size() && drew[d].first < p.first)
+            ++d;
+          if (d < drew.size() && drew[d] == p)
+            drawn.push_back(p);
+          continue;
+        }
+      } else {
+        PrefetchFigure(near, i);
+      }
+      if (GuidesMayDraw(*p.second, this))
+        drawn.push_back(p);
+    }
     std::vector<TPlaced> asked = std::exchange(settled.Visit, {});
-    MergePlaced(near, settled.Far, {}, asked);
+    MergePlaced(drawn, settled.Far, {}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
       PrefetchFigure(asked, i);
@@ -1077,11 +1140,18 @@ void TVRDrawing::DrawFigureGuides()
         f->DrawExtras(*engine);
     }
     settled.FarValid = figure_edition::Now() == edition && fIndex->ListChanges() == listChanges;
+    settled.SeenValid = settled.FarValid;
+    settled.SeenEdition = edition;
+    settled.SeenListChanges = listChanges;
+    settled.Seen.swap(near);
+    settled.Drawn.swap(drawn);
     settled.NearNow = std::move(near);
+    settled.DrawnNow = std::move(drawn);
     settled.Visit = std::move(asked);
     ClearClip(*canvas);
     return;
   }
+  settled.SeenValid = false;
   std::vector<TFigure*> far;
   DrawGuidesNear(fFigures, near, !placed, *engine, far);
   // The page with guides kept after this paint shows the labels and

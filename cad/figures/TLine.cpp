@@ -111,6 +111,9 @@ void TLine::SetStartJoin(TFigure* Figure)
   if (StartJoin)
     RemoveJoinEntry(StartJoin, this);
   StartJoin = Figure;
+  // A joined end shows a marker among the guides: the paint's note of the
+  // figures whose guides draw nothing hears of the change.
+  figure_edition::Bump();
   fFollowEndNext = false;
   if (Figure)
     Figure->Joins.push_back(this);
@@ -123,6 +126,9 @@ void TLine::SetEndJoin(TFigure* Figure)
   if (EndJoin)
     RemoveJoinEntry(EndJoin, this);
   EndJoin = Figure;
+  // A joined end shows a marker among the guides: the paint's note of the
+  // figures whose guides draw nothing hears of the change.
+  figure_edition::Bump();
   fFollowEndNext = false;
   if (Figure)
     Figure->Joins.push_back(this);

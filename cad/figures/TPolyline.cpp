@@ -205,7 +205,7 @@ void TPolyline::SetDefaults()
   PointCount = 0;
   ActiveVertex = 1;
   Segments.clear();
-  Pattern.reset();
+  SetPattern(nullptr);
   BrushPattern = nullptr;
   HatchLines.clear();
   HatchSegment = -1;
@@ -244,6 +244,10 @@ void TPolyline::SetClosed(bool Flag)
 
 void TPolyline::SetPattern(const TPattern* APattern)
 {
+  // A selected polyline with a pattern draws its path among the guides: the
+  // paint's note of the figures whose guides draw nothing hears of it.
+  if (Pattern || APattern)
+    figure_edition::Bump();
   Pattern.reset();
 #ifdef ORNAVEX_HAVE_PATTERN
   if (APattern)
@@ -1158,6 +1162,7 @@ void TPolyline::SetTag(uint8_t Tag, const void* Value, int32_t Size)
     auto p = std::make_shared<TPattern>();
     p->LoadFromStream(s);
     Pattern = std::move(p);
+    figure_edition::Bump();
 #endif
     break;
   }

@@ -1412,6 +1412,95 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
   }
 }
 
+TEST(TVRDrawingPaintGuides, GuidesAfterEditsBetweenPansLookAsTheWholeWalkDrawsThem)
+{
+  // The guides of the paint after a pan pass over the figures near the view
+  // whose guides drew nothing at the last one. Each edit below, between two
+  // pans, gives a figure in view guides to draw; the paint must look as the
+  // guides' walk over every figure draws it (the edition moved on by hand).
+  // Figures: a line (0), an open polyline (1), an arc (2), a circle (3), a
+  // text (4), a group of two lines (5) and a group drawn as one whose first
+  // member is joined to the circle (6); a line out of the view (7) keeps the
+  // view from covering every figure.
+  auto build = [](TVectrune& D) {
+    SetUpSmallView(D);
+    D.AddLine(0, 1, 30, 30, 40, 35, psSolid, clBlack, rsNone, false);
+    D.AddPolyline(0, {{30, 50, 0}, {38, 52, 0}, {33, 58, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite, false,
+                  false);
+    D.AddArc(0, 1, 35, 75, 5, 20, 250, psSolid, clBlack, bsClear, clWhite, asOpen, false);
+    D.AddCircle(0, 1, 35, 95, 4, psSolid, clBlack, bsClear, clWhite, false);
+    D.AddText(0, QStringLiteral("Vana 12"), 30, 115, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    for (const double y : {135.0, 150.0}) {
+      auto g = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);
+      g->AddFigure(std::make_unique<TLine>(1, 30, y, 34, y + 4, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+      g->AddFigure(std::make_unique<TLine>(1, 45, y, 49, y + 4, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+      D.AddFigure(0, std::move(g), false);
+    }
+    auto* combined = static_cast<TFigureGrp*>(D.GetFigure(6));
+    static_cast<TLine*>(combined->GetMember(0))->SetStartJoin(D.GetFigure(3));
+    combined->GroupCombined = 1;
+    D.AddLine(0, 1, 350, 250, 360, 255, psSolid, clBlack, rsNone, false);
+    // A selected polyline shows its pattern among the guides.
+    D.SelectFigure(D.GetFigure(1));
+  };
+  using TEdit = std::function<void(TVectrune&)>;
+  auto line = [](TVectrune& D, int32_t Index) { return static_cast<TLine*>(D.GetFigure(Index)); };
+  auto member = [](TVectrune& D, int32_t Index) {
+    return static_cast<TLine*>(static_cast<TFigureGrp*>(D.GetFigure(Index))->GetMember(1));
+  };
+  const std::pair<const char*, TEdit> edits[] = {
+      {"line's start joined", [&](TVectrune& D) { line(D, 0)->SetStartJoin(D.GetFigure(3)); }},
+      {"line's end joined", [&](TVectrune& D) { line(D, 0)->SetEndJoin(D.GetFigure(3)); }},
+      {"polyline's end joined", [&](TVectrune& D) { line(D, 1)->SetEndJoin(D.GetFigure(3)); }},
+      {"group member joined", [&](TVectrune& D) { member(D, 5)->SetEndJoin(D.GetFigure(3)); }},
+      {"group drawn apart", [](TVectrune& D) { static_cast<TFigureGrp*>(D.GetFigure(6))->GroupCombined = 0; }},
+      {"selected polyline patterned",
+       [](TVectrune& D) { static_cast<TPolyline*>(D.GetFigure(1))->SetPattern(D.GetLinePattern(0)); }},
+      {"arc labelled",
+       [](TVectrune& D) {
+         D.GetFigure(2)->SetLabelText(QStringLiteral("Hat 3"));
+         D.GetFigure(2)->ShowLabel = 1;
+       }},
+      {"circle attached to the text",
+       [](TVectrune& D) {
+         D.GetFigure(4)->AttachOwned(std::make_unique<TCircle>(1, 60, 115, 3, psSolid, clBlack, bsClear, clWhite,
+                                                               D.GetLayer(0), 1, &D));
+       }},
+      {"picture on the line",
+       [](TVectrune& D) {
+         auto image = std::make_unique<QImage>(6, 6, QImage::Format_RGB32);
+         image->fill(Qt::red);
+         D.GetFigure(0)->SetAttachedBitmap(std::move(image));
+       }},
+  };
+  auto run = [&](const TEdit& Edit, bool WholeWalk) {
+    TVectrune d;
+    build(d);
+    d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+    d.SetAutoRepaint(false);
+    d.PaintNow();
+    for (const int step : {9, -9, 9}) {
+      d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
+      d.PaintNow();
+    }
+    Edit(d);
+    d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
+    if (WholeWalk)
+      figure_edition::Bump();
+    d.PaintNow();
+    return d.BackgroundImage().copy();
+  };
+  const QImage unedited = run([](TVectrune&) {}, false);
+  EXPECT_TRUE(unedited == run([](TVectrune&) {}, true));
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    const QImage whole = run(edit, true);
+    // The edit shows: else the case would prove nothing.
+    EXPECT_FALSE(whole == unedited);
+    EXPECT_TRUE(run(edit, false) == whole);
+  }
+}
+
 } // namespace
 
 TEST(TVRDrawingPaintShow, AWindowComingUpIsComposedOnceAtItsFinalSize)
