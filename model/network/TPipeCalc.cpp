@@ -171,6 +171,35 @@ namespace {
   }
   return false;
 }
+/// Clears a segment's run marks (the line of RiserBelow: the marks of the
+/// walks from the root's on), but AboveLimit when step 9 made it
+/// (KeepAboveLimit) and the building entry's marks when the entry's walk
+/// made them (KeepEntry).
+void ClearRunMarks(TPipePath& P, bool KeepAboveLimit, bool KeepEntry)
+{
+  P.LineCategory = 0;
+  if (!KeepAboveLimit)
+    P.AboveLimit = false;
+  if (!KeepEntry) {
+    P.BuildingEntry = P.InsideBuilding = false;
+    P.EntryDistance = 0;
+    P.EntryRoom = nullptr;
+  }
+  P.UnitEntry = P.UnitEntryVisited = false;
+  P.UnitEntryDistance = P.UnitRemainder = 0;
+  P.StoreyHeight = 0;
+  P.RiserBelow = P.VerticalRun = P.VerticalJoined = P.AfterBuried = P.BelowBranch = false;
+  P.AfterMainVaneOrRegulator = P.AfterSolenoid = P.AfterInsulatingJoint = P.AfterFilter = false;
+  P.MultiStoreyBranch = P.ParallelBranchLine = P.AdditionStart = P.Exposed = P.ShowsMgAnode = false;
+}
+/// Clears a segment's meter-fed and consumption marks (step 6).
+void ClearFedMarks(TPipePath& P)
+{
+  P.FedByCounter = P.AfterCounter = P.CounterFlag = false;
+  P.Counter = nullptr;
+  P.InConsumptionSubtree = false;
+  P.ConsumptionVane = nullptr;
+}
 } // namespace
 
 bool TPipe::IsRiser(const TPipePath* S) const
@@ -349,44 +378,72 @@ bool TPipe::Calculate(bool Analyse)
       follows[i] = f;
   }
   lookups.LabelPartsNoted = true;
+  // The run marks (the line of RiserBelow) are left to the root's walk of
+  // step 14, whose second sweep writes that line of every segment of the
+  // root's tree order: here they would be written twice in each pass. That
+  // holds while nothing before the sweep reads them: the load passes read
+  // AfterMainVaneOrRegulator as cleared meanwhile (RunMarksUnset), and
+  // RiserBelow only below the live-line and riser starts, so there must be
+  // none; an addition project's renumbering walks make another tree. The
+  // line of the parent lines, the line families, the buried note and the
+  // marks of step 6 is left too: step 6 writes it whole over the tree order
+  // (its marks kept by position first), and the second pass that keeps
+  // step 6's marks leaves the rest to the root's walk's first sweep. Where
+  // the root's walk does not reach, or takes no tree order, they are
+  // cleared later, before anything reads them (docs/recalculation.md).
+  bool marksLeft = !renumber && LiveLineStarts.empty() && RiserStarts.empty();
+  bool linesLeft = marksLeft;
+  bool fedLeft = linesLeft && !marksStand;
+  lookups.RunMarksUnset = false;
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
-  bool buried = false;
+  bool someBuried = false;
   const size_t paths = Paths.size();
   for (size_t i = 0; i < paths; ++i) {
     if (i + kClearAhead < paths) {
       const TPipePath* ahead = Paths[i + kClearAhead].get();
-      FetchAheadToWrite(&ahead->ParentLine);
-      FetchAheadToWrite(&ahead->LineCategory);
+      if (!linesLeft)
+        FetchAheadToWrite(&ahead->ParentLine);
+      if (!marksLeft)
+        FetchAheadToWrite(&ahead->LineCategory);
       FetchAheadToWrite(&ahead->UnitRegion);
     }
     TPipePath* p = Paths[i].get();
-    p->ParentLine = 0;
-    buried = buried || p->Buried;
-    if (!marksStand) {
-      p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
-      p->Counter = nullptr;
-      p->InConsumptionSubtree = false;
-      p->ConsumptionVane = nullptr;
+    if (!linesLeft) {
+      p->ParentLine = 0;
+      p->LineFamily = 0;
+      someBuried = someBuried || p->Buried;
     }
-    p->SideBuildingOnly = p->AboveLimit = false;
-    p->LineCategory = 0;
-    p->BuildingEntry = p->InsideBuilding = false;
-    p->EntryDistance = 0;
-    p->EntryRoom = nullptr;
-    p->UnitEntry = p->UnitEntryVisited = false;
-    p->UnitEntryDistance = p->UnitRemainder = 0;
+    if (!marksStand && !fedLeft)
+      ClearFedMarks(*p);
+    p->SideBuildingOnly = false;
+    if (!marksLeft)
+      ClearRunMarks(*p, false, false);
     p->UnitRegion = nullptr;
-    p->StoreyHeight = 0;
-    p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
-    p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
-    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
     p->WallCrossings.clear();
-    p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;
   }
-  lookups.SomeBuried = buried;
+  lookups.SomeBuried = someBuried;
+  // What step 5 left of segment S, cleared where the root's walk does not
+  // write it.
+  auto clearLeft = [&someBuried, &marksLeft, &linesLeft, &fedLeft](TPipePath& S, bool KeepAboveLimit) {
+    if (marksLeft)
+      ClearRunMarks(S, KeepAboveLimit, false);
+    if (linesLeft) {
+      S.ParentLine = 0;
+      S.LineFamily = 0;
+      someBuried = someBuried || S.Buried;
+    }
+    if (fedLeft)
+      ClearFedMarks(S);
+  };
+  // Everything step 5 left is cleared (or written) from here on.
+  auto nothingLeft = [&] {
+    marksLeft = linesLeft = fedLeft = false;
+    lookups.RunMarksUnset = false;
+    lookups.SomeBuried = someBuried;
+  };
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
   if (renumber)
@@ -412,16 +469,47 @@ bool TPipe::Calculate(bool Analyse)
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }
+  // The root's walk writes what step 5 left only over a tree order that
+  // holds every segment: without one it is cleared now.
+  if ((marksLeft || linesLeft || fedLeft) && !(lookups.TreeBuilt && lookups.TreeOrder.size() == Paths.size())) {
+    for (auto& p : Paths)
+      clearLeft(*p, false);
+    nothingLeft();
+  }
+  lookups.RunMarksUnset = marksLeft;
   // Each list position's tree position from the order's list indexes
   // (each checked against the list), so that a segment with nothing at its
   // end is not read.
   std::vector<int32_t> positions;
+  bool everyPosition = false;
   if (const size_t n = Paths.size(); !marksStand &&
       lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
     positions.assign(n, -1);
+    size_t placed = 0;
     for (size_t i = 0; i < n; ++i)
-      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
+      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i]) {
+        placed += positions[k] < 0 ? 1 : 0;
         positions[k] = static_cast<int32_t>(i);
+      }
+    everyPosition = placed == n;
+  }
+  // Step 6's marks by tree position while step 5 left their line (every
+  // segment placed, the ends filled): made in the same turn as on the
+  // segments, then each segment's line written once, whole. Otherwise the
+  // line is cleared first, as step 5 did.
+  std::vector<TLookups::TPassFed>& fed = lookups.PassFed;
+  const bool byPosition = fedLeft && everyPosition && lookups.EndsFilled;
+  if (byPosition) {
+    fed.assign(Paths.size(), TLookups::TPassFed{});
+  } else if (fedLeft) {
+    for (auto& p : Paths) {
+      ClearFedMarks(*p);
+      p->ParentLine = 0;
+      p->LineFamily = 0;
+      someBuried = someBuried || p->Buried;
+    }
+    fedLeft = linesLeft = false;
+    lookups.SomeBuried = someBuried;
   }
   for (size_t k = 0, marked = marksStand ? 0 : Paths.size(); k < marked; ++k) {
     auto& p = Paths[k];
@@ -432,7 +520,16 @@ bool TPipe::Calculate(bool Analyse)
     // this part index).
     const TLookups::TLoadEnds* ends =
         at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
-    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && at >= 0) {
+    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && byPosition) {
+      // A position's feeder's end device is its end meter.
+      for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
+        TLookups::TPassFed& f = fed[i];
+        f.Fed = true;
+        f.Counter = meter;
+        f.After = lookups.TreeEnds[static_cast<size_t>(lookups.TreeUp[i])].Meter == meter;
+        f.Flag = meter->CopperInUnit;
+      }
+    } else if (meter && at >= 0) {
       for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
         if (i + kClearAhead < static_cast<size_t>(end))
           FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->FedByCounter);
@@ -458,7 +555,15 @@ bool TPipe::Calculate(bool Analyse)
     }
     TPipePart* const consumption = ends ? ends->ConsumptionPart : p->GetConsumptionVane();
     atVane[k] = consumption != nullptr;
-    if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption)) {
+    if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption); vane && byPosition) {
+      fed[static_cast<size_t>(at)].Vane = vane;
+      for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
+        fed[i].Below = true;
+        fed[i].Vane = vane;
+        if (lookups.TreeEnds[i].ConsumptionPart)
+          vane->HasConsumptionVaneBelow = true;
+      }
+    } else if (vane) {
       p->ConsumptionVane = vane;
       auto mark = [vane](TPipePath* s, bool Below) {
         s->InConsumptionSubtree = true;
@@ -474,6 +579,28 @@ bool TPipe::Calculate(bool Analyse)
       else
         TLookups::ForEachBelow(*this, p.get(), [&mark](TPipePath* s) { mark(s, s->GetConsumptionVane() != nullptr); });
     }
+  }
+  // Each segment's line of these marks once, in tree order, asked for
+  // kClearAhead positions ahead: the marks, and what step 5 left on it.
+  if (byPosition) {
+    const size_t n = Paths.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kClearAhead < n)
+        FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->Counter);
+      TPipePath* s = lookups.TreeOrder[i];
+      const TLookups::TPassFed& f = fed[i];
+      s->FedByCounter = f.Fed;
+      s->Counter = f.Counter;
+      s->AfterCounter = f.After;
+      s->CounterFlag = f.Flag;
+      s->InConsumptionSubtree = f.Below;
+      s->ConsumptionVane = f.Vane;
+      s->ParentLine = 0;
+      s->LineFamily = 0;
+      someBuried = someBuried || s->Buried;
+    }
+    fedLeft = linesLeft = false;
+    lookups.SomeBuried = someBuried;
   }
   lookups.DropTreeOrder();
 
@@ -521,6 +648,21 @@ bool TPipe::Calculate(bool Analyse)
   }
   if (root && rootAt < 0)
     TLookups::SubtreeInto(*this, root, order);
+  // The root's walk writes nothing outside its slice of the order: what
+  // step 5 left is cleared there now (everywhere without the slice).
+  if (marksLeft || linesLeft) {
+    if (rootAt >= 0) {
+      const auto from = static_cast<size_t>(rootAt);
+      const auto to = static_cast<size_t>(lookups.TreeEnd[from]);
+      for (size_t i = 0; i < lookups.TreeOrder.size(); ++i)
+        if (i < from || i >= to)
+          clearLeft(*lookups.TreeOrder[i], false);
+    } else {
+      for (auto& p : Paths)
+        clearLeft(*p, false);
+      nothingLeft();
+    }
+  }
   if (addition && !renumber && root) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       TPipePath* s = *it;
@@ -542,6 +684,13 @@ bool TPipe::Calculate(bool Analyse)
   // position less rootAt: the parent lines are made there with the walks of
   // step 14 (below).
   const bool treeFeeders = rootAt >= 0 && lookups.TreeStands && lookups.TreeKept;
+  // The root's walk takes no tree order after all: what step 5 left is
+  // cleared in its slice now, AboveLimit as step 9 made it.
+  if ((marksLeft || linesLeft) && !(root && treeFeeders)) {
+    for (TPipePath* s : order)
+      clearLeft(*s, addition && !renumber);
+    nothingLeft();
+  }
   if (root && !treeFeeders) {
     root->ParentLine = 0;
     for (TPipePath* s : order)
@@ -630,6 +779,7 @@ bool TPipe::Calculate(bool Analyse)
       }
       const bool vertical = s->IsVertical();
       const bool buried = s->Buried;
+      someBuried = someBuried || buried;
       a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
                                      (IsRiser(s) || (vertical && fedRiser) ? atRiser : 0) |
                                      (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0));
@@ -664,13 +814,22 @@ bool TPipe::Calculate(bool Analyse)
     for (size_t i = n; i-- > 1;)
       if (at[i].Marks & atRiser)
         at[static_cast<size_t>(up[i] - rootAt)].Marks |= atRiser;
-    // This sweep writes the run marks' line of each segment in tree order:
-    // the line is asked for kClearAhead positions ahead.
+    // This sweep writes the run marks' line of each segment in tree order,
+    // whole: the marks that later walks set where they apply start cleared,
+    // but AboveLimit where step 9 made it and the building entry's marks
+    // as its walk made them (by position: 2 an entry, 1 inside; without
+    // the positions the walk cleared them everywhere first). The line is
+    // asked for kClearAhead positions ahead.
+    const bool aboveLimitMade = addition && !renumber;
+    const bool entriesNoted = !redone && !inside.empty();
     for (size_t i = 0; i < n; ++i) {
       if (i + kClearAhead < n)
         FetchAheadToWrite(&order[i + kClearAhead]->RiserBelow);
       TPipePath* s = order[i];
       TAt& a = at[i];
+      const uint8_t in = entriesNoted ? inside[i] : 0;
+      if (marksLeft)
+        ClearRunMarks(*s, aboveLimitMade, entriesNoted ? in == 2 : !redone);
       s->RiserBelow = (a.Marks & atRiser) != 0;
       if (redone)
         continue;
@@ -691,9 +850,10 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalJoined = joined;
       s->AfterBuried = (a.Marks & atAfterBuried) != 0;
       s->BelowBranch = (a.Marks & atBelow) != 0;
-      if (!inside.empty())
-        s->InsideBuilding = inside[i] != 0;
+      if (entriesNoted)
+        s->InsideBuilding = in == 1;
     }
+    nothingLeft();
     familiesMade = !redone;
     branchesListed = !redone && n == Paths.size();
   } else if (root) {

@@ -191,6 +191,10 @@ struct TPipe::TLookups {
   /// Noted by the calculation pass as it clears the segments' marks (the
   /// anode marks among them): some segment is buried.
   bool SomeBuried = false;
+  /// Raised by the calculation pass while the segments' run marks (the line
+  /// of RiserBelow) still hold the last pass's, left to be written with the
+  /// root's walk: the load passes read every one of them as cleared.
+  bool RunMarksUnset = false;
 
   /// UpdateLineLabels' buffers, kept between calls and filled afresh by
   /// each: whether each list position heads a line, the label bound there,
@@ -686,6 +690,17 @@ struct TPipe::TLookups {
   std::vector<uint8_t> PassFollows;
   std::vector<uint8_t> PassAtVane;
   bool PassMarksKept = false;
+  /// The meter-fed and consumption marks of step 6 by tree position, made
+  /// before each segment's line of them is written once (TPipeCalc.cpp).
+  struct TPassFed {
+    TPipePart* Counter = nullptr;
+    TPipePart* Vane = nullptr;
+    bool Fed = false;
+    bool After = false;
+    bool Flag = false;
+    bool Below = false;
+  };
+  std::vector<TPassFed> PassFed;
 
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.

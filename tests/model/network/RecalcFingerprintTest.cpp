@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -55,9 +56,9 @@ struct FingerprintTest : CalcTest {
 
   /// A header from the root with a main valve, an insulating joint and a
   /// buried run, feeding Risers staircases in groups of three, each rising
-  /// through three storeys with a flat on each; a loop between two flats'
-  /// knots and a self segment.
-  void Building(int Risers)
+  /// through three storeys with a flat on each; with Loops a loop between
+  /// two flats' knots and a self segment.
+  void Building(int Risers, bool Loops = true)
   {
     TPipePath* s1 = To(Root, 0, -100);
     Vane(s1, 0);
@@ -86,9 +87,22 @@ struct FingerprintTest : CalcTest {
         Flat(below, tap->X, z, r * 3 + s);
       }
     }
+    if (!Loops)
+      return;
     if (firstTap)
       Path(firstTap, Net->Knots.back().get());
     Path(header, header);
+  }
+  /// Net made anew from Record, as the program reads a file.
+  void ReadAnew(const QByteArray& Record)
+  {
+    Net = std::make_unique<TPipe>(nullptr, nullptr, 1);
+    Net->Project = &Project;
+    TMemoryStream s(Record);
+    QString className;
+    ReadStringZ(s, className);
+    Net->LoadFromStream(s);
+    Net->CalcEnabled = true;
   }
 
   /// The text of everything the recalculation left, in list order.
@@ -266,16 +280,69 @@ TEST_F(FingerprintTest, AnEditedNetworkRecalculatesAsANewOneReadFromItsRecord)
     Net->Recalculate(true, true);
     const QByteArray kept = Digest();
 
-    Net = std::make_unique<TPipe>(nullptr, nullptr, 1);
-    Net->Project = &Project;
-    TMemoryStream s(record);
-    QString className;
-    ReadStringZ(s, className);
-    Net->LoadFromStream(s);
-    Net->CalcEnabled = true;
+    ReadAnew(record);
     Net->Recalculate(true, true);
     EXPECT_EQ(Digest(), kept);
   }
+}
+
+TEST_F(FingerprintTest, AMarkWhoseCauseAnEditTookAwayGoesWithTheNextRecalculation)
+{
+  // On a tree the pass writes the run marks (below the main valve, the
+  // insulating joint and the solenoids, after the buried run, the vertical
+  // runs, the risers) and the parent lines with the root's walk, on every
+  // segment it reaches, and clears them on the others. After each edit the
+  // network recalculates as a new one that reads its record.
+  auto deleteParts = [](FingerprintTest& T, const std::function<bool(const TPipePart&)>& Which) {
+    std::vector<TPipePart*> gone;
+    for (const auto& part : T.Net->Parts)
+      if (Which(*part))
+        gone.push_back(part.get());
+    ASSERT_FALSE(gone.empty());
+    for (TPipePart* part : gone)
+      T.Net->DeletePart(part);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(FingerprintTest&)> Edit;
+  };
+  const Case cases[] = {
+      {"the main valve deleted",
+       [&](FingerprintTest& T) { deleteParts(T, [](const TPipePart& P) { return P.VaneKind() == 0; }); }},
+      {"the insulating joint deleted",
+       [&](FingerprintTest& T) {
+         deleteParts(T, [](const TPipePart& P) { return dynamic_cast<const TIzoFlans*>(&P) != nullptr; });
+       }},
+      {"the solenoids deleted",
+       [&](FingerprintTest& T) { deleteParts(T, [](const TPipePart& P) { return P.VaneKind() == 6; }); }},
+      {"the buried run raised", [](FingerprintTest& T) { T.Net->Paths[2]->Buried = false; }},
+      {"the root moved below the header's first segments",
+       [](FingerprintTest& T) { T.Net->RootKnot = T.Net->Paths[2]->Knot1; }},
+      {"a riser's first segment laid level",
+       [](FingerprintTest& T) {
+         const auto vertical = std::find_if(T.Net->Paths.begin(), T.Net->Paths.end(),
+                                            [](const auto& P) { return P->IsVertical(); });
+         ASSERT_NE(vertical, T.Net->Paths.end());
+         (*vertical)->Knot2->Z = (*vertical)->Knot1->Z;
+       }},
+  };
+  for (const bool addition : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(addition ? "addition project" : "new installation");
+      Reset();
+      Project.Addition = addition;
+      Building(7, false);
+      Net->Recalculate(true, true);
+      c.Edit(*this);
+      const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
+      Net->Recalculate(true, true);
+      const QByteArray kept = Digest();
+
+      ReadAnew(record);
+      Net->Recalculate(true, true);
+      EXPECT_EQ(Digest(), kept);
+    }
 }
 
 } // namespace
