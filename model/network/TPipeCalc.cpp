@@ -192,14 +192,6 @@ void ClearRunMarks(TPipePath& P, bool KeepAboveLimit, bool KeepEntry)
   P.AfterMainVaneOrRegulator = P.AfterSolenoid = P.AfterInsulatingJoint = P.AfterFilter = false;
   P.MultiStoreyBranch = P.ParallelBranchLine = P.AdditionStart = P.Exposed = P.ShowsMgAnode = false;
 }
-/// Clears a segment's meter-fed and consumption marks (step 6).
-void ClearFedMarks(TPipePath& P)
-{
-  P.FedByCounter = P.AfterCounter = P.CounterFlag = false;
-  P.Counter = nullptr;
-  P.InConsumptionSubtree = false;
-  P.ConsumptionVane = nullptr;
-}
 } // namespace
 
 bool TPipe::IsRiser(const TPipePath* S) const
@@ -385,15 +377,13 @@ bool TPipe::Calculate(bool Analyse)
   // AfterMainVaneOrRegulator as cleared meanwhile (RunMarksUnset), and
   // RiserBelow only below the live-line and riser starts, so there must be
   // none; an addition project's renumbering walks make another tree. The
-  // line of the parent lines, the line families, the buried note and the
-  // marks of step 6 is left too: step 6 writes it whole over the tree order
-  // (its marks kept by position first), and the second pass that keeps
-  // step 6's marks leaves the rest to the root's walk's first sweep. Where
-  // the root's walk does not reach, or takes no tree order, they are
-  // cleared later, before anything reads them (docs/recalculation.md).
+  // second pass that keeps the first pass's marks of step 6 leaves the
+  // parent lines, the line families and the buried note (their line's only
+  // members written here) to the same walk's first sweep. Where the root's
+  // walk does not reach, or takes no tree order, they are cleared later,
+  // before anything reads them (docs/recalculation.md).
   bool marksLeft = !renumber && LiveLineStarts.empty() && RiserStarts.empty();
-  bool linesLeft = marksLeft;
-  bool fedLeft = linesLeft && !marksStand;
+  bool linesLeft = marksLeft && marksStand;
   lookups.RunMarksUnset = false;
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
@@ -414,8 +404,12 @@ bool TPipe::Calculate(bool Analyse)
       p->LineFamily = 0;
       someBuried = someBuried || p->Buried;
     }
-    if (!marksStand && !fedLeft)
-      ClearFedMarks(*p);
+    if (!marksStand) {
+      p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
+      p->Counter = nullptr;
+      p->InConsumptionSubtree = false;
+      p->ConsumptionVane = nullptr;
+    }
     p->SideBuildingOnly = false;
     if (!marksLeft)
       ClearRunMarks(*p, false, false);
@@ -427,7 +421,7 @@ bool TPipe::Calculate(bool Analyse)
   lookups.SomeBuried = someBuried;
   // What step 5 left of segment S, cleared where the root's walk does not
   // write it.
-  auto clearLeft = [&someBuried, &marksLeft, &linesLeft, &fedLeft](TPipePath& S, bool KeepAboveLimit) {
+  auto clearLeft = [&someBuried, &marksLeft, &linesLeft](TPipePath& S, bool KeepAboveLimit) {
     if (marksLeft)
       ClearRunMarks(S, KeepAboveLimit, false);
     if (linesLeft) {
@@ -435,12 +429,10 @@ bool TPipe::Calculate(bool Analyse)
       S.LineFamily = 0;
       someBuried = someBuried || S.Buried;
     }
-    if (fedLeft)
-      ClearFedMarks(S);
   };
   // Everything step 5 left is cleared (or written) from here on.
   auto nothingLeft = [&] {
-    marksLeft = linesLeft = fedLeft = false;
+    marksLeft = linesLeft = false;
     lookups.RunMarksUnset = false;
     lookups.SomeBuried = someBuried;
   };
@@ -471,7 +463,7 @@ bool TPipe::Calculate(bool Analyse)
   }
   // The root's walk writes what step 5 left only over a tree order that
   // holds every segment: without one it is cleared now.
-  if ((marksLeft || linesLeft || fedLeft) && !(lookups.TreeBuilt && lookups.TreeOrder.size() == Paths.size())) {
+  if ((marksLeft || linesLeft) && !(lookups.TreeBuilt && lookups.TreeOrder.size() == Paths.size())) {
     for (auto& p : Paths)
       clearLeft(*p, false);
     nothingLeft();
@@ -481,35 +473,12 @@ bool TPipe::Calculate(bool Analyse)
   // (each checked against the list), so that a segment with nothing at its
   // end is not read.
   std::vector<int32_t> positions;
-  bool everyPosition = false;
   if (const size_t n = Paths.size(); !marksStand &&
       lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
     positions.assign(n, -1);
-    size_t placed = 0;
     for (size_t i = 0; i < n; ++i)
-      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i]) {
-        placed += positions[k] < 0 ? 1 : 0;
+      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
         positions[k] = static_cast<int32_t>(i);
-      }
-    everyPosition = placed == n;
-  }
-  // Step 6's marks by tree position while step 5 left their line (every
-  // segment placed, the ends filled): made in the same turn as on the
-  // segments, then each segment's line written once, whole. Otherwise the
-  // line is cleared first, as step 5 did.
-  std::vector<TLookups::TPassFed>& fed = lookups.PassFed;
-  const bool byPosition = fedLeft && everyPosition && lookups.EndsFilled;
-  if (byPosition) {
-    fed.assign(Paths.size(), TLookups::TPassFed{});
-  } else if (fedLeft) {
-    for (auto& p : Paths) {
-      ClearFedMarks(*p);
-      p->ParentLine = 0;
-      p->LineFamily = 0;
-      someBuried = someBuried || p->Buried;
-    }
-    fedLeft = linesLeft = false;
-    lookups.SomeBuried = someBuried;
   }
   for (size_t k = 0, marked = marksStand ? 0 : Paths.size(); k < marked; ++k) {
     auto& p = Paths[k];
@@ -520,16 +489,7 @@ bool TPipe::Calculate(bool Analyse)
     // this part index).
     const TLookups::TLoadEnds* ends =
         at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
-    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && byPosition) {
-      // A position's feeder's end device is its end meter.
-      for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
-        TLookups::TPassFed& f = fed[i];
-        f.Fed = true;
-        f.Counter = meter;
-        f.After = lookups.TreeEnds[static_cast<size_t>(lookups.TreeUp[i])].Meter == meter;
-        f.Flag = meter->CopperInUnit;
-      }
-    } else if (meter && at >= 0) {
+    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && at >= 0) {
       for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
         if (i + kClearAhead < static_cast<size_t>(end))
           FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->FedByCounter);
@@ -555,15 +515,7 @@ bool TPipe::Calculate(bool Analyse)
     }
     TPipePart* const consumption = ends ? ends->ConsumptionPart : p->GetConsumptionVane();
     atVane[k] = consumption != nullptr;
-    if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption); vane && byPosition) {
-      fed[static_cast<size_t>(at)].Vane = vane;
-      for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
-        fed[i].Below = true;
-        fed[i].Vane = vane;
-        if (lookups.TreeEnds[i].ConsumptionPart)
-          vane->HasConsumptionVaneBelow = true;
-      }
-    } else if (vane) {
+    if (auto* vane = ends ? ends->ConsumptionVane : AsVane(consumption)) {
       p->ConsumptionVane = vane;
       auto mark = [vane](TPipePath* s, bool Below) {
         s->InConsumptionSubtree = true;
@@ -579,28 +531,6 @@ bool TPipe::Calculate(bool Analyse)
       else
         TLookups::ForEachBelow(*this, p.get(), [&mark](TPipePath* s) { mark(s, s->GetConsumptionVane() != nullptr); });
     }
-  }
-  // Each segment's line of these marks once, in tree order, asked for
-  // kClearAhead positions ahead: the marks, and what step 5 left on it.
-  if (byPosition) {
-    const size_t n = Paths.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (i + kClearAhead < n)
-        FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->Counter);
-      TPipePath* s = lookups.TreeOrder[i];
-      const TLookups::TPassFed& f = fed[i];
-      s->FedByCounter = f.Fed;
-      s->Counter = f.Counter;
-      s->AfterCounter = f.After;
-      s->CounterFlag = f.Flag;
-      s->InConsumptionSubtree = f.Below;
-      s->ConsumptionVane = f.Vane;
-      s->ParentLine = 0;
-      s->LineFamily = 0;
-      someBuried = someBuried || s->Buried;
-    }
-    fedLeft = linesLeft = false;
-    lookups.SomeBuried = someBuried;
   }
   lookups.DropTreeOrder();
 

@@ -690,17 +690,6 @@ struct TPipe::TLookups {
   std::vector<uint8_t> PassFollows;
   std::vector<uint8_t> PassAtVane;
   bool PassMarksKept = false;
-  /// The meter-fed and consumption marks of step 6 by tree position, made
-  /// before each segment's line of them is written once (TPipeCalc.cpp).
-  struct TPassFed {
-    TPipePart* Counter = nullptr;
-    TPipePart* Vane = nullptr;
-    bool Fed = false;
-    bool After = false;
-    bool Flag = false;
-    bool Below = false;
-  };
-  std::vector<TPassFed> PassFed;
 
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.
