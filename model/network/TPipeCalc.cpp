@@ -172,19 +172,15 @@ namespace {
   return false;
 }
 /// Clears a segment's run marks (the line of RiserBelow: the marks of the
-/// walks from the root's on), but AboveLimit when step 9 made it
-/// (KeepAboveLimit) and the building entry's marks when the entry's walk
-/// made them (KeepEntry).
-void ClearRunMarks(TPipePath& P, bool KeepAboveLimit, bool KeepEntry)
+/// walks from the root's on). A caller that keeps some reads them first and
+/// writes them back after: these stores, all of one value, merge.
+void ClearRunMarks(TPipePath& P)
 {
   P.LineCategory = 0;
-  if (!KeepAboveLimit)
-    P.AboveLimit = false;
-  if (!KeepEntry) {
-    P.BuildingEntry = P.InsideBuilding = false;
-    P.EntryDistance = 0;
-    P.EntryRoom = nullptr;
-  }
+  P.AboveLimit = false;
+  P.BuildingEntry = P.InsideBuilding = false;
+  P.EntryDistance = 0;
+  P.EntryRoom = nullptr;
   P.UnitEntry = P.UnitEntryVisited = false;
   P.UnitEntryDistance = P.UnitRemainder = 0;
   P.StoreyHeight = 0;
@@ -412,7 +408,7 @@ bool TPipe::Calculate(bool Analyse)
     }
     p->SideBuildingOnly = false;
     if (!marksLeft)
-      ClearRunMarks(*p, false, false);
+      ClearRunMarks(*p);
     p->UnitRegion = nullptr;
     p->WallCrossings.clear();
     if (renumber)
@@ -422,8 +418,11 @@ bool TPipe::Calculate(bool Analyse)
   // What step 5 left of segment S, cleared where the root's walk does not
   // write it.
   auto clearLeft = [&someBuried, &marksLeft, &linesLeft](TPipePath& S, bool KeepAboveLimit) {
-    if (marksLeft)
-      ClearRunMarks(S, KeepAboveLimit, false);
+    if (marksLeft) {
+      const bool above = KeepAboveLimit && S.AboveLimit;
+      ClearRunMarks(S);
+      S.AboveLimit = above;
+    }
     if (linesLeft) {
       S.ParentLine = 0;
       S.LineFamily = 0;
@@ -584,9 +583,10 @@ bool TPipe::Calculate(bool Analyse)
     if (rootAt >= 0) {
       const auto from = static_cast<size_t>(rootAt);
       const auto to = static_cast<size_t>(lookups.TreeEnd[from]);
-      for (size_t i = 0; i < lookups.TreeOrder.size(); ++i)
-        if (i < from || i >= to)
-          clearLeft(*lookups.TreeOrder[i], false);
+      for (size_t i = 0; i < from; ++i)
+        clearLeft(*lookups.TreeOrder[i], false);
+      for (size_t i = to; i < lookups.TreeOrder.size(); ++i)
+        clearLeft(*lookups.TreeOrder[i], false);
     } else {
       for (auto& p : Paths)
         clearLeft(*p, false);
@@ -758,8 +758,24 @@ bool TPipe::Calculate(bool Analyse)
       TPipePath* s = order[i];
       TAt& a = at[i];
       const uint8_t in = entriesNoted ? inside[i] : 0;
-      if (marksLeft)
-        ClearRunMarks(*s, aboveLimitMade, entriesNoted ? in == 2 : !redone);
+      if (marksLeft) {
+        const bool above = aboveLimitMade && s->AboveLimit;
+        // An entry's marks (or, without the positions, every segment's).
+        if (entriesNoted ? in == 2 : !redone) {
+          const bool entry = s->BuildingEntry;
+          const bool insideBuilding = s->InsideBuilding;
+          const double distance = s->EntryDistance;
+          IPlanRegion* const room = s->EntryRoom;
+          ClearRunMarks(*s);
+          s->BuildingEntry = entry;
+          s->InsideBuilding = insideBuilding;
+          s->EntryDistance = distance;
+          s->EntryRoom = room;
+        } else {
+          ClearRunMarks(*s);
+        }
+        s->AboveLimit = above;
+      }
       s->RiserBelow = (a.Marks & atRiser) != 0;
       if (redone)
         continue;
