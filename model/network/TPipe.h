@@ -934,8 +934,8 @@ public:
   /// an exterior or garden wall gets BuildingEntry, EntryDistance and
   /// EntryRoom, the segments below it InsideBuilding; side-building-only
   /// segments end the walk. With Inside, a walk over the tree order notes
-  /// the entries (2) and the segments below them (1) there, by position
-  /// less R's; any other clears these marks first and leaves Inside empty.
+  /// the segments below the entries there (1, by position less R's) instead
+  /// of marking them; any other walk leaves Inside empty.
   void MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside = nullptr);
   /// For each meter in parts order: where the line below it enters its unit.
   void MarkUnitEntries();

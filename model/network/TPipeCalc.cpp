@@ -171,23 +171,6 @@ namespace {
   }
   return false;
 }
-/// Clears a segment's run marks (the line of RiserBelow: the marks of the
-/// walks from the root's on). A caller that keeps some reads them first and
-/// writes them back after: these stores, all of one value, merge.
-void ClearRunMarks(TPipePath& P)
-{
-  P.LineCategory = 0;
-  P.AboveLimit = false;
-  P.BuildingEntry = P.InsideBuilding = false;
-  P.EntryDistance = 0;
-  P.EntryRoom = nullptr;
-  P.UnitEntry = P.UnitEntryVisited = false;
-  P.UnitEntryDistance = P.UnitRemainder = 0;
-  P.StoreyHeight = 0;
-  P.RiserBelow = P.VerticalRun = P.VerticalJoined = P.AfterBuried = P.BelowBranch = false;
-  P.AfterMainVaneOrRegulator = P.AfterSolenoid = P.AfterInsulatingJoint = P.AfterFilter = false;
-  P.MultiStoreyBranch = P.ParallelBranchLine = P.AdditionStart = P.Exposed = P.ShowsMgAnode = false;
-}
 } // namespace
 
 bool TPipe::IsRiser(const TPipePath* S) const
@@ -366,75 +349,44 @@ bool TPipe::Calculate(bool Analyse)
       follows[i] = f;
   }
   lookups.LabelPartsNoted = true;
-  // The run marks (the line of RiserBelow) are left to the root's walk of
-  // step 14, whose second sweep writes that line of every segment of the
-  // root's tree order: here they would be written twice in each pass. That
-  // holds while nothing before the sweep reads them: the load passes read
-  // AfterMainVaneOrRegulator as cleared meanwhile (RunMarksUnset), and
-  // RiserBelow only below the live-line and riser starts, so there must be
-  // none; an addition project's renumbering walks make another tree. The
-  // second pass that keeps the first pass's marks of step 6 leaves the
-  // parent lines, the line families and the buried note (their line's only
-  // members written here) to the same walk's first sweep. Where the root's
-  // walk does not reach, or takes no tree order, they are cleared later,
-  // before anything reads them (docs/recalculation.md).
-  bool marksLeft = !renumber && LiveLineStarts.empty() && RiserStarts.empty();
-  bool linesLeft = marksLeft && marksStand;
-  lookups.RunMarksUnset = false;
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
-  bool someBuried = false;
+  bool buried = false;
   const size_t paths = Paths.size();
   for (size_t i = 0; i < paths; ++i) {
     if (i + kClearAhead < paths) {
       const TPipePath* ahead = Paths[i + kClearAhead].get();
-      if (!linesLeft)
-        FetchAheadToWrite(&ahead->ParentLine);
-      if (!marksLeft)
-        FetchAheadToWrite(&ahead->LineCategory);
+      FetchAheadToWrite(&ahead->ParentLine);
+      FetchAheadToWrite(&ahead->LineCategory);
       FetchAheadToWrite(&ahead->UnitRegion);
     }
     TPipePath* p = Paths[i].get();
-    if (!linesLeft) {
-      p->ParentLine = 0;
-      p->LineFamily = 0;
-      someBuried = someBuried || p->Buried;
-    }
+    p->ParentLine = 0;
+    buried = buried || p->Buried;
     if (!marksStand) {
       p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
       p->Counter = nullptr;
       p->InConsumptionSubtree = false;
       p->ConsumptionVane = nullptr;
     }
-    p->SideBuildingOnly = false;
-    if (!marksLeft)
-      ClearRunMarks(*p);
+    p->SideBuildingOnly = p->AboveLimit = false;
+    p->LineCategory = 0;
+    p->BuildingEntry = p->InsideBuilding = false;
+    p->EntryDistance = 0;
+    p->EntryRoom = nullptr;
+    p->UnitEntry = p->UnitEntryVisited = false;
+    p->UnitEntryDistance = p->UnitRemainder = 0;
     p->UnitRegion = nullptr;
+    p->StoreyHeight = 0;
+    p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
+    p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
+    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
     p->WallCrossings.clear();
+    p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;
   }
-  lookups.SomeBuried = someBuried;
-  // What step 5 left of segment S, cleared where the root's walk does not
-  // write it.
-  auto clearLeft = [&someBuried, &marksLeft, &linesLeft](TPipePath& S, bool KeepAboveLimit) {
-    if (marksLeft) {
-      const bool above = KeepAboveLimit && S.AboveLimit;
-      ClearRunMarks(S);
-      S.AboveLimit = above;
-    }
-    if (linesLeft) {
-      S.ParentLine = 0;
-      S.LineFamily = 0;
-      someBuried = someBuried || S.Buried;
-    }
-  };
-  // Everything step 5 left is cleared (or written) from here on.
-  auto nothingLeft = [&] {
-    marksLeft = linesLeft = false;
-    lookups.RunMarksUnset = false;
-    lookups.SomeBuried = someBuried;
-  };
+  lookups.SomeBuried = buried;
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
   if (renumber)
@@ -460,14 +412,6 @@ bool TPipe::Calculate(bool Analyse)
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }
-  // The root's walk writes what step 5 left only over a tree order that
-  // holds every segment: without one it is cleared now.
-  if ((marksLeft || linesLeft) && !(lookups.TreeBuilt && lookups.TreeOrder.size() == Paths.size())) {
-    for (auto& p : Paths)
-      clearLeft(*p, false);
-    nothingLeft();
-  }
-  lookups.RunMarksUnset = marksLeft;
   // Each list position's tree position from the order's list indexes
   // (each checked against the list), so that a segment with nothing at its
   // end is not read.
@@ -577,22 +521,6 @@ bool TPipe::Calculate(bool Analyse)
   }
   if (root && rootAt < 0)
     TLookups::SubtreeInto(*this, root, order);
-  // The root's walk writes nothing outside its slice of the order: what
-  // step 5 left is cleared there now (everywhere without the slice).
-  if (marksLeft || linesLeft) {
-    if (rootAt >= 0) {
-      const auto from = static_cast<size_t>(rootAt);
-      const auto to = static_cast<size_t>(lookups.TreeEnd[from]);
-      for (size_t i = 0; i < from; ++i)
-        clearLeft(*lookups.TreeOrder[i], false);
-      for (size_t i = to; i < lookups.TreeOrder.size(); ++i)
-        clearLeft(*lookups.TreeOrder[i], false);
-    } else {
-      for (auto& p : Paths)
-        clearLeft(*p, false);
-      nothingLeft();
-    }
-  }
   if (addition && !renumber && root) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       TPipePath* s = *it;
@@ -614,13 +542,6 @@ bool TPipe::Calculate(bool Analyse)
   // position less rootAt: the parent lines are made there with the walks of
   // step 14 (below).
   const bool treeFeeders = rootAt >= 0 && lookups.TreeStands && lookups.TreeKept;
-  // The root's walk takes no tree order after all: what step 5 left is
-  // cleared in its slice now, AboveLimit as step 9 made it.
-  if ((marksLeft || linesLeft) && !(root && treeFeeders)) {
-    for (TPipePath* s : order)
-      clearLeft(*s, addition && !renumber);
-    nothingLeft();
-  }
   if (root && !treeFeeders) {
     root->ParentLine = 0;
     for (TPipePath* s : order)
@@ -709,7 +630,6 @@ bool TPipe::Calculate(bool Analyse)
       }
       const bool vertical = s->IsVertical();
       const bool buried = s->Buried;
-      someBuried = someBuried || buried;
       a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
                                      (IsRiser(s) || (vertical && fedRiser) ? atRiser : 0) |
                                      (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0));
@@ -744,38 +664,13 @@ bool TPipe::Calculate(bool Analyse)
     for (size_t i = n; i-- > 1;)
       if (at[i].Marks & atRiser)
         at[static_cast<size_t>(up[i] - rootAt)].Marks |= atRiser;
-    // This sweep writes the run marks' line of each segment in tree order,
-    // whole: the marks that later walks set where they apply start cleared,
-    // but AboveLimit where step 9 made it and the building entry's marks
-    // as its walk made them (by position: 2 an entry, 1 inside; without
-    // the positions the walk cleared them everywhere first). The line is
-    // asked for kClearAhead positions ahead.
-    const bool aboveLimitMade = addition && !renumber;
-    const bool entriesNoted = !redone && !inside.empty();
+    // This sweep writes the run marks' line of each segment in tree order:
+    // the line is asked for kClearAhead positions ahead.
     for (size_t i = 0; i < n; ++i) {
       if (i + kClearAhead < n)
         FetchAheadToWrite(&order[i + kClearAhead]->RiserBelow);
       TPipePath* s = order[i];
       TAt& a = at[i];
-      const uint8_t in = entriesNoted ? inside[i] : 0;
-      if (marksLeft) {
-        const bool above = aboveLimitMade && s->AboveLimit;
-        // An entry's marks (or, without the positions, every segment's).
-        if (entriesNoted ? in == 2 : !redone) {
-          const bool entry = s->BuildingEntry;
-          const bool insideBuilding = s->InsideBuilding;
-          const double distance = s->EntryDistance;
-          IPlanRegion* const room = s->EntryRoom;
-          ClearRunMarks(*s);
-          s->BuildingEntry = entry;
-          s->InsideBuilding = insideBuilding;
-          s->EntryDistance = distance;
-          s->EntryRoom = room;
-        } else {
-          ClearRunMarks(*s);
-        }
-        s->AboveLimit = above;
-      }
       s->RiserBelow = (a.Marks & atRiser) != 0;
       if (redone)
         continue;
@@ -796,10 +691,9 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalJoined = joined;
       s->AfterBuried = (a.Marks & atAfterBuried) != 0;
       s->BelowBranch = (a.Marks & atBelow) != 0;
-      if (entriesNoted)
-        s->InsideBuilding = in == 1;
+      if (!inside.empty())
+        s->InsideBuilding = inside[i] != 0;
     }
-    nothingLeft();
     familiesMade = !redone;
     branchesListed = !redone && n == Paths.size();
   } else if (root) {

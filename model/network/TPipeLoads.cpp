@@ -1423,16 +1423,13 @@ void TPipe::ComputeLoads()
     }
   auto spread = [this, &lookups, mapped] {
     // The sweep reads a segment's run mark (the line of
-    // AfterMainVaneOrRegulator; all cleared while the calculation pass has
-    // left them unset) and writes its load values on the two lines after
-    // the marks below: all three asked for kAhead segments before.
+    // AfterMainVaneOrRegulator) and writes its load values on the two lines
+    // after the marks below: all three asked for kAhead segments before.
     constexpr size_t kAhead = 16;
-    const bool runMarks = !lookups.RunMarksUnset;
     for (size_t i = 0; i < Paths.size(); ++i) {
       if (mapped && i + kAhead < Paths.size()) {
         const TPipePath* a = Paths[i + kAhead].get();
-        if (runMarks)
-          FetchAhead(&a->AfterMainVaneOrRegulator);
+        FetchAhead(&a->AfterMainVaneOrRegulator);
         FetchAheadToWrite(&a->LoadUnits);
         FetchAheadToWrite(&a->ExtraFlow);
       }
@@ -1446,13 +1443,13 @@ void TPipe::ComputeLoads()
         p->SideUnits = l.SideUnits;
         p->ExtraFlow = l.Extra;
         p->SideExtraFlow = l.SideExtra;
-        if (!(runMarks && p->AfterMainVaneOrRegulator) && (lookups.TreeEndRoles[at] & TLookups::EndConsumption) == 0)
+        if (!p->AfterMainVaneOrRegulator && (lookups.TreeEndRoles[at] & TLookups::EndConsumption) == 0)
           continue;
         if (l.Units > 0 || l.Extra > 0)
           lookups.PropagateLoadAt(at);
         else
           lookups.CopyLoadDownAt(at);
-      } else if ((runMarks && p->AfterMainVaneOrRegulator) || p->GetConsumptionVane()) {
+      } else if (p->AfterMainVaneOrRegulator || p->GetConsumptionVane()) {
         if (p->LoadUnits > 0 || p->ExtraFlow > 0)
           p->PropagateLoad();
         else

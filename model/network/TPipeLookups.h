@@ -191,10 +191,6 @@ struct TPipe::TLookups {
   /// Noted by the calculation pass as it clears the segments' marks (the
   /// anode marks among them): some segment is buried.
   bool SomeBuried = false;
-  /// Raised by the calculation pass while the segments' run marks (the line
-  /// of RiserBelow) still hold the last pass's, left to be written with the
-  /// root's walk: the load passes read every one of them as cleared.
-  bool RunMarksUnset = false;
 
   /// UpdateLineLabels' buffers, kept between calls and filled afresh by
   /// each: whether each list position heads a line, the label bound there,

@@ -608,14 +608,6 @@ void TPipe::MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside)
                       ? std::find(l.TreeOrder.begin(), l.TreeOrder.end(), R)
                       : l.TreeOrder.end();
   if (at == l.TreeOrder.end()) {
-    // The caller that asks for the positions writes these marks with them
-    // (docs/recalculation.md); without the positions they start cleared.
-    if (Inside)
-      for (auto& p : Paths) {
-        p->BuildingEntry = p->InsideBuilding = false;
-        p->EntryDistance = 0;
-        p->EntryRoom = nullptr;
-      }
     TLookups::StackWalk(*this, R, [&descend](TPipePath* s) { return descend(s, -1); });
     for (TPipePath* e : entries)
       TLookups::ForEachBelow(*this, e, [](TPipePath* s) { s->InsideBuilding = true; });
@@ -638,11 +630,10 @@ void TPipe::MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside)
       continue;
     }
     if (entries.size() != found) {
-      if (Inside) {
-        (*Inside)[i - first] = 2;
+      if (Inside)
         std::fill(Inside->begin() + static_cast<ptrdiff_t>(i + 1 - first),
                   Inside->begin() + static_cast<ptrdiff_t>(static_cast<size_t>(end[i]) - first), uint8_t{1});
-      } else
+      else
         for (size_t j = i + 1; j < static_cast<size_t>(end[i]); ++j)
           l.TreeOrder[j]->InsideBuilding = true;
     }
