@@ -178,6 +178,20 @@ struct FingerprintTest : CalcTest {
   {
     return QCryptographicHash::hash(Fingerprint(), QCryptographicHash::Sha1).toHex().left(16);
   }
+  /// Edits the recalculated network and checks that it recalculates as the
+  /// same network read anew from its record.
+  void ExpectEditRecalculatesAsRead(const std::function<void(FingerprintTest&)>& Edit)
+  {
+    Net->Recalculate(true, true);
+    Edit(*this);
+    const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
+    Net->Recalculate(true, true);
+    const QByteArray kept = Digest();
+
+    ReadAnew(record);
+    Net->Recalculate(true, true);
+    EXPECT_EQ(Digest(), kept);
+  }
 };
 
 TEST_F(FingerprintTest, GeneratedBuildingKeepsEveryAnswer)
@@ -274,15 +288,7 @@ TEST_F(FingerprintTest, AnEditedNetworkRecalculatesAsANewOneReadFromItsRecord)
     SCOPED_TRACE(c.Name);
     Reset();
     Building(7);
-    Net->Recalculate(true, true);
-    c.Edit(*this);
-    const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
-    Net->Recalculate(true, true);
-    const QByteArray kept = Digest();
-
-    ReadAnew(record);
-    Net->Recalculate(true, true);
-    EXPECT_EQ(Digest(), kept);
+    ExpectEditRecalculatesAsRead(c.Edit);
   }
 }
 
@@ -333,15 +339,7 @@ TEST_F(FingerprintTest, AMarkWhoseCauseAnEditTookAwayGoesWithTheNextRecalculatio
       Reset();
       Project.Addition = addition;
       Building(7, false);
-      Net->Recalculate(true, true);
-      c.Edit(*this);
-      const QByteArray record = Written([&](TStream& s) { Net->SaveToStream(s); });
-      Net->Recalculate(true, true);
-      const QByteArray kept = Digest();
-
-      ReadAnew(record);
-      Net->Recalculate(true, true);
-      EXPECT_EQ(Digest(), kept);
+      ExpectEditRecalculatesAsRead(c.Edit);
     }
 }
 
