@@ -393,10 +393,14 @@ struct TPainterCanvas::Impl {
   // of the image that may be set).
   bool GlyphArea(bool HasClip, const TRegion& Clip, QRect& Area, int64_t& Dx, int64_t& Dy);
   // A line straight in as StraightDirect sets it, else any run as RunDirect.
+  bool StrokeDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPointF* Run, size_t Count)
+  {
+    return (Count == 2 && StraightDirect(Rop, HasClip, Clip, Run[0], Run[1])) ||
+           RunDirect(Rop, HasClip, Clip, Run, Count);
+  }
   bool StrokeDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const std::vector<QPointF>& Run)
   {
-    return (Run.size() == 2 && StraightDirect(Rop, HasClip, Clip, Run[0], Run[1])) ||
-           RunDirect(Rop, HasClip, Clip, Run.data(), Run.size());
+    return StrokeDirect(Rop, HasClip, Clip, Run.data(), Run.size());
   }
   // The image area and pen of a curve set straight into the image (false
   // where it cannot be: StrokeArea's cases).
@@ -2096,24 +2100,24 @@ void TPainterCanvas::StrokeRun(const TPoint* Points, size_t Count)
   fPath = QPainterPath();
   fPenPos = Points[Count - 1];
   d->DashPhase = 0;
-  // A line of two points apart without a world transform is the run of
-  // those two points (what HandedPolyline would read from them): set
-  // straight in as StrokeDirect sets it, without the list.
-  if (!d->Nop && d->ThinPen && d->Dash == nullptr && Count == 2 && d->Identity &&
-      (Points[0].X != Points[1].X || Points[0].Y != Points[1].Y)) {
-    const QPointF line[2] = {QPointF(Points[0].X, Points[0].Y), QPointF(Points[1].X, Points[1].Y)};
-    if (d->StraightDirect(fRop2, fHasClip, fClip, line[0], line[1]) ||
-        d->RunDirect(fRop2, fHasClip, fClip, line, 2))
-      return;
-  }
-  if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HandedPolyline(Points, Count)) {
-    if (d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline))
-      return;
-    if (!ClosedRun(d->Polyline)) {
-      SyncPen();
-      DevicePainting dp(d->Painter);
-      d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
-      return;
+  if (!d->Nop && d->ThinPen && d->Dash == nullptr) {
+    // A line of two points apart without a world transform is the run of
+    // those two points (what HandedPolyline would read from them): set
+    // straight in without the list.
+    if (Count == 2 && d->Identity && (Points[0].X != Points[1].X || Points[0].Y != Points[1].Y)) {
+      const QPointF line[2] = {QPointF(Points[0].X, Points[0].Y), QPointF(Points[1].X, Points[1].Y)};
+      if (d->StrokeDirect(fRop2, fHasClip, fClip, line, 2))
+        return;
+    }
+    if (d->HandedPolyline(Points, Count)) {
+      if (d->StrokeDirect(fRop2, fHasClip, fClip, d->Polyline))
+        return;
+      if (!ClosedRun(d->Polyline)) {
+        SyncPen();
+        DevicePainting dp(d->Painter);
+        d->Painter.drawPolyline(d->Polyline.data(), static_cast<int>(d->Polyline.size()));
+        return;
+      }
     }
   }
   fPathOpen = true;
