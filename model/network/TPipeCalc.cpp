@@ -246,6 +246,9 @@ bool TPipe::Calculate(bool Analyse)
   // other marks in step 5: the numbering reads neither.
   if (!numbered)
     lookups.ClearForNumbering(*this, liveLine);
+  // The walk index the numbering makes takes what it reads of the parts
+  // from the part index's walk over them.
+  lookups.WalkPartsAsked = !numbered && !lookups.WalkIndexStands(*this);
   const bool ownIndex = BeginPartIndex();
   if (numbered) {
     MaxLineNo = LineCounter = lookups.NumberedLines;

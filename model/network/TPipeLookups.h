@@ -342,6 +342,7 @@ struct TPipe::TLookups {
   /// false (nothing written) when the order or the numbers do not allow it.
   bool SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool SideBuildingLines);
 
+  static constexpr uint32_t kOutAsked = UINT32_MAX;
   /// The parts at one knot the numbering asks for, each the first in list
   /// order; RegulatorXOut is keyed by its output knot.
   struct TKnotParts {
@@ -358,6 +359,12 @@ struct TPipe::TLookups {
     bool EndFittingMainValve = false;
     /// Vane is a consumption valve (kind 1).
     bool VaneConsumption = false;
+    /// Counter is a meter (a TCounter or derived), and the knot number of
+    /// its output knot: kNoKnot for none, kOutAsked for a knot the index
+    /// does not number (the walk asks the meter then). The walk takes the
+    /// meter's outlet from here without reading the meter.
+    bool CounterMeter = false;
+    uint32_t CounterOut = kOutAsked;
   };
   /// The numbering's table of the parts at each knot, kept between
   /// numberings.
@@ -590,6 +597,47 @@ struct TPipe::TLookups {
     }
     TClassTable<uint8_t> fClasses; // not bool: a vector of bool keeps no references
   };
+
+  /// What the numbering's walk index asks of a part's class, asked once per
+  /// class (WalkRoles bits): named TCounter, TRegulator or TRegulatorX, an
+  /// end device, an end fitting (TPipe::IsEndDevicePart, IsEndFittingPart),
+  /// a meter as ClassCast answers (derived classes too).
+  enum : uint8_t {
+    WalkCounter = 1,
+    WalkRegulator = 2,
+    WalkRegulatorX = 4,
+    WalkEndDevice = 8,
+    WalkEndFitting = 16,
+    WalkMeter = 32,
+    WalkEntered = WalkCounter | WalkRegulator | WalkRegulatorX | WalkEndDevice | WalkEndFitting
+  };
+  class TWalkClasses {
+  public:
+    uint8_t operator()(const TPipePart& P)
+    {
+      const uint8_t* roles = fClasses.Find(&typeid(P));
+      return roles ? *roles : Enter(P);
+    }
+
+  private:
+    [[gnu::noinline]] uint8_t Enter(const TPipePart& P); // TPipeNumbering.cpp
+    TClassTable<uint8_t> fClasses;
+  };
+  /// What the walk index reads of a part it enters (a valve kind or a role
+  /// of its class), noted by the part index's walk over the parts when the
+  /// numbering follows it (WalkPartsAsked), in list order: the walk index
+  /// then reads no part. WalkPartsNoted while they hold for the parts list
+  /// (the walk index takes them and lowers it).
+  struct TWalkPart {
+    TPipePart* P;
+    TPipeKnot* Knot;
+    TPipeKnot* Out;
+    int32_t Kind;
+    uint8_t Roles;
+  };
+  std::vector<TWalkPart> WalkParts;
+  bool WalkPartsAsked = false;
+  bool WalkPartsNoted = false;
 
   /// What the calculation pass and its marks ask of a part's class, asked
   /// once per class: whether it is a valve or a meter (as ClassCast answers:

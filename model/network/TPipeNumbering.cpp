@@ -39,6 +39,7 @@ struct TPipe::TWalkIndex {
     // The second calculation pass finds the first one's tables standing
     // (nothing but the move of the meters touched the parts since).
     const bool kept = l.WalkIndexStands(Net);
+    const bool noted = std::exchange(l.WalkPartsNoted, false);
     Table = std::move(l.KnotParts);
     Entered = std::move(l.KnotPartsEntered);
     Slot = std::move(l.KnotPartsSlot);
@@ -62,18 +63,13 @@ struct TPipe::TWalkIndex {
     // Whether some slot was offered a meter and another part: then the
     // move of the meters to the end may change which one is first.
     bool meterOrder = false;
-    // What a part is by its class (its name and whether it is an
-    // appliance), asked once per class.
-    TLookups::TClassTable<TRoles> classes;
-    auto rolesOf = [&classes](const TPipePart& P) -> const TRoles& {
-      const TRoles* r = classes.Find(&typeid(P));
-      return r ? *r : classes.Add(&typeid(P), RolesOfClass(P));
-    };
+    // What a part is by its class, asked once per class.
+    TLookups::TWalkClasses classes;
     // Counter: the class the meters' move takes to the end (by its name).
     auto keepFirst = [&](TPipePart*& Slot, TPipePart* P, bool Counter) {
       if (!Slot)
         Slot = P;
-      else if (Counter || rolesOf(*Slot).Counter)
+      else if (Counter || (classes(*Slot) & TLookups::WalkCounter) != 0)
         meterOrder = true;
     };
     // The entry of K by its number in the knot index; nullptr for the table.
@@ -90,10 +86,10 @@ struct TPipe::TWalkIndex {
       return nullptr;
     };
     // P entered at its knot (Out: a line regulator at its output knot; Kind
-    // its valve kind, -1 for no valve).
-    auto enter = [&](TAt& At, TPipePart* P, const TRoles& Roles, int32_t Kind,
+    // its valve kind, -1 for no valve; OutKnot its output knot).
+    auto enter = [&](TAt& At, TPipePart* P, uint8_t Roles, int32_t Kind, const TPipeKnot* OutKnot,
                      bool Out) __attribute__((always_inline)) {
-      const bool counter = Roles.Counter;
+      const bool counter = (Roles & TLookups::WalkCounter) != 0;
       if (Out) {
         keepFirst(At.RegulatorXOut, P, counter);
         return;
@@ -103,19 +99,25 @@ struct TPipe::TWalkIndex {
           At.VaneConsumption = Kind == 1;
         keepFirst(At.Vane, P, counter);
       }
-      if (counter)
+      if (counter) {
+        if (!At.Counter) {
+          At.CounterMeter = (Roles & TLookups::WalkMeter) != 0;
+          const uint32_t* n = fKnots.KnotNumbers.Find(OutKnot);
+          At.CounterOut = n ? *n : OutKnot ? TLookups::kOutAsked : TLookups::kNoKnot;
+        }
         keepFirst(At.Counter, P, counter);
-      if (Roles.Regulator)
+      }
+      if ((Roles & TLookups::WalkRegulator) != 0)
         keepFirst(At.Regulator, P, counter);
-      if (Roles.RegulatorX)
+      if ((Roles & TLookups::WalkRegulatorX) != 0)
         keepFirst(At.RegulatorX, P, counter);
-      if (Roles.EndDevice) {
+      if ((Roles & TLookups::WalkEndDevice) != 0) {
         const bool first = !At.EndDevice;
         keepFirst(At.EndDevice, P, counter);
         if (first)
-          At.EndDeviceMeter = Roles.Meter;
+          At.EndDeviceMeter = (Roles & TLookups::WalkMeter) != 0;
       }
-      if (Roles.EndFitting) {
+      if ((Roles & TLookups::WalkEndFitting) != 0) {
         const bool first = !At.EndFitting;
         keepFirst(At.EndFitting, P, counter);
         if (first)
@@ -127,41 +129,64 @@ struct TPipe::TWalkIndex {
     // are none of the numbered ones, so each entry still keeps the first
     // part in list order.
     struct TLater {
-      TPipePart* P;
-      int32_t Kind;
+      TLookups::TWalkPart Part;
       bool Out;
     };
     std::vector<TLater> later;
-    // The parts lie apart in memory and each one's knot is a load that
-    // depends on it: a part's first line is asked for 2 * kAhead places
-    // before it is read, its knot kAhead places.
-    constexpr size_t kAhead = 8;
-    const size_t parts = Net.Parts.size();
-    for (size_t i = 0; i < parts; ++i) {
-      if (i + 2 * kAhead < parts)
-        FetchAhead(Net.Parts[i + 2 * kAhead].get());
-      if (i + kAhead < parts)
-        FetchAhead(Net.Parts[i + kAhead]->GetKnot());
-      TPipePart* p = Net.Parts[i].get();
-      const TRoles& roles = rolesOf(*p);
-      const int32_t kind = p->VaneKind();
-      const bool vane = kind >= 0;
-      if (vane || roles.Counter || roles.Regulator || roles.RegulatorX || roles.EndDevice || roles.EndFitting) {
-        if (TAt* at = numbered(p->GetKnot()))
-          enter(*at, p, roles, kind, false);
+    // A part with a valve kind or a role entered at its knot, a line
+    // regulator at its output knot too.
+    auto place = [&](const TLookups::TWalkPart& W) __attribute__((always_inline)) {
+      if (W.Kind >= 0 || (W.Roles & TLookups::WalkEntered) != 0) {
+        if (TAt* at = numbered(W.Knot))
+          enter(*at, W.P, W.Roles, W.Kind, W.Out, false);
         else
-          later.push_back({p, kind, false});
+          later.push_back({W, false});
       }
-      if (roles.RegulatorX && p->OutKnot()) {
-        if (TAt* at = numbered(p->OutKnot()))
-          enter(*at, p, roles, kind, true);
+      if ((W.Roles & TLookups::WalkRegulatorX) != 0 && W.Out) {
+        if (TAt* at = numbered(W.Out))
+          enter(*at, W.P, W.Roles, W.Kind, W.Out, true);
         else
-          later.push_back({p, kind, true});
+          later.push_back({W, true});
+      }
+    };
+    const size_t parts = Net.Parts.size();
+    if (noted) {
+      // The part index has just read what is entered of each part: only
+      // the knots are read here, each one's first line (its number) asked
+      // for kAhead parts before.
+      constexpr size_t kAhead = 16;
+      const std::vector<TLookups::TWalkPart>& noted = l.WalkParts;
+      for (size_t i = 0; i < noted.size(); ++i) {
+        if (i + kAhead < noted.size()) {
+          const TLookups::TWalkPart& a = noted[i + kAhead];
+          FetchAhead(a.Knot);
+          if (a.Out)
+            FetchAhead(a.Out);
+        }
+        place(noted[i]);
+      }
+    } else {
+      // The parts lie apart in memory and each one's knot is a load that
+      // depends on it: a part's first line is asked for 2 * kAhead places
+      // before it is read, its knot kAhead places.
+      constexpr size_t kAhead = 8;
+      for (size_t i = 0; i < parts; ++i) {
+        if (i + 2 * kAhead < parts)
+          FetchAhead(Net.Parts[i + 2 * kAhead].get());
+        if (i + kAhead < parts)
+          FetchAhead(Net.Parts[i + kAhead]->GetKnot());
+        TPipePart* p = Net.Parts[i].get();
+        const uint8_t roles = classes(*p);
+        const int32_t kind = p->VaneKind();
+        if (kind >= 0 || (roles & TLookups::WalkEntered) != 0)
+          place({p, p->GetKnot(),
+                 (roles & (TLookups::WalkCounter | TLookups::WalkRegulatorX)) != 0 ? p->OutKnot() : nullptr, kind,
+                 roles});
       }
     }
     Table.Clear(later.size());
     for (const TLater& w : later)
-      enter(Table.Of(w.Out ? w.P->OutKnot() : w.P->GetKnot()), w.P, rolesOf(*w.P), w.Kind, w.Out);
+      enter(Table.Of(w.Out ? w.Part.Out : w.Part.Knot), w.Part.P, w.Part.Roles, w.Part.Kind, w.Part.Out, w.Out);
     l.WalkIndexParts = Net.Parts.size();
     fStands = l.FirstOfTwoPasses && !meterOrder;
   }
@@ -201,18 +226,6 @@ struct TPipe::TWalkIndex {
   }
 
 private:
-  /// What a part is by its class for the index.
-  struct TRoles {
-    bool Counter, Regulator, RegulatorX, EndDevice, EndFitting, Meter;
-  };
-  [[gnu::noinline]] static TRoles RolesOfClass(const TPipePart& P)
-  {
-    const QString n = P.ClassName();
-    return TRoles{n == QLatin1String("TCounter"), n == QLatin1String("TRegulator"),
-                  n == QLatin1String("TRegulatorX"), IsEndDevicePart(P), IsEndFittingPart(P),
-                  ClassCast<const TCounter>(&P) != nullptr};
-  }
-
   /// Keeps the network's knot index while the walk index lives.
   const TLookups::TScope fScope;
 
@@ -232,6 +245,16 @@ private:
   bool fMade = false;
   bool fStands = false;
 };
+
+uint8_t TPipe::TLookups::TWalkClasses::Enter(const TPipePart& P)
+{
+  const QString n = P.ClassName();
+  const auto roles = static_cast<uint8_t>(
+      (n == QLatin1String("TCounter") ? WalkCounter : 0) | (n == QLatin1String("TRegulator") ? WalkRegulator : 0) |
+      (n == QLatin1String("TRegulatorX") ? WalkRegulatorX : 0) | (IsEndDevicePart(P) ? WalkEndDevice : 0) |
+      (IsEndFittingPart(P) ? WalkEndFitting : 0) | (ClassCast<const TCounter>(&P) ? WalkMeter : 0));
+  return fClasses.Add(&typeid(P), roles);
+}
 
 const TPipe::TLineEntry* TPipe::LineEntryBuilding(int32_t Line) const
 {
@@ -658,10 +681,17 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         if (TPipePart* meter = at.Counter) {
           ++LineCounter;
           ++SequenceCounter;
-          if (auto* c = ClassCast<TCounter>(meter))
-            c->FeedVanePath = CurrentVanePath;
-          K = meter->OutKnot();
-          n = Index.NumberOf(K);
+          // The index noted whether the meter is one and its outlet's
+          // number: the meter is written, not read.
+          if (at.CounterMeter)
+            static_cast<TCounter*>(meter)->FeedVanePath = CurrentVanePath;
+          if (at.CounterOut != TLookups::kOutAsked) {
+            n = at.CounterOut;
+            K = n != TLookups::kNoKnot ? lookups.KnotNumbers.KnotOf(n) : nullptr;
+          } else {
+            K = meter->OutKnot();
+            n = Index.NumberOf(K);
+          }
           continue;
         }
         if (TPipePart* reg = at.RegulatorX) {

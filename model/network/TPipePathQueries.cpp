@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRStrings.h"
@@ -148,9 +149,13 @@ void TPipePath::AlignRunBelow(const TDoublePoint& At)
 
 bool TPipe::BeginPartIndex()
 {
+  TLookups& l = Lookups();
+  // Whether the numbering's walk index follows: it takes what it reads of
+  // the parts from this walk over them.
+  const bool walk = std::exchange(l.WalkPartsAsked, false);
+  l.WalkPartsNoted = false;
   if (fConsumptionIndexValid)
     return false;
-  TLookups& l = Lookups();
   const bool kept = l.PartIndexKept && l.PartsStand && l.InScope() && l.PartIndexParts == Parts.size();
   l.PartIndexKept = false;
   if (kept) {
@@ -160,8 +165,10 @@ bool TPipe::BeginPartIndex()
   // One walk over the parts: those entered below, with what is asked of
   // them, and room for every knot and output knot that may be entered.
   TPipe::TLookups::TMeterClasses isMeter;
+  TLookups::TWalkClasses walkClasses;
   std::vector<TLookups::TIndexedPart>& entered = l.IndexedParts;
   entered.clear();
+  l.WalkParts.clear();
   size_t keys = 0;
   // The parts lie apart in memory: each one's first line is asked for
   // kAhead places before it is read, and below each entry's slot in the
@@ -173,11 +180,26 @@ bool TPipe::BeginPartIndex()
     TPipePart* p = Parts[i].get();
     const int32_t kind = p->VaneKind();
     TPipeKnot* const out = p->OutKnot();
+    if (walk) {
+      // Named TCounter is what isMeter asks.
+      const uint8_t roles = walkClasses(*p);
+      TPipeKnot* knot = nullptr;
+      if (kind >= 0 || (roles & TLookups::WalkEntered) != 0) {
+        knot = p->GetKnot();
+        l.WalkParts.push_back({p, knot, out, kind, roles});
+      }
+      if (kind < 0 && !out)
+        continue;
+      keys += kind >= 0 ? 2 : 1;
+      entered.push_back({p, kind >= 0 ? knot : nullptr, out, kind, out && (roles & TLookups::WalkCounter) != 0});
+      continue;
+    }
     if (kind < 0 && !out)
       continue;
     keys += kind >= 0 ? 2 : 1;
     entered.push_back({p, kind >= 0 ? p->GetKnot() : nullptr, out, kind, out && isMeter(*p)});
   }
+  l.WalkPartsNoted = walk;
   TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
   valves.Clear(keys);
   bool meterOrder = false;
