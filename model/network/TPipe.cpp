@@ -310,6 +310,7 @@ void TPipe::TLookups::EndKnotIndex(const TPipe& Net)
   KnotStart.push_back(end);
   KnotPaths.resize(end);
   KnotOthers.resize(end);
+  KnotPathsAt.resize(end);
   auto other = [](uint32_t N) { return N == UINT32_MAX ? kNoKnot : N; };
   for (size_t i = Net.Paths.size(); i-- > 0;) {
     TPipePath* p = Net.Paths[i].get();
@@ -319,11 +320,13 @@ void TPipe::TLookups::EndKnotIndex(const TPipe& Net)
       const uint32_t at = --KnotStart[b];
       KnotPaths[at] = p;
       KnotOthers[at] = other(a);
+      KnotPathsAt[at] = static_cast<uint32_t>(i);
     }
     if (a != UINT32_MAX) {
       const uint32_t at = --KnotStart[a];
       KnotPaths[at] = p;
       KnotOthers[at] = (b == kSameKnot ? a : other(b)) | kFromKnot1;
+      KnotPathsAt[at] = static_cast<uint32_t>(i);
     }
   }
   KnotIndexBuilt = true;

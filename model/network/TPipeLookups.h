@@ -152,6 +152,8 @@ struct TPipe::TLookups {
   std::vector<uint32_t> KnotStart;
   std::vector<TPipePath*> KnotPaths;
   std::vector<uint32_t> KnotOthers;
+  /// Beside each entry the segment's list position.
+  std::vector<uint32_t> KnotPathsAt;
   /// While the index is counted: each segment's two ends' knot numbers by
   /// list position (UINT32_MAX for no knot, kSameKnot for a second end on
   /// the first one's knot) and how many knots are numbered.
@@ -315,10 +317,11 @@ struct TPipe::TLookups {
     int32_t P;
   };
   /// A segment the numbering walk has still to walk, with its entry of
-  /// KnotOthers at the knot it leaves.
+  /// KnotOthers at the knot it leaves and its list position.
   struct TNumberPending {
     TPipePath* S;
     uint32_t Other;
+    uint32_t At;
   };
   /// The numbering walk's buffers, kept between walks, and whether it has
   /// visited each knot of the knot index (by number; the knots' Visited
@@ -746,6 +749,15 @@ struct TPipe::TLookups {
   std::vector<int32_t> ListLines;
   std::vector<const TPipeKnot*> ListEndKnots;
   std::vector<uint8_t> ListStartsLine;
+  /// The line number and head mark (1, 0) of each segment by list position
+  /// as the numbering's walks give them (2: no walk reached the segment),
+  /// noted while NotingLines; LinesNoted once NumberNetwork's walks have
+  /// ended, for the line index that follows them (it takes them and lowers
+  /// it, reading only the segments not reached).
+  std::vector<int32_t> NotedLines;
+  std::vector<uint8_t> NotedStarts;
+  bool NotingLines = false;
+  bool LinesNoted = false;
   /// The last line index found some side-building valve (else no line has one).
   bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent

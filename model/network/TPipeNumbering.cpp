@@ -285,12 +285,25 @@ void TPipe::TLookups::BuildLineIndex(const TPipe& Net)
   // (the segments lie apart: the two lines read are asked for kAhead places
   // ahead); the entries are made from these.
   const size_t n = Net.Paths.size();
-  ListLines.resize(n);
-  ListStartsLine.resize(n);
+  // The numbering that has just ended noted both of every segment it
+  // walked: only the others are read.
+  const bool noted = std::exchange(LinesNoted, false) && NotedLines.size() == n && NotedStarts.size() == n;
+  if (noted) {
+    ListLines.swap(NotedLines);
+    ListStartsLine.swap(NotedStarts);
+  } else {
+    ListLines.resize(n);
+    ListStartsLine.resize(n);
+  }
   ListEndKnots.resize(sideVane.empty() ? 0 : n);
   constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
+    if (noted && ListStartsLine[i] != 2) {
+      if (!sideVane.empty())
+        ListEndKnots[i] = Net.Paths[i]->GetEndKnot();
+      continue;
+    }
+    if (!noted && i + kAhead < n) {
       const TPipePath* a = Net.Paths[i + kAhead].get();
       FetchAhead(&a->LineNo);
       FetchAhead(&a->StartsLine);
@@ -606,6 +619,11 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
   std::vector<uint8_t>& visits = lookups.KnotVisits;
   TPipePath* const* const knotPaths = lookups.KnotPaths.data();
   const uint32_t* const knotOthers = lookups.KnotOthers.data();
+  const uint32_t* const knotPathsAt = lookups.KnotPathsAt.data();
+  // The line number and head mark each segment walked takes, noted by its
+  // list position for the line index (NumberNetwork's walks).
+  int32_t* const notedLines = lookups.NotingLines ? lookups.NotedLines.data() : nullptr;
+  uint8_t* const notedStarts = lookups.NotedStarts.data();
   open.clear();
   pending.clear();
   // The segment S is walked from its knot's entry Other: its direction,
@@ -655,7 +673,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         if (s == In)
           inAmong = true;
         if (s != In && s != X)
-          pending.push_back(TLookups::TNumberPending{s, knotOthers[i]});
+          pending.push_back(TLookups::TNumberPending{s, knotOthers[i], knotPathsAt[i]});
       }
       const size_t count = pending.size() - base;
       if (In)
@@ -709,7 +727,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         TPipePath* s = next.S;
         pending.resize(base);
         s->Sequence = ++SequenceCounter;
-        s->StartsLine = false;
+        bool starts = false;
         s->FedByCounter = f;
         if (p != 0) {
           gavePressure = gavePressure || s->Pressure != p;
@@ -720,7 +738,7 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           s->Way = In->Way;
         } else {
           s->Way = NewWay(nullptr, LineCounter);
-          s->StartsLine = true;
+          starts = true;
         }
         // An end fitting given here carries its own load only as a valve of
         // kind 0, which the index noted.
@@ -730,13 +748,18 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           ++LineCounter;
           if (s->Way)
             s->Way->Lines.push_back(LineCounter);
-          s->StartsLine = true;
+          starts = true;
         } else if (In && !inAmong) {
-          s->StartsLine = true;
+          starts = true;
           if (s->Way && s->Way->GetLastLine() != LineCounter)
             s->Way->Lines.push_back(LineCounter);
         }
+        s->StartsLine = starts;
         s->LineNo = LineCounter;
+        if (notedLines) {
+          notedLines[next.At] = LineCounter;
+          notedStarts[next.At] = starts ? 1 : 0;
+        }
         walkOn(s, next.Other);
         In = s;
         X = nullptr;
@@ -767,6 +790,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     s->Way = NewWay(b.In, s->LineNo);
     s->Sequence = ++SequenceCounter;
     s->StartsLine = true;
+    if (notedLines) {
+      notedLines[next.At] = s->LineNo;
+      notedStarts[next.At] = 1;
+    }
     if (b.P != 0) {
       gavePressure = gavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
@@ -792,6 +819,12 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   SequenceCounter = 1;
   CurrentVanePath = nullptr;
   const TWalkIndex index(*this, true);
+  // The walks note each segment's line and head mark for the line index
+  // below.
+  TLookups& l = Lookups();
+  l.NotedLines.resize(Paths.size());
+  l.NotedStarts.assign(Paths.size(), 2);
+  l.NotingLines = true;
   WalkFrom(index, RootKnot, nullptr, nullptr);
   if (LiveLineAddition) {
     for (TPipeKnot* k : LiveLineStarts) {
@@ -802,6 +835,8 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
     for (TPipeKnot* k : RiserStarts)
       WalkFrom(index, k, nullptr, nullptr);
   }
+  l.NotingLines = false;
+  l.LinesNoted = true;
   MaxLineNo = LineCounter;
   InvalidateLineIndex();
   // Whether each line ends at a side-building valve, asked once per line;
