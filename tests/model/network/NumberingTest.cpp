@@ -203,6 +203,49 @@ TEST_F(NumberingTest, ALineIsHeadedByTheSegmentThatStartsItInAnyListOrder)
   }
 }
 
+TEST_F(NumberingTest, TheLineIndexListsTheSegmentsNoWalkReachesByTheLinesTheyKeep)
+{
+  // A run of two segments from the root and a loose segment no walk
+  // reaches, which keeps the line and head mark it had, drawn before,
+  // between and after the run: each line lists its segments in list order
+  // and answers from its head.
+  for (const int loosePlace : {0, 1, 2}) {
+    for (const bool looseHead : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "place " << loosePlace << (looseHead ? ", head" : ""));
+      Net->Clear();
+      TPipeKnot* a = Knot(10, 0);
+      TPipeKnot* b = Knot(20, 0);
+      TPipePath* loose = nullptr;
+      auto addLoose = [&] { loose = Path(Knot(50, 50), Knot(60, 50)); };
+      if (loosePlace == 0)
+        addLoose();
+      TPipePath* first = Path(Net->RootKnot, a);
+      if (loosePlace == 1)
+        addLoose();
+      TPipePath* second = Path(a, b);
+      if (loosePlace == 2)
+        addLoose();
+      loose->LineNo = 40;
+      loose->StartsLine = looseHead;
+      loose->LineCategory = 3;
+      first->LineCategory = 2;
+      Net->NumberNetwork(false);
+      ASSERT_EQ(first->LineNo, 1);
+      ASSERT_EQ(second->LineNo, 1);
+      EXPECT_EQ(loose->LineNo, 40);
+      EXPECT_EQ(Net->GetLineCategory(1), 2);
+      EXPECT_EQ(Net->GetLineCategory(40), looseHead ? 3 : 0);
+      // Each line's segments take its display number, and only they.
+      Net->SetDisplayNumber(1, 55);
+      Net->SetDisplayNumber(40, 77);
+      EXPECT_EQ(first->DisplayNo, 55);
+      EXPECT_EQ(second->DisplayNo, 55);
+      EXPECT_EQ(loose->DisplayNo, 77);
+      EXPECT_EQ(Net->GetDisplayNumber(40), 77);
+    }
+  }
+}
+
 TEST_F(NumberingTest, RegulatorsLowerThePressureOnlyAboveTwentyOneMbar)
 {
   struct Case {
