@@ -965,7 +965,9 @@ public:
   /// Display numbers from groups of equal lines (EqualLines: lines of equal
   /// texts share one): letters at medium pressure, numbers from 1 at low
   /// pressure, 9999 for side-building lines unless SideBuildingLines.
-  void NumberDisplayLines(bool EqualLines, bool SideBuildingLines);
+  /// LeaveToSequences: NumberSequences follows and writes each segment's
+  /// numbers once with its own (the numbers by line wait in the lookups).
+  void NumberDisplayLines(bool EqualLines, bool SideBuildingLines, bool LeaveToSequences = false);
   /// New installations: the connection and riser lines, then the lines
   /// behind the meters, numbered in tree order.
   void NumberSequences(bool SideBuildingLines);

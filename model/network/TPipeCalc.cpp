@@ -314,6 +314,7 @@ bool TPipe::Calculate(bool Analyse)
     // Which parts are meters, noted for the unit entries and the meters' move.
     lookups.PassMeters.assign(Parts.size(), 0);
     lookups.LabelParts.clear();
+    lookups.LabelPaths.clear();
   }
   lookups.PassMetersNoted = true;
   // The parts lie apart in memory: each one's first line is asked for
@@ -326,8 +327,10 @@ bool TPipe::Calculate(bool Analyse)
     TPipePart* part = Parts[i].get();
     const TLookups::TPartClasses::TRoles& roles = classes(*part);
     // The line labels in list order, for UpdateLineLabels.
-    if (roles.Label)
+    if (roles.Label) {
       lookups.LabelParts.push_back(part);
+      lookups.LabelPaths.push_back(part->Path);
+    }
     if (roles.Counter || roles.NamedCounter)
       lookups.PassMeters[i] = static_cast<uint8_t>((roles.Counter ? TLookups::PassMeter : 0) |
                                                    (roles.NamedCounter ? TLookups::PassNamedMeter : 0));
@@ -803,7 +806,9 @@ bool TPipe::Calculate(bool Analyse)
         static_cast<void>(GetLineSizeText(line));
     }
   } else if (Analyse) {
-    NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines);
+    // A new installation's numbers in tree order (step 24) write each
+    // segment's display number with its sequence number.
+    NumberDisplayLines(options && options->SameNumberForEqualLines, sideBuildingLines, !addition);
   }
   // Each segment with two or more continuations, in any order (the marks
   // are only set): those of the root's walk when it held every segment.
@@ -949,6 +954,7 @@ bool TPipe::Calculate(bool Analyse)
   // the analysis the second pass goes on from these numbers.
   if (!addition && !(redone && Analyse))
     NumberSequences(sideBuildingLines);
+  lookups.WriteLeftDisplayNumbers(*this); // none are left by now: no stale numbers wait
 
   // 25-26. Live-line families; meters last in the parts list.
   if (liveLine && !redone)
@@ -1027,7 +1033,7 @@ void TPipe::UpdateLineLabels()
   // walk below reads objects that lie apart in memory, and asks for the
   // one it reaches some places later: a walk this short needs a trip to
   // memory covered by a few dozen of its steps (kPathsAhead segments,
-  // kPartsAhead parts, 2 * kAhead labels).
+  // kPartsAhead parts, kAhead labels' hint slots).
   constexpr size_t kAhead = 16;
   constexpr size_t kPathsAhead = 32;
   constexpr size_t kPartsAhead = 24;
@@ -1063,6 +1069,7 @@ void TPipe::UpdateLineLabels()
   // meters' move keeps the other parts' order), else each part's class
   // asked once per class.
   std::vector<TPipePart*>& labels = l.LabelParts;
+  std::vector<TPipePath*>& labelPaths = l.LabelPaths;
   if (!std::exchange(l.LabelPartsNoted, false)) {
     TLookups::TClassTable<uint8_t> isLabel;
     auto labelClass = [&isLabel](const TPipePart& P) {
@@ -1071,18 +1078,21 @@ void TPipe::UpdateLineLabels()
       return known ? *known != 0 : isLabel.Add(c, TLookups::IsLineLabel(P)) != 0;
     };
     labels.clear();
+    labelPaths.clear();
     const size_t parts = Parts.size();
     VisitFetchingAhead(
         parts, kPartsAhead, [this](size_t i) { FetchAhead(Parts[i].get()); },
-        [this, &labels, &labelClass](size_t i) {
-          if (TPipePart* part = Parts[i].get(); labelClass(*part))
+        [this, &labels, &labelPaths, &labelClass](size_t i) {
+          if (TPipePart* part = Parts[i].get(); labelClass(*part)) {
             labels.push_back(part);
+            labelPaths.push_back(part->Path);
+          }
         });
   }
   // One walk over them in list order: the first label on a line head binds;
   // a label whose segment heads no line or is not listed goes (from the end
   // of the list back), and so does a later label of a head that has one (in
-  // list order). Each label's segment is read some labels ahead.
+  // list order). Each label's segment was noted with it: no label is read.
   // The labels are made in the list order of their heads and keep that
   // order, so a label's segment is mostly the first head after the last
   // head a label was found on: that head is tried first (the marks and the
@@ -1101,12 +1111,10 @@ void TPipe::UpdateLineLabels()
   next = headFrom(0);
   bool guessed = true;
   for (size_t j = 0; j < count; ++j) {
-    if (j + 2 * kAhead < count)
-      FetchAhead(&labels[j + 2 * kAhead]->Path);
     if (!guessed && j + kAhead < count)
-      hints.FetchAhead(labels[j + kAhead]->Path);
+      hints.FetchAhead(labelPaths[j + kAhead]);
     TPipePart* part = labels[j];
-    const TPipePath* s = part->Path;
+    const TPipePath* s = labelPaths[j];
     guessed = s && next < n && Paths[next].get() == s;
     const int32_t at = !s ? -1 : guessed ? static_cast<int32_t>(next) : positionOf(s);
     if (at >= 0 && static_cast<size_t>(at) >= next && heads[static_cast<size_t>(at)])

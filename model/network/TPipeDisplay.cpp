@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/devices/TPipeFittings.h"
@@ -76,7 +77,7 @@ TLineKey LineKeyOf(TPipe& Net, int32_t Line)
 
 QString TPipe::GetLineKeyText(int32_t Line) { return LineKeyOf(*this, Line).Text(); }
 
-void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
+void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines, bool LeaveToSequences)
 {
   // Medium-pressure lines, and every line without the equal-lines option,
   // are each a group of their own. Equal low-pressure lines share a group:
@@ -89,8 +90,13 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
   // One sweep over the lines numbers both kinds (each counts on its own):
   // what a line's number asks reads and leaves only that line's segments,
   // so the medium-pressure lines need no sweep of their own first.
+  // Left to NumberSequences, the numbers by line wait in the lookups and
+  // the segments are written once, with their sequence numbers.
   const auto lines = static_cast<size_t>(std::max(MaxLineNo, 0)) + 1;
-  std::vector<int32_t> numberOf(lines, 0);
+  TLookups::TSequenceBuffers& left = Lookups().Sequences;
+  left.DisplayLeft = false;
+  std::vector<int32_t>& numberOf = left.DisplayOfLine;
+  numberOf.assign(lines, 0);
   int32_t mediumGroups = 0, lowGroups = 0;
   QHash<QString, int32_t> groupOfText;
   std::unordered_map<TLineKey, int32_t, TLineKeyHash> groupOfValues;
@@ -126,15 +132,24 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
     }
     numberOf[at] = found->second;
   }
+  left.DisplayLeft = true;
+  if (!LeaveToSequences)
+    Lookups().WriteLeftDisplayNumbers(*this);
+}
+
+void TPipe::TLookups::WriteLeftDisplayNumbers(TPipe& Net)
+{
+  if (!std::exchange(Sequences.DisplayLeft, false))
+    return;
   // The line index in force read every segment's line number by list
   // position: the sweep reads those instead of the segments' first lines.
-  static_cast<void>(LineEntry(0));
-  const std::vector<int32_t>& listLines = Lookups().ListLines;
-  const bool listed = listLines.size() == Paths.size();
-  for (size_t i = 0; i < Paths.size(); ++i) {
-    TPipePath& p = *Paths[i];
-    const int32_t line = listed ? listLines[i] : p.LineNo;
-    p.DisplayNo = line >= 1 && line <= MaxLineNo ? numberOf[static_cast<size_t>(line)] : 0;
+  static_cast<void>(Net.LineEntry(0));
+  const std::vector<int32_t>& numberOf = Sequences.DisplayOfLine;
+  const bool listed = ListLines.size() == Net.Paths.size();
+  for (size_t i = 0; i < Net.Paths.size(); ++i) {
+    TPipePath& p = *Net.Paths[i];
+    const int32_t line = listed ? ListLines[i] : p.LineNo;
+    p.DisplayNo = line >= 1 && line <= Net.MaxLineNo ? numberOf[static_cast<size_t>(line)] : 0;
     p.SequenceNo = 0;
   }
 }
@@ -142,9 +157,11 @@ void TPipe::NumberDisplayLines(bool EqualLines, bool SideBuildingLines)
 void TPipe::NumberSequences(bool SideBuildingLines)
 {
   TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
-  if (!root)
+  if (root && Lookups().SequencesInTreeOrder(*this, root, SideBuildingLines))
     return;
-  if (Lookups().SequencesInTreeOrder(*this, root, SideBuildingLines))
+  // The walk over the segments reads their display numbers.
+  Lookups().WriteLeftDisplayNumbers(*this);
+  if (!root)
     return;
   // The segments with a display number, by number: a number's segments all
   // take the same value, so their order among themselves does not matter.
@@ -287,11 +304,27 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
         if (part->VaneKind() == 4)
           sideVaneAt[part->GetKnot()] = true;
   }
+  // Display numbers left by line are taken by each segment's line number
+  // (its sequence number is then 0): the segments are written once, at the
+  // end, and their numbers not read.
+  const bool left = b.DisplayLeft;
+  const std::vector<int32_t>& displayOf = b.DisplayOfLine;
+  const auto lines = static_cast<int64_t>(displayOf.size());
+  if (left)
+    b.Display.resize(n);
   int64_t lo = 0, hi = -1;
   for (size_t i = 0; i < n; ++i) {
     const TPipePath* s = TreeOrder[i];
-    const int32_t key = b.Key[i] = s->DisplayNo != 0 ? s->DisplayNo : s->LineNo;
-    b.Sequence[i] = s->SequenceNo;
+    int32_t display = 0;
+    if (left) {
+      const int32_t line = s->LineNo;
+      display = b.Display[i] = line >= 1 && line <= Net.MaxLineNo && line < lines ? displayOf[static_cast<size_t>(line)] : 0;
+      b.Sequence[i] = 0;
+    } else {
+      display = s->DisplayNo;
+      b.Sequence[i] = s->SequenceNo;
+    }
+    const int32_t key = b.Key[i] = display != 0 ? display : s->LineNo;
     lo = i ? std::min<int64_t>(lo, key) : key;
     hi = i ? std::max<int64_t>(hi, key) : key;
     uint8_t f = 0;
@@ -372,7 +405,16 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
     }
   }
   // A number only ever goes from 0 to a value: a segment left at 0 keeps
-  // its numbers.
+  // its numbers (those left by line, when they were).
+  if (std::exchange(b.DisplayLeft, false)) {
+    for (size_t i = 0; i < n; ++i) {
+      TPipePath* s = TreeOrder[i];
+      const int32_t v = b.Sequence[i];
+      s->SequenceNo = v;
+      s->DisplayNo = v != 0 ? v : b.Display[i];
+    }
+    return true;
+  }
   for (size_t i = 0; i < n; ++i)
     if (const int32_t v = b.Sequence[i]; v != 0) {
       TPipePath* s = TreeOrder[i];

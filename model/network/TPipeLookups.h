@@ -204,6 +204,9 @@ struct TPipe::TLookups {
   /// class (only the meters' move reorders the parts after that, keeping
   /// the others' order); UpdateLineLabels takes them and lowers it.
   bool LabelPartsNoted = false;
+  /// Each of LabelParts' segment, noted with it (read on the part's first
+  /// line with its class; no label moves to another segment in a pass).
+  std::vector<TPipePath*> LabelPaths;
   /// Whether P's class is THatLabel (no class derives from it).
   static bool IsLineLabel(const TPipePart& P);
 
@@ -339,11 +342,19 @@ struct TPipe::TLookups {
     std::vector<int32_t> Key, Sequence;
     std::vector<uint8_t> Flags;
     std::vector<uint32_t> KeyEnd, ByKey, Stack, Kids;
+    /// The display numbers NumberDisplayLines left to NumberSequences, by
+    /// line number (DisplayLeft), and each position's by tree position.
+    std::vector<int32_t> DisplayOfLine, Display;
+    bool DisplayLeft = false;
   };
   TSequenceBuffers Sequences;
   /// NumberSequences over the kept tree order and flat values by position;
   /// false (nothing written) when the order or the numbers do not allow it.
+  /// With display numbers left by line it writes every segment's numbers.
   bool SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool SideBuildingLines);
+  /// Writes the display numbers left by line to every segment (a sequence
+  /// number of 0 with each), when some were left.
+  void WriteLeftDisplayNumbers(TPipe& Net);
 
   static constexpr uint32_t kOutAsked = UINT32_MAX;
   /// The parts at one knot the numbering asks for, each the first in list
