@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/foundation/FetchAhead.h"
 #include "model/devices/TPipeFittings.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
@@ -312,8 +313,19 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   const auto lines = static_cast<int64_t>(displayOf.size());
   if (left)
     b.Display.resize(n);
+  // The segments lie apart in tree order: each one's two first lines (its
+  // line number and pressure, its numbers and family) are asked for
+  // kAhead positions before they are read, and again before the last
+  // sweep writes the second (a loop this short needs the load started some
+  // two dozen positions ahead).
+  constexpr size_t kAhead = 32;
   int64_t lo = 0, hi = -1;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const TPipePath* ahead = TreeOrder[i + kAhead];
+      FetchAhead(&ahead->LineNo);
+      FetchAhead(&ahead->DisplayNo);
+    }
     const TPipePath* s = TreeOrder[i];
     int32_t display = 0;
     if (left) {
@@ -408,6 +420,8 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   // its numbers (those left by line, when they were).
   if (std::exchange(b.DisplayLeft, false)) {
     for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n)
+        FetchAheadToWrite(&TreeOrder[i + kAhead]->DisplayNo);
       TPipePath* s = TreeOrder[i];
       const int32_t v = b.Sequence[i];
       s->SequenceNo = v;
@@ -415,11 +429,14 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
     }
     return true;
   }
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && b.Sequence[i + kAhead] != 0)
+      FetchAheadToWrite(&TreeOrder[i + kAhead]->DisplayNo);
     if (const int32_t v = b.Sequence[i]; v != 0) {
       TPipePath* s = TreeOrder[i];
       s->SequenceNo = v;
       s->DisplayNo = v;
     }
+  }
   return true;
 }
