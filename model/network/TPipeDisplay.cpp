@@ -330,7 +330,8 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
     int32_t display = 0;
     if (left) {
       const int32_t line = s->LineNo;
-      display = b.Display[i] = line >= 1 && line <= Net.MaxLineNo && line < lines ? displayOf[static_cast<size_t>(line)] : 0;
+      display = b.Display[i] =
+          line >= 1 && line <= Net.MaxLineNo && line < lines ? displayOf[static_cast<size_t>(line)] : 0;
       b.Sequence[i] = 0;
     } else {
       display = s->DisplayNo;
