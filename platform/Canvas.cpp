@@ -1107,10 +1107,21 @@ void TPainterCanvas::SetPen(const TCanvasPen& Pen)
   // a time, and a load over two of those stores cannot be served from them;
   // it waits until every store before it has reached the cache (the paint's
   // writes to figures far apart in memory among them).
-  fPen.Color = ReadAlone(Pen.Color);
-  fPen.Width = ReadAlone(Pen.Width);
-  fPen.Style = ReadAlone(Pen.Style);
-  fPen.Geometric = ReadAlone(Pen.Geometric);
+  const TColor color = ReadAlone(Pen.Color);
+  const int32_t width = ReadAlone(Pen.Width);
+  const TPenStyle style = ReadAlone(Pen.Style);
+  const bool geometric = ReadAlone(Pen.Geometric);
+  if (color == fPen.Color && width == fPen.Width && style == fPen.Style && geometric == fPen.Geometric) {
+    // The pen in force: what ApplyPen takes from it and the mix stands (it
+    // is made anew whenever either changes); only putting it on the painter
+    // is owed again, as after any pen set.
+    d->PenDirty = true;
+    return;
+  }
+  fPen.Color = color;
+  fPen.Width = width;
+  fPen.Style = style;
+  fPen.Geometric = geometric;
   ApplyPen(fPen);
 }
 

@@ -49,15 +49,18 @@ void TVRDrawEngine::SetPen(int32_t AWidth, int32_t AStyle, TColor AColor)
   if (AColor != clNone)
     PenColor = AColor;
 
-  TCanvasPen pen;
-  pen.Color = ColorToRGB(PenColor);
-  pen.Width = std::max(width, 0);
-  pen.Style = static_cast<TPenStyle>(PenStyle);
+  // The pen is made where it is kept, a field at a time, and handed on from
+  // there (the canvas reads it a field at a time too). Made on the stack and
+  // copied whole afterwards, it was read back by one wide load over the
+  // narrow stores just made, which cannot be served from them and waits
+  // until every store before it has reached the cache.
+  PenHandle.Color = ColorToRGB(PenColor);
+  PenHandle.Width = std::max(width, 0);
+  PenHandle.Style = static_cast<TPenStyle>(PenStyle);
   // XOR lines and thin lines use a simple pen; wide lines a geometric pen with
   // square ends and bevel joins.
-  pen.Geometric = !(PenMode == pmXor || PenWidth < 2);
-  Canvas->SetPen(pen);
-  PenHandle = pen;
+  PenHandle.Geometric = !(PenMode == pmXor || PenWidth < 2);
+  Canvas->SetPen(PenHandle);
 }
 
 void TVRDrawEngine::SetPenMode(uint8_t AMode)

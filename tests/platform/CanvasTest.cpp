@@ -1064,6 +1064,51 @@ TEST(Canvas, APenAndBrushSetAgainGoBackOnThePainterAfterOthersTookIt)
   }
 }
 
+// A pen set right after one alike in every field, or in all but one, draws
+// under each mix what it draws when a pen unlike both stood between them:
+// nothing of the pen before is taken for the new one.
+TEST(Canvas, APenSetAfterOneAlikeDrawsAsAfterAnyOther)
+{
+  const TCanvasPen first = Pen(clRed);
+  const TCanvasPen nexts[] = {first,
+                              Pen(clBlue),
+                              Pen(clRed, 3),
+                              Pen(clRed, 1, psDash),
+                              Pen(clRed, 1, psSolid, true),
+                              Pen(clRed, 1, psClear),
+                              Pen(clRed, 0)};
+  const TRop2 mixes[] = {R2_COPYPEN, R2_BLACK, R2_WHITE, R2_XORPEN, R2_NOP};
+  for (const TRop2 mix : mixes) {
+    for (const TCanvasPen& next : nexts) {
+      SCOPED_TRACE(testing::Message() << "mix " << int(mix) << ", pen " << next.Color << " " << next.Width << " "
+                                      << int(next.Style) << " " << next.Geometric);
+      auto draw = [&](bool Apart) {
+        Surface s(48, 32);
+        s.Canvas->SetRop2(mix);
+        s.Canvas->SetPen(first);
+        s.Canvas->SetBrush(TCanvasBrush{clYellow, bsClear, {}});
+        s.Canvas->MoveTo(2, 2);
+        s.Canvas->LineTo(40, 2);
+        s.Canvas->Ellipse(2, 4, 14, 16);
+        if (Apart)
+          s.Canvas->SetPen(Pen(clLime, 2, psDot, true));
+        s.Canvas->SetPen(next);
+        EXPECT_EQ(s.Canvas->GetPen(), next);
+        // A line set straight in, a slanted one, a box and an ellipse the
+        // painter or the curve walk draws.
+        s.Canvas->MoveTo(2, 20);
+        s.Canvas->LineTo(44, 20);
+        s.Canvas->MoveTo(3, 30);
+        s.Canvas->LineTo(40, 22);
+        s.Canvas->Rectangle(20, 5, 30, 15);
+        s.Canvas->Ellipse(32, 5, 46, 17);
+        return s.Image;
+      };
+      EXPECT_EQ(draw(false), draw(true));
+    }
+  }
+}
+
 // A canvas's mark lasts until a call that may set pixels reaches it or its
 // painter is handed out; setting state, shapes going into an open path and
 // drawing on another canvas leave it. Four marks are kept at once; Forget
