@@ -80,6 +80,21 @@ struct TSettledWalk {
   uint64_t SeenListChanges = 0;
   std::vector<TPlaced> Seen, Drawn;
 
+  /// Of the figures near the view the paint's walk visited, those Seen does
+  /// not hold (all of them while it does not stand), each with whether its
+  /// guides may draw anything, in drawing order: answered while the walk has
+  /// the figure at hand, they stand for the guides' own answers of the same
+  /// paint while AnsweredEdition and AnsweredListChanges hold.
+  struct TAnswered {
+    int64_t Order;
+    const TFigure* Figure;
+    bool MayDraw;
+  };
+  bool AnsweredValid = false;
+  uint64_t AnsweredEdition = 0;
+  uint64_t AnsweredListChanges = 0;
+  std::vector<TAnswered> Answered;
+
   /// Room the paints work in, kept from paint to paint: at a large drawing
   /// these lists run to tens of thousands of figures each.
   std::vector<TPlaced> NearNow, AgainNow, ByMarkNow, Visit, DrawnNow;

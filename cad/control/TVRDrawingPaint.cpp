@@ -712,6 +712,45 @@ bool GuidesMayDraw(const TFigure& Figure, const TVRDrawing* Own)
   return true;
 }
 
+// Keeps the figures reaching far (Far, in drawing order) that a walk over
+// every figure found under Edition and ListChanges, for the paints after
+// while nothing changes, and notes them in the index: the page with guides
+// kept after the paint shows their labels and pictures, and redrawing its
+// grip areas asks them (and the figures near the areas) without walking the
+// list again.
+void KeepFar(TSettledWalk& Settled, TFigureIndex& Index, const std::vector<TFigure*>& Far, uint64_t Edition,
+             uint64_t ListChanges)
+{
+  Index.NoteFarReaching(Far);
+  Settled.FarValid = figure_edition::Now() == Edition && Index.ListChanges() == ListChanges;
+  Settled.Far.clear();
+  for (TFigure* f : Far) {
+    int64_t order = 0;
+    if (!Settled.FarValid || !Index.OrderOf(f, order)) {
+      Settled.FarValid = false;
+      break;
+    }
+    Settled.Far.emplace_back(order, f);
+  }
+  Settled.FarEdition = Edition;
+  Settled.FarListChanges = ListChanges;
+}
+
+// Starts loading what the guides read of the figures ahead of I in List
+// (mostly circles, whose centre cross they draw): the object's first six
+// cache lines (its class, lists, layer, marks and settings) sixteen places
+// after, and the points of the one eight places after.
+void PrefetchGuided(const std::vector<TPlaced>& List, size_t I)
+{
+  if (I + 16 < List.size()) {
+    const char* f = reinterpret_cast<const char*>(List[I + 16].second);
+    for (size_t at = 0; at < 6 * 64; at += 64)
+      FetchAhead(f + at);
+  }
+  if (I + 8 < List.size())
+    FetchAhead(List[I + 8].second->Points.data());
+}
+
 // Draws the guides of the figures in Near (a subsequence of Figures in
 // drawing order, as figures or placed) and of every figure whose label or
 // attached picture may reach anywhere; with EveryFigure, of all figures.
@@ -866,6 +905,26 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     f->DrawDimensionLines(*engine, grayed);
     return WalkAgain;
   };
+  // The guides of this paint ask each figure near the view that their last
+  // such paint did not see (every one after an edit) whether its guides may
+  // draw: answered here, where the walk has just read the figure, instead of
+  // read again there (TSettledWalk::Answered).
+  settled.AnsweredValid = false;
+  settled.Answered.clear();
+  const bool answer = placed && settled.GuideNearValid;
+  const bool seenStands =
+      settled.SeenValid && settled.SeenEdition == edition && settled.SeenListChanges == listChanges;
+  size_t seenAt = 0;
+  auto answerGuides = [&](int64_t Order, const TFigure* f) {
+    if (seenStands) {
+      const std::vector<TPlaced>& seen = settled.Seen;
+      while (seenAt < seen.size() && seen[seenAt].first < Order)
+        ++seenAt;
+      if (seenAt < seen.size() && seen[seenAt].first == Order && seen[seenAt].second == f)
+        return;
+    }
+    settled.Answered.push_back({Order, f, GuidesMayDraw(*f, this)});
+  };
   auto note = [&](TNext Next, int64_t Order, TFigure* f) {
     if (Next == WalkAgain)
       again.emplace_back(Order, f);
@@ -905,17 +964,27 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       const TNext n = walk(f, isNear);
       if (!isNear)
         note(n, order, f);
+      else if (answer)
+        answerGuides(order, f);
     }
     settleMarked(std::numeric_limits<int64_t>::max());
   } else {
+    // The guides of this paint, asking only the figures near the view, take
+    // the figures reaching far from this walk over every figure instead of
+    // walking them all again.
+    std::vector<TFigure*> far;
     size_t next = 0;
     // By index: a figure's drawing must not invalidate the walk.
     for (int32_t i = 0; i < FigureCount(); ++i) {
       TFigure* f = fFigures[static_cast<size_t>(i)].get();
+      if (answer && ReachesFar(f))
+        far.push_back(f);
       const bool isNear = !placed || (next < nearNow.size() && nearNow[next].second == f);
       if (isNear)
         ++next;
       const TNext n = walk(f, isNear);
+      if (answer && isNear)
+        answerGuides(nearNow[next - 1].first, f);
       if (n == Settled || isNear || !knowAgain)
         continue;
       int64_t order = 0;
@@ -924,6 +993,13 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       else
         knowAgain = false;
     }
+    if (answer)
+      KeepFar(settled, *fIndex, far, edition, listChanges);
+  }
+  if (answer) {
+    settled.AnsweredValid = true;
+    settled.AnsweredEdition = edition;
+    settled.AnsweredListChanges = listChanges;
   }
   // What this walk settled stands for the next while nothing changed
   // during it either.
@@ -1111,7 +1187,12 @@ void TVRDrawing::DrawFigureGuides()
         settled.SeenValid && settled.SeenEdition == edition && settled.SeenListChanges == listChanges;
     const std::vector<TPlaced>& seen = settled.Seen;
     const std::vector<TPlaced>& drew = settled.Drawn;
-    size_t s = 0, d = 0;
+    // Those the paint's walk answered (while nothing changed since) are
+    // not read again either.
+    const bool answeredValid = std::exchange(settled.AnsweredValid, false) && settled.AnsweredEdition == edition &&
+                               settled.AnsweredListChanges == listChanges;
+    const std::vector<TSettledWalk::TAnswered>& answered = settled.Answered;
+    size_t s = 0, d = 0, a = 0;
     for (size_t i = 0; i < near.size(); ++i) {
       const TPlaced& p = near[i];
       if (seenValid) {
@@ -1124,9 +1205,18 @@ void TVRDrawing::DrawFigureGuides()
             drawn.push_back(p);
           continue;
         }
-      } else {
-        PrefetchFigure(near, i);
       }
+      if (answeredValid) {
+        while (a < answered.size() && answered[a].Order < p.first)
+          ++a;
+        if (a < answered.size() && answered[a].Order == p.first && answered[a].Figure == p.second) {
+          if (answered[a].MayDraw)
+            drawn.push_back(p);
+          continue;
+        }
+      }
+      if (!seenValid)
+        PrefetchFigure(near, i);
       if (GuidesMayDraw(*p.second, this))
         drawn.push_back(p);
     }
@@ -1134,7 +1224,7 @@ void TVRDrawing::DrawFigureGuides()
     MergePlaced(drawn, settled.Far, {}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
-      PrefetchFigure(asked, i);
+      PrefetchGuided(asked, i);
       TFigure* f = asked[i].second;
       if (!(f->Layer && f->Layer->State == lsHidden))
         f->DrawExtras(*engine);
@@ -1154,23 +1244,7 @@ void TVRDrawing::DrawFigureGuides()
   settled.SeenValid = false;
   std::vector<TFigure*> far;
   DrawGuidesNear(fFigures, near, !placed, *engine, far);
-  // The page with guides kept after this paint shows the labels and
-  // pictures of these figures: redrawing its grip areas asks them (and the
-  // figures near the areas) without walking the list again.
-  fIndex->NoteFarReaching(far);
-  // Kept with their places for the paints after, while nothing changes.
-  settled.FarValid = figure_edition::Now() == edition && fIndex->ListChanges() == listChanges;
-  settled.Far.clear();
-  for (TFigure* f : far) {
-    int64_t order = 0;
-    if (!settled.FarValid || !fIndex->OrderOf(f, order)) {
-      settled.FarValid = false;
-      break;
-    }
-    settled.Far.emplace_back(order, f);
-  }
-  settled.FarEdition = edition;
-  settled.FarListChanges = listChanges;
+  KeepFar(settled, *fIndex, far, edition, listChanges);
   settled.NearNow = std::move(near);
   ClearClip(*canvas);
 }

@@ -1501,6 +1501,92 @@ TEST(TVRDrawingPaintGuides, GuidesAfterEditsBetweenPansLookAsTheWholeWalkDrawsTh
   }
 }
 
+TEST(TVRDrawingPaintGuides, GuidesAfterAnEditLookAsTheGuidesOwnWalkOverEveryFigureDrawsThem)
+{
+  // After an edit the paint's walk goes over every figure: it finds the
+  // figures whose labels or pictures reach anywhere, and answers for the
+  // figures near the view whether their guides may draw, so that the guides
+  // read neither again. A label hook that changes nothing makes the guides
+  // ask every figure themselves: the paints must look the same. Figures: a
+  // line (0), a circle (1), an open polyline (2) and a group of two lines (3)
+  // in the view; circles just past its right edge (4, labelled) and far out
+  // of it (5), whose long labels reach into the view from there (the first
+  // shown from the start).
+  const QString longLabel = QStringLiteral("Hat 3 - kolon 12 - servis kutusu - sayaç 4 - kombi");
+  auto build = [&](TVectrune& D) {
+    SetUpSmallView(D);
+    D.AddLine(0, 1, 30, 30, 40, 35, psSolid, clBlack, rsNone, false);
+    D.AddCircle(0, 1, 35, 95, 4, psSolid, clBlack, bsClear, clWhite, false);
+    D.AddPolyline(0, {{30, 50, 0}, {38, 52, 0}, {33, 58, 0}}, 1, psSolid, clBlack, rsNone, bsClear, clWhite, false,
+                  false);
+    auto g = std::make_unique<TFigureGrp>(D.GetLayer(0), &D);
+    g->AddFigure(std::make_unique<TLine>(1, 30, 135, 34, 139, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+    g->AddFigure(std::make_unique<TLine>(1, 45, 135, 49, 139, psSolid, clBlack, rsNone, D.GetLayer(0), 1, &D));
+    D.AddFigure(0, std::move(g), false);
+    D.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+    D.SetAutoRepaint(false);
+    TDoubleRect visible{};
+    D.GetVisibleRect(visible);
+    const double right = std::max(visible.Left, visible.Right), y = (visible.Top + visible.Bottom) / 2;
+    D.AddCircle(0, 1, right + 12, y, 2, psSolid, clBlack, bsClear, clWhite, false);
+    D.AddCircle(0, 1, right + 400, y + 20, 2, psSolid, clBlack, bsClear, clWhite, false);
+    D.GetFigure(4)->SetLabelText(longLabel);
+    D.GetFigure(4)->ShowLabel = 1;
+  };
+  using TEdit = std::function<void(TVectrune&)>;
+  // Shows: the edit changes the picture (else its case proves nothing).
+  struct TCase {
+    const char* Name;
+    TEdit Edit;
+    bool Shows;
+  };
+  const TCase cases[] = {
+      {"nothing", [](TVectrune&) {}, false},
+      {"a pen", [](TVectrune& D) { D.GetFigure(2)->PenColor = clRed; }, true},
+      {"line joined", [](TVectrune& D) { static_cast<TLine*>(D.GetFigure(0))->SetEndJoin(D.GetFigure(1)); }, true},
+      {"group member joined",
+       [](TVectrune& D) {
+         static_cast<TLine*>(static_cast<TFigureGrp*>(D.GetFigure(3))->GetMember(0))->SetStartJoin(D.GetFigure(1));
+       },
+       true},
+      {"label hidden out of the view", [](TVectrune& D) { D.GetFigure(4)->ShowLabel = 0; }, true},
+      {"label shown far out of the view",
+       [&](TVectrune& D) {
+         D.GetFigure(5)->SetLabelText(longLabel + longLabel + longLabel + longLabel);
+         D.GetFigure(5)->ShowLabel = 1;
+       },
+       true},
+  };
+  auto run = [&](const TEdit& Edit, bool GuidesAskEveryFigure) {
+    TVectrune d;
+    build(d);
+    if (GuidesAskEveryFigure)
+      d.OnLabelText = [](TObject*, TFigure*, QString&) {};
+    d.PaintNow();
+    for (const int step : {9, -9}) {
+      d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
+      d.PaintNow();
+    }
+    Edit(d);
+    figure_edition::Bump();
+    d.SetHorzScrollPos(d.HorzScrollPosition() + 9, true);
+    d.PaintNow();
+    QImage first = d.BackgroundImage().copy();
+    // And the pan after, from what that paint noted.
+    d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
+    d.PaintNow();
+    return std::make_pair(std::move(first), d.BackgroundImage().copy());
+  };
+  const auto unedited = run(cases[0].Edit, true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto every = run(c.Edit, true), walked = run(c.Edit, false);
+    EXPECT_TRUE(walked.first == every.first);
+    EXPECT_TRUE(walked.second == every.second);
+    EXPECT_EQ(!(every.first == unedited.first), c.Shows);
+  }
+}
+
 } // namespace
 
 TEST(TVRDrawingPaintShow, AWindowComingUpIsComposedOnceAtItsFinalSize)
