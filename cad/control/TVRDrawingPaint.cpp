@@ -869,7 +869,9 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   enum TNext { Settled, WalkAgain, ByMark };
   // Walks one figure; what a figure out of the view needs at the next paint
   // (what its walk does may differ after a view change).
-  auto walk = [&](TFigure* f, bool isNear) {
+  // Inlined: the walk visits tens of thousands of figures, and the call
+  // with its captures cost more than the work for most of them.
+  auto walk = [&](TFigure* f, bool isNear) __attribute__((always_inline)) {
     if (!IsFigureShown(f))
       return Settled;
     if (!isNear && ARangeCheck)
