@@ -1509,7 +1509,7 @@ TEST(TVRDrawingPaintGuides, GuidesAfterAnEditLookAsTheGuidesOwnWalkOverEveryFigu
   // read neither again. A label hook that changes nothing makes the guides
   // ask every figure themselves: the paints must look the same. Figures: a
   // line (0), a circle (1), an open polyline (2) and a group of two lines (3)
-  // in the view; circles just past its right edge (4, labelled) and far out
+  // in the view; circles just past its right edge (4, labelled) and farther out
   // of it (5), whose long labels reach into the view from there (the first
   // shown from the start).
   const QString longLabel = QStringLiteral("Hat 3 - kolon 12 - servis kutusu - sayaç 4 - kombi");
@@ -1529,7 +1529,7 @@ TEST(TVRDrawingPaintGuides, GuidesAfterAnEditLookAsTheGuidesOwnWalkOverEveryFigu
     D.GetVisibleRect(visible);
     const double right = std::max(visible.Left, visible.Right), y = (visible.Top + visible.Bottom) / 2;
     D.AddCircle(0, 1, right + 12, y, 2, psSolid, clBlack, bsClear, clWhite, false);
-    D.AddCircle(0, 1, right + 400, y + 20, 2, psSolid, clBlack, bsClear, clWhite, false);
+    D.AddCircle(0, 1, right + 60, y + 20, 2, psSolid, clBlack, bsClear, clWhite, false);
     D.GetFigure(4)->SetLabelText(longLabel);
     D.GetFigure(4)->ShowLabel = 1;
   };
