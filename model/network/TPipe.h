@@ -268,17 +268,13 @@ public:
   /// A riser at or below (on the line of the other run marks the root's
   /// walk writes with it).
   bool RiserBelow = false;
-  double EntryDistance = 0;
-  double UnitEntryDistance = 0;
-  double UnitRemainder = 0;
-  double StoreyHeight = 0;
-  IPlanRegion* EntryRoom = nullptr;
-  IPlanRegion* UnitRegion = nullptr;
-  std::vector<TDoublePoint> WallCrossings;
-  /// The line label on this line head (not owned).
-  TPipePart* LineLabel = nullptr;
+  /// The building entry, the unit entries or the wall crossings wrote one of
+  /// the entry values below since the pass last cleared them: the pass
+  /// clears those values only then (they lie on a line of their own).
+  bool EntryValuesSet = false;
 
-  // Downstream marks of the load pass.
+  // Downstream marks of the load pass (on the line of the pass's marks,
+  // which the pass clears and the root's walk writes with RiserBelow).
   bool FeedsBoiler = false;
   bool CounterBelow = false;
   bool ArithmeticCounterBelow = false;
@@ -288,12 +284,27 @@ public:
   bool LeadsToAppliance = false;
   /// The meter CounterBelow found (not owned).
   TPipePart* CounterBelowLink = nullptr;
+  /// The line label on this line head (not owned).
+  TPipePart* LineLabel = nullptr;
 
   // Loads (rebuilt by every load pass, see docs/recalculation.md).
   /// Units carried; -1 while not yet computed in a pass.
   int32_t LoadUnits = 0;
   /// The parts of LoadUnits and ExtraFlow from side-building valves.
   int32_t SideUnits = 0;
+
+  // Entry values: written by the building entry, the unit entries and the
+  // wall crossings for a few segments (each sets EntryValuesSet), read by
+  // the rules; cleared by the pass where EntryValuesSet says so.
+  double EntryDistance = 0;
+  double UnitEntryDistance = 0;
+  double UnitRemainder = 0;
+  double StoreyHeight = 0;
+  IPlanRegion* EntryRoom = nullptr;
+  IPlanRegion* UnitRegion = nullptr;
+  std::vector<TDoublePoint> WallCrossings;
+
+  // Loads, continued.
   /// m³/h on top of the simultaneous flow of LoadUnits.
   double ExtraFlow = 0;
   double SideExtraFlow = 0;

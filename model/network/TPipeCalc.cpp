@@ -7,6 +7,7 @@
 // gathers from below is made in reverse order. See docs/recalculation.md.
 
 #include <algorithm>
+#include <cstddef>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include "cad/foundation/VRGeometry.h"
 #include "model/devices/TPipeFittings.h"
 #include "cad/foundation/TClassCast.h"
+#include "model/network/TBlockPool.h"
 #include "model/network/TPipe.h"
 #include "model/network/TPipeLookups.h"
 #include "model/plan/IPlanProject.h"
@@ -24,7 +26,46 @@
 #include "project/IPlan.h"
 #include "project/TOxProjeData.h"
 
+// Segments lie on whole cache lines (TBlockPool). Step 5 of the pass writes
+// two lines of every segment: the first holds the meter-fed and consumption
+// marks and the parent line (step 6 and the root's first sweep write them
+// again), the second the run marks, the entry marks and the load passes'
+// downstream marks (the root's second sweep and the downstream marks write
+// them again). The entry values, which it clears only where a walk set
+// them, and the loads from ExtraFlow on lie after them.
 namespace {
+constexpr size_t LineOf(size_t Offset) { return Offset / TBlockPool::LineBytes; }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t MarksLine = LineOf(offsetof(TPipePath, ParentLine));
+constexpr size_t RunMarksLine = LineOf(offsetof(TPipePath, LineCategory));
+static_assert(LineOf(offsetof(TPipePath, Counter)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, ConsumptionVane)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, InConsumptionSubtree)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, LineFamily)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, FedByCounter)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, AfterCounter)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, CounterFlag)) == MarksLine &&
+                  LineOf(offsetof(TPipePath, Buried)) == MarksLine,
+              "the marks step 5 clears with the parent line share its line");
+static_assert(LineOf(offsetof(TPipePath, AboveLimit)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, BuildingEntry)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, UnitEntryVisited)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, VerticalRun)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, AfterFilter)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, ShowsMgAnode)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, RiserBelow)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, EntryValuesSet)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, FeedsBoiler)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, SideBuildingOnly)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, LeadsToAppliance)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, CounterBelowLink)) == RunMarksLine,
+              "the run marks, the entry marks and the downstream marks share one line");
+static_assert(LineOf(offsetof(TPipePath, UnitRegion)) > RunMarksLine &&
+                  LineOf(offsetof(TPipePath, WallCrossings)) > RunMarksLine &&
+                  offsetof(TPipePath, ExtraFlow) % TBlockPool::LineBytes == 0,
+              "the entry values after the marks, the loads from ExtraFlow on a line of their own");
+#pragma GCC diagnostic pop
 
 TVane* AsVane(TPipePart* P) { return ClassCast<TVane>(P); }
 
@@ -364,7 +405,6 @@ bool TPipe::Calculate(bool Analyse)
       const TPipePath* ahead = Paths[i + kClearAhead].get();
       FetchAheadToWrite(&ahead->ParentLine);
       FetchAheadToWrite(&ahead->LineCategory);
-      FetchAheadToWrite(&ahead->UnitRegion);
     }
     TPipePath* p = Paths[i].get();
     p->ParentLine = 0;
@@ -378,16 +418,20 @@ bool TPipe::Calculate(bool Analyse)
     p->SideBuildingOnly = p->AboveLimit = false;
     p->LineCategory = 0;
     p->BuildingEntry = p->InsideBuilding = false;
-    p->EntryDistance = 0;
-    p->EntryRoom = nullptr;
     p->UnitEntry = p->UnitEntryVisited = false;
-    p->UnitEntryDistance = p->UnitRemainder = 0;
-    p->UnitRegion = nullptr;
-    p->StoreyHeight = 0;
+    // The entry values' line is written only where a walk wrote them.
+    if (p->EntryValuesSet) {
+      p->EntryValuesSet = false;
+      p->EntryDistance = 0;
+      p->EntryRoom = nullptr;
+      p->UnitEntryDistance = p->UnitRemainder = 0;
+      p->UnitRegion = nullptr;
+      p->StoreyHeight = 0;
+      p->WallCrossings.clear();
+    }
     p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
     p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
     p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
-    p->WallCrossings.clear();
     p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;

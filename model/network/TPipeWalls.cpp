@@ -582,6 +582,7 @@ void TPipe::MarkBuildingEntry(TPipePath* R, std::vector<uint8_t>* Inside)
     if (!w->IntersectAxis(a, b, x))
       return true;
     s->EntryDistance = PointDistance(a, x, true);
+    s->EntryValuesSet = true;
     s->BuildingEntry = true;
     // The room behind the entry: the one 2512 units back from the start along
     // the segment's line, else the first room the segment touches.
@@ -686,6 +687,7 @@ void TPipe::MarkUnitEntries()
       if (low && high && low != high) {
         unit = UnitAt(high, EndOf(s));
         if (unit && unit->UnitKind != ukCommon) {
+          s->EntryValuesSet = true;
           s->StoreyHeight = TopOf(low) - s->GetStartKnot()->Z;
           part = s->StoreyHeight * MapScale;
         } else {
@@ -695,6 +697,7 @@ void TPipe::MarkUnitEntries()
     }
     if (!unit)
       return false;
+    s->EntryValuesSet = true;
     s->UnitRegion = unit;
     s->UnitEntry = true;
     s->UnitEntryDistance = before + part;
@@ -840,8 +843,10 @@ void TPipe::CrossingsAt(size_t I, TPlanWalls& Walls, bool Cleared)
     for (TNetPath* w : Walls.Crossed(plan, a, b)) {
       any = true;
       TDoublePoint x = a;
-      if (w->WallType == wtNormal && w->IntersectAxis(a, b, x))
+      if (w->WallType == wtNormal && w->IntersectAxis(a, b, x)) {
         p->WallCrossings.push_back(x);
+        p->EntryValuesSet = true;
+      }
     }
   if (kept)
     *kept = (*kept & TKeptWallAnswers::kAlongBits) | (any ? TKeptWallAnswers::kCrosses : TKeptWallAnswers::kNone);

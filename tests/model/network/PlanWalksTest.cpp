@@ -193,6 +193,55 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
   ExpectAnchor(s->WallCrossings[1], 100, 70);
 }
 
+TEST_F(PlanWalkTest, EntryValuesGoWithTheNextRecalculationOnceTheirCauseGoes)
+{
+  // The pass clears a segment's entry values only where a walk wrote them:
+  // each is written, its cause taken away, and the next recalculation
+  // leaves nothing of it. The line runs from the meter's output knot through
+  // the exterior bottom wall (its building and unit entry) and an inner wall.
+  Bottom->Exterior = 1;
+  Plan->Wall(0, 70, 200, 70);
+  TPipePath* s0 = To(Root, 100, -40);
+  TCounter* meter = Meter(s0);
+  TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+  TPipePath* s = To(s1->Knot2, 97, 80);
+  struct Case {
+    const char* Name;
+    std::function<void()> TakeAway;
+    std::function<void()> ExpectGone;
+  };
+  const Case cases[] = {
+      {"building entry", [&] { Bottom->Exterior = 0; },
+       [&] {
+         EXPECT_FALSE(s->BuildingEntry);
+         EXPECT_EQ(s->EntryDistance, 0);
+         EXPECT_EQ(s->EntryRoom, nullptr);
+       }},
+      {"unit entry", [&] { Unit->UnitKind = ukCommon; },
+       [&] {
+         EXPECT_FALSE(s->UnitEntry);
+         EXPECT_EQ(s->UnitRegion, nullptr);
+         EXPECT_EQ(s->UnitEntryDistance, 0);
+         EXPECT_EQ(s->UnitRemainder, 0);
+       }},
+      {"wall crossings (the line analysis off)", [] {}, [&] { EXPECT_TRUE(s->WallCrossings.empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bottom->Exterior = 1;
+    Unit->UnitKind = ukFlat;
+    Net->Recalculate(true, false);
+    ASSERT_TRUE(s->BuildingEntry);
+    ASSERT_NE(s->EntryDistance, 0);
+    ASSERT_TRUE(s->UnitEntry);
+    ASSERT_NE(s->UnitRegion, nullptr);
+    ASSERT_FALSE(s->WallCrossings.empty());
+    c.TakeAway();
+    Net->Recalculate(false, false);
+    c.ExpectGone();
+  }
+}
+
 TEST_F(PlanWalkTest, EachSegmentsCrossingsAreItsOwnAmongNeighboursThatCrossNone)
 {
   // In list order the segments alternate: none, the bottom wall, none, the
