@@ -195,11 +195,10 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
 
 TEST_F(PlanWalkTest, EntryValuesGoWithTheNextRecalculationOnceTheirCauseGoes)
 {
-  // The pass clears a segment's entry values only where a walk wrote them:
-  // each is written, its cause taken away, and the next recalculation
-  // leaves nothing of it. The line runs from the meter's output knot through
-  // the exterior bottom wall (its building and unit entry) and an inner wall.
-  Bottom->Exterior = 1;
+  // The pass clears a segment's entry values only where a walk wrote them.
+  // The meter's line crosses the bottom wall and an inner wall; each case
+  // lets one walk write its values (the others find no cause), takes the
+  // cause away, and the next recalculation must leave nothing of them.
   Plan->Wall(0, 70, 200, 70);
   TPipePath* s0 = To(Root, 100, -40);
   TCounter* meter = Meter(s0);
@@ -207,35 +206,46 @@ TEST_F(PlanWalkTest, EntryValuesGoWithTheNextRecalculationOnceTheirCauseGoes)
   TPipePath* s = To(s1->Knot2, 97, 80);
   struct Case {
     const char* Name;
+    uint8_t Exterior;
+    uint8_t UnitKind;
+    bool Analyse;
     std::function<void()> TakeAway;
+    std::function<void()> ExpectSet;
     std::function<void()> ExpectGone;
   };
   const Case cases[] = {
-      {"building entry", [&] { Bottom->Exterior = 0; },
+      {"building entry", 1, ukCommon, false, [&] { Bottom->Exterior = 0; },
        [&] {
-         EXPECT_FALSE(s->BuildingEntry);
+         ASSERT_TRUE(s->BuildingEntry);
+         ASSERT_NE(s->EntryDistance, 0);
+         ASSERT_NE(s->EntryRoom, nullptr);
+       },
+       [&] {
          EXPECT_EQ(s->EntryDistance, 0);
          EXPECT_EQ(s->EntryRoom, nullptr);
        }},
-      {"unit entry", [&] { Unit->UnitKind = ukCommon; },
+      {"unit entry", 0, ukFlat, false, [&] { Unit->UnitKind = ukCommon; },
        [&] {
-         EXPECT_FALSE(s->UnitEntry);
+         ASSERT_TRUE(s->UnitEntry);
+         ASSERT_NE(s->UnitRegion, nullptr);
+       },
+       [&] {
          EXPECT_EQ(s->UnitRegion, nullptr);
          EXPECT_EQ(s->UnitEntryDistance, 0);
          EXPECT_EQ(s->UnitRemainder, 0);
        }},
-      {"wall crossings (the line analysis off)", [] {}, [&] { EXPECT_TRUE(s->WallCrossings.empty()); }},
+      {"wall crossings", 0, ukCommon, true, [] {}, [&] { ASSERT_FALSE(s->WallCrossings.empty()); },
+       [&] { EXPECT_TRUE(s->WallCrossings.empty()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Bottom->Exterior = 1;
-    Unit->UnitKind = ukFlat;
-    Net->Recalculate(true, false);
-    ASSERT_TRUE(s->BuildingEntry);
-    ASSERT_NE(s->EntryDistance, 0);
-    ASSERT_TRUE(s->UnitEntry);
-    ASSERT_NE(s->UnitRegion, nullptr);
-    ASSERT_FALSE(s->WallCrossings.empty());
+    Bottom->Exterior = c.Exterior;
+    Unit->UnitKind = c.UnitKind;
+    Net->Recalculate(c.Analyse, false);
+    c.ExpectSet();
+    EXPECT_EQ(s->BuildingEntry, c.Exterior != 0);
+    EXPECT_EQ(s->UnitEntry, c.UnitKind != ukCommon);
+    EXPECT_EQ(s->WallCrossings.empty(), !c.Analyse);
     c.TakeAway();
     Net->Recalculate(false, false);
     c.ExpectGone();
