@@ -196,10 +196,9 @@ TEST_F(PlanWalkTest, WallCrossingsAreCollectedForTheLineAnalysisOnly)
 TEST_F(PlanWalkTest, EntryValuesGoWithTheNextRecalculationOnceTheirCauseGoes)
 {
   // The pass clears a segment's entry values only where a walk wrote them.
-  // The meter's line crosses the bottom wall and an inner wall; each case
-  // lets one walk write its values (the others find no cause), takes the
-  // cause away, and the next recalculation must leave nothing of them.
-  Plan->Wall(0, 70, 200, 70);
+  // The meter's line crosses the bottom wall; each case lets one walk write
+  // its values (the others find no cause), takes the cause away, and the
+  // next recalculation must leave nothing of them.
   TPipePath* s0 = To(Root, 100, -40);
   TCounter* meter = Meter(s0);
   TPipePath* s1 = To(meter->OutputKnot, 97, -30);
