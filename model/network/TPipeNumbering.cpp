@@ -1199,23 +1199,14 @@ void TPipe::SplitWays()
   facts.clear();
   if (std::any_of(Ways.begin(), Ways.end(), [this](const auto& W) { return W->Pipe == this && !W->Lines.empty(); })) {
     facts.resize(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1);
-    // The index built once, each line's entry is read from its slot (the
-    // hash is asked when the numbers lie too far apart for slots).
-    static_cast<void>(LineEntry(0));
-    auto entry = [this](size_t L) -> const TLineEntry* {
-      if (!fLineSlots)
-        return LineEntry(static_cast<int32_t>(L));
-      const uint64_t at = static_cast<uint64_t>(static_cast<int64_t>(L) - fLineBase);
-      return at < fLineCount && fLineSlots[at].First ? &fLineSlots[at] : nullptr;
-    };
     // The lines' heads lie apart: a head's category is asked for kAhead
     // lines before it is read.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < facts.size(); ++i) {
       if (i + kAhead < facts.size())
-        if (const TLineEntry* a = entry(i + kAhead); a && a->Head)
+        if (const TLineEntry* a = LineEntry(static_cast<int32_t>(i + kAhead)); a && a->Head)
           FetchAhead(&a->Head->LineCategory);
-      if (const TLineEntry* e = entry(i))
+      if (const TLineEntry* e = LineEntry(static_cast<int32_t>(i)))
         facts[i] = static_cast<uint8_t>((e->Head && e->Head->LineCategory == 1 ? 1 : 0) | (e->SideVane ? 2 : 0));
     }
   }
