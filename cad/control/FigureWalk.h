@@ -16,6 +16,12 @@
 #include "cad/figures/TFigure.h"
 #include "cad/foundation/FetchAhead.h"
 
+/// The figure of an item of a figure list: a figure, an owned figure, or a
+/// figure with its place in the drawing order.
+inline TFigure* FigureOf(TFigure* Figure) { return Figure; }
+inline TFigure* FigureOf(const std::unique_ptr<TFigure>& Figure) { return Figure.get(); }
+inline TFigure* FigureOf(const std::pair<int64_t, TFigure*>& Placed) { return Placed.second; }
+
 /// The pad (world units) by which Index is asked for the figures whose
 /// padded bounds come within Reach pixels and the widest pen of a place;
 /// false when it is no number (a view beyond the numbers): any figure may
@@ -56,16 +62,13 @@ inline void PrefetchFigure(const std::vector<std::pair<int64_t, TFigure*>>& List
 /// whose first line was asked for eight places before: for the walks over a
 /// rectangle's answers and the selection, which read several of those lines
 /// of each figure and little else.
-inline void PrefetchSelected(const std::vector<TFigure*>& List, size_t I, bool Points)
+template <class TItem>
+void PrefetchSelected(const std::vector<TItem>& List, size_t I, bool Points)
 {
-  if (I + 16 < List.size()) {
-    const char* f = reinterpret_cast<const char*>(List[I + 16]);
-    for (size_t at = 0; at < sizeof(TFigure); at += 64)
-      FetchAhead(f + at);
-    FetchAhead(f + sizeof(TFigure) - 1);
-  }
+  if (I + 16 < List.size())
+    FetchBytesAhead(FigureOf(List[I + 16]), sizeof(TFigure));
   if (Points && I + 8 < List.size())
-    FetchAhead(List[I + 8]->Points.data());
+    FetchAhead(FigureOf(List[I + 8])->Points.data());
 }
 
 /// PrefetchSelected, and the grip list of the figure eight places after I and

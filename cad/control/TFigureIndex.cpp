@@ -618,20 +618,6 @@ bool TFigureIndex::Query(const TDoubleRect& Rect, double Pad, const TDoubleRect&
   return true;
 }
 
-namespace {
-
-// Starts loading the first lines of a cell's items (a cell holds a few).
-template <class TItem>
-void FetchCellAhead(const std::vector<TItem>& Cell)
-{
-  const char* at = reinterpret_cast<const char*>(Cell.data());
-  const size_t bytes = std::min<size_t>(Cell.size() * sizeof(TItem), 512);
-  for (size_t b = 0; b < bytes; b += 64)
-    FetchAhead(at + b);
-}
-
-} // namespace
-
 bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithFar)
 {
   Sync();
@@ -730,9 +716,13 @@ bool TFigureIndex::QueryBoxes(const TDoubleRect* Boxes, size_t Count, bool WithF
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
           // Each cell's items lie in room of their own, scattered in memory:
-          // those of the cell two places on in the row are fetched ahead.
-          if (x + 2 <= x1)
-            FetchCellAhead(fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x + 2)]);
+          // the first lines of those of the cell two places on in the row
+          // (a cell holds a few) are fetched ahead.
+          if (x + 2 <= x1) {
+            const std::vector<TCellItem>& ahead =
+                fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x + 2)];
+            FetchBytesAhead(ahead.data(), std::min<size_t>(ahead.size() * sizeof(TCellItem), 512));
+          }
           const bool inner = x0 < x && x < x1 && y0 < y && y < y1;
           for (const TCellItem& i :
                fCells[static_cast<size_t>(y) * static_cast<size_t>(fColumns) + static_cast<size_t>(x)]) {

@@ -639,12 +639,8 @@ bool SameBits(const T& A, const T& B)
 // before, its points and, for a text, its characters and its kept sizes.
 void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
 {
-  if (I + 16 < List.size()) {
-    const char* f = reinterpret_cast<const char*>(List[I + 16].second);
-    for (size_t at = 0; at < sizeof(TText); at += 64)
-      FetchAhead(f + at);
-    FetchAhead(f + sizeof(TText) - 1);
-  }
+  if (I + 16 < List.size())
+    FetchBytesAhead(List[I + 16].second, sizeof(TText));
   if (I + 8 < List.size()) {
     static const TFigureClass* const text = &TText::StaticClass();
     const TFigure* f = List[I + 8].second;
@@ -671,9 +667,6 @@ void PrefetchMarked(const std::vector<TPlaced>& List, size_t I)
     FetchAhead(&f->RegionOwed);
   }
 }
-
-TFigure* FigureOf(TFigure* Figure) { return Figure; }
-TFigure* FigureOf(const TPlaced& Placed) { return Placed.second; }
 
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
@@ -734,21 +727,6 @@ void KeepFar(TSettledWalk& Settled, TFigureIndex& Index, const std::vector<TFigu
   }
   Settled.FarEdition = Edition;
   Settled.FarListChanges = ListChanges;
-}
-
-// Starts loading what the guides read of the figures ahead of I in List
-// (mostly circles, whose centre cross they draw): the object's first six
-// cache lines (its class, lists, layer, marks and settings) sixteen places
-// after, and the points of the one eight places after.
-void PrefetchGuided(const std::vector<TPlaced>& List, size_t I)
-{
-  if (I + 16 < List.size()) {
-    const char* f = reinterpret_cast<const char*>(List[I + 16].second);
-    for (size_t at = 0; at < 6 * 64; at += 64)
-      FetchAhead(f + at);
-  }
-  if (I + 8 < List.size())
-    FetchAhead(List[I + 8].second->Points.data());
 }
 
 // Draws the guides of the figures in Near (a subsequence of Figures in
@@ -1226,7 +1204,7 @@ void TVRDrawing::DrawFigureGuides()
     MergePlaced(drawn, settled.Far, {}, asked);
     for (size_t i = 0; i < asked.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
-      PrefetchGuided(asked, i);
+      PrefetchSelected(asked, i, true);
       TFigure* f = asked[i].second;
       if (!(f->Layer && f->Layer->State == lsHidden))
         f->DrawExtras(*engine);

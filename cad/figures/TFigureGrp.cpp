@@ -39,9 +39,6 @@ struct TMemberReadLevel {
   TMemberReadLevel& operator=(const TMemberReadLevel&) = delete;
 };
 
-TFigure* FigureOf(TFigure* F) { return F; }
-TFigure* FigureOf(const std::unique_ptr<TFigure>& F) { return F.get(); }
-
 /// The union of the bounds of Figures (figure pointers, or the members a
 /// group owns, read in place); false when none of them has bounds (a figure
 /// whose class gives none leaves its values untouched).

@@ -23,6 +23,17 @@ inline void FetchAheadToWrite(const void* P)
   __asm__ volatile("" : : "r"(P));
 }
 
+/// FetchAhead of every cache line of the Bytes bytes at P, wherever P starts
+/// in its line.
+inline void FetchBytesAhead(const void* P, size_t Bytes)
+{
+  const char* const at = static_cast<const char*>(P);
+  for (size_t b = 0; b < Bytes; b += 64)
+    FetchAhead(at + b);
+  if (Bytes != 0)
+    FetchAhead(at + Bytes - 1);
+}
+
 /// Visit(i) for each i below Count in turn, Fetch(i + Ahead) just before
 /// while there is such an i.
 template <class TFetch, class TVisit>
