@@ -7,6 +7,7 @@
 // gathers from below is made in reverse order. See docs/recalculation.md.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <typeinfo>
 #include <unordered_map>
@@ -998,7 +999,8 @@ bool TPipe::Calculate(bool Analyse)
   // the analysis the second pass goes on from these numbers.
   if (!addition && !(redone && Analyse))
     NumberSequences(sideBuildingLines);
-  lookups.WriteLeftDisplayNumbers(*this); // none are left by now: no stale numbers wait
+  // NumberSequences wrote the display numbers NumberDisplayLines left to it.
+  assert(!lookups.Sequences.DisplayLeft);
 
   // 25-26. Live-line families; meters last in the parts list.
   if (liveLine && !redone)

@@ -180,24 +180,21 @@ bool TPipe::BeginPartIndex()
     TPipePart* p = Parts[i].get();
     const int32_t kind = p->VaneKind();
     TPipeKnot* const out = p->OutKnot();
-    if (walk) {
-      // Named TCounter is what isMeter asks.
-      const uint8_t roles = walkClasses(*p);
-      TPipeKnot* knot = nullptr;
-      if (kind >= 0 || (roles & TLookups::WalkEntered) != 0) {
-        knot = p->GetKnot();
-        l.WalkParts.push_back({p, knot, out, kind, roles});
-      }
-      if (kind < 0 && !out)
-        continue;
-      keys += kind >= 0 ? 2 : 1;
-      entered.push_back({p, kind >= 0 ? knot : nullptr, out, kind, out && (roles & TLookups::WalkCounter) != 0});
-      continue;
+    // For the walk index the part's roles, which tell a named TCounter
+    // too (what isMeter asks).
+    const uint8_t roles = walk ? walkClasses(*p) : 0;
+    TPipeKnot* knot = nullptr;
+    if (walk && (kind >= 0 || (roles & TLookups::WalkEntered) != 0)) {
+      knot = p->GetKnot();
+      l.WalkParts.push_back({p, knot, out, kind, roles});
     }
     if (kind < 0 && !out)
       continue;
     keys += kind >= 0 ? 2 : 1;
-    entered.push_back({p, kind >= 0 ? p->GetKnot() : nullptr, out, kind, out && isMeter(*p)});
+    if (kind >= 0 && !knot)
+      knot = p->GetKnot();
+    const bool meterOut = out && (walk ? (roles & TLookups::WalkCounter) != 0 : isMeter(*p));
+    entered.push_back({p, kind >= 0 ? knot : nullptr, out, kind, meterOut});
   }
   l.WalkPartsNoted = walk;
   TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
