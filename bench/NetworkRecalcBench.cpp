@@ -1,4 +1,4 @@
-// The recalculation of generated sites of about 500, 5,000 and 50,000
+// The recalculation of generated sites of about 500, 5,000, 50,000 and 500,000
 // segments: a header feeding staircases in groups of ten, a riser per
 // staircase, on every storey a flat with its consumption valve, meter, combi
 // and cooker.
@@ -115,8 +115,10 @@ void BM_Recalculate(benchmark::State& State)
   State.counters["segments"] = static_cast<double>(net->Paths.size());
   State.SetComplexityN(static_cast<int64_t>(net->Paths.size()));
 }
-// 8, 83 and 833 staircases: about 500, 5,000 and 50,000 segments.
-BENCHMARK(BM_Recalculate)->Arg(8)->Arg(83)->Arg(833)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// 8, 83, 833 and 8,333 staircases: about 500, 5,000, 50,000 and 500,000
+// segments (the last far beyond any cache, to tell the work per segment from
+// the memory's growing cost).
+BENCHMARK(BM_Recalculate)->Arg(8)->Arg(83)->Arg(833)->Arg(8333)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv); }
