@@ -631,20 +631,52 @@ bool SameBits(const T& A, const T& B)
   return std::memcmp(&A, &B, sizeof(T)) == 0;
 }
 
+// A group's members lie apart from it, and their points apart again: the
+// walk asks for the first few of a large group's, and for the points of a
+// long run the first few lines.
+constexpr size_t FetchedMembers = 4;
+constexpr size_t FetchedPointBytes = 256;
+
+void FetchPoints(const TFigure& Figure)
+{
+  FetchBytesAhead(Figure.Points.data(), std::min(Figure.Points.size() * sizeof(TDoublePoint), FetchedPointBytes));
+}
+
 // Starts loading what the paint's walk reads of the figures ahead of I in
 // List: the whole of the figure sixteen places after (its class, layer and
 // marks, a line's pen, a text's font and measures past the members every
 // figure has: up to eight cache lines wherever the object starts), and of
 // the one eight places after, whose first lines were asked for eight places
 // before, its points and, for a text, its characters and its kept sizes.
+// Each load needs the one before it in place: a group's list of members is
+// asked for twelve places ahead, its members eight and their points four.
 void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
 {
+  static const TFigureClass* const group = &TFigureGrp::StaticClass();
   if (I + 16 < List.size())
     FetchBytesAhead(List[I + 16].second, sizeof(TText));
+  if (I + 12 < List.size()) {
+    const TFigure* f = List[I + 12].second;
+    if (&f->ClassType() == group)
+      FetchAhead(static_cast<const TFigureGrp*>(f)->Members.data());
+  }
+  if (I + 4 < List.size()) {
+    const TFigure* f = List[I + 4].second;
+    if (&f->ClassType() == group) {
+      const auto& members = static_cast<const TFigureGrp*>(f)->Members;
+      for (size_t k = 0; k < members.size() && k < FetchedMembers; ++k)
+        FetchPoints(*members[k]);
+    }
+  }
   if (I + 8 < List.size()) {
     static const TFigureClass* const text = &TText::StaticClass();
     const TFigure* f = List[I + 8].second;
-    FetchAhead(f->Points.data());
+    FetchPoints(*f);
+    if (&f->ClassType() == group) {
+      const auto& members = static_cast<const TFigureGrp*>(f)->Members;
+      for (size_t k = 0; k < members.size() && k < FetchedMembers; ++k)
+        FetchBytesAhead(members[k].get(), sizeof(TFigure));
+    }
     if (&f->ClassType() == text) {
       const TText* t = static_cast<const TText*>(f);
       FetchAhead(t->Text.constData());
