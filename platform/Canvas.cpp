@@ -2362,13 +2362,19 @@ namespace {
 // elements (an entry counts one more); a larger outline is not kept.
 class TLaidOutTexts {
  public:
-  QPainterPath Outline(const TFont& From, int32_t Extra, const QFont& Font, int Ascent, const QString& Text)
+  // Font: the QFont made from From and Extra; null: made here when the
+  // outline is laid out anew (the last one made is kept for the next).
+  QPainterPath Outline(const TFont& From, int32_t Extra, const QFont* Font, int Ascent, const QString& Text)
   {
     const TKeyView key = ViewOf(From, Extra, Text);
     if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasOutline)
       return fItems[s->Item - 1].Entry.Outline;
+    if (Font == nullptr) {
+      fOutlineFont.Make(From, Extra);
+      Font = &fOutlineFont.Font;
+    }
     QPainterPath glyphs;
-    glyphs.addText(0, Ascent, Font, Text);
+    glyphs.addText(0, Ascent, *Font, Text);
     const size_t elements = static_cast<size_t>(glyphs.elementCount());
     if (!Room(elements))
       return glyphs;
@@ -2609,6 +2615,7 @@ class TLaidOutTexts {
   TEntry* fLast = nullptr;  // the entry Runs last answered from
   const TKey* fLastKey = nullptr;  // and its key
   QList<QGlyphRun> fLoose;  // the runs of a text laid out but not kept
+  TMadeFont fOutlineFont;   // the QFont last made for an outline
 };
 
 // One table per thread, as text is laid out on the thread that paints.
@@ -2626,7 +2633,7 @@ thread_local TTextPaintCapture* tPaintCapture = nullptr;
 
 }  // namespace
 
-QPainterPath TTextGlyphs::Outline() const { return LaidOutTexts().Outline(From, Extra, Font, Ascent, Text); }
+QPainterPath TTextGlyphs::Outline() const { return LaidOutTexts().Outline(From, Extra, nullptr, Ascent, Text); }
 
 QPainterPath TTextGlyphs::Path(Qt::FillRule Rule) const
 {
@@ -2656,13 +2663,13 @@ bool TTextPathCapture::Lost() const
   return fGlyphs && fCanvas && fCanvas->GetPath().elementCount() != 0;
 }
 
-bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, const TTextGlyphs& Glyphs)
+bool TTextPathCapture::SetAside(const TCanvas& Canvas, QPainterPath& Path, TTextGlyphs&& Glyphs)
 {
   TTextPathCapture* c = tCapture;
   if (!c || c->fCanvas != &Canvas)
     return false;
   if (Path.elementCount() == 0 && !c->fGlyphs) {
-    c->fGlyphs = Glyphs;
+    c->fGlyphs.emplace(std::move(Glyphs));
     return true;
   }
   // Another text: the one set aside goes first, where the canvas would have put it.
@@ -2693,10 +2700,10 @@ TTextPaintCapture* TTextPaintCapture::Waiting(const TCanvas& Canvas)
   return tPaintCapture != nullptr && tPaintCapture->fCanvas == &Canvas ? tPaintCapture : nullptr;
 }
 
-void TTextPaintCapture::Note(const TTextGlyphs& Glyphs)
+void TTextPaintCapture::Note(TTextGlyphs&& Glyphs)
 {
   if (fTexts++ == 0)
-    fGlyphs = Glyphs;
+    fGlyphs.emplace(std::move(Glyphs));
   else
     fGlyphs.reset();
 }
@@ -2739,14 +2746,14 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
     local.rotate(-(fFont.Escapement / 10.0));  // never negates the integer: INT32_MIN has no negative
   if (fPathOpen) {
     SettlePath();
-    const TTextGlyphs glyphs{fFont, fCharExtra, font, ascent, Text, local * d->Map};
-    if (!TTextPathCapture::SetAside(*this, fPath, glyphs))
-      fPath.addPath(glyphs.Map.map(glyphs.Outline()));
+    const QTransform map = local * d->Map;
+    if (!TTextPathCapture::SetAside(*this, fPath, TTextGlyphs{fFont, fCharExtra, ascent, Text, map}))
+      fPath.addPath(map.map(LaidOutTexts().Outline(fFont, fCharExtra, &font, ascent, Text)));
     return;
   }
   // The glyphs the same text drawn alone into an empty path would set aside.
   if (TTextPaintCapture* capture = TTextPaintCapture::Waiting(*this))
-    capture->Note(TTextGlyphs{fFont, fCharExtra, font, ascent, Text, local * d->Map});
+    capture->Note(TTextGlyphs{fFont, fCharExtra, ascent, Text, local * d->Map});
   if (d->Unmapped)
     return;
   // Glyphs set straight into the image as the painter sets them: the text

@@ -9,12 +9,12 @@
 // is made until the path is asked for, and then it is the path the canvas
 // would have held.
 
-#include <QFont>
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "platform/Canvas.h"
 
@@ -29,12 +29,15 @@ inline bool SameText(const QString& A, const QString& B)
 /// The glyphs of one text drawn alone into a path that held nothing: what
 /// the canvas lays their outline out from, and the transform it maps it by.
 /// The outline is laid out (or found among the canvas's laid-out texts) only
-/// when asked for: a text whose region nothing asks for never needs it.
+/// when asked for: a text whose region nothing asks for never needs it. The
+/// QFont is not held: it follows from the font and spacing (FontToQFont) and
+/// is made again only when the outline is laid out anew, so that a view's
+/// texts kept from paint to paint move their glyphs about without a font's
+/// shared count each.
 struct TTextGlyphs {
   TFont From;     // the canvas's font, as its laid-out texts are keyed
   int32_t Extra;  // its character spacing
-  QFont Font;     // the font made from both
-  int Ascent;     // the font's ascent
+  int Ascent;     // the ascent of the QFont made from both
   QString Text;
   QTransform Map;  // the text's place, turn and the canvas's transform
   /// The outline at (0, Ascent), as the canvas lays it out.
@@ -43,6 +46,8 @@ struct TTextGlyphs {
   /// empty path), under Rule.
   QPainterPath Path(Qt::FillRule Rule) const;
 };
+// Moved, never copied, on its way from the canvas to where it is kept.
+static_assert(std::is_nothrow_move_constructible_v<TTextGlyphs>);
 
 /// While one lives on a thread, the first text a painter canvas (the one
 /// given; none when null) draws into an open path that holds nothing yet is
@@ -64,10 +69,11 @@ public:
   /// the path lacks the text; draw it again without a capture.
   bool Lost() const;
 
-  /// For the canvas: sets a text's glyphs aside when a capture on this thread
-  /// waits for one on Canvas and the path holds nothing; false when the text
-  /// goes into the path (after any text set aside, which Path receives first).
-  static bool SetAside(const TCanvas& Canvas, QPainterPath& Path, const TTextGlyphs& Glyphs);
+  /// For the canvas: sets a text's glyphs aside (moved from) when a capture on
+  /// this thread waits for one on Canvas and the path holds nothing; false when
+  /// the text goes into the path (after any text set aside, which Path
+  /// receives first), Glyphs left as they were.
+  static bool SetAside(const TCanvas& Canvas, QPainterPath& Path, TTextGlyphs&& Glyphs);
 
 private:
   TCanvas* fCanvas;

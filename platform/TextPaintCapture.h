@@ -27,8 +27,8 @@ public:
   /// For the canvas: the capture on this thread that waits for the texts
   /// Canvas paints, if any.
   static TTextPaintCapture* Waiting(const TCanvas& Canvas);
-  /// For the canvas: notes the glyphs of a text it paints.
-  void Note(const TTextGlyphs& Glyphs);
+  /// For the canvas: notes the glyphs of a text it paints (moved from).
+  void Note(TTextGlyphs&& Glyphs);
 
 private:
   const TCanvas* fCanvas;

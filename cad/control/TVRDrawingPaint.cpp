@@ -267,10 +267,9 @@ void Keep(TFigure& Figure, TVRDrawEngine& Engine, TTextGlyphs* Glyphs)
   if ((s.Kept.size() >= 64 && s.Slots.size() * 2 < s.Kept.size()) ||
       (s.Glyphs.size() >= 64 && s.Glyphs.size() > 2 * s.Kept.size()))
     s.KeepOnly([](const TKept&) { return true; });
-  // Made where it stays: QPainterPath and QFont have no move constructor,
-  // so an entry or glyphs moved on their way in would copy them (their
-  // shared data counted up and down); the glyphs are moved into their store
-  // once.
+  // Made where it stays: QPainterPath has no move constructor, so an entry
+  // moved on its way in would copy it (its shared data counted up and
+  // down); the glyphs are moved into their store.
   if (s.Kept.empty()) {
     s.KeptBy = s.Drawing;
     s.Mixed = false;

@@ -357,7 +357,6 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
   // Without a box refit or an aspect reset pending, drawing the text again
   // into a path places the very glyphs this drawing paints: the canvas notes
   // them as it paints, and the text is drawn once.
-  // Made in place: a QFont is copied, not moved, each time the glyphs are.
   std::optional<TTextGlyphs> glyphs = [&]() -> std::optional<TTextGlyphs> {
     if (Mode == 1 && !Modified && !AspectReset && painted_outlines::MayOweRegion(*this)) {
       TTextPaintCapture capture(Engine.GetCanvas());
