@@ -645,6 +645,61 @@ TEST(Canvas, ATextNotedAsPaintedStandsForThePathItsDrawingIntoAPathMakes)
   }
 }
 
+TEST(Canvas, TextGlyphsLaidOutFirstMakeThePathTheCanvasMakes)
+{
+  // Glyphs set aside hold the font and spacing, not the canvas's QFont: laid
+  // out by them first, they make the path the canvas makes from its own. The
+  // canvas draws in a face name standing for the same face (a key of its own
+  // among the laid-out texts), so that neither finds the other's outline.
+  struct Case {
+    const char* Name;
+    int32_t Height, Width, Extra, Escapement;
+    TFontStyles Style;
+  };
+  const Case cases[] = {
+      {"a cell height", 17, 0, 0, 0, 0},
+      {"a character height, spaced", -15, 0, 4, 0, 0},
+      {"narrowed, spaced tighter, bold", 19, 5, -1, 0, fsBold},
+      {"widened, italic, turned", -13, 11, 2, 450, fsItalic},
+      {"underlined", 16, 0, 0, 0, fsUnderline},
+  };
+  const QString text = QStringLiteral("Kolon Vana 3/4 - glyphs laid out first");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto setUp = [&c](TCanvas& Canvas, const char* Face) {
+      TFont f;
+      f.Name = QString::fromLatin1(Face);
+      f.Height = c.Height;
+      f.Width = c.Width;
+      f.Escapement = c.Escapement;
+      f.Style = c.Style;
+      Canvas.SetFont(f);
+      Canvas.SetTextCharacterExtra(c.Extra);
+      Canvas.SetBkMode(true);
+    };
+    ASSERT_EQ(ResolveFontFace(QStringLiteral("Tahoma")), ResolveFontFace(QStringLiteral("Verdana")));
+    Surface painted(160, 90);
+    setUp(*painted.Canvas, "Tahoma");
+    std::optional<TTextGlyphs> glyphs;
+    {
+      TTextPaintCapture capture(painted.Canvas.get());
+      painted.Canvas->TextOut(20, 30, text);
+      glyphs = capture.Take();
+    }
+    ASSERT_TRUE(glyphs.has_value());
+    const QPainterPath first = glyphs->Path(Qt::WindingFill);
+    Surface s(160, 90);
+    setUp(*s.Canvas, "Verdana");
+    s.Canvas->BeginPath();
+    s.Canvas->TextOut(20, 30, text);
+    s.Canvas->EndPath();
+    QPainterPath path = s.Canvas->GetPath();
+    ASSERT_GT(path.elementCount(), 0);
+    path.setFillRule(Qt::WindingFill);
+    EXPECT_TRUE(SamePath(first, path));
+  }
+}
+
 TEST(Canvas, EscapementTurnsTextCounterClockwise)
 {
   Surface s(80, 80);
