@@ -801,9 +801,19 @@ bool TPainterCanvas::Impl::AxisDirect(TRop2 Rop, bool HasClip, const TRegion& Cl
   const uint32_t pen = PenRgb;
   const int64_t first = from + step * (step > 0 ? i0 : i1), count = i1 - i0 + 1;
   if (across) {
-    for (int64_t y = first, k = 0; k < count; ++y, ++k) {
-      uint32_t& px = pixel(fixed, y);
-      px = Rop == R2_COPYPEN ? pen | 0xFF000000u : Mix(Rop, pen, px);
+    // Down the picture a row at a time (a grid's vertical lines run its
+    // whole height): the copy mix's loop only stores.
+    unsigned char* at = reinterpret_cast<unsigned char*>(&pixel(fixed, first));
+    const ptrdiff_t stride = pixel.Stride;
+    if (Rop == R2_COPYPEN) {
+      const uint32_t value = pen | 0xFF000000u;
+      for (int64_t k = 0; k < count; ++k, at += stride)
+        *reinterpret_cast<uint32_t*>(at) = value;
+    } else {
+      for (int64_t k = 0; k < count; ++k, at += stride) {
+        uint32_t& px = *reinterpret_cast<uint32_t*>(at);
+        px = Mix(Rop, pen, px);
+      }
     }
   } else {
     uint32_t* row = &pixel(first, fixed);
