@@ -651,6 +651,7 @@ bool TPipe::MoveCountersToEnd()
 {
   struct TKeyed {
     int64_t Key;
+    size_t Index;
     std::unique_ptr<TPipePart> Part;
   };
   std::vector<TKeyed> meters;
@@ -681,6 +682,14 @@ bool TPipe::MoveCountersToEnd()
     if (!moves)
       return false;
   }
+  // The calculation pass's notes by list position go with their parts
+  // (from: the old place of each new one from early on), so that the next
+  // pass may take them.
+  TLookups& lookups = Lookups();
+  const bool carry = noted && lookups.PassFollows.size() == Parts.size();
+  std::vector<size_t> from;
+  if (carry)
+    from.reserve(Parts.size() - early);
   // The other parts close up in place, in their order (those before the
   // first meter stay where they are).
   size_t others = early;
@@ -688,18 +697,30 @@ bool TPipe::MoveCountersToEnd()
   for (size_t i = early; i < Parts.size(); ++i) {
     if (isMeter(i)) {
       const int64_t key = CounterSortKey(*Parts[i], i);
-      meters.push_back({key, std::move(Parts[i])});
-    } else if (others++ != i) {
-      Parts[others - 1] = std::move(Parts[i]);
+      meters.push_back({key, i, std::move(Parts[i])});
+      continue;
     }
+    if (carry)
+      from.push_back(i);
+    if (others++ != i)
+      Parts[others - 1] = std::move(Parts[i]);
   }
   // A stable sort leaves keys already in order as they are.
   const auto byKey = [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; };
   if (!std::is_sorted(meters.begin(), meters.end(), byKey))
     std::stable_sort(meters.begin(), meters.end(), byKey);
   Parts.resize(others);
-  for (auto& m : meters)
+  for (auto& m : meters) {
+    if (carry)
+      from.push_back(m.Index);
     Parts.push_back(std::move(m.Part));
+  }
+  if (carry)
+    for (std::vector<uint8_t>* notes : {&lookups.PassFollows, &lookups.PassMeters}) {
+      const std::vector<uint8_t> old(notes->begin() + static_cast<ptrdiff_t>(early), notes->end());
+      for (size_t j = 0; j < from.size(); ++j)
+        (*notes)[early + j] = old[from[j] - early];
+    }
   return true;
 }
 

@@ -193,8 +193,9 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
 namespace {
 /// IsRiser of a rising segment from A to B that no meter feeds and that is
 /// not buried (apart, so that the test most segments fail stays short).
+/// Starts: AdditionStart may be set (else it is known clear and not read).
 [[gnu::noinline]] bool RisesBetweenStoreys(IPlanProject* Project, const TPipePath* S, const TPipeKnot* A,
-                                           const TPipeKnot* B)
+                                           const TPipeKnot* B, bool Starts)
 {
   if (!SamePoint(A->Position(), B->Position()))
     return false;
@@ -202,7 +203,7 @@ namespace {
   IPlan* high = Project ? Project->NetAtElevation(B->Z < 0, B->Z) : nullptr;
   if (low == high)
     return false;
-  if (S->AdditionStart)
+  if (Starts && S->AdditionStart)
     return true;
   for (IPlan* plan : {low, high}) {
     if (!plan)
@@ -213,15 +214,67 @@ namespace {
   }
   return false;
 }
-} // namespace
 
-bool TPipe::IsRiser(const TPipePath* S) const
+/// TPipe::IsRiser of Net's segment S; with Starts false, where every
+/// AdditionStart is known clear.
+bool RiserTest(const TPipe& Net, const TPipePath* S, bool Starts)
 {
   if (!S || S->FedByCounter || S->Buried)
     return false;
   const TPipeKnot* a = S->GetStartKnot();
   const TPipeKnot* b = S->GetEndKnot();
-  return a->Z < b->Z && RisesBetweenStoreys(Project, S, a, b);
+  return a->Z < b->Z && RisesBetweenStoreys(Net.Project, S, a, b, Starts);
+}
+
+/// IsRiser in step 14 of the pass: step 5 cleared every AdditionStart and
+/// only step 22 sets them again, so the mark, on the run marks' line that
+/// the root's first sweep does not read otherwise, is not read.
+bool RiserInPass(const TPipe& Net, const TPipePath* S)
+{
+  assert(!S || !S->AdditionStart);
+  return RiserTest(Net, S, false);
+}
+} // namespace
+
+bool TPipe::IsRiser(const TPipePath* S) const { return RiserTest(*this, S, true); }
+
+void TPipe::TLookups::BeginPassParts(size_t Parts)
+{
+  PassFollows.assign(Parts, 0);
+  // Which parts are meters, noted for the unit entries and the meters' move.
+  PassMeters.assign(Parts, 0);
+  LabelParts.clear();
+  LabelPaths.clear();
+}
+
+void TPipe::TLookups::NotePassPart(size_t I, TPipePart& Part, int32_t Kind, TPartClasses& Classes)
+{
+  const TPartClasses::TRoles& roles = Classes(Part);
+  // The line labels in list order, for UpdateLineLabels.
+  if (roles.Label) {
+    LabelParts.push_back(&Part);
+    LabelPaths.push_back(Part.Path);
+  }
+  if (roles.Counter || roles.NamedCounter)
+    PassMeters[I] = static_cast<uint8_t>((roles.Counter ? PassMeter : 0) | (roles.NamedCounter ? PassNamedMeter : 0));
+  if (roles.Vane) {
+    auto* v = static_cast<TVane*>(&Part);
+    v->HasConsumptionVaneBelow = false;
+    v->OnParallelBranch = false;
+  }
+  uint8_t f = Kind == 0 ? FollowsMainVane : 0;
+  if (!roles.Counter) {
+    if (Kind == 6)
+      f |= FollowsSolenoid;
+    else if (roles.Follow == TPartClasses::fRegulator)
+      f |= FollowsRegulator;
+    else if (roles.Follow == TPartClasses::fInsulatingJoint)
+      f |= FollowsInsulatingJoint;
+    else if (roles.Follow == TPartClasses::fFilter)
+      f |= FollowsFilter;
+  }
+  if (f && Part.Path)
+    PassFollows[I] = f;
 }
 
 TPipePath* TPipe::GetSelectedPath() const
@@ -291,6 +344,10 @@ bool TPipe::Calculate(bool Analyse)
   // The walk index the numbering makes takes what it reads of the parts
   // from the part index's walk over them.
   lookups.WalkPartsAsked = !numbered && !lookups.WalkIndexStands(*this);
+  // So does step 5 (below) unless it may keep what the first pass noted:
+  // nothing before it changes the parts, their segments or valve kinds.
+  lookups.PassPartsAsked = !(marksKept && offsetsCleared && numbered);
+  lookups.PassPartsNoted = false;
   const bool ownIndex = BeginPartIndex();
   if (numbered) {
     MaxLineNo = LineCounter = lookups.NumberedLines;
@@ -341,23 +398,13 @@ bool TPipe::Calculate(bool Analyse)
   const bool marksStand = marksKept && offsetsCleared && numbered && !renumber &&
                           lookups.PassFollows.size() == Parts.size() && lookups.PassMeters.size() == Parts.size() &&
                           lookups.PassAtVane.size() == Paths.size();
-  enum : uint8_t {
-    followsMainVane = 1,
-    followsSolenoid = 2,
-    followsRegulator = 4,
-    followsInsulatingJoint = 8,
-    followsFilter = 16
-  };
   TLookups::TPartClasses classes;
   std::vector<uint8_t>& follows = lookups.PassFollows;
-  const size_t partsNoted = marksStand ? 0 : Parts.size();
-  if (!marksStand) {
-    follows.assign(Parts.size(), 0);
-    // Which parts are meters, noted for the unit entries and the meters' move.
-    lookups.PassMeters.assign(Parts.size(), 0);
-    lookups.LabelParts.clear();
-    lookups.LabelPaths.clear();
-  }
+  // The part index's walk made the notes when it ran in this pass.
+  const bool partsWalked = std::exchange(lookups.PassPartsNoted, false) && !marksStand;
+  const size_t partsNoted = marksStand || partsWalked ? 0 : Parts.size();
+  if (!marksStand && !partsWalked)
+    lookups.BeginPassParts(Parts.size());
   lookups.PassMetersNoted = true;
   // The parts lie apart in memory: each one's first line is asked for
   // kPartsAhead places before its class is (a loop this short needs the
@@ -367,34 +414,7 @@ bool TPipe::Calculate(bool Analyse)
     if (i + kPartsAhead < partsNoted)
       FetchAhead(Parts[i + kPartsAhead].get());
     TPipePart* part = Parts[i].get();
-    const TLookups::TPartClasses::TRoles& roles = classes(*part);
-    // The line labels in list order, for UpdateLineLabels.
-    if (roles.Label) {
-      lookups.LabelParts.push_back(part);
-      lookups.LabelPaths.push_back(part->Path);
-    }
-    if (roles.Counter || roles.NamedCounter)
-      lookups.PassMeters[i] = static_cast<uint8_t>((roles.Counter ? TLookups::PassMeter : 0) |
-                                                   (roles.NamedCounter ? TLookups::PassNamedMeter : 0));
-    if (roles.Vane) {
-      auto* v = static_cast<TVane*>(part);
-      v->HasConsumptionVaneBelow = false;
-      v->OnParallelBranch = false;
-    }
-    const int32_t kind = part->VaneKind();
-    uint8_t f = kind == 0 ? followsMainVane : 0;
-    if (!roles.Counter) {
-      if (kind == 6)
-        f |= followsSolenoid;
-      else if (roles.Follow == TLookups::TPartClasses::fRegulator)
-        f |= followsRegulator;
-      else if (roles.Follow == TLookups::TPartClasses::fInsulatingJoint)
-        f |= followsInsulatingJoint;
-      else if (roles.Follow == TLookups::TPartClasses::fFilter)
-        f |= followsFilter;
-    }
-    if (f && part->Path)
-      follows[i] = f;
+    lookups.NotePassPart(i, *part, part->VaneKind(), classes);
   }
   lookups.LabelPartsNoted = true;
   // The anode marks are cleared here too (on the line of the other marks),
@@ -474,6 +494,10 @@ bool TPipe::Calculate(bool Analyse)
       if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
         positions[k] = static_cast<int32_t>(i);
   }
+  // Whether some segment may be an in-unit copper one (CounterFlag): only
+  // this step marks them, below meters with in-unit copper; where it does
+  // not run, the first pass's marks stand.
+  bool copperLines = marksStand;
   for (size_t k = 0, marked = marksStand ? 0 : Paths.size(); k < marked; ++k) {
     auto& p = Paths[k];
     const int32_t at = positions.empty() ? lookups.TreePosition(p.get()) : positions[k];
@@ -483,7 +507,9 @@ bool TPipe::Calculate(bool Analyse)
     // this part index).
     const TLookups::TLoadEnds* ends =
         at >= 0 && lookups.EndsFilled ? &lookups.TreeEnds[static_cast<size_t>(at)] : nullptr;
-    if (auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice); meter && at >= 0) {
+    auto* meter = ends ? ends->Meter : classes.Counter(p->EndDevice);
+    copperLines = copperLines || (meter && meter->CopperInUnit);
+    if (meter && at >= 0) {
       for (auto i = static_cast<size_t>(at) + 1; i < static_cast<size_t>(end); ++i) {
         if (i + kClearAhead < static_cast<size_t>(end))
           FetchAheadToWrite(&lookups.TreeOrder[i + kClearAhead]->FedByCounter);
@@ -675,14 +701,14 @@ bool TPipe::Calculate(bool Analyse)
       s->ParentLine = a.Parent;
       const bool fedRiser = f && (f->Marks & atRiser);
       if (redone) {
-        if (IsRiser(s) || (fedRiser && s->IsVertical()))
+        if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
           a.Marks = atRiser;
         continue;
       }
       const bool vertical = s->IsVertical();
       const bool buried = s->Buried;
       a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
-                                     (IsRiser(s) || (vertical && fedRiser) ? atRiser : 0) |
+                                     (RiserInPass(*this, s) || (vertical && fedRiser) ? atRiser : 0) |
                                      (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0));
       a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
       if (a.Kids > 1)
@@ -759,12 +785,12 @@ bool TPipe::Calculate(bool Analyse)
       TPipePath* s = order[i];
       TPipePath* f = feederOf(i);
       if (redone) {
-        if (IsRiser(s) || (f && counts[static_cast<size_t>(feeder[i])] && s->IsVertical()))
+        if (RiserInPass(*this, s) || (f && counts[static_cast<size_t>(feeder[i])] && s->IsVertical()))
           counts[i] = 1;
         continue;
       }
       vertical[i] = s->IsVertical();
-      if (IsRiser(s) || (vertical[i] && f && counts[static_cast<size_t>(feeder[i])]))
+      if (RiserInPass(*this, s) || (vertical[i] && f && counts[static_cast<size_t>(feeder[i])]))
         counts[i] = 1;
       s->VerticalRun = vertical[i];
       s->AfterBuried = f && f->Buried && !s->Buried;
@@ -797,7 +823,7 @@ bool TPipe::Calculate(bool Analyse)
 
   // 15. Below main shut-off valves (walk 11).
   for (size_t i = 0; i < follows.size(); ++i)
-    if (follows[i] & followsMainVane)
+    if (follows[i] & TLookups::FollowsMainVane)
       TLookups::ForEachBelow(*this, Parts[i]->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
@@ -808,14 +834,14 @@ bool TPipe::Calculate(bool Analyse)
     MarkUnitEntries();
   for (size_t i = 0; i < follows.size() && !redone; ++i) {
     const uint8_t f = follows[i];
-    if (!(f & ~followsMainVane))
+    if (!(f & ~TLookups::FollowsMainVane))
       continue;
     TPipePart* p = Parts[i].get();
-    if (f & followsSolenoid) {
+    if (f & TLookups::FollowsSolenoid) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterSolenoid = true; });
-    } else if (f & followsRegulator) {
+    } else if (f & TLookups::FollowsRegulator) {
       TLookups::ForEachBelow(*this, p->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
-    } else if (f & followsInsulatingJoint) {
+    } else if (f & TLookups::FollowsInsulatingJoint) {
       const TPipePath* current = p->Path;
       TLookups::ForEachOnRun(*this, p->Path, [&current](TPipePath* next) {
         if (current->Buried && !next->Buried)
@@ -824,7 +850,7 @@ bool TPipe::Calculate(bool Analyse)
         current = next;
         return true;
       });
-    } else if (f & followsFilter) {
+    } else if (f & TLookups::FollowsFilter) {
       TLookups::ForEachOnRun(*this, p->Path, [](TPipePath* next) {
         next->AfterFilter = true;
         return true;
@@ -839,11 +865,11 @@ bool TPipe::Calculate(bool Analyse)
   const bool sideBuildingLines = options && options->ShowSideBuildingLine;
   if (Analyse && redone) {
     // Of the display numbers only the clamped size index of copper lines
-    // outlives this pass.
+    // outlives this pass (none without a copper segment).
     // Each line's first segment is asked for kLinesAhead lines ahead (a
     // loop this short needs the load started some two dozen lines ahead).
     constexpr int32_t kLinesAhead = 32;
-    for (int32_t line = 1; line <= MaxLineNo; ++line) {
+    for (int32_t line = 1; copperLines && line <= MaxLineNo; ++line) {
       if (const TLineEntry* ahead = line + kLinesAhead <= MaxLineNo ? LineEntry(line + kLinesAhead) : nullptr)
         FetchAhead(&ahead->First->CounterFlag);
       if (const TLineEntry* e = LineEntry(line);
@@ -1030,10 +1056,13 @@ bool TPipe::Calculate(bool Analyse)
   }
   Lookups().StandTreeOrder(false);
   // Moving the meters (no valves) keeps the order of the side-building
-  // valves among the parts: the line index stands.
+  // valves among the parts: the line index stands. A move carries the
+  // pass's notes of the parts with them (noted for this list, as they are
+  // here), so the next pass may keep them all the same.
+  const bool carried = lookups.PassFollows.size() == Parts.size() && lookups.NotedMeters(*this);
   const bool moved = MoveCountersToEnd();
   lookups.PassMetersNoted = false;
-  lookups.PassMarksKept = lookups.NumberingKept && !moved;
+  lookups.PassMarksKept = lookups.NumberingKept && (!moved || carried);
 
   // 27. Wall crossings for the line analysis: the last pass's (this one
   // unless redone), made with the exposed marks that follow the passes.

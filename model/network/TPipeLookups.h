@@ -748,6 +748,25 @@ struct TPipe::TLookups {
   std::vector<uint8_t> PassFollows;
   std::vector<uint8_t> PassAtVane;
   bool PassMarksKept = false;
+  /// PassFollows' bits: the walks of steps 15 and 17 that follow a part.
+  enum : uint8_t {
+    FollowsMainVane = 1,
+    FollowsSolenoid = 2,
+    FollowsRegulator = 4,
+    FollowsInsulatingJoint = 8,
+    FollowsFilter = 16
+  };
+  /// Step 5's notes of the parts (PassFollows, PassMeters, the line labels)
+  /// and its clearing of the valves' marks, made by the part index's walk
+  /// over the parts (TPipe::BeginPartIndex) when the pass asks for them
+  /// (PassPartsAsked, lowered by the walk): PassPartsNoted when it made them
+  /// in this pass, so step 5 reads no part again.
+  bool PassPartsAsked = false;
+  bool PassPartsNoted = false;
+  /// Empties step 5's notes for Parts parts, then notes part I of the list
+  /// (of valve kind Kind) as step 5 does (TPipeCalc.cpp).
+  void BeginPassParts(size_t Parts);
+  void NotePassPart(size_t I, TPipePart& Part, int32_t Kind, TPartClasses& Classes);
 
   /// The slots of the line index (TPipe::LineEntry, fLineSlots); the slots
   /// and their buffers are reused by the next index.

@@ -154,6 +154,9 @@ bool TPipe::BeginPartIndex()
   // the parts from this walk over them.
   const bool walk = std::exchange(l.WalkPartsAsked, false);
   l.WalkPartsNoted = false;
+  // Whether the calculation pass's notes of the parts follow too.
+  const bool pass = std::exchange(l.PassPartsAsked, false);
+  l.PassPartsNoted = false;
   if (fConsumptionIndexValid)
     return false;
   const bool kept = l.PartIndexKept && l.PartsStand && l.InScope() && l.PartIndexParts == Parts.size();
@@ -174,11 +177,16 @@ bool TPipe::BeginPartIndex()
   // kAhead places before it is read, and below each entry's slot in the
   // table of knots kAhead entries before it is entered.
   constexpr size_t kAhead = 24;
+  TLookups::TPartClasses passClasses;
+  if (pass)
+    l.BeginPassParts(Parts.size());
   for (size_t i = 0; i < Parts.size(); ++i) {
     if (i + kAhead < Parts.size())
       FetchAhead(Parts[i + kAhead].get());
     TPipePart* p = Parts[i].get();
     const int32_t kind = p->VaneKind();
+    if (pass)
+      l.NotePassPart(i, *p, kind, passClasses);
     TPipeKnot* const out = p->OutKnot();
     // For the walk index the part's roles, which tell a named TCounter
     // too (what isMeter asks).
@@ -197,6 +205,7 @@ bool TPipe::BeginPartIndex()
     entered.push_back({p, kind >= 0 ? knot : nullptr, out, kind, meterOut});
   }
   l.WalkPartsNoted = walk;
+  l.PassPartsNoted = pass;
   TKnotTable<TLookups::TKnotValves>& valves = l.Valves;
   valves.Clear(keys);
   bool meterOrder = false;
