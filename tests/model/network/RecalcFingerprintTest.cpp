@@ -228,11 +228,11 @@ TEST_F(FingerprintTest, GeneratedBuildingKeepsEveryAnswer)
 TEST_F(FingerprintTest, APassThatMovesTheMetersLeavesTheNextNothingOfTheOldList)
 {
   // The second of two passes takes the first pass's notes of the parts (by
-  // list position) and its marks below the meters and consumption valves
-  // only while the list stands: here the building's meters lie among the
-  // other parts, so the first pass's move at its end gives the second pass
-  // another list. Both recalculate as the same building with its meters
-  // moved last before the first pass.
+  // list position) and its marks below the meters and consumption valves:
+  // here the building's meters lie among the other parts, so the first
+  // pass's move at its end gives the second pass another list, and the
+  // notes must go with their parts. Both recalculate as the same building
+  // with its meters moved last before the first pass.
   struct Case {
     const char* Name;
     bool Addition;
