@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <bit>
 #include <cstddef>
 #include <cmath>
@@ -663,9 +664,9 @@ void TPipePath::CopyLoadDown()
 }
 
 namespace {
-/// The tally of the unit valve V (a valve of a unit kind) at the end of S
-/// alone.
-TUnitValveTally UnitValveTallyOf(const TPipePath* S, const TVane* V)
+/// The tally of the unit valve V (a valve of a unit kind) at the end of a
+/// segment of Net alone.
+TUnitValveTally UnitValveTallyOf(const TPipe* Net, const TVane* V)
 {
   TUnitValveTally t;
   ++t.ValveCount;
@@ -679,7 +680,7 @@ TUnitValveTally UnitValveTallyOf(const TPipePath* S, const TVane* V)
   case 6: t.ShopCount += V->UnitCount; break;
   default: break;
   }
-  if (const TPipe* net = S->Owner; net && V->GetKnot()) {
+  if (const TPipe* net = Net; net && V->GetKnot()) {
     IPlan* plan = net->Project ? net->Project->NetAtElevation(false, V->GetKnot()->Z) : nullptr;
     if (plan && plan->BottomElevation() >= 0)
       t.Plan = plan;
@@ -703,7 +704,7 @@ inline void TallyUnitValves(TPipePath* S, TVane* V)
       S->UnitValves = below.front()->UnitValves;
     return;
   }
-  TUnitValveTally t = valve ? UnitValveTallyOf(S, V) : TUnitValveTally{};
+  TUnitValveTally t = valve ? UnitValveTallyOf(S->Owner, V) : TUnitValveTally{};
   for (TPipePath* d : below)
     if (d != S)
       t.Add(d->UnitValves);
@@ -1052,7 +1053,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   const double unitFlow = TreeOwned && n > 0 ? UnitFlowOf(TreeOrder.front()->Owner) : 0.0;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n && (TreeEndRoles[i + kAhead] & EndVane) != 0) {
-      FetchAhead(&TreeEnds[i + kAhead].Vane->Kind);
+      FetchAhead(&TreeVanes[i + kAhead]->Kind);
       FetchAhead(&TreeOrder[i + kAhead]->FeedsBoiler);
     }
     TPipePath* s = TreeOrder[i];
@@ -1070,7 +1071,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     l = TLoadValues{0, 0, 0, 0};
     bool main = false;
     // Without an end valve the own load is 0 and leaves the values at 0.
-    TVane* v = (TreeEndRoles[i] & EndVane) != 0 ? TreeEnds[i].Vane : nullptr;
+    TVane* v = (TreeEndRoles[i] & EndVane) != 0 ? TreeVanes[i] : nullptr;
     const int32_t own =
         v ? OwnLoad(*s, v, TreeOwned ? unitFlow : UnitFlowOf(s->Owner), main, l.Extra, l.SideUnits, l.SideExtra) : 0;
     if (own > 0 && !main) {
@@ -1088,6 +1089,15 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
       FetchAheadToWrite(&a->UnitValves);
       if ((TreeEndRoles[i - kAhead] & EndAppliance) != 0)
         FetchAhead(&a->EndDevice);
+      // The second sums' unit-valve tallies read an end valve's unit kind
+      // and count and its knot's height: the valve's two lines asked for
+      // 2 * kAhead positions before, its knot kAhead.
+      if (All && (TreeEndRoles[i - kAhead] & EndVane) != 0)
+        FetchAhead(TreeVanes[i - kAhead]->GetKnot());
+      if (All && i >= 2 * kAhead && (TreeEndRoles[i - 2 * kAhead] & EndVane) != 0) {
+        FetchAhead(TreeVanes[i - 2 * kAhead]);
+        FetchPartClassLine(TreeVanes[i - 2 * kAhead]);
+      }
     }
     TLoadValues& l = TreeLoads[i];
     if (TreeReach[i] == 2) {
@@ -1151,14 +1161,14 @@ inline void TPipe::TLookups::CollectAppliancesAt(size_t I)
 }
 
 // Called only by the load pass below, once per position: inline there.
-inline void TPipe::TLookups::TallyUnitValvesAt(size_t I)
+inline void TPipe::TLookups::TallyUnitValvesAt(size_t I, const TPipe& Net)
 {
   // TallyUnitValves with the continuations taken from the order (the next
   // position and each one after the end of the one before, in Downstream
   // order; no segment continues itself in a tree order): the segment's own
   // Downstream is not read.
   TPipePath* s = TreeOrder[I];
-  TVane* v = (TreeEndRoles[I] & EndVane) != 0 ? TreeEnds[I].Vane : nullptr;
+  TVane* v = (TreeEndRoles[I] & EndVane) != 0 ? TreeVanes[I] : nullptr;
   const bool valve = v && IsUnitValveKind(v->Kind);
   const int32_t end = TreeEnd[I];
   const auto next = static_cast<int32_t>(I) + 1;
@@ -1169,17 +1179,31 @@ inline void TPipe::TLookups::TallyUnitValvesAt(size_t I)
       s->UnitValves = TreeOrder[static_cast<size_t>(next)]->UnitValves;
     return;
   }
-  TUnitValveTally t = valve ? UnitValveTallyOf(s, v) : TUnitValveTally{};
+  // The segment's owner is Net when the order holds only Net's segments
+  // (its first line is not read for it).
+  TUnitValveTally t = valve ? UnitValveTallyOf(TreeOwned ? &Net : s->Owner, v) : TUnitValveTally{};
   for (const int32_t c : ChildrenAt(I))
     t.Add(TreeOrder[static_cast<size_t>(c)]->UnitValves);
   s->UnitValves = t;
 }
 
-void TPipe::TLookups::PropagateLoadAt(size_t I)
+bool TPipe::TLookups::ListedAfter(const TPipe& Net, size_t At, size_t ListAt) const
+{
+  // The position's list index as the order was built names its segment
+  // still: the mapped list has it there.
+  if (At >= TreeList.size())
+    return false;
+  const auto k = static_cast<size_t>(TreeList[At]);
+  return k > ListAt && k < Net.Paths.size() && Net.Paths[k].get() == TreeOrder[At];
+}
+
+void TPipe::TLookups::PropagateLoadAt(size_t I, const TPipe& Net, size_t ListAt)
 {
   // Down the run of single continuations (the one continuation of a
   // position is the next position, its subtree ending where the run's
-  // does), up to a meter-fed segment or a consumption valve.
+  // does), up to a meter-fed segment or a consumption valve. A segment
+  // listed after the spreading's place takes its values from TreeLoads as
+  // the spreading reaches it: only the array is written for it.
   for (size_t i = I;; ++i) {
     const auto end = static_cast<size_t>(TreeEnd[i]);
     if (i + 1 >= end || static_cast<size_t>(TreeEnd[i + 1]) != end)
@@ -1187,22 +1211,28 @@ void TPipe::TLookups::PropagateLoadAt(size_t I)
     TPipePath* d = TreeOrder[i + 1];
     if ((TreeEndRoles[i + 1] & EndConsumption) != 0 || d->FedByCounter)
       return;
-    d->LoadUnits = TreeLoads[i + 1].Units = TreeLoads[i].Units;
-    d->ExtraFlow = TreeLoads[i + 1].Extra = TreeLoads[i].Extra;
+    TreeLoads[i + 1].Units = TreeLoads[i].Units;
+    TreeLoads[i + 1].Extra = TreeLoads[i].Extra;
+    if (!ListedAfter(Net, i + 1, ListAt)) {
+      d->LoadUnits = TreeLoads[i + 1].Units;
+      d->ExtraFlow = TreeLoads[i + 1].Extra;
+    }
   }
 }
 
-void TPipe::TLookups::CopyLoadDownAt(size_t I)
+void TPipe::TLookups::CopyLoadDownAt(size_t I, const TPipe& Net, size_t ListAt)
 {
   const TPipePath* s = TreeOrder[I];
   for (const int32_t c : ChildrenAt(I)) {
     TPipePath* d = TreeOrder[static_cast<size_t>(c)];
     if (d->LineNo != s->LineNo || d->FedByCounter)
       continue;
-    d->ExtraFlow = TreeLoads[static_cast<size_t>(c)].Extra = TreeLoads[I].Extra;
+    TreeLoads[static_cast<size_t>(c)].Extra = TreeLoads[I].Extra;
+    if (!ListedAfter(Net, static_cast<size_t>(c), ListAt))
+      d->ExtraFlow = TreeLoads[I].Extra;
     d->Appliances = s->Appliances;
     d->Appliances.ApplianceCount = d->Appliances.MainCount();
-    PropagateLoadAt(static_cast<size_t>(c));
+    PropagateLoadAt(static_cast<size_t>(c), Net, ListAt);
   }
 }
 
@@ -1223,7 +1253,7 @@ bool TPipe::TLookups::MapListFromOrder(const TPipe& Net)
       return false;
     }
     TreeOfList[k] = static_cast<int32_t>(at);
-    TreeEndRoles[at] = RolesOf(TreeEnds[at]);
+    NoteEndRoles(at);
   }
   // The consumption valves' positions in list order.
   for (const int32_t at : TreeOfList)
@@ -1301,6 +1331,7 @@ void TPipe::ComputeLoads()
     lookups.ConsumptionAt.clear();
     // Each position's roles are written as the list maps to it.
     lookups.TreeEndRoles.resize(lookups.TreeOrder.size());
+    lookups.TreeVanes.resize(lookups.TreeOrder.size());
     mappedFromOrder = flat && lookups.MapListFromOrder(*this);
   }
   // The marks below the root and the root's unit-valve tallies reach every
@@ -1349,9 +1380,8 @@ void TPipe::ComputeLoads()
       mapped = at >= 0;
       lookups.TreeOfList.push_back(at);
       if (mapped) {
-        const TLookups::TLoadEnds& e = lookups.TreeEnds[static_cast<size_t>(at)];
-        lookups.TreeEndRoles[static_cast<size_t>(at)] = TLookups::RolesOf(e);
-        if (e.ConsumptionVane)
+        lookups.NoteEndRoles(static_cast<size_t>(at));
+        if (lookups.TreeEnds[static_cast<size_t>(at)].ConsumptionVane)
           lookups.ConsumptionAt.push_back(at);
       }
     }
@@ -1387,7 +1417,13 @@ void TPipe::ComputeLoads()
   // first pass carried, the root's marks were made over it from the same
   // ends and meter feeds, and nothing between writes them but the second
   // pass's clearing of the side-building marks: only those are made again.
-  if (root && carried && mapKept) {
+  // Without a side-building valve (kind 4) among the parts (the part index
+  // in force lists them) no segment is side-building only: the clearing
+  // left every mark as this would make it.
+  const bool sideVanes = !(fConsumptionIndexValid && lookups.SideVanes.empty());
+  if (root && carried && mapKept && !sideVanes) {
+    assert(std::none_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->SideBuildingOnly; }));
+  } else if (root && carried && mapKept) {
     // Over positions: a position's continuations are the next position and
     // each one after the end of the one before, each made before it.
     TKeptList<uint8_t> kept;
@@ -1399,14 +1435,14 @@ void TPipe::ComputeLoads()
     for (size_t i = n; i-- > 0;) {
       if (i >= kAhead) {
         if ((lookups.TreeEndRoles[i - kAhead] & TLookups::EndVane) != 0)
-          FetchAhead(&lookups.TreeEnds[i - kAhead].Vane->Kind);
+          FetchAhead(&lookups.TreeVanes[i - kAhead]->Kind);
         FetchAheadToWrite(&lookups.TreeOrder[i - kAhead]->SideBuildingOnly);
       }
       bool below = static_cast<int32_t>(i) + 1 < lookups.TreeEnd[i];
       for (const int32_t c : lookups.ChildrenAt(i))
         if (!(below = side[static_cast<size_t>(c)] != 0))
           break;
-      const bool own = (lookups.TreeEndRoles[i] & TLookups::EndVane) != 0 && lookups.TreeEnds[i].Vane->Kind == 4;
+      const bool own = (lookups.TreeEndRoles[i] & TLookups::EndVane) != 0 && lookups.TreeVanes[i]->Kind == 4;
       side[i] = own || below;
       lookups.TreeOrder[i]->SideBuildingOnly = side[i] != 0;
     }
@@ -1432,6 +1468,13 @@ void TPipe::ComputeLoads()
         FetchAhead(&a->AfterMainVaneOrRegulator);
         FetchAheadToWrite(&a->LoadUnits);
         FetchAheadToWrite(&a->ExtraFlow);
+        // Below a consumption valve the spreading goes down the run and
+        // reads the meter-fed mark of its next segments.
+        const auto at = static_cast<size_t>(lookups.TreeOfList[i + kAhead]);
+        if ((lookups.TreeEndRoles[at] & TLookups::EndConsumption) != 0 && at + 2 < lookups.TreeOrder.size()) {
+          FetchAhead(&lookups.TreeOrder[at + 1]->FedByCounter);
+          FetchAhead(&lookups.TreeOrder[at + 2]->FedByCounter);
+        }
       }
       TPipePath* p = Paths[i].get();
       if (mapped) {
@@ -1446,9 +1489,9 @@ void TPipe::ComputeLoads()
         if (!p->AfterMainVaneOrRegulator && (lookups.TreeEndRoles[at] & TLookups::EndConsumption) == 0)
           continue;
         if (l.Units > 0 || l.Extra > 0)
-          lookups.PropagateLoadAt(at);
+          lookups.PropagateLoadAt(at, *this, i);
         else
-          lookups.CopyLoadDownAt(at);
+          lookups.CopyLoadDownAt(at, *this, i);
       } else if (p->AfterMainVaneOrRegulator || p->GetConsumptionVane()) {
         if (p->LoadUnits > 0 || p->ExtraFlow > 0)
           p->PropagateLoad();
@@ -1493,9 +1536,9 @@ void TPipe::ComputeLoads()
       // The unit-valve tallies of the root's subtree, positions [from, to).
       const size_t from = at >= 0 ? static_cast<size_t>(at) : 0;
       const size_t to = at >= 0 ? static_cast<size_t>(lookups.TreeEnd[from]) : 0;
-      lookups.AccumulateLoads(true, [&lookups, from, to](size_t I) {
+      lookups.AccumulateLoads(true, [this, &lookups, from, to](size_t I) {
         if (I >= from && I < to)
-          lookups.TallyUnitValvesAt(I);
+          lookups.TallyUnitValvesAt(I, *this);
       });
       spread();
       if (root && at < 0)
@@ -1511,7 +1554,7 @@ void TPipe::ComputeLoads()
       if (!reused && !carried)
         for (size_t i = 0; i < lookups.TreeEndRoles.size(); ++i)
           if ((lookups.TreeEndRoles[i] & TLookups::EndVane) != 0)
-            if (TVane* v = lookups.TreeEnds[i].Vane; v->UnitCount < 1)
+            if (TVane* v = lookups.TreeVanes[i]; v->UnitCount < 1)
               v->UnitCount = 1;
     }
   } else {
@@ -1600,7 +1643,7 @@ bool TPipe::UpdateUnitConsumptions()
       const auto x = static_cast<size_t>(at.back());
       at.pop_back();
       if ((lookups.TreeEndRoles[x] & TLookups::EndVane) != 0)
-        if (const TVane* v = lookups.TreeEnds[x].Vane; v->Kind == 1) {
+        if (const TVane* v = lookups.TreeVanes[x]; v->Kind == 1) {
           sum += v->Load;
           continue;
         }

@@ -1094,6 +1094,18 @@ struct TPipe::TLookups {
     return static_cast<uint8_t>((E.Vane ? EndVane : 0) | (E.ConsumptionPart ? EndConsumption : 0) |
                                 (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) | (E.Appliance ? EndAppliance : 0));
   }
+  /// Made with TreeEndRoles: each position's end valve (TLoadEnds::Vane),
+  /// so that the sweeps reading only the valve (the own loads, the
+  /// unit-valve tallies, the side-building marks, the in-unit sums) read a
+  /// pointer a position instead of the 64-byte ends.
+  std::vector<TVane*> TreeVanes;
+  /// Notes position At's roles and end valve from its ends.
+  void NoteEndRoles(size_t At)
+  {
+    const TLoadEnds& e = TreeEnds[At];
+    TreeEndRoles[At] = RolesOf(e);
+    TreeVanes[At] = e.Vane;
+  }
   /// Makes TreeOfList, TreeEndRoles and ConsumptionAt from the list indexes
   /// the order was built from (TreeList) when they still name its segments,
   /// reading no segment; false (nothing made) when they do not.
@@ -1132,12 +1144,15 @@ struct TPipe::TLookups {
   /// collected, over the filled tree order.
   inline void CollectAppliancesAt(size_t I);
   /// The unit-valve tally of the segment at position I, everything below it
-  /// tallied, over the filled tree order.
-  inline void TallyUnitValvesAt(size_t I);
+  /// tallied, over the filled tree order (Net the load pass's network).
+  inline void TallyUnitValvesAt(size_t I, const TPipe& Net);
   /// PropagateLoad and CopyLoadDown of the segment at position I, over the
-  /// filled tree order.
-  void PropagateLoadAt(size_t I);
-  void CopyLoadDownAt(size_t I);
+  /// filled tree order, by the spreading of loads at list position ListAt
+  /// of Net (a segment listed after it has its load values written there).
+  void PropagateLoadAt(size_t I, const TPipe& Net, size_t ListAt);
+  void CopyLoadDownAt(size_t I, const TPipe& Net, size_t ListAt);
+  /// The segment at position At is Net's at a list position after ListAt.
+  bool ListedAfter(const TPipe& Net, size_t At, size_t ListAt) const;
   /// CountFittings of every segment of Net with a line number, in list
   /// order, over the filled tree order and the list's map (TreeOfList): the
   /// end knot's parts from the ends, the start knot's meter from the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -893,6 +894,41 @@ TEST_F(CalcTest, LoadPassSumsAnyListOrderAndEndsOnShapesThatAreNoTree)
     Net->ComputeLoads();
     for (size_t i = 0; i < 5; ++i)
       EXPECT_EQ(s[i]->LoadUnits, c.Units[i]) << "segment " << i;
+  }
+}
+
+TEST_F(CalcTest, TheSpreadingCarriesAValvesLoadDownItsRunWhereverTheRunIsListed)
+{
+  // A run of three segments below a flat valve that carries more than the
+  // unit flow (one unit and extra flow): each takes the valve segment's
+  // units and extra flow, whether the list has it before the valve
+  // segment, after it or in between.
+  const std::vector<std::vector<size_t>> orders = {
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {0, 3, 1, 4, 2}, {2, 0, 4, 1, 3}};
+  for (const std::vector<size_t>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    Reset();
+    std::vector<TPipePath*> s;
+    for (int i = 0; i < 5; ++i)
+      s.push_back(To(i == 0 ? Root : s.back()->Knot2, 10.0 * (i + 1), 0));
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+      s[i]->Downstream.push_back(s[i + 1]);
+    for (TPipePath* p : s)
+      p->LineNo = 1;
+    s[1]->EndFitting = Vane(s[1], 1, 0, 5.0);
+    std::vector<std::unique_ptr<TPipePath>> listed;
+    for (const size_t i : order)
+      for (auto& p : Net->Paths)
+        if (p.get() == s[i])
+          listed.push_back(std::move(p));
+    Net->Paths = std::move(listed);
+    Net->ComputeLoads();
+    EXPECT_EQ(s[1]->LoadUnits, 1);
+    EXPECT_GT(s[1]->ExtraFlow, 0.0);
+    for (size_t i = 2; i < 5; ++i) {
+      EXPECT_EQ(s[i]->LoadUnits, 1) << "segment " << i;
+      EXPECT_EQ(s[i]->ExtraFlow, s[1]->ExtraFlow) << "segment " << i;
+    }
   }
 }
 
