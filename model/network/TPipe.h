@@ -391,8 +391,10 @@ public:
   double GetLength() const;
   /// Metres, to 0.01 (halves to even).
   double GetLengthM() const;
-  /// GetLengthM worked out from the knots, bit for bit, without reading or
-  /// writing the kept length: for a walk that reads the knots anyway.
+  /// GetLength and GetLengthM worked out from the knots, bit for bit,
+  /// without reading or writing the kept length: for a walk that reads the
+  /// knots anyway.
+  double WorkLength() const;
   double WorkLengthM() const;
 private:
   /// GetLength's and GetLengthM's last answers with what they were worked

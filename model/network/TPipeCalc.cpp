@@ -1207,7 +1207,21 @@ void TPipe::UpdateLineLabels()
   for (TPipePart* part : twice)
     DeletePart(part);
   // A segment's label is written only where it changes (most stay): the
-  // segment's line is then only read.
+  // segment's line is then only read. The exposed marks' sweep of this
+  // recalculation noted every link by list position: a segment is read only
+  // where its link changes or its head takes a new label. (The deletions
+  // above cleared only links to the parts they deleted, which no segment
+  // is bound to: the segments' links differ from the notes only there.)
+  if (std::exchange(l.LabelLinksNoted, false) && l.LabelLinks.size() == n) {
+    const std::vector<TPipePart*>& links = l.LabelLinks;
+    for (size_t i = 0; i < n; ++i) {
+      if (links[i] != bound[i])
+        Paths[i]->LineLabel = bound[i];
+      if (heads[i] && !bound[i])
+        Paths[i]->LineLabel = AddPart(std::make_unique<THatLabel>(this, Paths[i].get()));
+    }
+    return;
+  }
   VisitFetchingAhead(
       n, kPathsAhead, [this](size_t i) { FetchAhead(&Paths[i]->LineLabel); },
       [this, &heads, &bound](size_t i) {

@@ -60,11 +60,13 @@ double TPipePath::GetLength() const { return LengthNow().Length; }
 
 double TPipePath::GetLengthM() const { return LengthNow().Metres; }
 
-double TPipePath::WorkLengthM() const
+double TPipePath::WorkLength() const
 {
   // What LengthNow works out when its inputs changed, from the same inputs.
-  return MetresOf(LengthFrom(*Knot1, *Knot2, UserLength, Owner ? Owner->MapScale : 3456.0));
+  return LengthFrom(*Knot1, *Knot2, UserLength, Owner ? Owner->MapScale : 3456.0);
 }
+
+double TPipePath::WorkLengthM() const { return MetresOf(WorkLength()); }
 
 double TPipePath::GetHeightDiff() const
 {

@@ -207,6 +207,11 @@ struct TPipe::TLookups {
   /// Each of LabelParts' segment, noted with it (read on the part's first
   /// line with its class; no label moves to another segment in a pass).
   std::vector<TPipePath*> LabelPaths;
+  /// Each segment's LineLabel by list position, noted by the exposed marks'
+  /// sweep (it writes the line that holds the link) just before the labels;
+  /// UpdateLineLabels takes them and lowers LabelLinksNoted.
+  std::vector<TPipePart*> LabelLinks;
+  bool LabelLinksNoted = false;
   /// Whether P's class is THatLabel (no class derives from it).
   static bool IsLineLabel(const TPipePart& P);
 

@@ -778,8 +778,10 @@ void TPipe::MarkUnitEntries()
         const double before = i == from ? 0.0 : after[static_cast<size_t>(l.TreeUp[i]) - from];
         if (enters(meter, s, before))
           break;
+        // The length from the knots the entry test has just read: the kept
+        // length lies on two more lines of the segment.
         if (static_cast<size_t>(l.TreeEnd[i]) > i + 1)
-          after[i - from] = before + s->GetLength();
+          after[i - from] = before + s->WorkLength();
       }
       continue;
     }
@@ -797,7 +799,7 @@ void TPipe::MarkUnitEntries()
         break;
       if (s->Downstream.empty())
         continue;
-      const double next = before + s->GetLength();
+      const double next = before + s->WorkLength();
       for (auto it = s->Downstream.rbegin(); it != s->Downstream.rend(); ++it)
         if ((*it)->WalkStamp != seen)
           stack.emplace_back(*it, next);
@@ -910,6 +912,11 @@ void TPipe::MarkExposedPaths(bool Crossings)
   // ahead, the segment's first lines twice as far.
   constexpr size_t kAhead = 16;
   const size_t n = Paths.size();
+  // Each segment's line label link lies on the line of its mark: it is
+  // noted by list position for the labels, which follow.
+  std::vector<TPipePart*>& links = l.LabelLinks;
+  links.resize(n);
+  l.LabelLinksNoted = true;
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n)
       FetchAhead(Paths[i + 2 * kAhead].get());
@@ -923,6 +930,7 @@ void TPipe::MarkExposedPaths(bool Crossings)
     if (Crossings)
       CrossingsAt(i, walls, true);
     TPipePath* p = Paths[i].get();
+    links[i] = p->LineLabel;
     p->Exposed = false;
     if (!p->Knot1 || !p->Knot2)
       continue;
