@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "model/plan/TNetStruct.h"
@@ -176,6 +177,43 @@ TEST_F(PlanWalkTest, AMetersWalkGoesDownEachBranchInTurnUpToTheUnitEntry)
       EXPECT_TRUE(s->UnitEntryVisited);
     for (const TPipePath* s : dead)
       EXPECT_EQ(s->UnitEntryVisited, !c.EntryFirst);
+  }
+}
+
+// The entry's distance sums each segment's length as the network gives it:
+// the larger of its own length and the drawn one, on the branch whose
+// continuations the walk takes in turn and on the run after it.
+TEST_F(PlanWalkTest, TheUnitEntryDistanceTakesEachSegmentsOwnLengthWhereItIsLonger)
+{
+  struct Case {
+    const char* Name;
+    double Branch; // the own length of the segment that branches, in drawn units
+    double Run; // the same of the segment before the entry
+  };
+  const Case cases[] = {
+      {"drawn lengths", 0, 0},
+      {"the branch longer", 25, 0},
+      {"the branch shorter than drawn", 4, 0},
+      {"the run longer", 0, 60},
+      {"both longer", 25, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    Bottom->Exterior = 1;
+    TPipePath* s0 = To(Root, 100, -40);
+    TCounter* meter = Meter(s0);
+    TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+    TPipePath* dead = To(s1->Knot2, 60, -30);
+    TPipePath* run = To(s1->Knot2, 140, -30);
+    TPipePath* entry = To(run->Knot2, 140, 40);
+    s1->UserLength = c.Branch * 3456.0;
+    run->UserLength = c.Run * 3456.0;
+    Net->Recalculate(false, false);
+    ASSERT_TRUE(entry->UnitEntry);
+    EXPECT_FALSE(dead->UnitEntry);
+    EXPECT_DOUBLE_EQ(entry->UnitEntryDistance, (std::max(10.0, c.Branch) + std::max(43.0, c.Run) + 30) * 3456.0);
+    EXPECT_DOUBLE_EQ(entry->UnitEntryDistance, s1->GetLength() + run->GetLength() + 30 * 3456.0);
   }
 }
 
