@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <iomanip>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/foundation/VRUtils.h"
@@ -328,6 +330,65 @@ TEST_F(HydraulicsTest, FittingsPerJunctionValveBoxAndMeter)
     TPipePath* s2 = To(regulator->OutputKnot, 7, 10);
     Net->Recalculate(false, false);
     EXPECT_EQ(s2->FittingCounts[zDirsek], 0);
+  }
+}
+
+TEST_F(HydraulicsTest, FittingCountsAfterAnEditAreThoseOfTheNetworkBuiltAfresh)
+{
+  // A smaller valve on the first segment, a tee at its end: the valve takes
+  // a valve count and a reduction, the straight continuation a reduction
+  // that widens, the branch a tee. Each edit takes some of them away; the
+  // counts recalculated after it are those of the network built without
+  // what the edit took.
+  struct Built {
+    TPipePath* First = nullptr;
+    TVane* Valve = nullptr;
+    TPipePath* On = nullptr;
+    TPipePath* Off = nullptr;
+  };
+  auto build = [this](bool Valve, bool On) {
+    Reset();
+    Built b;
+    b.First = To(Root, 10, 0);
+    if (Valve) {
+      b.Valve = Vane(b.First, 2);
+      b.Valve->DN = 1;
+    }
+    if (On)
+      b.On = To(b.First->Knot2, 20, 0);
+    b.Off = To(b.First->Knot2, 10, 10);
+    Net->Recalculate(false, false);
+    return b;
+  };
+  auto counts = [](const Built& B) {
+    QStringList rows;
+    for (const TPipePath* s : {B.First, B.On, B.Off}) {
+      if (!s)
+        continue;
+      QString row;
+      for (const int32_t c : s->FittingCounts)
+        row += QString::number(c) + QLatin1Char(' ');
+      rows << row + QString::number(s->ValveReduction) + QString::number(s->BoxReduction) +
+                  QString::number(s->ReductionWidens);
+    }
+    return rows.join(QLatin1Char('|')).toStdString();
+  };
+  struct Edit {
+    const char* Name;
+    bool KeepsValve;
+    bool KeepsOn;
+  };
+  for (const Edit& e : {Edit{"the valve deleted", false, true}, Edit{"the straight continuation deleted", true, false}}) {
+    SCOPED_TRACE(e.Name);
+    const std::string fresh = counts(build(e.KeepsValve, e.KeepsOn));
+    Built b = build(true, true);
+    EXPECT_NE(counts(b), fresh);
+    if (!e.KeepsValve)
+      Net->DeletePart(std::exchange(b.Valve, nullptr));
+    if (!e.KeepsOn)
+      Net->DeletePath(std::exchange(b.On, nullptr));
+    Net->Recalculate(false, false);
+    EXPECT_EQ(counts(b), fresh);
   }
 }
 
