@@ -680,8 +680,8 @@ TUnitValveTally UnitValveTallyOf(const TPipe* Net, const TVane* V)
   case 6: t.ShopCount += V->UnitCount; break;
   default: break;
   }
-  if (const TPipe* net = Net; net && V->GetKnot()) {
-    IPlan* plan = net->Project ? net->Project->NetAtElevation(false, V->GetKnot()->Z) : nullptr;
+  if (Net && V->GetKnot()) {
+    IPlan* plan = Net->Project ? Net->Project->NetAtElevation(false, V->GetKnot()->Z) : nullptr;
     if (plan && plan->BottomElevation() >= 0)
       t.Plan = plan;
   }
@@ -1421,9 +1421,9 @@ void TPipe::ComputeLoads()
   // in force lists them) no segment is side-building only: the clearing
   // left every mark as this would make it.
   const bool sideVanes = !(fConsumptionIndexValid && lookups.SideVanes.empty());
-  if (root && carried && mapKept && !sideVanes) {
-    assert(std::none_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->SideBuildingOnly; }));
-  } else if (root && carried && mapKept) {
+  assert(!(root && carried && mapKept && !sideVanes) ||
+         std::none_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->SideBuildingOnly; }));
+  if (root && carried && mapKept && sideVanes) {
     // Over positions: a position's continuations are the next position and
     // each one after the end of the one before, each made before it.
     TKeptList<uint8_t> kept;
