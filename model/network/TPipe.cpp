@@ -651,8 +651,10 @@ bool TPipe::MoveCountersToEnd()
 {
   struct TKeyed {
     int64_t Key;
-    size_t Index;
     std::unique_ptr<TPipePart> Part;
+    /// The calculation pass's notes of the meter, carried with it.
+    uint8_t Follows;
+    uint8_t Meter;
   };
   std::vector<TKeyed> meters;
   TPipe::TLookups::TMeterClasses meterClass;
@@ -682,28 +684,32 @@ bool TPipe::MoveCountersToEnd()
     if (!moves)
       return false;
   }
-  // The calculation pass's notes by list position go with their parts
-  // (from: the old place of each new one from early on), so that the next
-  // pass may take them.
+  // The calculation pass's notes by list position go with their parts,
+  // moved in place as the parts are, so that the next pass may take them.
   TLookups& lookups = Lookups();
   const bool carry = noted && lookups.PassFollows.size() == Parts.size();
-  std::vector<size_t> from;
-  if (carry)
-    from.reserve(Parts.size() - early);
+  uint8_t* follows = carry ? lookups.PassFollows.data() : nullptr;
+  uint8_t* meterNotes = carry ? lookups.PassMeters.data() : nullptr;
   // The other parts close up in place, in their order (those before the
-  // first meter stay where they are).
+  // first meter stay where they are). A part moves to a place before its
+  // own: the meter notes isMeter reads further on are not yet overwritten.
   size_t others = early;
   meters.reserve(Parts.size() - early);
   for (size_t i = early; i < Parts.size(); ++i) {
     if (isMeter(i)) {
       const int64_t key = CounterSortKey(*Parts[i], i);
-      meters.push_back({key, i, std::move(Parts[i])});
+      meters.push_back(
+          {key, std::move(Parts[i]), carry ? follows[i] : uint8_t{0}, carry ? meterNotes[i] : uint8_t{0}});
       continue;
     }
-    if (carry)
-      from.push_back(i);
-    if (others++ != i)
-      Parts[others - 1] = std::move(Parts[i]);
+    if (others != i) {
+      Parts[others] = std::move(Parts[i]);
+      if (carry) {
+        follows[others] = follows[i];
+        meterNotes[others] = meterNotes[i];
+      }
+    }
+    ++others;
   }
   // A stable sort leaves keys already in order as they are.
   const auto byKey = [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; };
@@ -711,16 +717,12 @@ bool TPipe::MoveCountersToEnd()
     std::stable_sort(meters.begin(), meters.end(), byKey);
   Parts.resize(others);
   for (auto& m : meters) {
-    if (carry)
-      from.push_back(m.Index);
+    if (carry) {
+      follows[Parts.size()] = m.Follows;
+      meterNotes[Parts.size()] = m.Meter;
+    }
     Parts.push_back(std::move(m.Part));
   }
-  if (carry)
-    for (std::vector<uint8_t>* notes : {&lookups.PassFollows, &lookups.PassMeters}) {
-      const std::vector<uint8_t> old(notes->begin() + static_cast<ptrdiff_t>(early), notes->end());
-      for (size_t j = 0; j < from.size(); ++j)
-        (*notes)[early + j] = old[from[j] - early];
-    }
   return true;
 }
 

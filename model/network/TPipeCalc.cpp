@@ -301,6 +301,7 @@ bool TPipe::Calculate(bool Analyse)
   const bool numbered = lookups.NumberingStands(*this, liveLine);
   lookups.NumberingKept = false;
   const bool marksKept = std::exchange(lookups.PassMarksKept, false);
+  const bool parentsClear = std::exchange(lookups.PassParentsClear, false);
   lookups.PassOrderRoot = nullptr;
   MaxLineNo = 0;
   LineCounter = 1;
@@ -398,6 +399,13 @@ bool TPipe::Calculate(bool Analyse)
   const bool marksStand = marksKept && offsetsCleared && numbered && !renumber &&
                           lookups.PassFollows.size() == Parts.size() && lookups.PassMeters.size() == Parts.size() &&
                           lookups.PassAtVane.size() == Paths.size();
+  // Where the marks stand and the first pass left every parent line
+  // cleared, the first marks' line stands as this step would leave it: the
+  // meter-fed and consumption marks as step 6 made them, the line families
+  // cleared (the first of two passes writes none) and the parent lines
+  // cleared; whether some segment is buried stands too (nothing in a pass
+  // writes it). Only the run marks' line is written then.
+  const bool firstLineStands = marksStand && parentsClear;
   TLookups::TPartClasses classes;
   std::vector<uint8_t>& follows = lookups.PassFollows;
   // The part index's walk made the notes when it ran in this pass.
@@ -424,12 +432,17 @@ bool TPipe::Calculate(bool Analyse)
   for (size_t i = 0; i < paths; ++i) {
     if (i + kClearAhead < paths) {
       const TPipePath* ahead = Paths[i + kClearAhead].get();
-      FetchAheadToWrite(&ahead->ParentLine);
+      if (!firstLineStands)
+        FetchAheadToWrite(&ahead->ParentLine);
       FetchAheadToWrite(&ahead->LineCategory);
     }
     TPipePath* p = Paths[i].get();
-    p->ParentLine = 0;
-    buried = buried || p->Buried;
+    if (!firstLineStands) {
+      p->ParentLine = 0;
+      p->LineFamily = 0;
+      buried = buried || p->Buried;
+    }
+    assert(p->ParentLine == 0 && p->LineFamily == 0);
     if (!marksStand) {
       p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
       p->Counter = nullptr;
@@ -453,11 +466,13 @@ bool TPipe::Calculate(bool Analyse)
     p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
     p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
     p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
-    p->LineFamily = 0;
     if (renumber)
       p->LineNo = 0;
   }
-  lookups.SomeBuried = buried;
+  assert(!firstLineStands ||
+         lookups.SomeBuried == std::any_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->Buried; }));
+  if (!firstLineStands)
+    lookups.SomeBuried = buried;
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
   if (renumber)
@@ -619,7 +634,14 @@ bool TPipe::Calculate(bool Analyse)
   // position less rootAt: the parent lines are made there with the walks of
   // step 14 (below).
   const bool treeFeeders = rootAt >= 0 && lookups.TreeStands && lookups.TreeKept;
-  if (root && !treeFeeders) {
+  // The first of two passes makes of the root's walks (the parent lines
+  // here, step 14 below) only what is read before the second pass clears it
+  // and makes it again: the riser marks, which the load pass's walks from
+  // the riser and live-line starts read. Nothing in this pass reads the
+  // parent lines. Without those starts the walks are left to the second
+  // pass, and the parent lines stand cleared for it.
+  const bool rootWalks = !redone || !LiveLineStarts.empty() || !RiserStarts.empty();
+  if (root && !treeFeeders && rootWalks) {
     root->ParentLine = 0;
     for (TPipePath* s : order)
       for (TPipePath* d : s->Downstream)
@@ -642,7 +664,7 @@ bool TPipe::Calculate(bool Analyse)
   // holds every segment (for the parallel branches of step 20).
   std::vector<TPipePath*> branches;
   bool branchesListed = false;
-  if (root && treeFeeders) {
+  if (root && treeFeeders && rootWalks) {
     // A segment's continuations are the positions it feeds, each after it.
     // One sweep down the order reads what the walks read of each segment
     // (line, burial, knots, continuations, meter feed) and keeps by
@@ -773,7 +795,7 @@ bool TPipe::Calculate(bool Analyse)
     }
     familiesMade = !redone;
     branchesListed = !redone && n == Paths.size();
-  } else if (root) {
+  } else if (root && rootWalks) {
     if (!redone)
       MarkBuildingEntry(root);
     TLookups::FirstFeeders(*this, order, feeder);
@@ -1063,6 +1085,8 @@ bool TPipe::Calculate(bool Analyse)
   const bool moved = MoveCountersToEnd();
   lookups.PassMetersNoted = false;
   lookups.PassMarksKept = lookups.NumberingKept && (!moved || carried);
+  // Step 5 cleared every parent line unless they stood cleared already.
+  lookups.PassParentsClear = !rootWalks;
 
   // 27. Wall crossings for the line analysis: the last pass's (this one
   // unless redone), made with the exposed marks that follow the passes.

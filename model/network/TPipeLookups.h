@@ -753,6 +753,10 @@ struct TPipe::TLookups {
   std::vector<uint8_t> PassFollows;
   std::vector<uint8_t> PassAtVane;
   bool PassMarksKept = false;
+  /// The pass that ended cleared every segment's parent line in step 5 and
+  /// wrote none after (the first of two passes leaves the root's walks of
+  /// step 14 to the second): they stand cleared for the next pass.
+  bool PassParentsClear = false;
   /// PassFollows' bits: the walks of steps 15 and 17 that follow a part.
   enum : uint8_t {
     FollowsMainVane = 1,
