@@ -481,6 +481,14 @@ struct TPipe::TLookups {
   std::vector<std::unique_ptr<THatWay>> SortedWays;
   /// The split's byte per line number (in-unit, side-building valve).
   std::vector<uint8_t> LineFacts;
+  /// Whether each line's head is in-unit, by line number up to MaxLineNo:
+  /// bit 0 a segment heading the line was met, bit 1 the first one in list
+  /// order (the line index's head) has the category 1. Noted by the exposed
+  /// marks' sweep, which reads each segment's line and head mark and writes
+  /// the line its category lies on, just before the split; SplitWays takes
+  /// them and lowers HeadCategoriesNoted.
+  std::vector<uint8_t> HeadCategories;
+  bool HeadCategoriesNoted = false;
   /// What the last split read and made (TPipeNumbering.cpp): the line
   /// facts, each listed way's kind before and after, its line count, all
   /// their lines in turn, and each kept new way in the order made: the

@@ -9,6 +9,7 @@
 #include <QChar>
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -1197,12 +1198,25 @@ void TPipe::SplitWays()
   // category of 1) and ending at a side-building valve (bit 1).
   std::vector<uint8_t>& facts = l.LineFacts;
   facts.clear();
+  // The exposed marks' sweep just before noted each head's category by
+  // line: the heads are not read.
+  const bool headsNoted = std::exchange(l.HeadCategoriesNoted, false) &&
+                          l.HeadCategories.size() == static_cast<size_t>(std::max(MaxLineNo, 0)) + 1;
   if (std::any_of(Ways.begin(), Ways.end(), [this](const auto& W) { return W->Pipe == this && !W->Lines.empty(); })) {
     facts.resize(static_cast<size_t>(std::max(MaxLineNo, 0)) + 1);
+    if (headsNoted) {
+      const uint8_t* heads = l.HeadCategories.data();
+      for (size_t i = 0; i < facts.size(); ++i) {
+        const TLineEntry* e = LineEntry(static_cast<int32_t>(i));
+        // The note is the head's category as the line index finds the head.
+        assert((e && e->Head && e->Head->LineCategory == 1) == ((heads[i] & 2) != 0));
+        facts[i] = static_cast<uint8_t>(((heads[i] & 2) != 0 ? 1 : 0) | (e && e->SideVane ? 2 : 0));
+      }
+    }
     // The lines' heads lie apart: a head's category is asked for kAhead
     // lines before it is read.
     constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < facts.size(); ++i) {
+    for (size_t i = 0; !headsNoted && i < facts.size(); ++i) {
       if (i + kAhead < facts.size())
         if (const TLineEntry* a = LineEntry(static_cast<int32_t>(i + kAhead)); a && a->Head)
           FetchAhead(&a->Head->LineCategory);

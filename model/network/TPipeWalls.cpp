@@ -917,6 +917,12 @@ void TPipe::MarkExposedPaths(bool Crossings)
   std::vector<TPipePart*>& links = l.LabelLinks;
   links.resize(n);
   l.LabelLinksNoted = true;
+  // So is whether each line's first head in list order is in-unit, by line
+  // number, for the split that follows.
+  const auto lines = static_cast<uint32_t>(std::max(MaxLineNo, 0)) + 1;
+  l.HeadCategories.assign(lines, 0);
+  l.HeadCategoriesNoted = true;
+  uint8_t* const heads = l.HeadCategories.data();
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n)
       FetchAhead(Paths[i + 2 * kAhead].get());
@@ -931,6 +937,9 @@ void TPipe::MarkExposedPaths(bool Crossings)
       CrossingsAt(i, walls, true);
     TPipePath* p = Paths[i].get();
     links[i] = p->LineLabel;
+    // (A line below 0 wraps past the notes.)
+    if (const auto line = static_cast<uint32_t>(p->LineNo); p->StartsLine && line < lines && heads[line] == 0)
+      heads[line] = p->LineCategory == 1 ? 3 : 1;
     p->Exposed = false;
     if (!p->Knot1 || !p->Knot2)
       continue;
