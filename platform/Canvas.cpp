@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRIntPoints.h"
 #include "platform/CanvasCurve.h"
 #include "platform/CanvasDash.h"
@@ -22,6 +23,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -2402,17 +2404,23 @@ class TLaidOutTexts {
   // sets at (0, Ascent). Null for other texts: they are drawn by drawText.
   // The runs stay until the next text is laid out; a text whose glyph runs
   // are kept and set by the glyph store never copies them.
+  // Place (when given): where the text was found before, looked at first
+  // (its key compared field for field, no hash made), and set to where the
+  // text is found or kept now.
   const QList<QGlyphRun>* Runs(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text,
-                               qreal& Ascent)
+                               qreal& Ascent, canvas_text::TPlace* Place = nullptr)
   {
-    const TKeyView key = ViewOf(From, Extra, Text);
     fLast = nullptr;
+    if (TItem* at = Place ? At(*Place) : nullptr;
+        at && at->Entry.HasRuns &&
+        Matches(at->Key, TKeyView{From.Name, Text, From.Height, From.Width, Extra, From.Style, 0}))
+      return Found(*at, Ascent);
+    const TKeyView key = ViewOf(From, Extra, Text);
     if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasRuns) {
       TItem& item = fItems[s->Item - 1];
-      Ascent = item.Entry.RunsAscent;
-      fLast = &item.Entry;
-      fLastKey = &item.Key;
-      return &item.Entry.Runs;
+      if (Place)
+        *Place = PlaceOf(item);
+      return Found(item, Ascent);
     }
     // Underlines and strike-outs are drawn by drawText: a glyph run draws them elsewhere.
     if ((From.Style & (fsUnderline | fsStrikeOut)) != 0 ||
@@ -2435,6 +2443,8 @@ class TLaidOutTexts {
       return &fLoose;
     }
     TItem& item = Make(key);
+    if (Place)
+      *Place = PlaceOf(item);
     TEntry& e = item.Entry;
     fLastKey = &item.Key;
     e.Runs = std::move(runs);
@@ -2470,6 +2480,13 @@ class TLaidOutTexts {
       e->PlacedGeneration = store.Generation();
     }
     return e->PlacedDirect ? &e->Placed : nullptr;
+  }
+
+  // Starts loading the item at Place when it is still this table's.
+  void Fetch(const canvas_text::TPlace& Place)
+  {
+    if (const TItem* at = At(Place))
+      FetchBytesAhead(at, sizeof(TItem));
   }
 
   int Advance(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text)
@@ -2539,6 +2556,35 @@ class TLaidOutTexts {
     uint32_t Hash = 0;
     uint32_t Item = 0;
   };
+
+  // A new edition for a table made or emptied: one count for every
+  // thread's table, so that no place kept from another table or from
+  // before an emptying names this table's items.
+  static uint32_t NewEdition()
+  {
+    static std::atomic<uint32_t> editions{0};
+    return editions.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
+  canvas_text::TPlace PlaceOf(const TItem& Item) const
+  {
+    return canvas_text::TPlace{static_cast<uint32_t>(&Item - fItems.data()) + 1, fEdition};
+  }
+
+  // The item at Place, null when the place is not one of this table's items now.
+  TItem* At(const canvas_text::TPlace& Place)
+  {
+    return Place.Edition == fEdition && Place.Item - 1 < fItems.size() ? &fItems[Place.Item - 1] : nullptr;
+  }
+
+  // The runs of a kept item, which becomes the one Runs last answered from.
+  const QList<QGlyphRun>* Found(TItem& Item, qreal& Ascent)
+  {
+    Ascent = Item.Entry.RunsAscent;
+    fLast = &Item.Entry;
+    fLastKey = &Item.Key;
+    return &Item.Entry.Runs;
+  }
 
   static TKeyView ViewOf(const TFont& From, int32_t Extra, const QString& Text)
   {
@@ -2615,6 +2661,7 @@ class TLaidOutTexts {
       fLast = nullptr;
       std::fill(fSlots.begin(), fSlots.end(), TSlot{});
       fElements = 0;
+      fEdition = NewEdition();
     }
     return true;
   }
@@ -2622,6 +2669,7 @@ class TLaidOutTexts {
   std::vector<TSlot> fSlots;
   std::vector<TItem> fItems;
   size_t fElements = 0;
+  uint32_t fEdition = NewEdition();  // moves when the items are emptied
   TEntry* fLast = nullptr;  // the entry Runs last answered from
   const TKey* fLastKey = nullptr;  // and its key
   QList<QGlyphRun> fLoose;  // the runs of a text laid out but not kept
@@ -2637,6 +2685,9 @@ TLaidOutTexts& LaidOutTexts()
 
 // The capture waiting on this thread, innermost first.
 thread_local TTextPathCapture* tCapture = nullptr;
+
+// The laid-out texts' place waiting on this thread, innermost first.
+thread_local canvas_text::TPlaceScope* tPlace = nullptr;
 
 // The capture waiting for the texts a canvas paints on this thread, innermost first.
 thread_local TTextPaintCapture* tPaintCapture = nullptr;
@@ -2783,7 +2834,9 @@ void TPainterCanvas::TextOut(int32_t X, int32_t Y, const QString& Text)
   }
   qreal runsAscent = 0;
   // On an image only: a printer or picture keeps the text's characters with its glyphs.
-  const QList<QGlyphRun>* runs = fRaster ? LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runsAscent) : nullptr;
+  const QList<QGlyphRun>* runs =
+      fRaster ? LaidOutTexts().Runs(fFont, fCharExtra, font, Text, runsAscent, canvas_text::TPlaceScope::Waiting(*this))
+              : nullptr;
   const bool glyphRuns = runs != nullptr;
   if (glyphRuns && direct) {
     if (const auto* placed = LaidOutTexts().Placed(ascent - runsAscent)) {
@@ -2863,6 +2916,21 @@ void canvas_text::LayOutIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, co
   qreal ascent = 0;
   LaidOutTexts().Runs(Font, Extra, last.Font, Text, ascent);
 }
+
+canvas_text::TPlaceScope::TPlaceScope(TCanvas* Canvas, TPlace& Place)
+    : fCanvas(Canvas && typeid(*Canvas) == typeid(TPainterCanvas) ? Canvas : nullptr), fPlace(&Place), fOuter(tPlace)
+{
+  tPlace = this;
+}
+
+canvas_text::TPlaceScope::~TPlaceScope() { tPlace = fOuter; }
+
+canvas_text::TPlace* canvas_text::TPlaceScope::Waiting(const TCanvas& Canvas)
+{
+  return tPlace != nullptr && tPlace->fCanvas == &Canvas ? tPlace->fPlace : nullptr;
+}
+
+void canvas_text::FetchAt(const TPlace& Place) { LaidOutTexts().Fetch(Place); }
 
 TTextMetric TPainterCanvas::GetTextMetrics()
 {

@@ -33,4 +33,40 @@ TSize ExtentIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, const QString&
 /// another device), and keeps it so. Nothing else of the canvas changes.
 void LayOutIn(TCanvas& Canvas, const TFont& Font, int32_t Extra, const QString& Text);
 
+/// Where a text's laid-out entry lies in this thread's table of laid-out
+/// texts: its item (plus one; 0 when none is known) and the table's edition
+/// then. A place kept from before the table was emptied, or from another
+/// thread's table, is never read; an entry found there is used only when
+/// its key (face, height, width, style, spacing and string) is the text's.
+struct TPlace {
+  uint32_t Item = 0;
+  uint32_t Edition = 0;
+};
+
+/// While one lives on a thread, a text the painter canvas given (of class
+/// TPainterCanvas exactly) paints outside a path is looked for at Place
+/// before it is hashed, and Place is set to where it was found or laid
+/// out. A caller painting the same text at every paint keeps its place and
+/// has its entry loaded ahead (FetchAt). The innermost one on the thread is
+/// the one asked.
+class TPlaceScope {
+public:
+  TPlaceScope(TCanvas* Canvas, TPlace& Place);
+  ~TPlaceScope();
+  TPlaceScope(const TPlaceScope&) = delete;
+  TPlaceScope& operator=(const TPlaceScope&) = delete;
+
+  /// For the canvas: the place waiting for the texts Canvas paints, if any.
+  static TPlace* Waiting(const TCanvas& Canvas);
+
+private:
+  const TCanvas* fCanvas;
+  TPlace* fPlace;
+  TPlaceScope* fOuter;
+};
+
+/// Starts loading the laid-out entry at Place, when it is still one of this
+/// thread's table (nothing else is read or changed).
+void FetchAt(const TPlace& Place);
+
 }  // namespace canvas_text

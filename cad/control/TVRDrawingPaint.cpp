@@ -646,7 +646,8 @@ void FetchPoints(const TFigure& Figure)
 // marks, a line's pen, a text's font and measures past the members every
 // figure has: up to eight cache lines wherever the object starts), and of
 // the one eight places after, whose first lines were asked for eight places
-// before, its points and, for a text, its characters and its kept sizes.
+// before, its points and, for a text, its characters, its kept sizes and
+// the entry the canvas found it laid out at when it last painted it.
 // Each load needs the one before it in place: a group's list of members is
 // asked for twelve places ahead, its members eight and their points four.
 void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
@@ -679,6 +680,7 @@ void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
     if (&f->ClassType() == text) {
       const TText* t = static_cast<const TText*>(f);
       FetchAhead(t->Text.constData());
+      canvas_text::FetchAt(t->LaidOutPlace());
       if (const char* m = static_cast<const char*>(t->KeptMeasures())) {
         FetchAhead(m);
         FetchAhead(m + 64);

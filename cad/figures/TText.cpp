@@ -354,6 +354,8 @@ void TText::Draw(TVRDrawEngine& Engine, bool Grayed)
     return;
   }
   Engine.SetPenMode(Mode == 0 ? pmXor : pmCopy);
+  // The canvas looks the text's laid-out glyphs up where it found them last.
+  canvas_text::TPlaceScope place(Engine.GetCanvas(), fLaidOut);
   // Without a box refit or an aspect reset pending, drawing the text again
   // into a path places the very glyphs this drawing paints: the canvas notes
   // them as it paints, and the text is drawn once.

@@ -29,6 +29,7 @@
 #include "cad/figures/TFigureFactory.h"
 #include "cad/foundation/VRTextPixels.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasText.h"
 
 /// Replaces the first occurrence of Search in Text, matched without regard to
 /// case, by Replacement; false (Text unchanged) when Search is empty or absent.
@@ -182,6 +183,9 @@ public:
   /// Where the sizes of the last drawings are kept (null before the
   /// first): a paint's walk loads them ahead of the text.
   const void* KeptMeasures() const { return fMeasure.get(); }
+  /// Where the canvas found the text laid out when it last painted it: a
+  /// paint's walk loads that entry ahead of the text.
+  const canvas_text::TPlace& LaidOutPlace() const { return fLaidOut; }
 
 private:
   /// Corners 2 to 4 from corner 1 by Width and Height (world), turned by Angle about corner 1.
@@ -220,6 +224,8 @@ private:
   /// Keeps Size, measured by a drawing under its key.
   void KeepMeasure(const TMeasure::TSize& Size);
 
+  /// Where the canvas found the text laid out when it last painted it.
+  canvas_text::TPlace fLaidOut;
   /// Set while Draw runs on a grayed layer: the text is rendered in silver.
   bool fGrayed = false;
   /// The last drawings on a screen canvas (none until the first).

@@ -24,6 +24,7 @@
 #include "platform/CanvasLine.h"
 #include "platform/Font.h"
 #include "platform/CanvasMark.h"
+#include "platform/CanvasText.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/TextGlyphs.h"
 #include "platform/TextPaintCapture.h"
@@ -2607,6 +2608,76 @@ TEST(Canvas, TextsAlikeInLengthAreLaidOutEachAsItself)
       EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
       s.Image.fill(Qt::white);
     }
+  }
+}
+
+// A text painted where its laid-out entry was found before is drawn and
+// measured as itself when anything that entry was kept under has changed
+// since: its string (one character, longer, shorter, past the characters an
+// entry keeps beside its numbers), face, height, width, bold, italic or
+// spacing. Each is painted right after the text it was changed from was
+// painted twice at that place, against drawText.
+TEST(Canvas, TextsPaintedAtAKeptPlaceAreLaidOutEachAsThemselves)
+{
+  auto made = [](const QString& Text) { return QString(Text.constData(), Text.size()); };
+  struct Case {
+    const char* Name;
+    std::function<void(TFont&, int32_t&, QString&)> Change;
+  };
+  const Case cases[] = {
+      {"unchanged", [](TFont&, int32_t&, QString&) {}},
+      {"a character", [](TFont&, int32_t&, QString& T) { T[5] = QLatin1Char('7'); }},
+      {"a longer string", [](TFont&, int32_t&, QString& T) { T += QLatin1Char('W'); }},
+      {"a shorter string", [](TFont&, int32_t&, QString& T) { T.chop(1); }},
+      {"a long string", [](TFont&, int32_t&, QString& T) { T = T + T; }},
+      {"a long string's last character", [](TFont&, int32_t&, QString& T) { T[T.size() - 1] = QLatin1Char('i'); }},
+      {"the face", [](TFont& F, int32_t&, QString&) { F.Name = QStringLiteral("DejaVu Serif"); }},
+      {"the height", [](TFont& F, int32_t&, QString&) { F.Height = 15; }},
+      {"the width", [](TFont& F, int32_t&, QString&) { F.Width = 9; }},
+      {"bold", [](TFont& F, int32_t&, QString&) { F.Style = fsBold; }},
+      {"italic", [](TFont& F, int32_t&, QString&) { F.Style = fsItalic; }},
+      {"the spacing", [](TFont&, int32_t& Extra, QString&) { Extra = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A long string starts as two of the short one, so that the changed
+    // string differs from it in the characters kept outside the entry.
+    const bool longFirst = std::strncmp(c.Name, "a long string's", 15) == 0;
+    Surface s(300, 40);
+    s.Canvas->SetBkMode(true);
+    TFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Height = 14;
+    int32_t extra = 0;
+    QString text = QStringLiteral("Boru 12 iiWW");
+    if (longFirst)
+      text = text + text;
+    canvas_text::TPlace place;
+    auto paint = [&]() {
+      canvas_text::TPlaceScope scope(s.Canvas.get(), place);
+      s.Canvas->SetFont(font);
+      s.Canvas->SetTextCharacterExtra(extra);
+      s.Canvas->TextOut(4, 6, text);
+    };
+    text = made(text);
+    paint();
+    paint();
+    ASSERT_NE(place.Item, 0u);
+    s.Image.fill(Qt::white);
+    c.Change(font, extra, text);
+    text = made(text);
+    QImage expected = s.Image.copy();
+    const QFont qfont = FontToQFont(font, extra);
+    const QFontMetrics fm(qfont);
+    {
+      QPainter p(&expected);
+      p.setFont(qfont);
+      p.setPen(ToQColor(font.Color));
+      p.drawText(QPoint(4, 6 + fm.ascent()), text);
+    }
+    paint();
+    EXPECT_TRUE(s.Image == expected);
+    EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
   }
 }
 
