@@ -150,6 +150,33 @@ TEST_F(CalcTest, TheLoadPassMeasuresValveLoadsByTheProjectsUnitFlow)
   }
 }
 
+TEST_F(CalcTest, AMeterFedLineHeadCarryingUnitsHasItsApplianceCountSettled)
+{
+  // A meter feeding a flat's valve: the segment after the meter heads a line
+  // and carries the flat's unit, so its appliance tally is emptied; the
+  // display numbers settle the head's count (its main count, 0). Drawn
+  // without a length, the line asks no flow afterwards, so nothing else
+  // settles it.
+  struct Case {
+    const char* Name;
+    double Length;
+  };
+  const Case cases[] = {{"a line of no length", 0.0}, {"a line 10 long", 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPipePath* toMeter = To(Root, 10, 0);
+    TPipeKnot* out = Meter(toMeter)->OutputKnot;
+    TPipePath* head = Path(out, Knot(out->X + c.Length, out->Y, out->Z));
+    Vane(head, 1);
+    Net->Recalculate(true, false);
+    EXPECT_TRUE(head->FedByCounter);
+    EXPECT_TRUE(head->StartsLine);
+    EXPECT_EQ(head->LoadUnits, 1);
+    EXPECT_EQ(head->Appliances.ApplianceCount, 0);
+    Reset();
+  }
+}
+
 TEST_F(CalcTest, ApplianceSimultaneity)
 {
   struct Case {
