@@ -37,11 +37,46 @@
 #include "cad/figures/TVertex.h"
 #include "cad/foundation/TVRDrawEngine.h"
 #include "cad/foundation/TVRMarkerRun.h"
+#include "cad/foundation/TVRSurfaceMap.h"
 #include "cad/foundation/VRFillStyles.h"
 #include "cad/foundation/VRGeometry.h"
 #include "platform/CanvasMark.h"
+#include "platform/CanvasText.h"
 #include "platform/LargeImage.h"
 #include "platform/TextGlyphs.h"
+
+namespace {
+
+// The texts out of the view whose last walk only measured them
+// (TText::SkipDrawing answered), in drawing order, kept beside the rest of
+// what that walk settled (TSettledWalk) while that stands. Under the same
+// text scale (a pan: every text keeps its whole-pixel font, and the size
+// kept at it) and layers' pens, walking one again that has no change
+// pending (Modified) would store what it holds and only owe its region, so
+// it is settled as TSettledWalk::ByMark's are; at another scale (a zoom)
+// each is walked again.
+struct TMeasuredTexts {
+  using TPlaced = TSettledWalk::TPlaced;
+  std::vector<TPlaced> Measured;
+  /// What a text's whole-pixel font depends on besides its own fields: the
+  /// view's scale and vertical direction, the engine's device length of a
+  /// world unit and the canvas's character extra.
+  struct TTextScale {
+    double Scale = 0;
+    double Unit = 0;
+    bool FromTop = false;
+    int32_t Extra = 0;
+  };
+  /// Measured stands for a walk under TextScale (compared bit for bit) and
+  /// the layers' pen colours LayerPens (a text's colour follows its layer's).
+  bool TextScaleValid = false;
+  TTextScale TextScale;
+  std::vector<int32_t> LayerPens;
+  /// Room the paints work in, kept from paint to paint.
+  std::vector<TPlaced> MeasuredNow;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Closed figures outlined without a fill to draw (cad/control/PaintedOutlines.h)
@@ -104,6 +139,9 @@ struct TViews {
   // The count at which every figure's mark was last cleared: the marks made
   // since name their counts alone.
   uint32_t ClearedAt = 0;
+  // The texts the drawing's last walk only measured (kept here, per drawing
+  // and gone with it, beside the walk's own TSettledWalk).
+  TMeasuredTexts Texts;
 };
 
 // Marks are bytes: at most this many counts may be told apart.
@@ -428,6 +466,11 @@ void FreedEveryRegion(const TVRDrawing& Drawing)
   v.ClearedAt = v.Now;
 }
 
+namespace {
+// The texts out of the view the drawing's last walk only measured.
+TMeasuredTexts& MeasuredTextsOf(const TVRDrawing& Drawing) { return State().ViewsFor(Drawing).Texts; }
+}  // namespace
+
 void ForgetDrawing(const TVRDrawing& Drawing)
 {
   if (tStateGone)
@@ -701,6 +744,43 @@ void PrefetchMarked(const std::vector<TPlaced>& List, size_t I)
   }
 }
 
+// The same for a text settled by its mark, whose pending change is read too.
+void PrefetchMeasured(const std::vector<TPlaced>& List, size_t I)
+{
+  if (I + 8 < List.size()) {
+    const TFigure* f = List[I + 8].second;
+    FetchAhead(&f->Region);
+    FetchAhead(&f->Modified);
+    FetchAhead(&f->RegionOwed);
+  }
+}
+
+using TTextScale = TMeasuredTexts::TTextScale;
+
+// The text scale of a walk with Engine (TSettledWalk::TTextScale): false
+// when the engine does not map by a plain view's map, whose conversions of
+// lengths are products by its scale, or when its canvas measures a text only
+// by drawing it (a text out of the view whose size is not kept is then
+// drawn).
+bool TextScaleNow(const TVRDrawEngine& Engine, TTextScale& Out)
+{
+  const auto* plain = Engine.OnWorldToDevice.target<TPlainWorldToDevice>();
+  const TCanvas* canvas = Engine.GetCanvas();
+  if (!plain || !plain->Now || !canvas_text::MeasuresAlone(canvas))
+    return false;
+  const TSurfaceMap map = plain->Now(plain->View);
+  Out.Scale = map.Scale;
+  Out.FromTop = map.FromTop;
+  Out.Unit = Engine.DeviceLength(1.0);
+  Out.Extra = canvas->GetTextCharacterExtra();
+  return true;
+}
+
+bool SameTextScale(const TTextScale& A, const TTextScale& B)
+{
+  return SameBits(A.Scale, B.Scale) && SameBits(A.Unit, B.Unit) && A.FromTop == B.FromTop && A.Extra == B.Extra;
+}
+
 bool ReachesFar(const TFigure* Figure) { return Figure->ShowLabel || Figure->AttachedBitmap(); }
 
 // Whether the figure's guides (DrawExtras) may draw anything, change the
@@ -812,10 +892,17 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   std::vector<TPlaced> nearNow = std::exchange(settled.NearNow, {});
   std::vector<TPlaced> again = std::exchange(settled.AgainNow, {});
   std::vector<TPlaced> byMark = std::exchange(settled.ByMarkNow, {});
+  // The texts only measured by the last walk are taken out of their store
+  // (held per drawing, which a paint within this one may grow): put back at
+  // the end when this walk stands for the next.
+  TMeasuredTexts& textsBefore = painted_outlines::MeasuredTextsOf(*this);
+  std::vector<TPlaced> measured = std::exchange(textsBefore.MeasuredNow, {});
+  std::vector<TPlaced> measuredBefore = std::exchange(textsBefore.Measured, {});
   std::vector<TPlaced> visit = std::exchange(settled.Visit, {});
   nearNow.clear();
   again.clear();
   byMark.clear();
+  measured.clear();
   // The guides of the same paint ask for the figures a little farther
   // round the same view: both are answered by one query.
   settled.GuideNearValid = false;
@@ -864,6 +951,23 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
                            settled.Outlines == outlines && settled.NativeFill == NativeFill && sameLayers() &&
                            fIndex->NoLooseFigures();
   settled.Valid = false;
+  // A text out of the view that its walk only measured is settled by its
+  // mark at the next paint under the same text scale and layers' pens (a
+  // pan): its whole-pixel font, and with it the size kept under that font,
+  // stays as it was. Its walk would store the size, colour and grayed state
+  // it holds from the last (or, after a direct write of its string, font or
+  // heights, a size no one reads before its next drawing writes its own),
+  // and only owe its region.
+  TTextScale textScale;
+  const bool textScaleKnown = placed && !ARangeCheck && TextScaleNow(*engine, textScale);
+  std::vector<int32_t> layerPens;
+  if (textScaleKnown) {
+    layerPens.reserve(fLayers.size());
+    for (const auto& l : fLayers)
+      layerPens.push_back(l->PenColor);
+  }
+  const bool textsStand = walkSettled && textScaleKnown && textsBefore.TextScaleValid &&
+                          SameTextScale(textsBefore.TextScale, textScale) && textsBefore.LayerPens == layerPens;
   // Once a text out of the view is to be measured (after a zoom, at a
   // height not seen before), the strings of the texts near the view are
   // laid out first, as their drawing will lay them out: one out of the view
@@ -877,7 +981,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
           static_cast<const TText*>(p.second)->LayOutAhead(*engine);
     };
   // What a figure out of the view needs at the next paint.
-  enum TNext { Settled, WalkAgain, ByMark };
+  enum TNext { Settled, WalkAgain, ByMark, Measured };
   // Walks one figure; what a figure out of the view needs at the next paint
   // (what its walk does may differ after a view change).
   // Inlined: the walk visits tens of thousands of figures, and the call
@@ -900,7 +1004,9 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     if (!isNear && &f->ClassType() == &TText::StaticClass() &&
         static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f), &layOutNear)) {
       SettleSkipped(f, keptBefore, markNow);
-      return WalkAgain;
+      // Its colour follows a layer's pen the walk compares.
+      const bool penKnown = f->PenColor != clLayerColor || !f->Layer || IndexOfLayer(f->Layer) >= 0;
+      return textScaleKnown && f->Drawing == this && penKnown ? Measured : WalkAgain;
     }
     if (ARangeCheck) {
       TDoubleRect b{};
@@ -943,6 +1049,8 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       again.emplace_back(Order, f);
     else if (Next == ByMark)
       byMark.emplace_back(Order, f);
+    else if (Next == Measured)
+      measured.emplace_back(Order, f);
   };
   bool knowAgain = placed && !ARangeCheck;
   if (walkSettled) {
@@ -952,15 +1060,40 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // Those settled by their marks, in the same order, are only settled
     // again (owing their regions in the present view) when they have no
     // region and owe none now: nothing else their walk reads has changed.
-    // One near the view now is walked as such.
-    size_t marked = 0;
-    auto settleMarked = [&](int64_t Before) {
+    // One near the view now is walked as such. The texts only measured are
+    // settled so too while they stand; else (after a zoom), and for a text
+    // with a change pending, each is walked in its place in the order.
+    size_t marked = 0, measuredAt = 0;
+    // Walks a text of those in its place in the order: a call apart, so that
+    // the walk's own loops keep the steps they inline.
+    auto walkMeasured = [&](size_t At) __attribute__((noinline)) {
+      if (!textsStand)
+        PrefetchWalked(measuredBefore, At);
+      const auto& [order, f] = measuredBefore[At];
+      note(walk(f, false), order, f);
+    };
+    auto settleMarked = [&](int64_t Before) __attribute__((always_inline)) {
       for (; marked < settled.ByMark.size() && settled.ByMark[marked].first < Before; ++marked) {
         PrefetchMarked(settled.ByMark, marked);
         const auto& [order, f] = settled.ByMark[marked];
         if (!f->Region && f->RegionOwed != markNow.Mark)
           SettleSkipped(f, keptBefore, markNow);
         byMark.emplace_back(order, f);
+      }
+      for (; measuredAt < measuredBefore.size() && measuredBefore[measuredAt].first < Before; ++measuredAt) {
+        if (!textsStand) {
+          walkMeasured(measuredAt);
+          continue;
+        }
+        PrefetchMeasured(measuredBefore, measuredAt);
+        const auto& [order, f] = measuredBefore[measuredAt];
+        if (f->Modified) {
+          walkMeasured(measuredAt);
+          continue;
+        }
+        if (!f->Region && f->RegionOwed != markNow.Mark)
+          SettleSkipped(f, keptBefore, markNow);
+        measured.emplace_back(order, f);
       }
     };
     size_t next = 0;
@@ -971,6 +1104,8 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       settleMarked(order);
       if (marked < settled.ByMark.size() && settled.ByMark[marked].first == order)
         ++marked;
+      if (measuredAt < measuredBefore.size() && measuredBefore[measuredAt].first == order)
+        ++measuredAt;
       const bool isNear = next < nearNow.size() && nearNow[next].first == order;
       if (isNear)
         ++next;
@@ -1032,10 +1167,17 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     settled.Near.swap(nearNow);
     settled.Again.swap(again);
     settled.ByMark.swap(byMark);
+    TMeasuredTexts& textsAfter = painted_outlines::MeasuredTextsOf(*this);
+    textsAfter.Measured = std::move(measured);
+    textsAfter.TextScaleValid = textScaleKnown;
+    textsAfter.TextScale = textScale;
+    textsAfter.LayerPens = std::move(layerPens);
+    measured = std::move(measuredBefore);
   }
   settled.NearNow = std::move(nearNow);
   settled.AgainNow = std::move(again);
   settled.ByMarkNow = std::move(byMark);
+  painted_outlines::MeasuredTextsOf(*this).MeasuredNow = std::move(measured);
   settled.Visit = std::move(visit);
 }
 

@@ -166,13 +166,13 @@ public:
   /// Extra space between characters, world units.
   double CharSpacing = 0;
   /// The next drawing passes a character width of 0 and clears it.
-  uint8_t AspectReset = 0;
+  TNoted<uint8_t> AspectReset{0};
   /// Width of the rendered text: pixels as drawn, world units after UpdateBox.
   double TextWidth = 0;
   /// Height of the rendered text, the same two stages.
   double TextBoxHeight = 0;
   /// Draw the glyph outlines filled with the fill and stroked with the pen.
-  uint8_t Outlined = 0;
+  TNoted<uint8_t> Outlined{0};
   /// Captured glyph outline, world points.
   TDoublePointArr OutlinePoints;
   /// Path point type of each captured point (6 move, 2 line, 4 Bezier, +1 closes).

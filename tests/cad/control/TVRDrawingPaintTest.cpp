@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <random>
 
@@ -1410,6 +1411,117 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
       EXPECT_TRUE(settled.Regions == whole.Regions);
     }
   }
+}
+
+TEST(TVRDrawingPaintAfterPan, TextsOnlyMeasuredOutOfTheViewEndAsTheWholeWalkLeavesThem)
+{
+  // A text out of the view that the last walk only measured is settled by
+  // its mark after a pan (the same text scale). Each edit below, written
+  // directly between two view changes, must end as the walk over every
+  // figure leaves it (the edition moved on by hand): the same pixels,
+  // records, owed and made regions, hits, and the colour the drawing
+  // answers for each text's font. The texts turned toward the view with a
+  // long string draw into it once they are drawn at all.
+  // Figures: a text in view (0), a circle (1) and three texts out of the
+  // view at x 330 (2 to 4; the first takes its layer's pen), and a text
+  // just out of the view (5), which a pan of the second kind brings in.
+  auto build = [](TVectrune& D) {
+    SetUpSmallView(D);
+    D.AddText(0, QStringLiteral("Vana 12"), 30, 115, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    D.AddCircle(0, 1, 335, 95, 4, psSolid, clBlack, bsClear, clWhite, false);
+    for (const double y : {115.0, 135.0, 155.0})
+      D.AddText(0, QStringLiteral("Kombi 3"), 330, y, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    D.AddText(0, QStringLiteral("Sayaç"), 290, 175, 0, 4, 0, QStringLiteral("DejaVu Sans"), 162, clBlack, false);
+    D.GetFigure(2)->PenColor = clLayerColor;
+    D.GetLayer(0)->PenColor = clBlue;
+    for (int32_t i = 0; i < D.FigureCount(); ++i) {
+      D.GetFigure(i)->Name = QStringLiteral("F%1").arg(i);
+      D.GetFigure(i)->ObjectId = 100 * (i + 1);
+    }
+  };
+  auto text = [](TVectrune& D, int32_t Index) { return static_cast<TText*>(D.GetFigure(Index)); };
+  // Rewritten long and turned half round: drawn, it reaches into the view.
+  auto towardTheView = [&](TVectrune& D, int32_t Index) {
+    text(D, Index)->Text = QString(60, QLatin1Char('W'));
+    text(D, Index)->ShapeAngle = std::numbers::pi;
+  };
+  using TEdit = std::function<void(TVectrune&)>;
+  const std::pair<const char*, TEdit> edits[] = {
+      {"nothing", [](TVectrune&) {}},
+      {"turned toward the view, no change pending", [&](TVectrune& D) { towardTheView(D, 3); }},
+      {"turned toward the view and changed",
+       [&](TVectrune& D) {
+         towardTheView(D, 3);
+         text(D, 3)->Modified = 1;
+       }},
+      {"turned toward the view, width reset",
+       [&](TVectrune& D) {
+         towardTheView(D, 3);
+         text(D, 3)->AspectReset = 1;
+       }},
+      {"turned toward the view, outlined",
+       [&](TVectrune& D) {
+         towardTheView(D, 4);
+         text(D, 4)->Outlined = 1;
+       }},
+      {"rewritten and heightened", [&](TVectrune& D) {
+         text(D, 2)->Text = QStringLiteral("Sayaç 45");
+         text(D, 2)->TextHeight = 6;
+       }},
+      {"the layer's pen", [](TVectrune& D) { D.GetLayer(0)->PenColor = clRed; }},
+  };
+  // The colour the drawing answers for each text's font, the text alone selected.
+  auto fontColors = [](TVectrune& D) {
+    std::vector<TColor> colors;
+    for (int32_t i = 0; i < D.FigureCount(); ++i) {
+      if (!dynamic_cast<TText*>(D.GetFigure(i)))
+        continue;
+      D.DeselectAll(0);
+      D.SelectFigure(D.GetFigure(i));
+      colors.push_back(D.GetCommonFont().Color);
+    }
+    D.DeselectAll(0);
+    return colors;
+  };
+  // The last view change: a small pan, a pan bringing text 5 into the
+  // view, a zoom step.
+  const std::pair<const char*, std::function<void(TVectrune&)>> changes[] = {
+      {"pan", [](TVectrune& D) { D.SetHorzScrollPos(D.HorzScrollPosition() - 9, true); }},
+      {"pan bringing a text in", [](TVectrune& D) { D.SetHorzScrollPos(D.HorzScrollPosition() + 40, true); }},
+      {"zoom", [](TVectrune& D) { D.ZoomToRect(TDoubleRect{0, 0, 180, 180}); }},
+  };
+  for (const auto& [name, edit] : edits)
+    for (const auto& [changeName, change] : changes) {
+      SCOPED_TRACE(std::string(name) + ", " + changeName);
+      auto run = [&](bool WholeWalk) {
+        TVectrune d;
+        build(d);
+        d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+        d.SetAutoRepaint(false);
+        d.PaintNow();
+        for (const int step : {9, -9, 9}) {
+          d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
+          d.PaintNow();
+        }
+        edit(d);
+        change(d);
+        if (WholeWalk)
+          figure_edition::Bump();
+        d.PaintNow();
+        std::pair<TPaintState, std::vector<TColor>> s;
+        s.second = fontColors(d);
+        s.first = PaintState(d);
+        return s;
+      };
+      const auto [settled, settledColors] = run(false);
+      const auto [whole, wholeColors] = run(true);
+      EXPECT_TRUE(settled.Picture == whole.Picture);
+      EXPECT_EQ(settled.Records, whole.Records);
+      EXPECT_EQ(settled.Owed, whole.Owed);
+      EXPECT_EQ(settled.Hits, whole.Hits);
+      EXPECT_TRUE(settled.Regions == whole.Regions);
+      EXPECT_EQ(settledColors, wholeColors);
+    }
 }
 
 TEST(TVRDrawingPaintGuides, GuidesAfterEditsBetweenPansLookAsTheWholeWalkDrawsThem)
