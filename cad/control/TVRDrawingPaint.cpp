@@ -190,7 +190,7 @@ struct TState {
   {
     if (const TViews* v = ViewsOf(&Of))
       return const_cast<TViews&>(*v);
-    Views.push_back(TViews{&Of});
+    Views.emplace_back().Drawing = &Of;
     return Views.back();
   }
 
@@ -257,14 +257,14 @@ TState& State()
 
 }  // namespace
 
-TScope::TScope(const TVRDrawing& Drawing, const TFigure& Figure)
+inline __attribute__((always_inline)) TScope::TScope(const TVRDrawing& Drawing, const TFigure& Figure)
     : fDrawing(State().Drawing), fFigure(State().Figure)
 {
   State().Drawing = &Drawing;
   State().Figure = &Figure;
 }
 
-TScope::~TScope()
+inline __attribute__((always_inline)) TScope::~TScope()
 {
   State().Drawing = fDrawing;
   State().Figure = fFigure;
@@ -693,7 +693,7 @@ void FetchPoints(const TFigure& Figure)
 // the entry the canvas found it laid out at when it last painted it.
 // Each load needs the one before it in place: a group's list of members is
 // asked for twelve places ahead, its members eight and their points four.
-void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
+inline __attribute__((always_inline)) void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
 {
   static const TFigureClass* const group = &TFigureGrp::StaticClass();
   if (I + 16 < List.size())
