@@ -1262,6 +1262,20 @@ TPaintState PaintState(TVectrune& D)
   return s;
 }
 
+// Paints D at the pan tests' zoom and, with Pans, pans it back and forth
+// three times: the paints after that walk only what the settled walk owes.
+void PaintAtTestZoom(TVectrune& D, bool Pans)
+{
+  D.ZoomToRect(TDoubleRect{0, 0, 200, 200});
+  D.SetAutoRepaint(false);
+  D.PaintNow();
+  if (Pans)
+    for (const int step : {9, -9, 9}) {
+      D.SetHorzScrollPos(D.HorzScrollPosition() + step, true);
+      D.PaintNow();
+    }
+}
+
 TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesThem)
 {
   // The paint after a pan leaves out the figures out of view whose walk
@@ -1384,14 +1398,7 @@ TEST(TVRDrawingPaintAfterPan, EditsOutOfViewBetweenPansEndAsTheWholeWalkLeavesTh
     auto run = [&](bool WholeWalk, bool PaintBetween) {
       TVectrune d;
       build(d);
-      d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
-      d.SetAutoRepaint(false);
-      d.PaintNow();
-      if (!PaintBetween)
-        for (const int step : {9, -9, 9}) {
-          d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
-          d.PaintNow();
-        }
+      PaintAtTestZoom(d, !PaintBetween);
       edit(d);
       if (PaintBetween)
         d.PaintNow();
@@ -1496,13 +1503,7 @@ TEST(TVRDrawingPaintAfterPan, TextsOnlyMeasuredOutOfTheViewEndAsTheWholeWalkLeav
       auto run = [&](bool WholeWalk) {
         TVectrune d;
         build(d);
-        d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
-        d.SetAutoRepaint(false);
-        d.PaintNow();
-        for (const int step : {9, -9, 9}) {
-          d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
-          d.PaintNow();
-        }
+        PaintAtTestZoom(d, true);
         edit(d);
         change(d);
         if (WholeWalk)
@@ -1588,13 +1589,7 @@ TEST(TVRDrawingPaintGuides, GuidesAfterEditsBetweenPansLookAsTheWholeWalkDrawsTh
   auto run = [&](const TEdit& Edit, bool WholeWalk) {
     TVectrune d;
     build(d);
-    d.ZoomToRect(TDoubleRect{0, 0, 200, 200});
-    d.SetAutoRepaint(false);
-    d.PaintNow();
-    for (const int step : {9, -9, 9}) {
-      d.SetHorzScrollPos(d.HorzScrollPosition() + step, true);
-      d.PaintNow();
-    }
+    PaintAtTestZoom(d, true);
     Edit(d);
     d.SetHorzScrollPos(d.HorzScrollPosition() - 9, true);
     if (WholeWalk)
