@@ -509,6 +509,17 @@ bool SamePath(const QPainterPath& A, const QPainterPath& B)
   return true;
 }
 
+/// Text drawn at (20, 30) into a path on Canvas: the path, filled winding.
+QPainterPath TextPathAt(TCanvas& Canvas, const QString& Text)
+{
+  Canvas.BeginPath();
+  Canvas.TextOut(20, 30, Text);
+  Canvas.EndPath();
+  QPainterPath path = Canvas.GetPath();
+  path.setFillRule(Qt::WindingFill);
+  return path;
+}
+
 }  // namespace
 
 TEST(Canvas, ATextSetAsideFromAPathStandsForThePathItWouldHaveMade)
@@ -636,12 +647,8 @@ TEST(Canvas, ATextNotedAsPaintedStandsForThePathItsDrawingIntoAPathMakes)
     // The same text drawn into a path on a fresh canvas.
     Surface s(160, 90);
     setUp(*s.Canvas);
-    s.Canvas->BeginPath();
-    s.Canvas->TextOut(20, 30, QStringLiteral("Boru 7"));
-    s.Canvas->EndPath();
-    QPainterPath path = s.Canvas->GetPath();
+    const QPainterPath path = TextPathAt(*s.Canvas, QStringLiteral("Boru 7"));
     ASSERT_GT(path.elementCount(), 0);
-    path.setFillRule(Qt::WindingFill);
     EXPECT_TRUE(SamePath(glyphs->Path(Qt::WindingFill), path));
   }
 }
@@ -691,12 +698,8 @@ TEST(Canvas, TextGlyphsLaidOutFirstMakeThePathTheCanvasMakes)
     const QPainterPath first = glyphs->Path(Qt::WindingFill);
     Surface s(160, 90);
     setUp(*s.Canvas, "Verdana");
-    s.Canvas->BeginPath();
-    s.Canvas->TextOut(20, 30, text);
-    s.Canvas->EndPath();
-    QPainterPath path = s.Canvas->GetPath();
+    const QPainterPath path = TextPathAt(*s.Canvas, text);
     ASSERT_GT(path.elementCount(), 0);
-    path.setFillRule(Qt::WindingFill);
     EXPECT_TRUE(SamePath(first, path));
   }
 }

@@ -43,6 +43,18 @@ struct PlanWalkTest : CalcTest {
     Root->X = 100;
     Root->Y = -60;
   }
+
+  // A fresh network behind the exterior bottom wall: the root, 20 down to a
+  // meter at (100, -40), and its line from the output knot (97, -40) 10 on
+  // to (97, -30), where the unit-entry tests branch. Its meter in Made.
+  TPipePath* MeteredLineToTheBranch(TCounter*& Made)
+  {
+    Reset();
+    Bottom->Exterior = 1;
+    TPipePath* s0 = To(Root, 100, -40);
+    Made = Meter(s0);
+    return To(Made->OutputKnot, 97, -30);
+  }
 };
 
 TEST_F(PlanWalkTest, TheBuildingEntryIsTheFirstSegmentThroughAnExteriorOrGardenWall)
@@ -143,11 +155,8 @@ TEST_F(PlanWalkTest, AMetersWalkGoesDownEachBranchInTurnUpToTheUnitEntry)
   };
   for (const Case& c : {Case{"dead end first", false}, Case{"entry first", true}}) {
     SCOPED_TRACE(c.Name);
-    Reset();
-    Bottom->Exterior = 1;
-    TPipePath* s0 = To(Root, 100, -40);
-    TCounter* meter = Meter(s0);
-    TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+    TCounter* meter = nullptr;
+    TPipePath* s1 = MeteredLineToTheBranch(meter);
     TPipePath* dead[2]{};
     TPipePath* run[2]{};
     auto deadEnd = [&] {
@@ -199,11 +208,8 @@ TEST_F(PlanWalkTest, TheUnitEntryDistanceTakesEachSegmentsOwnLengthWhereItIsLong
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Reset();
-    Bottom->Exterior = 1;
-    TPipePath* s0 = To(Root, 100, -40);
-    TCounter* meter = Meter(s0);
-    TPipePath* s1 = To(meter->OutputKnot, 97, -30);
+    TCounter* meter = nullptr;
+    TPipePath* s1 = MeteredLineToTheBranch(meter);
     TPipePath* dead = To(s1->Knot2, 60, -30);
     TPipePath* run = To(s1->Knot2, 140, -30);
     TPipePath* entry = To(run->Knot2, 140, 40);
