@@ -238,6 +238,41 @@ bool RiserInPass(const TPipe& Net, const TPipePath* S)
 
 bool TPipe::IsRiser(const TPipePath* S) const { return RiserTest(*this, S, true); }
 
+namespace {
+/// Step 5 of the pass on S's run marks' line: the run marks, the entry
+/// marks and the side-building mark cleared; the entry values, on a line of
+/// their own, only where a walk wrote them.
+void ClearRunMarks(TPipePath& S)
+{
+  S.SideBuildingOnly = S.AboveLimit = false;
+  S.LineCategory = 0;
+  S.BuildingEntry = S.InsideBuilding = false;
+  S.UnitEntry = S.UnitEntryVisited = false;
+  if (S.EntryValuesSet) {
+    S.EntryValuesSet = false;
+    S.EntryDistance = 0;
+    S.EntryRoom = nullptr;
+    S.UnitEntryDistance = S.UnitRemainder = 0;
+    S.UnitRegion = nullptr;
+    S.StoreyHeight = 0;
+    S.WallCrossings.clear();
+  }
+  S.RiserBelow = S.VerticalRun = S.VerticalJoined = S.AfterBuried = S.BelowBranch = false;
+  S.AfterMainVaneOrRegulator = S.AfterSolenoid = S.AfterInsulatingJoint = S.AfterFilter = false;
+  S.MultiStoreyBranch = S.ParallelBranchLine = S.AdditionStart = S.Exposed = S.ShowsMgAnode = false;
+}
+
+/// Whether S's run marks' line stands as ClearRunMarks leaves it.
+[[maybe_unused]] bool RunMarksCleared(const TPipePath& S)
+{
+  return !S.SideBuildingOnly && !S.AboveLimit && S.LineCategory == 0 && !S.BuildingEntry && !S.InsideBuilding &&
+         !S.UnitEntry && !S.UnitEntryVisited && !S.EntryValuesSet && !S.RiserBelow && !S.VerticalRun &&
+         !S.VerticalJoined && !S.AfterBuried && !S.BelowBranch && !S.AfterMainVaneOrRegulator && !S.AfterSolenoid &&
+         !S.AfterInsulatingJoint && !S.AfterFilter && !S.MultiStoreyBranch && !S.ParallelBranchLine &&
+         !S.AdditionStart && !S.Exposed && !S.ShowsMgAnode;
+}
+} // namespace
+
 void TPipe::TLookups::BeginPassParts(size_t Parts)
 {
   PassFollows.assign(Parts, 0);
@@ -302,6 +337,7 @@ bool TPipe::Calculate(bool Analyse)
   lookups.NumberingKept = false;
   const bool marksKept = std::exchange(lookups.PassMarksKept, false);
   const bool parentsClear = std::exchange(lookups.PassParentsClear, false);
+  const bool runMarksNoted = std::exchange(lookups.PassRunMarksNoted, false);
   lookups.PassOrderRoot = nullptr;
   MaxLineNo = 0;
   LineCounter = 1;
@@ -314,34 +350,40 @@ bool TPipe::Calculate(bool Analyse)
   // lines, a segment's three, a meter-fed segment's links): each one's
   // lines are asked for to be written kClearAhead places ahead.
   constexpr size_t kClearAhead = 32;
+  // Where the numbering's clearing counts the knot index, it clears each
+  // knot's pass marks as it numbers the knot (writing the line they lie
+  // on): nothing before the numbering reads them. The meter marks belong to
+  // the drawing; nothing in the pass reads them.
+  const bool knotsMet = !numbered && lookups.CountsKnotsForNumbering();
   // The second pass with the first pass's numbering kept would clear only
   // what the first pass cleared: nothing in a pass writes those members.
-  const size_t knots = offsetsCleared && numbered ? 0 : Knots.size();
+  const size_t knots = offsetsCleared && (numbered || knotsMet) ? 0 : Knots.size();
   for (size_t i = 0; i < knots; ++i) {
     if (i + kClearAhead < knots) {
       const TPipeKnot* ahead = Knots[i + kClearAhead].get();
-      FetchAheadToWrite(&ahead->PassByte);
+      if (!knotsMet)
+        FetchAheadToWrite(&ahead->PassByte);
       if (!offsetsCleared)
         FetchAheadToWrite(&ahead->IsoShiftX);
     }
     TPipeKnot* k = Knots[i].get();
-    if (!numbered)
-      k->Visited = k->Looped = false;
-    k->IsoHeight = 0;
+    if (!knotsMet)
+      TLookups::ClearKnotPassMarks(*k, !numbered);
     if (!offsetsCleared) {
       k->IsoShiftX = k->IsoShiftY = 0;
       k->IsoPlanShiftX = k->IsoPlanShiftY = 0;
       k->MeterShiftX = k->MeterShiftY = 0;
     }
-    k->PassByte = 0;
-    // The meter marks belong to the drawing; nothing in the pass reads them.
-    k->MeterRef = nullptr;
-    k->MeterTurn = false;
   }
   // The segments' parent lines and addition starts are cleared with the
-  // other marks in step 5: the numbering reads neither.
-  if (!numbered)
-    lookups.ClearForNumbering(*this, liveLine);
+  // other marks in step 5: the numbering reads neither. A knot no segment
+  // reaches is cleared after it.
+  if (!numbered && !lookups.ClearForNumbering(*this, liveLine, knotsMet) && knotsMet)
+    for (auto& k : Knots)
+      TLookups::ClearKnotPassMarks(*k, true);
+  assert(!knotsMet || std::all_of(Knots.begin(), Knots.end(), [](const auto& K) {
+           return !K->Visited && !K->Looped && K->IsoHeight == 0 && K->PassByte == 0 && !K->MeterRef && !K->MeterTurn;
+         }));
   // The walk index the numbering makes takes what it reads of the parts
   // from the part index's walk over them.
   lookups.WalkPartsAsked = !numbered && !lookups.WalkIndexStands(*this);
@@ -425,10 +467,27 @@ bool TPipe::Calculate(bool Analyse)
     lookups.NotePassPart(i, *part, part->VaneKind(), classes);
   }
   lookups.LabelPartsNoted = true;
+  // Where the first line stands and the first of two passes noted the
+  // segments whose run marks it wrote after its own clearing, every other
+  // segment's run marks' line stands as this step would leave it too: only
+  // the noted segments are cleared, and the sweep is left out. The load
+  // passes below read the mark of the spreading (AfterMainVaneOrRegulator)
+  // as cleared.
+  const bool runLineStands = firstLineStands && runMarksNoted;
+  std::vector<TPipePath*>& runMarked = lookups.PassRunMarked;
+  for (size_t i = 0, marked = runLineStands ? runMarked.size() : 0; i < marked; ++i) {
+    if (i + kClearAhead < marked)
+      FetchAheadToWrite(&runMarked[i + kClearAhead]->LineCategory);
+    ClearRunMarks(*runMarked[i]);
+  }
+  runMarked.clear();
+  assert(!runLineStands || std::all_of(Paths.begin(), Paths.end(), [](const auto& P) {
+           return P->ParentLine == 0 && P->LineFamily == 0 && RunMarksCleared(*P);
+         }));
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
   bool buried = false;
-  const size_t paths = Paths.size();
+  const size_t paths = runLineStands ? 0 : Paths.size();
   for (size_t i = 0; i < paths; ++i) {
     if (i + kClearAhead < paths) {
       const TPipePath* ahead = Paths[i + kClearAhead].get();
@@ -449,23 +508,7 @@ bool TPipe::Calculate(bool Analyse)
       p->InConsumptionSubtree = false;
       p->ConsumptionVane = nullptr;
     }
-    p->SideBuildingOnly = p->AboveLimit = false;
-    p->LineCategory = 0;
-    p->BuildingEntry = p->InsideBuilding = false;
-    p->UnitEntry = p->UnitEntryVisited = false;
-    // The entry values' line is written only where a walk wrote them.
-    if (p->EntryValuesSet) {
-      p->EntryValuesSet = false;
-      p->EntryDistance = 0;
-      p->EntryRoom = nullptr;
-      p->UnitEntryDistance = p->UnitRemainder = 0;
-      p->UnitRegion = nullptr;
-      p->StoreyHeight = 0;
-      p->WallCrossings.clear();
-    }
-    p->RiserBelow = p->VerticalRun = p->VerticalJoined = p->AfterBuried = p->BelowBranch = false;
-    p->AfterMainVaneOrRegulator = p->AfterSolenoid = p->AfterInsulatingJoint = p->AfterFilter = false;
-    p->MultiStoreyBranch = p->ParallelBranchLine = p->AdditionStart = p->Exposed = p->ShowsMgAnode = false;
+    ClearRunMarks(*p);
     if (renumber)
       p->LineNo = 0;
   }
@@ -664,6 +707,9 @@ bool TPipe::Calculate(bool Analyse)
   // holds every segment (for the parallel branches of step 20).
   std::vector<TPipePath*> branches;
   bool branchesListed = false;
+  // Whether step 14 wrote every in-unit category of step 21 (the order
+  // held every segment).
+  bool vaneSlices = false;
   if (root && treeFeeders && rootWalks) {
     // A segment's continuations are the positions it feeds, each after it.
     // One sweep down the order reads what the walks read of each segment
@@ -671,8 +717,19 @@ bool TPipe::Calculate(bool Analyse)
     // position what a segment hands down; the risers are carried up the
     // kept values, and a second sweep writes the marks. When the order
     // holds every segment, the first sweep also notes the knots' heights
-    // by list position for the storey plans the building entry asks first.
-    enum : uint8_t { atRiser = 1, atVertical = 2, atBuried = 4, atJoined = 8, atAfterBuried = 16, atBelow = 32 };
+    // by list position for the storey plans the building entry asks first,
+    // and which positions lie below a consumption valve: the second sweep
+    // writes their in-unit category (step 21) on the line it writes.
+    enum : uint8_t {
+      atRiser = 1,
+      atVertical = 2,
+      atBuried = 4,
+      atJoined = 8,
+      atAfterBuried = 16,
+      atBelow = 32,
+      atConsumption = 64,
+      atBelowConsumption = 128
+    };
     struct TAt {
       int32_t Line = 0;
       int32_t Parent = 0;
@@ -690,6 +747,10 @@ bool TPipe::Calculate(bool Analyse)
     const bool heights = !redone && n == Paths.size() && lookups.TreeList.size() == n;
     if (heights)
       lookups.ListHeights.resize(n);
+    // Nothing between here and step 21 reads or writes a category, nor
+    // changes which segments end at a consumption valve (the renumbering
+    // walks ran before).
+    vaneSlices = heights && !renumber && atVane.size() == n;
     // The segments of the order lie apart in memory and each one's knots
     // are loads that depend on it: a segment's first two lines are asked
     // for 2 * kAhead places before it is read, its knots kAhead places.
@@ -716,6 +777,7 @@ bool TPipe::Calculate(bool Analyse)
           h.BoxStorey = s->Buried && s->ShowOnServiceBoxFloor;
         }
       }
+      const bool vane = vaneSlices && atVane[static_cast<size_t>(lookups.TreeList[base + i])] != 0;
       const size_t fi = i > 0 ? static_cast<size_t>(up[i] - rootAt) : 0;
       TAt* f = i > 0 ? &at[fi] : nullptr;
       a.Line = s->LineNo;
@@ -731,7 +793,9 @@ bool TPipe::Calculate(bool Analyse)
       const bool buried = s->Buried;
       a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
                                      (RiserInPass(*this, s) || (vertical && fedRiser) ? atRiser : 0) |
-                                     (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0));
+                                     (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0) |
+                                     (vane ? atConsumption : 0) |
+                                     (f && (f->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
       a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
       if (a.Kids > 1)
         branches.push_back(s);
@@ -790,6 +854,8 @@ bool TPipe::Calculate(bool Analyse)
       s->VerticalJoined = joined;
       s->AfterBuried = (a.Marks & atAfterBuried) != 0;
       s->BelowBranch = (a.Marks & atBelow) != 0;
+      if (a.Marks & atBelowConsumption)
+        s->LineCategory = 1;
       if (!inside.empty())
         s->InsideBuilding = inside[i] != 0;
     }
@@ -843,10 +909,22 @@ bool TPipe::Calculate(bool Analyse)
     }
   }
 
-  // 15. Below main shut-off valves (walk 11).
+  // 15. Below main shut-off valves (walk 11). The first of two passes
+  // notes the segments it marks for the next pass's clearing (step 5).
   for (size_t i = 0; i < follows.size(); ++i)
     if (follows[i] & TLookups::FollowsMainVane)
-      TLookups::ForEachBelow(*this, Parts[i]->Path, [](TPipePath* s) { s->AfterMainVaneOrRegulator = true; });
+      TLookups::ForEachBelow(*this, Parts[i]->Path, [redone, &runMarked](TPipePath* s) {
+        s->AfterMainVaneOrRegulator = true;
+        if (redone)
+          runMarked.push_back(s);
+      });
+  // Of the run marks' line the first of two passes writes nothing else
+  // after step 5 unless it walks from riser or live-line starts (the riser
+  // marks of step 14 and of the load passes), an addition project marks
+  // what lies above the in-unit limit (step 9), or a side-building valve
+  // makes side-building marks in the load passes (the part index lists
+  // those valves while it stands).
+  const bool runMarksFew = redone && !rootWalks && !addition && fConsumptionIndexValid && lookups.SideVanes.empty();
 
   // 16-17. Loads a third time; solenoids, regulators, insulating joints
   // (walk 13) and filters (walk 14).
@@ -962,9 +1040,11 @@ bool TPipe::Calculate(bool Analyse)
   // while it stands. The last load pass kept its map of the list onto the
   // order (nothing since changed the list): a segment's position is read
   // there, without its segment or stamping the positions again; else the
-  // positions are stamped again.
+  // positions are stamped again. Where step 14's second sweep wrote them
+  // (below the root, which was above every segment) only whether some
+  // segment ends at a consumption valve is asked.
   bool result = false;
-  const bool slices = !redone && lookups.TreeStands && lookups.TreeKept;
+  const bool slices = !redone && !vaneSlices && lookups.TreeStands && lookups.TreeKept;
   const std::vector<int32_t>* listAt =
       slices && lookups.MapKept && lookups.KeptTreeOfList.size() == Paths.size() &&
               lookups.TreeOrder.size() == Paths.size() && lookups.TreeEnd.size() == Paths.size()
@@ -975,7 +1055,7 @@ bool TPipe::Calculate(bool Analyse)
   for (size_t k = 0; k < Paths.size(); ++k)
     if (atVane[k]) {
       result = true;
-      if (redone)
+      if (redone || vaneSlices)
         continue;
       // A position's slice below it is empty where Downstream is.
       if (listAt) {
@@ -995,6 +1075,20 @@ bool TPipe::Calculate(bool Analyse)
     }
   if (slices && !listAt)
     lookups.DropTreeOrder();
+  // The categories step 14 wrote are those of the valves' slices.
+  assert(!vaneSlices || [&] {
+    const size_t n = Paths.size();
+    if (lookups.TreeOrder.size() != n || lookups.TreeEnd.size() != n || lookups.TreeList.size() != n)
+      return false;
+    std::vector<uint8_t> want(n, 0);
+    for (size_t j = 0; j < n; ++j)
+      if (atVane[static_cast<size_t>(lookups.TreeList[j])])
+        std::fill(want.begin() + static_cast<ptrdiff_t>(j + 1), want.begin() + lookups.TreeEnd[j], uint8_t{1});
+    for (size_t i = 0; i < n; ++i)
+      if ((lookups.TreeOrder[i]->LineCategory == 1) != (want[i] != 0))
+        return false;
+    return true;
+  }());
 
   // 22. Live-line subtrees.
   std::vector<TPipePath*> below;
@@ -1087,6 +1181,7 @@ bool TPipe::Calculate(bool Analyse)
   lookups.PassMarksKept = lookups.NumberingKept && (!moved || carried);
   // Step 5 cleared every parent line unless they stood cleared already.
   lookups.PassParentsClear = !rootWalks;
+  lookups.PassRunMarksNoted = runMarksFew;
 
   // 27. Wall crossings for the line analysis: the last pass's (this one
   // unless redone), made with the exposed marks that follow the passes.

@@ -160,8 +160,21 @@ struct TPipe::TLookups {
   static constexpr uint32_t kSameKnot = UINT32_MAX - 1;
   std::vector<uint32_t> KnotOfEnd;
   uint32_t KnotsCounted = 0;
-  /// K's number, K counted once more at it (UINT32_MAX for no knot).
-  uint32_t CountKnot(TPipeKnot* K)
+  /// The marks on a knot's first line each calculation pass clears (the
+  /// visits too with Visits).
+  static void ClearKnotPassMarks(TPipeKnot& K, bool Visits)
+  {
+    if (Visits)
+      K.Visited = K.Looped = false;
+    K.IsoHeight = 0;
+    K.PassByte = 0;
+    K.MeterRef = nullptr;
+    K.MeterTurn = false;
+  }
+  /// K's number, K counted once more at it (UINT32_MAX for no knot); with
+  /// ClearMet a knot numbered here has its pass marks cleared (on the line
+  /// its number is written to).
+  uint32_t CountKnot(TPipeKnot* K, bool ClearMet = false)
   {
     if (!K)
       return UINT32_MAX;
@@ -170,6 +183,8 @@ struct TPipe::TLookups {
     if (made) {
       KnotStart[n] = 0;
       KnotsCounted = n + 1;
+      if (ClearMet)
+        ClearKnotPassMarks(*K, true);
     }
     ++KnotStart[n];
     return n;
@@ -252,11 +267,11 @@ struct TPipe::TLookups {
   /// every segment in list order (its knots' first lines asked for ahead
   /// with FetchKnotsAhead), EndKnotIndex.
   void BeginKnotIndex(size_t Paths);
-  void CountKnotEnds(size_t I, const TPipePath& P)
+  void CountKnotEnds(size_t I, const TPipePath& P, bool ClearMet = false)
   {
-    KnotOfEnd[2 * I] = CountKnot(P.Knot1);
+    KnotOfEnd[2 * I] = CountKnot(P.Knot1, ClearMet);
     // A segment joining a knot to itself is listed there once.
-    KnotOfEnd[2 * I + 1] = P.Knot2 != P.Knot1 ? CountKnot(P.Knot2) : kSameKnot;
+    KnotOfEnd[2 * I + 1] = P.Knot2 != P.Knot1 ? CountKnot(P.Knot2, ClearMet) : kSameKnot;
   }
   static void FetchKnotsAhead(const TPipePath& P)
   {
@@ -434,8 +449,13 @@ struct TPipe::TLookups {
   bool NumberingKept = false;
   /// Clears the segments' end parts and Downstream before a numbering; in
   /// the first of two passes the same sweep records what the numbering will
-  /// read of each segment (RecordNumbering completes the record after it).
-  void ClearForNumbering(TPipe& Net, bool LiveLine);
+  /// read of each segment (RecordNumbering completes the record after it)
+  /// and, where CountsKnotsForNumbering, counts the knot index. With
+  /// ClearKnots the knots it numbers have their pass marks cleared; true when
+  /// that reached every knot of the network.
+  bool ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKnots = false);
+  /// Whether ClearForNumbering counts the knot index as it clears.
+  bool CountsKnotsForNumbering() const { return FirstOfTwoPasses && InScope() && !KnotIndexBuilt; }
   void RecordNumbering(const TPipe& Net);
   /// The second pass: every input of the first pass's numbering is what it
   /// was then, so numbering again would make exactly what it left.
@@ -765,6 +785,14 @@ struct TPipe::TLookups {
   /// wrote none after (the first of two passes leaves the root's walks of
   /// step 14 to the second): they stand cleared for the next pass.
   bool PassParentsClear = false;
+  /// PassRunMarksNoted: the pass that ended cleared every segment's run
+  /// marks in step 5 and wrote none after but AfterMainVaneOrRegulator below
+  /// the main shut-off valves (step 15), on the segments PassRunMarked
+  /// lists: the first of two passes without riser or live-line starts, no
+  /// addition project and no side-building valve. The next pass finds every
+  /// other segment's run marks cleared.
+  std::vector<TPipePath*> PassRunMarked;
+  bool PassRunMarksNoted = false;
   /// PassFollows' bits: the walks of steps 15 and 17 that follow a part.
   enum : uint8_t {
     FollowsMainVane = 1,

@@ -495,7 +495,7 @@ bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedB
 // The first pass's numbering kept for the second
 // ---------------------------------------------------------------------------
 
-void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
+bool TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKnots)
 {
   auto clear = [](TPipePath& P) {
     P.EndDevice = P.EndFitting = nullptr;
@@ -504,7 +504,7 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
   if (!FirstOfTwoPasses) {
     for (auto& p : Net.Paths)
       clear(*p);
-    return;
+    return false;
   }
   // The size lies on a line the clearing writes. The segments lie apart:
   // the two lines written of each are asked for kAhead places ahead.
@@ -515,7 +515,8 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
   // The knots lie on the line written first: the knot index the numbering
   // asks for is counted here (the knots' numbers asked for kKnotsAhead
   // places ahead, once the segment's line is in).
-  const bool knots = InScope() && !KnotIndexBuilt;
+  const bool knots = CountsKnotsForNumbering();
+  ClearKnots = ClearKnots && knots;
   constexpr size_t kKnotsAhead = 16;
   if (knots)
     BeginKnotIndex(n);
@@ -529,7 +530,7 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
     if (knots) {
       if (i + kKnotsAhead < n)
         FetchKnotsAhead(*Net.Paths[i + kKnotsAhead]);
-      CountKnotEnds(i, *p);
+      CountKnotEnds(i, *p, ClearKnots);
     }
     clear(*p);
     NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
@@ -540,6 +541,8 @@ void TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine)
   NumberingLiveLine = LiveLine;
   const std::vector<TPipeKnot*>& starts = LiveLine ? Net.LiveLineStarts : Net.RiserStarts;
   NumberingStarts.assign(starts.begin(), starts.end());
+  // The segments' knots numbered are distinct knots of the network.
+  return ClearKnots && KnotsCounted == Net.Knots.size();
 }
 
 void TPipe::TLookups::RecordNumbering(const TPipe& Net)
