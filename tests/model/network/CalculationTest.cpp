@@ -1265,6 +1265,31 @@ TEST_F(CalcTest, TheRecalculationClearsTheKnotsDrawingOffsets)
       EXPECT_EQ(v, 0);
 }
 
+TEST_F(CalcTest, AKnotNoSegmentReachesHasItsPassMarksClearedToo)
+{
+  // The knots the segments reach are cleared as the numbering meets them;
+  // a knot of no segment is cleared all the same, in one pass or two.
+  struct TCase {
+    const char* Name;
+    bool Valve;
+    int32_t Passes;
+  };
+  for (const TCase& c : {TCase{"one pass", false, 1}, TCase{"two passes", true, 2}}) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    if (c.Valve)
+      Vane(s1, 1);
+    TPipeKnot* loose = Knot(50, 50);
+    loose->IsoHeight = 1;
+    loose->MeterTurn = true;
+    Net->Recalculate(false, false);
+    ASSERT_EQ(Net->PassCount, c.Passes);
+    EXPECT_EQ(loose->IsoHeight, 0);
+    EXPECT_FALSE(loose->MeterTurn);
+  }
+}
+
 TEST_F(CalcTest, NothingHappensWhileTheCalculationIsOff)
 {
   TPipePath* s1 = To(Root, 10, 0);
