@@ -2411,15 +2411,23 @@ class TLaidOutTexts {
                                qreal& Ascent, canvas_text::TPlace* Place = nullptr)
   {
     fLast = nullptr;
-    if (TItem* at = Place ? At(*Place) : nullptr;
-        at && at->Entry.HasRuns &&
-        Matches(at->Key, TKeyView{From.Name, Text, From.Height, From.Width, Extra, From.Style, 0}))
-      return Found(*at, Ascent);
+    TItem* at = Place ? At(*Place) : nullptr;
+    if (at) {
+      const TKeyView view{From.Name, Text, From.Height, From.Width, Extra, From.Style, 0};
+      if (at->Entry.HasRuns && Matches(at->Key, view))
+        return Found(*at, Ascent);
+      // A zoom back: the text was found at the other height before.
+      if (TItem* other = ItemAt(at->Entry.Other);
+          other && other->Entry.HasRuns && Matches(other->Key, view)) {
+        *Place = PlaceOf(*other);
+        return Found(*other, Ascent);
+      }
+    }
     const TKeyView key = ViewOf(From, Extra, Text);
     if (const TSlot* s = Find(key); s && fItems[s->Item - 1].Entry.HasRuns) {
       TItem& item = fItems[s->Item - 1];
       if (Place)
-        *Place = PlaceOf(item);
+        KeepPlace(*Place, at, item);
       return Found(item, Ascent);
     }
     // Underlines and strike-outs are drawn by drawText: a glyph run draws them elsewhere.
@@ -2444,7 +2452,7 @@ class TLaidOutTexts {
     }
     TItem& item = Make(key);
     if (Place)
-      *Place = PlaceOf(item);
+      KeepPlace(*Place, At(*Place), item);
     TEntry& e = item.Entry;
     fLastKey = &item.Key;
     e.Runs = std::move(runs);
@@ -2489,6 +2497,15 @@ class TLaidOutTexts {
       FetchBytesAhead(at, sizeof(TItem));
   }
 
+  // Starts loading the item the one at Place names as its text's at
+  // another height (Runs looks there after the one at Place).
+  void FetchOther(const canvas_text::TPlace& Place)
+  {
+    if (const TItem* at = At(Place))
+      if (const TItem* other = ItemAt(at->Entry.Other))
+        FetchBytesAhead(other, sizeof(TItem));
+  }
+
   int Advance(const TFont& From, int32_t Extra, const QFont& Font, const QString& Text)
   {
     // A text is mostly measured right after it is drawn: the entry Runs
@@ -2515,6 +2532,11 @@ class TLaidOutTexts {
     bool HasRuns = false, HasAdvance = false, HasOutline = false;
     bool PlacedDirect = false;
     int Advance = 0;
+    // The item (plus one; 0 when none) a text painted at a kept place was
+    // found at before it was found at this one, or after: mostly the same
+    // string at the other height of a zoom and back. Only a hint: its key
+    // is compared before it is used.
+    uint32_t Other = 0;
     qreal RunsAscent = 0;
     uint64_t PlacedGeneration = 0;  // the glyph store's when placed; 0: never
     std::vector<canvas_glyphs::TPlaced> Placed;
@@ -2574,7 +2596,21 @@ class TLaidOutTexts {
   // The item at Place, null when the place is not one of this table's items now.
   TItem* At(const canvas_text::TPlace& Place)
   {
-    return Place.Edition == fEdition && Place.Item - 1 < fItems.size() ? &fItems[Place.Item - 1] : nullptr;
+    return Place.Edition == fEdition ? ItemAt(Place.Item) : nullptr;
+  }
+
+  // The item numbered Item (its index plus one), null for 0 or past the items.
+  TItem* ItemAt(uint32_t Item) { return Item - 1 < fItems.size() ? &fItems[Item - 1] : nullptr; }
+
+  // A text at Place (found at From there, when not null) is now found at
+  // Item: each of the two items names the other.
+  void KeepPlace(canvas_text::TPlace& Place, TItem* From, TItem& Item)
+  {
+    Place = PlaceOf(Item);
+    if (From && From != &Item) {
+      From->Entry.Other = Place.Item;
+      Item.Entry.Other = PlaceOf(*From).Item;
+    }
   }
 
   // The runs of a kept item, which becomes the one Runs last answered from.
@@ -2931,6 +2967,8 @@ canvas_text::TPlace* canvas_text::TPlaceScope::Waiting(const TCanvas& Canvas)
 }
 
 void canvas_text::FetchAt(const TPlace& Place) { LaidOutTexts().Fetch(Place); }
+
+void canvas_text::FetchOtherAt(const TPlace& Place) { LaidOutTexts().FetchOther(Place); }
 
 TTextMetric TPainterCanvas::GetTextMetrics()
 {

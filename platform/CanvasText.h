@@ -69,4 +69,9 @@ private:
 /// thread's table (nothing else is read or changed).
 void FetchAt(const TPlace& Place);
 
+/// Starts loading the entry the one at Place names as where its text was
+/// found at another height (a zoom and back find the text there); the entry
+/// at Place is read, so it is best loaded first (FetchAt).
+void FetchOtherAt(const TPlace& Place);
+
 }  // namespace canvas_text

@@ -684,6 +684,16 @@ void FetchPoints(const TFigure& Figure)
   FetchBytesAhead(Figure.Points.data(), std::min(Figure.Points.size() * sizeof(TDoublePoint), FetchedPointBytes));
 }
 
+// Starts loading the sizes a text keeps from its last drawings.
+inline void FetchKeptMeasures(const TText& Text)
+{
+  if (const char* m = static_cast<const char*>(Text.KeptMeasures())) {
+    FetchAhead(m);
+    FetchAhead(m + 64);
+    FetchAhead(m + 128);
+  }
+}
+
 // Starts loading what the paint's walk reads of the figures ahead of I in
 // List: the whole of the figure sixteen places after (its class, layer and
 // marks, a line's pen, a text's font and measures past the members every
@@ -693,7 +703,10 @@ void FetchPoints(const TFigure& Figure)
 // the entry the canvas found it laid out at when it last painted it.
 // Each load needs the one before it in place: a group's list of members is
 // asked for twelve places ahead, its members eight and their points four.
-inline __attribute__((always_inline)) void PrefetchWalked(const std::vector<TPlaced>& List, size_t I)
+// After a zoom (Zoomed) a text's entry names, four places ahead, the one it
+// was found at before, at the height it mostly comes back to.
+inline __attribute__((always_inline)) void PrefetchWalked(const std::vector<TPlaced>& List, size_t I,
+                                                          bool Zoomed)
 {
   static const TFigureClass* const group = &TFigureGrp::StaticClass();
   if (I + 16 < List.size())
@@ -709,6 +722,8 @@ inline __attribute__((always_inline)) void PrefetchWalked(const std::vector<TPla
       const auto& members = static_cast<const TFigureGrp*>(f)->Members;
       for (size_t k = 0; k < members.size() && k < FetchedMembers; ++k)
         FetchPoints(*members[k]);
+    } else if (Zoomed && &f->ClassType() == &TText::StaticClass()) {
+      canvas_text::FetchOtherAt(static_cast<const TText*>(f)->LaidOutPlace());
     }
   }
   if (I + 8 < List.size()) {
@@ -724,11 +739,7 @@ inline __attribute__((always_inline)) void PrefetchWalked(const std::vector<TPla
       const TText* t = static_cast<const TText*>(f);
       FetchAhead(t->Text.constData());
       canvas_text::FetchAt(t->LaidOutPlace());
-      if (const char* m = static_cast<const char*>(t->KeptMeasures())) {
-        FetchAhead(m);
-        FetchAhead(m + 64);
-        FetchAhead(m + 128);
-      }
+      FetchKeptMeasures(*t);
     }
   }
 }
@@ -753,6 +764,18 @@ void PrefetchMeasured(const std::vector<TPlaced>& List, size_t I)
     FetchAhead(&f->Modified);
     FetchAhead(&f->RegionOwed);
   }
+}
+
+// The same for a text only measured by the last walk that is walked again
+// (at another text scale): the whole text sixteen places ahead and its kept
+// sizes eight ahead. Its points, its characters (compared by their storage
+// with the kept ones) and its laid-out entry are read only when it is drawn.
+void PrefetchMeasuredWalk(const std::vector<TPlaced>& List, size_t I)
+{
+  if (I + 16 < List.size())
+    FetchBytesAhead(List[I + 16].second, sizeof(TText));
+  if (I + 8 < List.size())
+    FetchKeptMeasures(*static_cast<const TText*>(List[I + 8].second));
 }
 
 using TTextScale = TMeasuredTexts::TTextScale;
@@ -968,6 +991,10 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
   }
   const bool textsStand = walkSettled && textScaleKnown && textsBefore.TextScaleValid &&
                           SameTextScale(textsBefore.TextScale, textScale) && textsBefore.LayerPens == layerPens;
+  // The text scale moved since the last walk (a zoom): the texts drawn were
+  // mostly laid out at another height.
+  const bool zoomed =
+      textScaleKnown && textsBefore.TextScaleValid && !SameTextScale(textsBefore.TextScale, textScale);
   // Once a text out of the view is to be measured (after a zoom, at a
   // height not seen before), the strings of the texts near the view are
   // laid out first, as their drawing will lay them out: one out of the view
@@ -982,6 +1009,19 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     };
   // What a figure out of the view needs at the next paint.
   enum TNext { Settled, WalkAgain, ByMark, Measured };
+  // A text's drawing stores its size on the device: one out of the view
+  // that measured the same last time takes that size without being drawn,
+  // as does one measured as its drawing would measure it (TText::SkipDrawing);
+  // Next is what it needs at the next paint. False when it is to be drawn.
+  auto measureAway = [&](TFigure* f, TNext& Next) __attribute__((always_inline)) {
+    if (!static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f), &layOutNear))
+      return false;
+    SettleSkipped(f, keptBefore, markNow);
+    // Its colour follows a layer's pen the walk compares.
+    const bool penKnown = f->PenColor != clLayerColor || !f->Layer || IndexOfLayer(f->Layer) >= 0;
+    Next = textScaleKnown && f->Drawing == this && penKnown ? Measured : WalkAgain;
+    return true;
+  };
   // Walks one figure; what a figure out of the view needs at the next paint
   // (what its walk does may differ after a view change).
   // Inlined: the walk visits tens of thousands of figures, and the call
@@ -999,15 +1039,8 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
         return Settled;
       return SettlesByItsMark(f) ? ByMark : WalkAgain;
     }
-    // A text's drawing stores its size on the device: one that measured the
-    // same last time takes that size without being drawn.
-    if (!isNear && &f->ClassType() == &TText::StaticClass() &&
-        static_cast<TText*>(f)->SkipDrawing(*engine, IsFigureGrayed(f), &layOutNear)) {
-      SettleSkipped(f, keptBefore, markNow);
-      // Its colour follows a layer's pen the walk compares.
-      const bool penKnown = f->PenColor != clLayerColor || !f->Layer || IndexOfLayer(f->Layer) >= 0;
-      return textScaleKnown && f->Drawing == this && penKnown ? Measured : WalkAgain;
-    }
+    if (TNext n = WalkAgain; !isNear && &f->ClassType() == &TText::StaticClass() && measureAway(f, n))
+      return n;
     if (ARangeCheck) {
       TDoubleRect b{};
       f->GetBoundsRect(b);
@@ -1064,13 +1097,23 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     // settled so too while they stand; else (after a zoom), and for a text
     // with a change pending, each is walked in its place in the order.
     size_t marked = 0, measuredAt = 0;
-    // Walks a text of those in its place in the order: a call apart, so that
-    // the walk's own loops keep the steps they inline.
-    auto walkMeasured = [&](size_t At) __attribute__((noinline)) {
-      if (!textsStand)
-        PrefetchWalked(measuredBefore, At);
+    // Walks a text of those to be drawn in its place in the order: a call
+    // apart, so that the walk's own loops keep the steps they inline.
+    auto walkDrawn = [&](size_t At) __attribute__((noinline)) {
       const auto& [order, f] = measuredBefore[At];
       note(walk(f, false), order, f);
+    };
+    // Walks a text of those in its place in the order. Being a text out of
+    // the view, the walk would skip none of them cleanly (SkipsCleanly
+    // answers no text): a shown one is measured here as the walk measures
+    // it, and only one that is to be drawn takes the whole walk.
+    auto walkMeasured = [&](size_t At) __attribute__((always_inline)) {
+      const auto& [order, f] = measuredBefore[At];
+      TNext n = Settled;
+      if (IsFigureShown(f) && !measureAway(f, n))
+        walkDrawn(At);
+      else
+        note(n, order, f);
     };
     auto settleMarked = [&](int64_t Before) __attribute__((always_inline)) {
       for (; marked < settled.ByMark.size() && settled.ByMark[marked].first < Before; ++marked) {
@@ -1082,6 +1125,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
       }
       for (; measuredAt < measuredBefore.size() && measuredBefore[measuredAt].first < Before; ++measuredAt) {
         if (!textsStand) {
+          PrefetchMeasuredWalk(measuredBefore, measuredAt);
           walkMeasured(measuredAt);
           continue;
         }
@@ -1099,7 +1143,7 @@ void TVRDrawing::DrawFigures(bool ARangeCheck)
     size_t next = 0;
     for (size_t i = 0; i < visit.size(); ++i) {
       // The figures lie scattered in memory: fetched a few ahead.
-      PrefetchWalked(visit, i);
+      PrefetchWalked(visit, i, zoomed);
       const auto& [order, f] = visit[i];
       settleMarked(order);
       if (marked < settled.ByMark.size() && settled.ByMark[marked].first == order)

@@ -41,15 +41,19 @@ constexpr double kUnmeasuredCharWidth = 0.8;
 const QString kCaption = QStringLiteral("Açıklama");
 
 
-/// The world direction in which device y grows: +1 when world y 200 lies
-/// lower on the device than world y 100, else -1.
-double DeviceYSign(const TVRDrawEngine& Engine)
+/// A text's Angle on Engine's device: Angle when world y 200 lies lower on
+/// the device than world y 100, else turned the other way. An unturned text
+/// is unturned on every device (whose points are then not mapped: every
+/// text out of the view asks at every zoom step).
+double DeviceAngle(const TVRDrawEngine& Engine, double Angle)
 {
+  if (Angle == 0)
+    return 0;
   double x1 = 0, y1 = 100, z1 = 0;
   double x2 = 0, y2 = 200, z2 = 0;
   Engine.WorldToDevice(x1, y1, z1);
   Engine.WorldToDevice(x2, y2, z2);
-  return y2 > y1 ? 1.0 : -1.0;
+  return y2 > y1 ? Angle : -Angle;
 }
 
 void SetStyleBit(TFont& Font, uint8_t Bit, bool On)
@@ -464,7 +468,7 @@ bool TText::SkipDrawing(TVRDrawEngine& Engine, bool Grayed, std::function<void()
   // A size kept under the same canvas and whole-pixel font (the last
   // drawing's, or one before it: a zoom back, or a zoom that rounds the
   // font as it was) becomes the latest.
-  TMeasure::TSize now = MeasureKey(Engine, CharWidth, ShapeAngle * DeviceYSign(Engine));
+  TMeasure::TSize now = MeasureKey(Engine, CharWidth, DeviceAngle(Engine, ShapeAngle));
   if (fMeasure && SameMeasuredText(*fMeasure)) {
     TMeasure& kept = *fMeasure;
     const int at = FindKept(kept.Sizes, now);
@@ -502,8 +506,9 @@ void TText::LayOutAhead(TVRDrawEngine& Engine) const
   if (Mode != 1 || (Outlined && Engine.Printing))
     return;
   const double charWidth = AspectReset ? 0.0 : CharWidth;
-  engine_text::LayOut(Engine, Text, Font,
-                      engine_text::Pixels(Engine, ShapeAngle * DeviceYSign(Engine), TextHeight, charWidth, CharSpacing));
+  const engine_text::TPixels pixels =
+      engine_text::Pixels(Engine, DeviceAngle(Engine, ShapeAngle), TextHeight, charWidth, CharSpacing);
+  engine_text::LayOut(Engine, Text, Font, pixels);
 }
 
 void TText::BuildOutlinePath(TVRDrawEngine& Engine)
@@ -521,7 +526,7 @@ void TText::BuildOutlinePath(TVRDrawEngine& Engine)
   TFont font = Font;
   if (fGrayed)
     font.Color = clSilver;
-  const double angle = ShapeAngle * DeviceYSign(Engine);
+  const double angle = DeviceAngle(Engine, ShapeAngle);
   int32_t height = 0, width = 0;
   const double charWidth = AspectReset ? 0.0 : CharWidth;
   Engine.DrawTextAt(GetPoint(1), GetPoint(4), GetPoint(3), angle, Text, font, TextHeight, charWidth, CharSpacing,

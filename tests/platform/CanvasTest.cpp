@@ -2619,7 +2619,9 @@ TEST(Canvas, TextsAlikeInLengthAreLaidOutEachAsItself)
 // since: its string (one character, longer, shorter, past the characters an
 // entry keeps beside its numbers), face, height, width, bold, italic or
 // spacing. Each is painted right after the text it was changed from was
-// painted twice at that place, against drawText.
+// painted twice at that place, or at that place at its height and then at
+// another (as a zoom and back paint it: the entry at the place then names
+// the one at the first height), against drawText.
 TEST(Canvas, TextsPaintedAtAKeptPlaceAreLaidOutEachAsThemselves)
 {
   auto made = [](const QString& Text) { return QString(Text.constData(), Text.size()); };
@@ -2641,46 +2643,55 @@ TEST(Canvas, TextsPaintedAtAKeptPlaceAreLaidOutEachAsThemselves)
       {"italic", [](TFont& F, int32_t&, QString&) { F.Style = fsItalic; }},
       {"the spacing", [](TFont&, int32_t& Extra, QString&) { Extra = 2; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    // A long string starts as two of the short one, so that the changed
-    // string differs from it in the characters kept outside the entry.
-    const bool longFirst = std::strncmp(c.Name, "a long string's", 15) == 0;
-    Surface s(300, 40);
-    s.Canvas->SetBkMode(true);
-    TFont font;
-    font.Name = QStringLiteral("DejaVu Sans");
-    font.Height = 14;
-    int32_t extra = 0;
-    QString text = QStringLiteral("Boru 12 iiWW");
-    if (longFirst)
-      text = text + text;
-    canvas_text::TPlace place;
-    auto paint = [&]() {
-      canvas_text::TPlaceScope scope(s.Canvas.get(), place);
-      s.Canvas->SetFont(font);
-      s.Canvas->SetTextCharacterExtra(extra);
-      s.Canvas->TextOut(4, 6, text);
-    };
-    text = made(text);
-    paint();
-    paint();
-    ASSERT_NE(place.Item, 0u);
-    s.Image.fill(Qt::white);
-    c.Change(font, extra, text);
-    text = made(text);
-    QImage expected = s.Image.copy();
-    const QFont qfont = FontToQFont(font, extra);
-    const QFontMetrics fm(qfont);
-    {
-      QPainter p(&expected);
-      p.setFont(qfont);
-      p.setPen(ToQColor(font.Color));
-      p.drawText(QPoint(4, 6 + fm.ascent()), text);
+  for (const bool zoomedBack : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(zoomedBack ? "after another height" : "at one height");
+      // A long string starts as two of the short one, so that the changed
+      // string differs from it in the characters kept outside the entry.
+      const bool longFirst = std::strncmp(c.Name, "a long string's", 15) == 0;
+      Surface s(300, 40);
+      s.Canvas->SetBkMode(true);
+      TFont font;
+      font.Name = QStringLiteral("DejaVu Sans");
+      font.Height = 14;
+      int32_t extra = 0;
+      QString text = QStringLiteral("Boru 12 iiWW");
+      if (longFirst)
+        text = text + text;
+      canvas_text::TPlace place;
+      auto paint = [&]() {
+        canvas_text::TPlaceScope scope(s.Canvas.get(), place);
+        s.Canvas->SetFont(font);
+        s.Canvas->SetTextCharacterExtra(extra);
+        s.Canvas->TextOut(4, 6, text);
+      };
+      text = made(text);
+      paint();
+      if (zoomedBack) {
+        font.Height = 19;
+        paint();
+        font.Height = 14;
+      } else {
+        paint();
+      }
+      ASSERT_NE(place.Item, 0u);
+      s.Image.fill(Qt::white);
+      c.Change(font, extra, text);
+      text = made(text);
+      QImage expected = s.Image.copy();
+      const QFont qfont = FontToQFont(font, extra);
+      const QFontMetrics fm(qfont);
+      {
+        QPainter p(&expected);
+        p.setFont(qfont);
+        p.setPen(ToQColor(font.Color));
+        p.drawText(QPoint(4, 6 + fm.ascent()), text);
+      }
+      paint();
+      EXPECT_TRUE(s.Image == expected);
+      EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
     }
-    paint();
-    EXPECT_TRUE(s.Image == expected);
-    EXPECT_EQ(s.Canvas->TextExtent(text), (TSize{fm.horizontalAdvance(text), fm.height()}));
   }
 }
 
