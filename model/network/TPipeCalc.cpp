@@ -128,20 +128,28 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
     return false;
   // Each position stamped, its ends' key compared and where the line
   // numbers start the first load sums read, in one read of its segment
-  // (its two first lines, asked for kAhead positions ahead).
+  // (its two first lines, asked for kAhead positions ahead). With the first
+  // pass's numbering kept the keys are those the first pass read: only the
+  // numbering writes a segment's end parts and direction, so the second
+  // line is not read (an assertion compares them).
+  const bool keysRead = !Numbered;
   constexpr size_t kAhead = 32;
   const uint32_t base = NewWalkStamps(Net, n);
   TreeStarts.resize(n);
+  TreeLines.resize(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       FetchAheadToWrite(TreeOrder[i + kAhead]);
-      FetchAhead(&TreeOrder[i + kAhead]->EndDevice);
+      if (keysRead)
+        FetchAhead(&TreeOrder[i + kAhead]->EndDevice);
     }
     TPipePath* s = TreeOrder[i];
     s->WalkStamp = base + static_cast<uint32_t>(i);
-    if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
+    if (keysRead && !(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
       return false;
+    assert((EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}));
     TreeStarts[i] = s->LineNo > 0;
+    TreeLines[i] = {s->LineNo, s->Pressure};
   }
   // With the first pass's numbering kept, Downstream and the list are those
   // the first pass made its order from (each pass makes it after numbering).
