@@ -117,7 +117,7 @@ void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Or
     }
 }
 
-bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
+bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand)
 {
   // Only the first pass of this recalculation made the order (each pass
   // makes it afresh before its first load pass, and no segment is added or
@@ -131,8 +131,12 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
   // (its two first lines, asked for kAhead positions ahead). With the first
   // pass's numbering kept the keys are those the first pass read: only the
   // numbering writes a segment's end parts and direction, so the second
-  // line is not read (an assertion compares them).
+  // line is not read; and without a renumbering the line starts, numbers
+  // and pressures its build noted stand (only the numbering writes a
+  // pressure, and it or the clearing for a renumbering a line number), so
+  // only the stamp is written. Assertions compare the rest.
   const bool keysRead = !Numbered;
+  const bool linesRead = !(Numbered && LinesStand) || TreeStarts.size() != n || TreeLines.size() != n;
   constexpr size_t kAhead = 32;
   const uint32_t base = NewWalkStamps(Net, n);
   TreeStarts.resize(n);
@@ -148,8 +152,11 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
     if (keysRead && !(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
       return false;
     assert((EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}));
-    TreeStarts[i] = s->LineNo > 0;
-    TreeLines[i] = {s->LineNo, s->Pressure};
+    if (linesRead) {
+      TreeStarts[i] = s->LineNo > 0;
+      TreeLines[i] = {s->LineNo, s->Pressure};
+    }
+    assert(TreeStarts[i] == (s->LineNo > 0) && TreeLines[i].Line == s->LineNo && TreeLines[i].Pressure == s->Pressure);
   }
   // With the first pass's numbering kept, Downstream and the list are those
   // the first pass made its order from (each pass makes it after numbering).
@@ -545,7 +552,7 @@ bool TPipe::Calculate(bool Analyse)
   // on a tree the subtrees below meters and consumption valves are slices
   // of it, each segment's first feeder its feeder in the tree.
   lookups.StandTreeOrder(true);
-  if (!lookups.TakeFirstPassOrder(*this, numbered)) {
+  if (!lookups.TakeFirstPassOrder(*this, numbered, !renumber)) {
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }

@@ -1031,9 +1031,11 @@ struct TPipe::TLookups {
   /// each position's end parts asked of the same parts. The positions are
   /// stamped anew and the order kept (TPipeCalc.cpp); false leaves it to
   /// OpenTreeOrder. Numbered: the second pass kept the first pass's
-  /// numbering, so the order stands with Downstream and only the ends are
-  /// compared.
-  bool TakeFirstPassOrder(TPipe& Net, bool Numbered);
+  /// numbering, so the order stands with Downstream and the ends' keys with
+  /// the end parts; LinesStand: no line number was cleared since either (no
+  /// renumbering), so the line starts, numbers and pressures the first
+  /// pass's build noted stand too.
+  bool TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {
