@@ -117,7 +117,7 @@ void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Or
     }
 }
 
-bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
+bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand)
 {
   // Only the first pass of this recalculation made the order (each pass
   // makes it afresh before its first load pass, and no segment is added or
@@ -128,20 +128,35 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered)
     return false;
   // Each position stamped, its ends' key compared and where the line
   // numbers start the first load sums read, in one read of its segment
-  // (its two first lines, asked for kAhead positions ahead).
+  // (its two first lines, asked for kAhead positions ahead). With the first
+  // pass's numbering kept the keys are those the first pass read: only the
+  // numbering writes a segment's end parts and direction, so the second
+  // line is not read; and without a renumbering the line starts, numbers
+  // and pressures its build noted stand (only the numbering writes a
+  // pressure, and it or the clearing for a renumbering a line number), so
+  // only the stamp is written. Assertions compare the rest.
+  const bool keysRead = !Numbered;
+  const bool linesRead = !(Numbered && LinesStand) || TreeStarts.size() != n || TreeLines.size() != n;
   constexpr size_t kAhead = 32;
   const uint32_t base = NewWalkStamps(Net, n);
   TreeStarts.resize(n);
+  TreeLines.resize(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       FetchAheadToWrite(TreeOrder[i + kAhead]);
-      FetchAhead(&TreeOrder[i + kAhead]->EndDevice);
+      if (keysRead)
+        FetchAhead(&TreeOrder[i + kAhead]->EndDevice);
     }
     TPipePath* s = TreeOrder[i];
     s->WalkStamp = base + static_cast<uint32_t>(i);
-    if (!(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
+    if (keysRead && !(EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}))
       return false;
-    TreeStarts[i] = s->LineNo > 0;
+    assert((EndsKeys[i] == TEndsKey{s, s->EndFitting, s->EndDevice, s->GetEndKnot()}));
+    if (linesRead) {
+      TreeStarts[i] = s->LineNo > 0;
+      TreeLines[i] = {s->LineNo, s->Pressure};
+    }
+    assert(TreeStarts[i] == (s->LineNo > 0) && TreeLines[i].Line == s->LineNo && TreeLines[i].Pressure == s->Pressure);
   }
   // With the first pass's numbering kept, Downstream and the list are those
   // the first pass made its order from (each pass makes it after numbering).
@@ -537,7 +552,7 @@ bool TPipe::Calculate(bool Analyse)
   // on a tree the subtrees below meters and consumption valves are slices
   // of it, each segment's first feeder its feeder in the tree.
   lookups.StandTreeOrder(true);
-  if (!lookups.TakeFirstPassOrder(*this, numbered)) {
+  if (!lookups.TakeFirstPassOrder(*this, numbered, !renumber)) {
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
   }

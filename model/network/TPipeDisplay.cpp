@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -277,7 +278,8 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   // the walk reads each segment's values once into arrays by position,
   // numbers over them and writes the segments back once.
   const size_t n = Net.Paths.size();
-  if (!TreeStands || !TreeKept || TreeOrder.size() != n || TreeEnd.size() != n)
+  if (!TreeStands || !TreeKept || !StartsRead || TreeOrder.size() != n || TreeEnd.size() != n ||
+      TreeLines.size() != n)
     return false;
   const auto rootAt = std::find(TreeOrder.begin(), TreeOrder.end(), Root);
   if (rootAt == TreeOrder.end())
@@ -319,17 +321,24 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
   // sweep writes the second (a loop this short needs the load started some
   // two dozen positions ahead).
   constexpr size_t kAhead = 32;
+  // The line numbers and pressures read as the order was made or taken
+  // (they hold while its line starts do: StartsRead, checked above), the
+  // end knots its ends were asked of: only the second line is read of a
+  // segment.
+  const bool knotsRead = EndsFilled && EndsKeys.size() == n;
   int64_t lo = 0, hi = -1;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const TPipePath* ahead = TreeOrder[i + kAhead];
-      FetchAhead(&ahead->LineNo);
       FetchAhead(&ahead->DisplayNo);
     }
     const TPipePath* s = TreeOrder[i];
+    const TLineAt& lineAt = TreeLines[i];
+    const int32_t lineNo = lineAt.Line;
+    assert(lineNo == s->LineNo && lineAt.Pressure == s->Pressure);
     int32_t display = 0;
     if (left) {
-      const int32_t line = s->LineNo;
+      const int32_t line = lineNo;
       display = b.Display[i] =
           line >= 1 && line <= Net.MaxLineNo && line < lines ? displayOf[static_cast<size_t>(line)] : 0;
       b.Sequence[i] = 0;
@@ -337,18 +346,19 @@ bool TPipe::TLookups::SequencesInTreeOrder(TPipe& Net, TPipePath* Root, bool Sid
       display = s->DisplayNo;
       b.Sequence[i] = s->SequenceNo;
     }
-    const int32_t key = b.Key[i] = display != 0 ? display : s->LineNo;
+    const int32_t key = b.Key[i] = display != 0 ? display : lineNo;
     lo = i ? std::min<int64_t>(lo, key) : key;
     hi = i ? std::max<int64_t>(hi, key) : key;
     uint8_t f = 0;
     if (i >= r && i < rootEnd) {
-      if (s->Pressure <= 49) {
+      if (lineAt.Pressure <= 49) {
         if (s->LineFamily == 1 || s->LineFamily == 2)
           f |= fFirst;
         else if (s->LineFamily == 3 || s->LineFamily == 4)
           f |= fSecond;
       }
-      if (!sideVaneAt.empty() && sideVaneAt.count(s->GetEndKnot()))
+      assert(!knotsRead || EndsKeys[i].Knot == s->GetEndKnot());
+      if (!sideVaneAt.empty() && sideVaneAt.count(knotsRead ? EndsKeys[i].Knot : s->GetEndKnot()))
         f |= fSide;
     }
     b.Flags[i] = f;

@@ -387,7 +387,8 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
       FetchAhead(&a.DiameterIndex);
       FetchAheadToWrite(&a.FittingCounts);
       if (const int32_t at = TreeOfList[k + kLinksAhead]; at >= 0) {
-        FetchAhead(&TreeEnds[static_cast<size_t>(at)]);
+        if ((TreeEndRoles[static_cast<size_t>(at)] & EndKnotVane) != 0)
+          FetchAhead(&TreeEnds[static_cast<size_t>(at)]);
         FetchAhead(feeder(k + kLinksAhead));
       }
     }
@@ -413,13 +414,17 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
     const auto at = static_cast<size_t>(TreeOfList[k]);
     const int32_t up = TreeUp[at];
     const TPipeKnot* start = p.GetStartKnot();
+    // The ends' roles say which of them are set: a position's 64-byte ends
+    // are read only where its end knot has a valve.
     const bool meterOut = up >= 0 && TreeOrder[static_cast<size_t>(up)]->GetEndKnot() == start
-                              ? TreeEnds[static_cast<size_t>(up)].MeterOut != nullptr
+                              ? (TreeEndRoles[static_cast<size_t>(up)] & EndMeterOut) != 0
                               : Net.CounterByOutKnot(start) != nullptr;
+    const uint8_t roles = TreeEndRoles[at];
     // The first valve on a knot is a part of a valve kind, which only a
     // valve has: its class has the part as its first plain base, so the
     // shift is static_cast's.
-    CountFittingsOf(p, TreeEnds[at].Vane, static_cast<const TVane*>(TreeEnds[at].KnotVane), meterOut);
+    CountFittingsOf(p, (roles & EndVane) != 0 ? TreeVanes[at] : nullptr,
+                    (roles & EndKnotVane) != 0 ? static_cast<const TVane*>(TreeEnds[at].KnotVane) : nullptr, meterOut);
   }
 }
 

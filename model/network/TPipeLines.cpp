@@ -277,7 +277,11 @@ QString TPipe::GetLineSizeText(int32_t Line)
   if (!first)
     return QStringLiteral("00");
   if (first->IsCopper()) {
-    first->DiameterIndex = std::min<uint8_t>(first->DiameterIndex, CopperSizeCount - 1);
+    // The second pass's kept numbering asks whether a size changed.
+    if (first->DiameterIndex > CopperSizeCount - 1) {
+      first->DiameterIndex = static_cast<uint8_t>(CopperSizeCount - 1);
+      Lookups().NumberingSizeChanged = true;
+    }
     return CopperSizeNames()[first->DiameterIndex];
   }
   return QString::number(GetLineDiameter(Line));

@@ -772,8 +772,10 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
   };
   const TLookups& l = Lookups();
   if (const int32_t at = l.TreePosition(R); at >= 0 && l.EndsFilled) {
-    // A position with nothing at its end reads no ends (they are all unset).
+    // A position with nothing at its end that the marks read (its end
+    // valve, consumption valve or device) reads no ends: those are unset.
     static const TLookups::TLoadEnds none{};
+    constexpr uint8_t marksRead = TLookups::EndVane | TLookups::EndConsumption | TLookups::EndDevice;
     const bool roles = l.ListMapped(*this);
     // A position's continuations are the next position and each one after
     // the end of the one before (its Downstream, read without the segment).
@@ -789,7 +791,7 @@ void TPipe::MarkDownstream(TPipePath* R, bool WithRisers)
         if (WithRisers)
           FetchAheadToWrite(&a->RiserBelow);
       }
-      mark(l.TreeOrder[i], !roles || l.TreeEndRoles[i] != 0 ? l.TreeEnds[i] : none, [&l, i](auto&& Visit) {
+      mark(l.TreeOrder[i], !roles || (l.TreeEndRoles[i] & marksRead) != 0 ? l.TreeEnds[i] : none, [&l, i](auto&& Visit) {
         size_t count = 0;
         for (const int32_t c : l.ChildrenAt(i)) {
           Visit(l.TreeOrder[static_cast<size_t>(c)]);
@@ -907,6 +909,7 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   // And where the line numbers start the first load sums, read on the same
   // cache line as the stamp.
   TreeStarts.resize(count);
+  TreeLines.resize(count);
   TreeOwned = true;
   TreeBase = NewWalkStamps(Net, n);
   for (size_t i = 0; i < count; ++i) {
@@ -920,6 +923,7 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeOrder[i] = s;
     TreeKeys[i] = {s, s->EndFitting, s->EndDevice, s->GetEndKnot()};
     TreeStarts[i] = s->LineNo > 0;
+    TreeLines[i] = {s->LineNo, s->Pressure};
     TreeOwned = TreeOwned && s->Owner == &Net;
   }
   if (count != n)
@@ -990,14 +994,21 @@ TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsAsked(const TEndsKey& K, const T
 void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
 {
   EndsFilled = false;
+  const bool rolesNoted = std::exchange(EndRolesNoted, false);
   if (!TreeBuilt)
     return;
   // The keys were read as BuildTreeOrder placed the positions (TreeKeys).
   const size_t n = TreeOrder.size();
   const bool same = PartsStand && TreeEnds.size() == n && EndsKeys == TreeKeys;
   EndsKeys.swap(TreeKeys);
+  // Each position's roles and end valve are noted as its ends are made
+  // (on the line just written); ends kept keep the roles noted with them
+  // (only this fill writes the ends), if they were.
+  const bool rolesStand = rolesNoted && TreeEndRoles.size() == n && TreeVanes.size() == n;
   if (!same) {
     TreeEnds.resize(n);
+    TreeEndRoles.resize(n);
+    TreeVanes.resize(n);
     // Each position's ends made in place (the old ones need no end). The
     // end parts' classes are read on their first lines, an appliance's gas
     // flow on the line of its power, the knot's valves from a slot of the
@@ -1019,8 +1030,10 @@ void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
       }
       ::new (static_cast<void*>(&TreeEnds[i]))
           TLoadEnds(EndsAsked(EndsKeys[i], TreeOwned ? &Net : EndsKeys[i].S->Owner));
+      NoteEndRoles(i);
     }
   }
+  EndRolesNoted = !same || rolesStand;
   EndsFilled = true;
 }
 
@@ -1246,6 +1259,7 @@ bool TPipe::TLookups::MapListFromOrder(const TPipe& Net)
   if (!TreeBuilt || n != Net.Paths.size() || TreeList.size() != n)
     return false;
   TreeOfList.resize(n);
+  const bool rolesNoted = EndRolesNoted && TreeEndRoles.size() == n && TreeVanes.size() == n;
   for (size_t at = 0; at < n; ++at) {
     const auto k = static_cast<size_t>(TreeList[at]);
     if (k >= n || Net.Paths[k].get() != TreeOrder[at]) {
@@ -1253,7 +1267,9 @@ bool TPipe::TLookups::MapListFromOrder(const TPipe& Net)
       return false;
     }
     TreeOfList[k] = static_cast<int32_t>(at);
-    NoteEndRoles(at);
+    if (!rolesNoted)
+      NoteEndRoles(at);
+    assert(TreeEndRoles[at] == RolesOf(TreeEnds[at]) && TreeVanes[at] == TreeEnds[at].Vane);
   }
   // The consumption valves' positions in list order.
   for (const int32_t at : TreeOfList)

@@ -439,6 +439,10 @@ struct TPipe::TLookups {
   };
   std::vector<TNumberingRead> NumberingReads;
   bool NumberingGavePressure = false;
+  /// A segment's size index was changed since NumberingReads recorded it:
+  /// in a pass only the copper lines' clamp (GetLineSizeText) changes one,
+  /// and it notes it here, so the second pass compares no segment's size.
+  bool NumberingSizeChanged = false;
   std::vector<std::pair<const TPipePath*, uint8_t>> NumberingOwnLoads;
   std::vector<const TPipeKnot*> NumberingStarts;
   const TPipeKnot* NumberingRoot = nullptr;
@@ -974,6 +978,14 @@ struct TPipe::TLookups {
   /// order after it, so they hold for every load pass over the order built.
   std::vector<uint8_t> TreeStarts;
   bool StartsRead = false;
+  /// Each position's line number and pressure, read with TreeStarts (on
+  /// the line of the stamp) and holding while they do: only the numbering
+  /// writes either. The display numbers in tree order read them there.
+  struct TLineAt {
+    int32_t Line = 0;
+    int32_t Pressure = 0;
+  };
+  std::vector<TLineAt> TreeLines;
   /// A load pass made the downstream marks over the kept tree order: they
   /// read only Downstream, the ends and the segments' own places, so the
   /// next load pass over the same order keeps them.
@@ -1019,9 +1031,11 @@ struct TPipe::TLookups {
   /// each position's end parts asked of the same parts. The positions are
   /// stamped anew and the order kept (TPipeCalc.cpp); false leaves it to
   /// OpenTreeOrder. Numbered: the second pass kept the first pass's
-  /// numbering, so the order stands with Downstream and only the ends are
-  /// compared.
-  bool TakeFirstPassOrder(TPipe& Net, bool Numbered);
+  /// numbering, so the order stands with Downstream and the ends' keys with
+  /// the end parts; LinesStand: no line number was cleared since either (no
+  /// renumbering), so the line starts, numbers and pressures the first
+  /// pass's build noted stand too.
+  bool TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {
@@ -1109,8 +1123,9 @@ struct TPipe::TLookups {
   /// whether every segment it placed is Net's own (Owner).
   std::vector<TEndsKey> TreeKeys;
   bool TreeOwned = false;
-  /// The ends of the segment K.S asked of K's parts and knot, Net its owner.
-  static TLoadEnds EndsAsked(const TEndsKey& K, const TPipe* Net);
+  /// The ends of the segment K.S asked of K's parts and knot, Net its owner
+  /// (made in place in FillTreeEnds' loop, which it is most of).
+  [[gnu::always_inline]] static inline TLoadEnds EndsAsked(const TEndsKey& K, const TPipe* Net);
   bool PartsStand = false;
   /// Per position: 0 not reached by the load sums, 1 reached and ending
   /// the sum (a unit valve), 2 reached and summed from below; the own load.
@@ -1127,23 +1142,38 @@ struct TPipe::TLookups {
   std::vector<int32_t> KeptConsumptionAt;
   std::vector<const TPipePath*> MappedPaths;
   bool MapKept = false;
-  /// Made with TreeOfList: per tree position, which of its ends are set
-  /// (EndVane, EndConsumption, EndDevice, EndAppliance), so that a sweep
-  /// over the positions reads the 64-byte TreeEnds only where it finds
-  /// something. It holds while the list is mapped (ListMapped): a kept map
-  /// is the last one made, over the same ends.
-  enum : uint8_t { EndVane = 1, EndConsumption = 2, EndDevice = 4, EndAppliance = 8 };
+  /// Made with the ends (FillTreeEnds) and as the list is mapped: per tree
+  /// position, which of its ends are set (EndVane, EndConsumption,
+  /// EndDevice, EndAppliance; EndKnotVane and EndMeterOut: the end knot's
+  /// first valve and a meter with it as its output, what the fitting counts
+  /// ask of the knot), so that a sweep over the positions reads the 64-byte
+  /// TreeEnds only where it finds something. It holds while the list is
+  /// mapped (ListMapped): a kept map is the last one made, over the same
+  /// ends.
+  enum : uint8_t {
+    EndVane = 1,
+    EndConsumption = 2,
+    EndDevice = 4,
+    EndAppliance = 8,
+    EndKnotVane = 16,
+    EndMeterOut = 32
+  };
   std::vector<uint8_t> TreeEndRoles;
   static uint8_t RolesOf(const TLoadEnds& E)
   {
     return static_cast<uint8_t>((E.Vane ? EndVane : 0) | (E.ConsumptionPart ? EndConsumption : 0) |
-                                (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) | (E.Appliance ? EndAppliance : 0));
+                                (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) | (E.Appliance ? EndAppliance : 0) |
+                                (E.KnotVane ? EndKnotVane : 0) | (E.MeterOut ? EndMeterOut : 0));
   }
   /// Made with TreeEndRoles: each position's end valve (TLoadEnds::Vane),
   /// so that the sweeps reading only the valve (the own loads, the
   /// unit-valve tallies, the side-building marks, the in-unit sums) read a
   /// pointer a position instead of the 64-byte ends.
   std::vector<TVane*> TreeVanes;
+  /// FillTreeEnds noted every position's roles and end valve with the ends
+  /// (TreeEnds is written nowhere else), so mapping the list reads no
+  /// position's ends for them.
+  bool EndRolesNoted = false;
   /// Notes position At's roles and end valve from its ends.
   void NoteEndRoles(size_t At)
   {

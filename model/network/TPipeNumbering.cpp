@@ -512,6 +512,7 @@ bool TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKno
   NumberingKept = false;
   const size_t n = Net.Paths.size();
   NumberingReads.resize(n);
+  NumberingSizeChanged = false;
   // The knots lie on the line written first: the knot index the numbering
   // asks for is counted here (the knots' numbers asked for kKnotsAhead
   // places ahead, once the segment's line is in).
@@ -579,19 +580,17 @@ bool TPipe::TLookups::NumberingStands(const TPipe& Net, bool LiveLine) const
   // valve carries its own load), the first pass's copper line sizes clamp a
   // size index, the numbering itself gives the pressures (nothing else in a
   // pass writes one: the walk notes whether it gave a segment another).
-  if (NumberingGavePressure)
+  if (NumberingGavePressure || NumberingSizeChanged)
     return false;
-  // The size is read on each segment's second line, asked for kAhead
-  // segments ahead.
-  constexpr size_t kAhead = 32;
+  // The segments are those of the record, and so are their sizes: no size
+  // changed since it was made (the clamp notes a change), so no segment is
+  // read (an assertion compares them).
   const size_t n = NumberingReads.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n)
-      FetchAhead(&Net.Paths[i + kAhead]->DiameterIndex);
     const TNumberingRead& r = NumberingReads[i];
-    const TPipePath* p = Net.Paths[i].get();
-    if (r.S != p || r.Size != p->DiameterIndex)
+    if (r.S != Net.Paths[i].get())
       return false;
+    assert(r.Size == r.S->DiameterIndex);
   }
   // The segments are those of the record (compared above).
   for (const auto& [s, load] : NumberingOwnLoads)

@@ -322,6 +322,19 @@ TEST_F(HydraulicsTest, FittingsPerJunctionValveBoxAndMeter)
     EXPECT_EQ(s2->FittingCounts, counts({{zDirsek, 1}}));
   }
   {
+    // The segment before the one leaving the meter ends at the meter's
+    // output: the meter is found at the end of that segment.
+    SCOPED_TRACE("leaving a meter level after a segment into its output");
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TCounter* meter = Meter(s1);
+    TPipePath* into = Path(s1->Knot2, meter->OutputKnot);
+    TPipePath* s2 = To(meter->OutputKnot, 7, 10);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(into->FittingCounts, counts({{zDirsek, 1}}));
+    EXPECT_EQ(s2->FittingCounts, counts({{zDirsek, 1}}));
+  }
+  {
     // Only a meter's output counts the elbow, not another part's.
     SCOPED_TRACE("leaving a line regulator level");
     Reset();
