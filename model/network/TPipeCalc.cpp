@@ -1336,15 +1336,17 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
   MarkMgAnodes(*this, buried);
   if (selected)
     SelectionIndex = IndexOfPath(selected);
-  // One sweep clears the cumulative losses and updates the captions, which
-  // read nothing the fill or the parts' labels write.
-  UpdatePathCaptions(true, buried);
+  // The cumulative losses cleared and the captions updated (they read
+  // nothing the fill or the parts' labels write) with the fill's walk.
   if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr) {
     Lookups().LinksFromPass = true;
-    root->FillCumulativeLosses();
+    FillLineLosses(root, true, buried);
     Lookups().LinksFromPass = false;
+  } else {
+    UpdatePathCaptions(true, buried);
   }
   Lookups().PassOrderRoot = nullptr;
+  Lookups().KnotMeasuresNoted = false;
   for (auto& part : Parts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cad/foundation/FetchAhead.h"
@@ -107,13 +108,15 @@ void FetchLinks(const TPipePath& S)
 }
 
 /// Starts loading what a line total reads of S beyond its first two lines:
-/// its knots, its load values, tallies, fitting counts and loss (the lines
-/// from LoadUnits to CumulativeLoss), and a meter-fed segment's meter and
-/// consumption valve.
-void FetchLineReads(const TPipePath& S)
+/// its knots (with Knots), its load values, tallies, fitting counts and loss
+/// (the lines from LoadUnits to CumulativeLoss), and a meter-fed segment's
+/// meter and consumption valve.
+void FetchLineReads(const TPipePath& S, bool Knots)
 {
-  FetchAhead(S.Knot1);
-  FetchAhead(S.Knot2);
+  if (Knots) {
+    FetchAhead(S.Knot1);
+    FetchAhead(S.Knot2);
+  }
   constexpr uintptr_t kLine = 64;
   const auto to = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
   for (auto at = reinterpret_cast<uintptr_t>(&S.LoadUnits) & ~(kLine - 1); at <= to; at += kLine)
@@ -325,6 +328,9 @@ struct TPipe::TLineFill {
   std::vector<uint8_t> State;
   std::vector<TDone> Done;
   bool InPass = false;
+  /// The exposed marks' sweep's notes of the segments' lengths from their
+  /// knots and heights by tree position, when the fill takes them.
+  const TLookups::TKnotMeasures* Knots = nullptr;
   /// The number of the line being worked out when it has a state, else none.
   size_t At = SIZE_MAX;
 };
@@ -343,15 +349,23 @@ double TPipe::LineTotalLoss(const TLineEntry* E, TLineFill* Fill)
   double length = 0, height = 0;
   // The lengths are worked out afresh (WorkLengthM) in a fill: the heights
   // read the knots anyway, and the kept lengths would be further reads.
-  auto metres = [Fill](const TPipePath& S) { return Fill ? S.WorkLengthM() : S.GetLengthM(); };
-  if (single) {
-    length += metres(*first);
-    height += first->GetHeightM();
-  } else {
-    for (const TPipePath* s : segments) {
-      length += metres(*s);
-      height += s->GetHeightM();
+  // Where the fill took the notes of the knots' lengths and heights, a
+  // segment with a tree position reads them there instead of its knots.
+  const TLookups::TKnotMeasures* noted = Fill ? Fill->Knots : nullptr;
+  auto add = [this, Fill, noted, &length, &height](const TPipePath& S) {
+    if (const int32_t at = noted ? Lookups().OrderPosition(&S) : -1; at >= 0) {
+      length += S.WorkLengthM(noted[at].Length);
+      height += noted[at].HeightM;
+      return;
     }
+    length += Fill ? S.WorkLengthM() : S.GetLengthM();
+    height += S.GetHeightM();
+  };
+  if (single) {
+    add(*first);
+  } else {
+    for (const TPipePath* s : segments)
+      add(*s);
   }
   // The parent line's values: from the fill when it has worked the parent
   // out (its first segment holds the loss the fill kept, and its pressure
@@ -410,7 +424,7 @@ void TPipePath::FillCumulativeLosses()
     Owner->FillLineLosses(this);
 }
 
-void TPipe::FillLineLosses(TPipePath* R)
+void TPipe::FillLineLosses(TPipePath* R, bool Captions, bool SomeBuried)
 {
   // A line whose loss comes out 0 is worked out once, not once per segment.
   // The pass numbers lines from 1 up to MaxLineNo: a state each; others in a
@@ -422,9 +436,27 @@ void TPipe::FillLineLosses(TPipePath* R)
   if (fill.Done.size() < lines)
     fill.Done.resize(lines);
   fill.InPass = Lookups().LinksFromPass;
+  // The captions read nothing the fill writes and the fill reads no
+  // caption. Where the walk goes over the last pass's order and that order
+  // holds every segment, each segment of the slice has its captions made as
+  // the walk reaches it (the walk reads the line they lie on) and the
+  // others after the walk; else one sweep over the list makes them and
+  // clears the losses first.
+  TLookups& l = Lookups();
+  const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1;
+  const bool withWalk = Captions && at >= 0 && l.TreeOrder.size() == Paths.size();
+  if (Captions && !withWalk)
+    UpdatePathCaptions(true, SomeBuried);
+  const TCaptionOptions options = withWalk ? CaptionOptions() : TCaptionOptions{};
   std::unordered_set<int32_t> others;
   auto visit = [&](TPipePath* s) {
-    if (s->CumulativeLoss != 0)
+    // With the captions in the walk no loss was cleared before it: every
+    // segment is in the line index's entry of its line, which a line total
+    // writes whole, so a segment whose line was worked out has its loss
+    // and the per-line states alone tell it.
+    if (withWalk)
+      s->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
+    else if (s->CumulativeLoss != 0)
       return true;
     const int32_t line = s->LineNo;
     fill.At = SIZE_MAX;
@@ -445,20 +477,45 @@ void TPipe::FillLineLosses(TPipePath* R)
   // loads that depend on them. A segment's first two lines are asked for
   // 2 * kAhead places before it is visited, the rest kAhead places, and
   // what the appliance flow reads through them kAhead / 2 places.
-  const TLookups& l = Lookups();
-  if (const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1; at >= 0) {
+  // The notes of the knots' lengths and heights the exposed marks' sweep
+  // left for this slice are taken: the knots are then neither read nor
+  // asked for.
+  fill.Knots = nullptr;
+  if (at >= 0) {
     constexpr size_t kAhead = 8;
     const std::vector<TPipePath*>& order = l.TreeOrder;
+    if (std::exchange(l.KnotMeasuresNoted, false) && l.KnotMeasures.size() == order.size())
+      fill.Knots = l.KnotMeasures.data();
+    const bool knots = !fill.Knots;
     const size_t end = std::min(static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]), order.size());
     for (auto i = static_cast<size_t>(at); i < end; ++i) {
       if (i + 2 * kAhead < end)
         FetchLinks(*order[i + 2 * kAhead]);
       if (i + kAhead < end)
-        FetchLineReads(*order[i + kAhead]);
+        FetchLineReads(*order[i + kAhead], knots);
       if (i + kAhead / 2 < end)
         FetchApplianceReads(*order[i + kAhead / 2]);
       visit(order[i]);
     }
+    fill.Knots = nullptr;
+    if (!withWalk)
+      return;
+    // The segments outside the slice: their captions, and a loss of 0 where
+    // the fill did not reach their line.
+    auto outside = [&](size_t I) {
+      TPipePath* s = order[I];
+      s->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
+      const int32_t line = s->LineNo;
+      const bool reached = line >= 0 && static_cast<size_t>(line) < lines
+                               ? fill.State[static_cast<size_t>(line)] != TLineFill::kUnreached
+                               : others.count(line) != 0;
+      if (!reached)
+        s->CumulativeLoss = 0;
+    };
+    for (size_t i = 0; i < static_cast<size_t>(at); ++i)
+      outside(i);
+    for (size_t i = end; i < order.size(); ++i)
+      outside(i);
     return;
   }
   WalkSubtree(R, visit);
@@ -706,16 +763,20 @@ void TPipePath::UpdateCaptions()
   UpdateCaptions(project && project->ShowPlanHeights, project && project->IsoHeights);
 }
 
+TPipe::TCaptionOptions TPipe::CaptionOptions() const
+{
+  const auto* project = ClassCast<const TOxProjeData>(Project);
+  return {.PlanHeights = project && project->ShowPlanHeights, .IsoHeights = project && project->IsoHeights};
+}
+
 void TPipe::UpdatePathCaptions(bool ClearLosses, bool SomeBuried)
 {
   // Every segment of the list is this network's (its Owner).
-  const auto* project = ClassCast<const TOxProjeData>(Project);
-  const bool planHeights = project && project->ShowPlanHeights;
-  const bool isoHeights = project && project->IsoHeights;
+  const TCaptionOptions options = CaptionOptions();
   for (auto& p : Paths) {
     if (ClearLosses)
       p->CumulativeLoss = 0;
-    p->UpdateCaptions(planHeights, isoHeights, SomeBuried);
+    p->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
   }
 }
 
