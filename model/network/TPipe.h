@@ -396,11 +396,6 @@ public:
   /// knots anyway.
   double WorkLength() const;
   double WorkLengthM() const;
-  /// The map scale x the distance between the knots: the length GetLength
-  /// takes unless UserLength is longer.
-  double KnotLength() const;
-  /// WorkLengthM with KnotLength given (noted by a walk that read the knots).
-  double WorkLengthM(double KnotLength) const;
 private:
   /// GetLength's and GetLengthM's last answers with what they were worked
   /// out from, bit for bit: the knots' places, UserLength and the map scale.

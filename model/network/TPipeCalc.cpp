@@ -1346,7 +1346,6 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
     UpdatePathCaptions(true, buried);
   }
   Lookups().PassOrderRoot = nullptr;
-  Lookups().KnotMeasuresNoted = false;
   for (auto& part : Parts)
     if (IsPartOnFloor(part.get(), Net) ||
         (RefreshParts && (part->IsAppliance() || part->VaneKind() >= 0 || part->OutKnot())))

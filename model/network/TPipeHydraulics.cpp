@@ -24,17 +24,11 @@
 // ---------------------------------------------------------------------------
 
 namespace {
-/// The map scale x the distance between a segment's knots (a knot's place
-/// read from its fields, as its Position gives it).
-double KnotDistance(const TPipeKnot& K1, const TPipeKnot& K2, double Scale)
-{
-  return Scale * PointDistance({K1.X, K1.Y, K1.Z}, {K2.X, K2.Y, K2.Z}, false);
-}
-
-/// GetLength of a segment from its knots, UserLength and the map scale.
+/// GetLength of a segment from its knots, UserLength and the map scale
+/// (a knot's place read from its fields, as its Position gives it).
 double LengthFrom(const TPipeKnot& K1, const TPipeKnot& K2, double UserLength, double Scale)
 {
-  return std::max(UserLength, KnotDistance(K1, K2, Scale));
+  return std::max(UserLength, Scale * PointDistance({K1.X, K1.Y, K1.Z}, {K2.X, K2.Y, K2.Z}, false));
 }
 
 /// GetLengthM of a segment GetLength millimetres long.
@@ -73,10 +67,6 @@ double TPipePath::WorkLength() const
 }
 
 double TPipePath::WorkLengthM() const { return MetresOf(WorkLength()); }
-
-double TPipePath::KnotLength() const { return KnotDistance(*Knot1, *Knot2, Owner ? Owner->MapScale : 3456.0); }
-
-double TPipePath::WorkLengthM(double KnotLength) const { return MetresOf(std::max(UserLength, KnotLength)); }
 
 double TPipePath::GetHeightDiff() const
 {

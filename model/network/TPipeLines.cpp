@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdint>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "cad/foundation/FetchAhead.h"
@@ -108,15 +107,13 @@ void FetchLinks(const TPipePath& S)
 }
 
 /// Starts loading what a line total reads of S beyond its first two lines:
-/// its knots (with Knots), its load values, tallies, fitting counts and loss
-/// (the lines from LoadUnits to CumulativeLoss), and a meter-fed segment's
-/// meter and consumption valve.
-void FetchLineReads(const TPipePath& S, bool Knots)
+/// its knots, its load values, tallies, fitting counts and loss (the lines
+/// from LoadUnits to CumulativeLoss), and a meter-fed segment's meter and
+/// consumption valve.
+void FetchLineReads(const TPipePath& S)
 {
-  if (Knots) {
-    FetchAhead(S.Knot1);
-    FetchAhead(S.Knot2);
-  }
+  FetchAhead(S.Knot1);
+  FetchAhead(S.Knot2);
   constexpr uintptr_t kLine = 64;
   const auto to = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
   for (auto at = reinterpret_cast<uintptr_t>(&S.LoadUnits) & ~(kLine - 1); at <= to; at += kLine)
@@ -328,9 +325,6 @@ struct TPipe::TLineFill {
   std::vector<uint8_t> State;
   std::vector<TDone> Done;
   bool InPass = false;
-  /// The exposed marks' sweep's notes of the segments' lengths from their
-  /// knots and heights by tree position, when the fill takes them.
-  const TLookups::TKnotMeasures* Knots = nullptr;
   /// The number of the line being worked out when it has a state, else none.
   size_t At = SIZE_MAX;
 };
@@ -349,23 +343,15 @@ double TPipe::LineTotalLoss(const TLineEntry* E, TLineFill* Fill)
   double length = 0, height = 0;
   // The lengths are worked out afresh (WorkLengthM) in a fill: the heights
   // read the knots anyway, and the kept lengths would be further reads.
-  // Where the fill took the notes of the knots' lengths and heights, a
-  // segment with a tree position reads them there instead of its knots.
-  const TLookups::TKnotMeasures* noted = Fill ? Fill->Knots : nullptr;
-  auto add = [this, Fill, noted, &length, &height](const TPipePath& S) {
-    if (const int32_t at = noted ? Lookups().OrderPosition(&S) : -1; at >= 0) {
-      length += S.WorkLengthM(noted[at].Length);
-      height += noted[at].HeightM;
-      return;
-    }
-    length += Fill ? S.WorkLengthM() : S.GetLengthM();
-    height += S.GetHeightM();
-  };
+  auto metres = [Fill](const TPipePath& S) { return Fill ? S.WorkLengthM() : S.GetLengthM(); };
   if (single) {
-    add(*first);
+    length += metres(*first);
+    height += first->GetHeightM();
   } else {
-    for (const TPipePath* s : segments)
-      add(*s);
+    for (const TPipePath* s : segments) {
+      length += metres(*s);
+      height += s->GetHeightM();
+    }
   }
   // The parent line's values: from the fill when it has worked the parent
   // out (its first segment holds the loss the fill kept, and its pressure
@@ -477,27 +463,19 @@ void TPipe::FillLineLosses(TPipePath* R, bool Captions, bool SomeBuried)
   // loads that depend on them. A segment's first two lines are asked for
   // 2 * kAhead places before it is visited, the rest kAhead places, and
   // what the appliance flow reads through them kAhead / 2 places.
-  // The notes of the knots' lengths and heights the exposed marks' sweep
-  // left for this slice are taken: the knots are then neither read nor
-  // asked for.
-  fill.Knots = nullptr;
   if (at >= 0) {
     constexpr size_t kAhead = 8;
     const std::vector<TPipePath*>& order = l.TreeOrder;
-    if (std::exchange(l.KnotMeasuresNoted, false) && l.KnotMeasures.size() == order.size())
-      fill.Knots = l.KnotMeasures.data();
-    const bool knots = !fill.Knots;
     const size_t end = std::min(static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]), order.size());
     for (auto i = static_cast<size_t>(at); i < end; ++i) {
       if (i + 2 * kAhead < end)
         FetchLinks(*order[i + 2 * kAhead]);
       if (i + kAhead < end)
-        FetchLineReads(*order[i + kAhead], knots);
+        FetchLineReads(*order[i + kAhead]);
       if (i + kAhead / 2 < end)
         FetchApplianceReads(*order[i + kAhead / 2]);
       visit(order[i]);
     }
-    fill.Knots = nullptr;
     if (!withWalk)
       return;
     // The segments outside the slice: their captions, and a loss of 0 where

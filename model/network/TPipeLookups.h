@@ -212,20 +212,6 @@ struct TPipe::TLookups {
   /// UpdateLineLabels takes them and lowers LabelLinksNoted.
   std::vector<TPipePart*> LabelLinks;
   bool LabelLinksNoted = false;
-  /// A segment's length from its knots (KnotLength) and its height
-  /// (GetHeightM).
-  struct TKnotMeasures {
-    double Length;
-    double HeightM;
-  };
-  /// Every segment's by tree position, noted by the exposed marks' sweep
-  /// where it reads both knots of every segment for the wall crossings and
-  /// the last pass left its order standing for the cumulative losses; the
-  /// fill of those takes them (and lowers KnotMeasuresNoted) instead of
-  /// reading the knots again. Nothing in between moves a knot or changes
-  /// the map scale.
-  std::vector<TKnotMeasures> KnotMeasures;
-  bool KnotMeasuresNoted = false;
   /// Whether P's class is THatLabel (no class derives from it).
   static bool IsLineLabel(const TPipePart& P);
 
@@ -1009,13 +995,9 @@ struct TPipe::TLookups {
   /// compared.
   bool TakeFirstPassOrder(TPipe& Net, bool Numbered);
   /// S's position in the tree order, -1 when it has none.
-  int32_t TreePosition(const TPipePath* S) const { return TreeBuilt ? OrderPosition(S) : -1; }
-  /// S's position in the last tree order made, built or since dropped (its
-  /// walk stamp less TreeBase, checked against the order), -1 when it has
-  /// none there.
-  int32_t OrderPosition(const TPipePath* S) const
+  int32_t TreePosition(const TPipePath* S) const
   {
-    if (!S)
+    if (!TreeBuilt || !S)
       return -1;
     const uint32_t k = S->WalkStamp - TreeBase;
     return k < TreeOrder.size() && TreeOrder[k] == S ? static_cast<int32_t>(k) : -1;

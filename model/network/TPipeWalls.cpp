@@ -923,19 +923,6 @@ void TPipe::MarkExposedPaths(bool Crossings)
   l.HeadCategories.assign(lines, 0);
   l.HeadCategoriesNoted = true;
   uint8_t* const heads = l.HeadCategories.data();
-  // With the crossings, each segment's knots are read here: its length from
-  // them and its height are noted by tree position for the cumulative
-  // losses, when the last pass left its order for them and its last load
-  // pass the map of the list onto that order (every segment at one
-  // position, so every position is noted). The fill finds a segment's
-  // position by its stamp: one that a walk since the load pass stamped
-  // anew takes its position's stamp again (no walk is under way, and the
-  // order's stamps were handed out since the stamps last wrapped).
-  const std::vector<int32_t>& treeAt = l.KeptTreeOfList;
-  bool noteKnots = Crossings && l.PassOrderRoot && l.TreeOrder.size() == n && treeAt.size() == n &&
-                   uint64_t{l.TreeBase} + n <= uint64_t{fWalkStamp} + 1;
-  if (noteKnots)
-    l.KnotMeasures.resize(n);
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n)
       FetchAhead(Paths[i + 2 * kAhead].get());
@@ -949,15 +936,6 @@ void TPipe::MarkExposedPaths(bool Crossings)
     if (Crossings)
       CrossingsAt(i, walls, true);
     TPipePath* p = Paths[i].get();
-    if (noteKnots) {
-      const auto at = static_cast<size_t>(treeAt[i]);
-      noteKnots = at < n && l.TreeOrder[at] == p && p->Knot1 && p->Knot2;
-      if (noteKnots) {
-        l.KnotMeasures[at] = {p->KnotLength(), p->GetHeightM()};
-        if (const uint32_t stamp = l.TreeBase + static_cast<uint32_t>(at); p->WalkStamp != stamp)
-          p->WalkStamp = stamp;
-      }
-    }
     links[i] = p->LineLabel;
     // (A line below 0 wraps past the notes.)
     if (const auto line = static_cast<uint32_t>(p->LineNo); p->StartsLine && line < lines && heads[line] == 0)
@@ -990,5 +968,4 @@ void TPipe::MarkExposedPaths(bool Crossings)
     if (kept && std::all_of(plans.begin(), plans.end(), [&](TNet* q) { return walls.Of(q).NoStructs; }))
       *kept |= along ? TKeptWallAnswers::kAlong : TKeptWallAnswers::kNotAlong;
   }
-  l.KnotMeasuresNoted = noteKnots;
 }

@@ -548,10 +548,9 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreThoseOfAWalkFromTheR
   // tree: a main line to a tee, three branches of two segments to flats
   // and, with a meter, a consumption valve, a meter and two appliances
   // behind it. Loose runs drawn before or after the tree put it elsewhere
-  // in the list and the order. With the line analysis the recalculation's
-  // fill takes the lengths from the knots noted by the wall steps: the main
-  // line and the meter's outlet are given user lengths, one longer and one
-  // shorter than drawn. Both fills give the same bits.
+  // in the list and the order. With the line analysis the main line and
+  // the meter's outlet are given user lengths, one longer and one shorter
+  // than drawn. Both fills give the same bits.
   struct Case {
     const char* Name;
     int LooseBefore;
