@@ -858,12 +858,20 @@ public:
   double GetLineTotalLoss(int32_t Line);
   /// The cumulative losses of the lines of R's subtree, each line's total
   /// worked out once, in the order the subtree first reaches the line.
-  void FillLineLosses(TPipePath* R);
+  /// Captions: UpdatePathCaptions(true, SomeBuried) first (made with the
+  /// fill's walk where that walk goes over an order of every segment).
+  void FillLineLosses(TPipePath* R, bool Captions = false, bool SomeBuried = true);
   /// UpdateCaptions of every segment, the project's options asked once;
   /// ClearLosses: the same sweep sets each segment's cumulative loss to 0;
   /// SomeBuried false: no segment is buried (none shows an anode, and the
   /// burials are not read).
   void UpdatePathCaptions(bool ClearLosses = false, bool SomeBuried = true);
+  /// The project's height options as UpdatePathCaptions asks them.
+  struct TCaptionOptions {
+    bool PlanHeights = false;
+    bool IsoHeights = false;
+  };
+  TCaptionOptions CaptionOptions() const;
   /// bar, absolute.
   double GetLineInletPressure(int32_t Line) const;
   double GetLossBeforeLine(int32_t Line);

@@ -1446,13 +1446,14 @@ void TPipe::Recalculate(bool Analyse, bool RefreshParts)
   MarkMgAnodes(*this, buried);
   if (selected)
     SelectionIndex = IndexOfPath(selected);
-  // One sweep clears the cumulative losses and updates the captions, which
-  // read nothing the fill or the parts' labels write.
-  UpdatePathCaptions(true, buried);
+  // The cumulative losses cleared and the captions updated (they read
+  // nothing the fill or the parts' labels write) with the fill's walk.
   if (TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr) {
     Lookups().LinksFromPass = true;
-    root->FillCumulativeLosses();
+    FillLineLosses(root, true, buried);
     Lookups().LinksFromPass = false;
+  } else {
+    UpdatePathCaptions(true, buried);
   }
   Lookups().PassOrderRoot = nullptr;
   for (auto& part : Parts)

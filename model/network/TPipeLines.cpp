@@ -414,7 +414,7 @@ void TPipePath::FillCumulativeLosses()
     Owner->FillLineLosses(this);
 }
 
-void TPipe::FillLineLosses(TPipePath* R)
+void TPipe::FillLineLosses(TPipePath* R, bool Captions, bool SomeBuried)
 {
   // A line whose loss comes out 0 is worked out once, not once per segment.
   // The pass numbers lines from 1 up to MaxLineNo: a state each; others in a
@@ -426,9 +426,27 @@ void TPipe::FillLineLosses(TPipePath* R)
   if (fill.Done.size() < lines)
     fill.Done.resize(lines);
   fill.InPass = Lookups().LinksFromPass;
+  // The captions read nothing the fill writes and the fill reads no
+  // caption. Where the walk goes over the last pass's order and that order
+  // holds every segment, each segment of the slice has its captions made as
+  // the walk reaches it (the walk reads the line they lie on) and the
+  // others after the walk; else one sweep over the list makes them and
+  // clears the losses first.
+  TLookups& l = Lookups();
+  const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1;
+  const bool withWalk = Captions && at >= 0 && l.TreeOrder.size() == Paths.size();
+  if (Captions && !withWalk)
+    UpdatePathCaptions(true, SomeBuried);
+  const TCaptionOptions options = withWalk ? CaptionOptions() : TCaptionOptions{};
   std::unordered_set<int32_t> others;
   auto visit = [&](TPipePath* s) {
-    if (s->CumulativeLoss != 0)
+    // With the captions in the walk no loss was cleared before it: every
+    // segment is in the line index's entry of its line, which a line total
+    // writes whole, so a segment whose line was worked out has its loss
+    // and the per-line states alone tell it.
+    if (withWalk)
+      s->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
+    else if (s->CumulativeLoss != 0)
       return true;
     const int32_t line = s->LineNo;
     fill.At = SIZE_MAX;
@@ -449,8 +467,7 @@ void TPipe::FillLineLosses(TPipePath* R)
   // loads that depend on them. A segment's first two lines are asked for
   // 2 * kAhead places before it is visited, the rest kAhead places, and
   // what the appliance flow reads through them kAhead / 2 places.
-  const TLookups& l = Lookups();
-  if (const int32_t at = fill.InPass ? l.PassOrderOf(R) : -1; at >= 0) {
+  if (at >= 0) {
     constexpr size_t kAhead = 8;
     const std::vector<TPipePath*>& order = l.TreeOrder;
     const size_t end = std::min(static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]), order.size());
@@ -463,6 +480,24 @@ void TPipe::FillLineLosses(TPipePath* R)
         FetchApplianceReads(*order[i + kAhead / 2]);
       visit(order[i]);
     }
+    if (!withWalk)
+      return;
+    // The segments outside the slice: their captions, and a loss of 0 where
+    // the fill did not reach their line.
+    auto outside = [&](size_t I) {
+      TPipePath* s = order[I];
+      s->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
+      const int32_t line = s->LineNo;
+      const bool reached = line >= 0 && static_cast<size_t>(line) < lines
+                               ? fill.State[static_cast<size_t>(line)] != TLineFill::kUnreached
+                               : others.count(line) != 0;
+      if (!reached)
+        s->CumulativeLoss = 0;
+    };
+    for (size_t i = 0; i < static_cast<size_t>(at); ++i)
+      outside(i);
+    for (size_t i = end; i < order.size(); ++i)
+      outside(i);
     return;
   }
   WalkSubtree(R, visit);
@@ -710,16 +745,20 @@ void TPipePath::UpdateCaptions()
   UpdateCaptions(project && project->ShowPlanHeights, project && project->IsoHeights);
 }
 
+TPipe::TCaptionOptions TPipe::CaptionOptions() const
+{
+  const auto* project = ClassCast<const TOxProjeData>(Project);
+  return {.PlanHeights = project && project->ShowPlanHeights, .IsoHeights = project && project->IsoHeights};
+}
+
 void TPipe::UpdatePathCaptions(bool ClearLosses, bool SomeBuried)
 {
   // Every segment of the list is this network's (its Owner).
-  const auto* project = ClassCast<const TOxProjeData>(Project);
-  const bool planHeights = project && project->ShowPlanHeights;
-  const bool isoHeights = project && project->IsoHeights;
+  const TCaptionOptions options = CaptionOptions();
   for (auto& p : Paths) {
     if (ClearLosses)
       p->CumulativeLoss = 0;
-    p->UpdateCaptions(planHeights, isoHeights, SomeBuried);
+    p->UpdateCaptions(options.PlanHeights, options.IsoHeights, SomeBuried);
   }
 }
 

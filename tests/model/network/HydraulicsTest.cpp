@@ -561,17 +561,21 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreThoseOfAWalkFromTheR
   // tree: a main line to a tee, three branches of two segments to flats
   // and, with a meter, a consumption valve, a meter and two appliances
   // behind it. Loose runs drawn before or after the tree put it elsewhere
-  // in the list and the order. Both fills give the same bits.
+  // in the list and the order. With the line analysis the main line and
+  // the meter's outlet are given user lengths, one longer and one shorter
+  // than drawn. Both fills give the same bits.
   struct Case {
     const char* Name;
     int LooseBefore;
     int LooseAfter;
     bool Meter;
+    bool Analyse;
   };
   const Case cases[] = {
-      {"the root's tree alone", 0, 0, false},
-      {"a loose run drawn first", 2, 0, false},
-      {"loose runs on either side and a meter", 1, 3, true},
+      {"the root's tree alone", 0, 0, false, false},
+      {"a loose run drawn first", 2, 0, false, false},
+      {"loose runs on either side and a meter", 1, 3, true, false},
+      {"analysed, with user lengths", 1, 1, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -592,9 +596,13 @@ TEST_F(HydraulicsTest, CumulativeLossesOfTheRecalculationAreThoseOfAWalkFromTheR
       TPipePath* s = To(meter->OutputKnot, -1, -4);
       Appliance<TKombi>(s, 20000);
       Appliance<TOcak>(To(s->Knot2, -2, -4), 7740);
+      if (c.Analyse)
+        s->UserLength = 1;
     }
+    if (c.Analyse)
+      main->UserLength = 40 * main->GetLength();
     loose(c.LooseAfter, -40);
-    Net->Recalculate(false, false);
+    Net->Recalculate(c.Analyse, false);
     std::vector<uint64_t> recalculated;
     size_t losses = 0;
     for (const auto& p : Net->Paths) {
