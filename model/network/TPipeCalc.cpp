@@ -329,18 +329,20 @@ std::vector<TFirstMarks> FirstMarksOf(const TPipe& Net)
 
 bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& Buried)
 {
-  // What lies above a position for the positions below it: the meter and
-  // the consumption valve listed last (with their list positions) and the
+  // What lies above the positions of a subtree: the meter and the
+  // consumption valve listed last (with their list positions) and the
   // nearest valve, which has a valve below when a position below it ends
-  // at one. The top of the stack is the last position whose subtree holds
-  // the one swept.
+  // at one. Only a position with a meter or valve at its end changes it, so
+  // only those are stacked; the top is the last of them whose subtree holds
+  // the position swept.
   struct TAbove {
-    int32_t At = -1, End = 0;
+    int32_t End = 0;
     int32_t MeterList = -1, VaneList = -1;
     TCounter* Meter = nullptr;
     TVane* Vane = nullptr;
     TVane* Nearest = nullptr;
   };
+  const TAbove none;
   std::vector<TAbove> stack;
   bool copper = false, buried = false;
   const size_t n = TreeOrder.size();
@@ -350,8 +352,7 @@ bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& B
       FetchAheadToWrite(&TreeOrder[i + kAhead]->ParentLine);
     while (!stack.empty() && static_cast<size_t>(stack.back().End) <= i)
       stack.pop_back();
-    const TAbove above = stack.empty() ? TAbove{} : stack.back();
-    assert(above.At == TreeUp[i]);
+    const TAbove& above = stack.empty() ? none : stack.back();
     const TLoadEnds& e = TreeEnds[i];
     const int32_t k = TreeList[i];
     TPipePath* s = TreeOrder[i];
@@ -366,9 +367,8 @@ bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& B
       above.Nearest->HasConsumptionVaneBelow = true;
     copper = copper || (e.Meter && e.Meter->CopperInUnit);
     AtVane[static_cast<size_t>(k)] = e.ConsumptionPart != nullptr;
-    if (static_cast<size_t>(TreeEnd[i]) > i + 1) {
+    if ((e.Meter || e.ConsumptionVane) && static_cast<size_t>(TreeEnd[i]) > i + 1) {
       TAbove below = above;
-      below.At = static_cast<int32_t>(i);
       below.End = TreeEnd[i];
       if (e.Meter && k > above.MeterList) {
         below.Meter = e.Meter;
