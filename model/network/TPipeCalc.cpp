@@ -277,6 +277,45 @@ void ClearRunMarks(TPipePath& S)
   S.MultiStoreyBranch = S.ParallelBranchLine = S.AdditionStart = S.Exposed = S.ShowsMgAnode = false;
 }
 
+/// Step 5 of the pass on S's first marks' line: the parent line and family
+/// cleared and, with Marks, the meter-fed and consumption marks. Whether S
+/// is buried (on the same line).
+bool ClearFirstMarks(TPipePath& S, bool Marks)
+{
+  S.ParentLine = 0;
+  S.LineFamily = 0;
+  if (Marks) {
+    S.FedByCounter = S.AfterCounter = S.CounterFlag = false;
+    S.Counter = nullptr;
+    S.InConsumptionSubtree = false;
+    S.ConsumptionVane = nullptr;
+  }
+  return S.Buried;
+}
+
+#ifndef NDEBUG
+/// A segment's first marks' line as the pass's step 6 leaves it, with
+/// whether its consumption valve has one below.
+struct TFirstMarks {
+  const TPipePart* Counter;
+  const TPipePart* Vane;
+  int ParentLine, LineFamily;
+  bool Fed, After, Flag, InSubtree, Below;
+  bool operator==(const TFirstMarks&) const = default;
+};
+
+std::vector<TFirstMarks> FirstMarksOf(const TPipe& Net)
+{
+  std::vector<TFirstMarks> m;
+  for (const auto& p : Net.Paths) {
+    auto* v = ClassCast<TVane>(p->GetConsumptionVane());
+    m.push_back({p->Counter, p->ConsumptionVane, p->ParentLine, p->LineFamily, p->FedByCounter, p->AfterCounter,
+                 p->CounterFlag, p->InConsumptionSubtree, v && v->HasConsumptionVaneBelow});
+  }
+  return m;
+}
+#endif
+
 /// Whether S's run marks' line stands as ClearRunMarks leaves it.
 [[maybe_unused]] bool RunMarksCleared(const TPipePath& S)
 {
@@ -287,6 +326,67 @@ void ClearRunMarks(TPipePath& S)
          !S.AdditionStart && !S.Exposed && !S.ShowsMgAnode;
 }
 } // namespace
+
+bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& Buried)
+{
+  // What lies above the positions of a subtree: the meter and the
+  // consumption valve listed last (with their list positions) and the
+  // nearest valve, which has a valve below when a position below it ends
+  // at one. Only a position with a meter or valve at its end changes it, so
+  // only those are stacked; the top is the last of them whose subtree holds
+  // the position swept.
+  struct TAbove {
+    int32_t End = 0;
+    int32_t MeterList = -1, VaneList = -1;
+    TCounter* Meter = nullptr;
+    TVane* Vane = nullptr;
+    TVane* Nearest = nullptr;
+  };
+  const TAbove none;
+  std::vector<TAbove> stack;
+  bool copper = false, buried = false;
+  const size_t n = TreeOrder.size();
+  constexpr size_t kAhead = 32;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      FetchAheadToWrite(&TreeOrder[i + kAhead]->ParentLine);
+    while (!stack.empty() && static_cast<size_t>(stack.back().End) <= i)
+      stack.pop_back();
+    const TAbove& above = stack.empty() ? none : stack.back();
+    const TLoadEnds& e = TreeEnds[i];
+    const int32_t k = TreeList[i];
+    TPipePath* s = TreeOrder[i];
+    buried = ClearFirstMarks(*s, false) || buried;
+    s->FedByCounter = above.Meter != nullptr;
+    s->Counter = above.Meter;
+    s->AfterCounter = above.Meter && TreeOrder[static_cast<size_t>(TreeUp[i])]->EndDevice == above.Meter;
+    s->CounterFlag = above.Meter && above.Meter->CopperInUnit;
+    s->InConsumptionSubtree = above.Vane != nullptr;
+    s->ConsumptionVane = e.ConsumptionVane && k > above.VaneList ? e.ConsumptionVane : above.Vane;
+    if (e.ConsumptionPart && above.Nearest)
+      above.Nearest->HasConsumptionVaneBelow = true;
+    copper = copper || (e.Meter && e.Meter->CopperInUnit);
+    AtVane[static_cast<size_t>(k)] = e.ConsumptionPart != nullptr;
+    if ((e.Meter || e.ConsumptionVane) && static_cast<size_t>(TreeEnd[i]) > i + 1) {
+      TAbove below = above;
+      below.End = TreeEnd[i];
+      if (e.Meter && k > above.MeterList) {
+        below.Meter = e.Meter;
+        below.MeterList = k;
+      }
+      if (e.ConsumptionVane) {
+        if (k > above.VaneList) {
+          below.Vane = e.ConsumptionVane;
+          below.VaneList = k;
+        }
+        below.Nearest = e.ConsumptionVane;
+      }
+      stack.push_back(below);
+    }
+  }
+  Buried = buried;
+  return copper;
+}
 
 void TPipe::TLookups::BeginPassParts(size_t Parts)
 {
@@ -501,35 +601,31 @@ bool TPipe::Calculate(bool Analyse)
          }));
   // The anode marks are cleared here too (on the line of the other marks),
   // and whether some segment is buried noted for them (MarkMgAnodes).
+  // Where step 6 (below) marks the meter-fed and consumption subtrees, the
+  // first marks' line is left to it: it writes the line once, cleared or
+  // marked. Nothing in between reads the line.
+  const bool marksLater = !marksStand;
+  const bool firstLineHere = !firstLineStands && !marksLater;
   bool buried = false;
   const size_t paths = runLineStands ? 0 : Paths.size();
   for (size_t i = 0; i < paths; ++i) {
     if (i + kClearAhead < paths) {
       const TPipePath* ahead = Paths[i + kClearAhead].get();
-      if (!firstLineStands)
+      if (firstLineHere)
         FetchAheadToWrite(&ahead->ParentLine);
       FetchAheadToWrite(&ahead->LineCategory);
     }
     TPipePath* p = Paths[i].get();
-    if (!firstLineStands) {
-      p->ParentLine = 0;
-      p->LineFamily = 0;
-      buried = buried || p->Buried;
-    }
-    assert(p->ParentLine == 0 && p->LineFamily == 0);
-    if (!marksStand) {
-      p->FedByCounter = p->AfterCounter = p->CounterFlag = false;
-      p->Counter = nullptr;
-      p->InConsumptionSubtree = false;
-      p->ConsumptionVane = nullptr;
-    }
+    if (firstLineHere)
+      buried = ClearFirstMarks(*p, false) || buried;
+    assert(marksLater || (p->ParentLine == 0 && p->LineFamily == 0));
     ClearRunMarks(*p);
     if (renumber)
       p->LineNo = 0;
   }
   assert(!firstLineStands ||
          lookups.SomeBuried == std::any_of(Paths.begin(), Paths.end(), [](const auto& P) { return P->Buried; }));
-  if (!firstLineStands)
+  if (firstLineHere)
     lookups.SomeBuried = buried;
   // The numbering dropped the line index as it ended; only the line numbers
   // cleared for the renumbering change what the index holds since.
@@ -560,18 +656,56 @@ bool TPipe::Calculate(bool Analyse)
   // (each checked against the list), so that a segment with nothing at its
   // end is not read.
   std::vector<int32_t> positions;
+  size_t positioned = 0;
   if (const size_t n = Paths.size(); !marksStand &&
       lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
     positions.assign(n, -1);
     for (size_t i = 0; i < n; ++i)
-      if (const auto k = static_cast<size_t>(lookups.TreeList[i]); k < n && Paths[k].get() == lookups.TreeOrder[i])
+      if (const auto k = static_cast<size_t>(lookups.TreeList[i]);
+          k < n && Paths[k].get() == lookups.TreeOrder[i]) {
+        positioned += positions[k] < 0;
         positions[k] = static_cast<int32_t>(i);
+      }
+  }
+  // Where the order holds every segment with its ends filled, one sweep
+  // over it writes each segment's first marks' line, cleared or marked
+  // (MarkBelowInTreeOrder); otherwise the line is cleared in list order and
+  // the subtrees are marked one by one below. A debug build does both and
+  // compares them.
+  const bool marksInOrder = marksLater && positioned == Paths.size() && lookups.EndsFilled;
+#ifdef NDEBUG
+  constexpr bool marksCompared = false;
+#else
+  constexpr bool marksCompared = true;
+  std::vector<TFirstMarks> swept;
+#endif
+  bool copperLines = marksStand;
+  if (marksInOrder) {
+    copperLines = lookups.MarkBelowInTreeOrder(atVane, buried);
+    lookups.SomeBuried = buried;
+#ifndef NDEBUG
+    swept = FirstMarksOf(*this);
+#endif
+  }
+  if (marksLater && (!marksInOrder || marksCompared)) {
+    for (size_t i = 0; i < Paths.size(); ++i) {
+      if (i + kClearAhead < Paths.size())
+        FetchAheadToWrite(&Paths[i + kClearAhead]->ParentLine);
+      buried = ClearFirstMarks(*Paths[i], true) || buried;
+    }
+    lookups.SomeBuried = buried;
+  }
+  [[maybe_unused]] const bool sweptCopper = copperLines;
+  if (marksInOrder && marksCompared) {
+    copperLines = false;
+    for (auto& p : Paths)
+      if (auto* v = AsVane(p->GetConsumptionVane()))
+        v->HasConsumptionVaneBelow = false;
   }
   // Whether some segment may be an in-unit copper one (CounterFlag): only
   // this step marks them, below meters with in-unit copper; where it does
   // not run, the first pass's marks stand.
-  bool copperLines = marksStand;
-  for (size_t k = 0, marked = marksStand ? 0 : Paths.size(); k < marked; ++k) {
+  for (size_t k = 0, marked = marksStand || (marksInOrder && !marksCompared) ? 0 : Paths.size(); k < marked; ++k) {
     auto& p = Paths[k];
     const int32_t at = positions.empty() ? lookups.TreePosition(p.get()) : positions[k];
     const auto end = at >= 0 ? lookups.TreeEnd[static_cast<size_t>(at)] : 0;
@@ -625,6 +759,9 @@ bool TPipe::Calculate(bool Analyse)
         TLookups::ForEachBelow(*this, p.get(), [&mark](TPipePath* s) { mark(s, s->GetConsumptionVane() != nullptr); });
     }
   }
+#ifndef NDEBUG
+  assert(!marksInOrder || (FirstMarksOf(*this) == swept && copperLines == sweptCopper));
+#endif
   lookups.DropTreeOrder();
 
   // 7-8. Loads; the renumbering walks; the consumption valve count. Only

@@ -1036,6 +1036,15 @@ struct TPipe::TLookups {
   /// renumbering), so the line starts, numbers and pressures the first
   /// pass's build noted stand too.
   bool TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand);
+  /// Step 6 of the pass over an order that holds every segment with its
+  /// ends filled: each segment's first marks' line written once, the parent
+  /// line and family cleared and the meter-fed and consumption marks set as
+  /// marking the subtrees in list order would leave them (where two meters
+  /// or valves lie above a segment, the one listed last). Notes which list
+  /// positions end at a consumption valve in AtVane and whether some
+  /// segment is buried in Buried; true when some end meter has in-unit
+  /// copper (TPipeCalc.cpp).
+  bool MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& Buried);
   /// S's position in the tree order, -1 when it has none.
   int32_t TreePosition(const TPipePath* S) const
   {

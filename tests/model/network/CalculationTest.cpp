@@ -1301,3 +1301,53 @@ TEST_F(CalcTest, NothingHappensWhileTheCalculationIsOff)
 }
 
 } // namespace
+
+TEST_F(CalcTest, ASegmentBelowTwoMetersOrTwoValvesTakesTheOneListedLast)
+{
+  // root -s1 [meter or flat valve]- -s2 [meter or flat valve]- -s3: s3 lies
+  // below both ends, s2 below the first. Whichever of s1 and s2 the list
+  // has last gives s3 its meter or valve; s2 keeps its own valve only when
+  // it is listed after s1.
+  struct Case {
+    const char* Name;
+    bool Meters;
+    bool UpperLast;
+  };
+  const Case cases[] = {{"meters, the lower listed last", true, false},
+                        {"meters, the upper listed last", true, true},
+                        {"valves, the lower listed last", false, false},
+                        {"valves, the upper listed last", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    TPipePath* s1 = To(Root, 10, 0);
+    TPipePart* upper = c.Meters ? static_cast<TPipePart*>(Meter(s1)) : Vane(s1, 1);
+    TPipePath* s2 = To(c.Meters ? static_cast<TCounter*>(upper)->OutputKnot : s1->Knot2, 20, 0);
+    TPipePart* lower = c.Meters ? static_cast<TPipePart*>(Meter(s2)) : Vane(s2, 1);
+    TPipePath* s3 = To(c.Meters ? static_cast<TCounter*>(lower)->OutputKnot : s2->Knot2, 30, 0);
+    Appliance<TOcak>(s3, 7740);
+    if (c.UpperLast) {
+      std::vector<std::unique_ptr<TPipePath>> listed;
+      for (const TPipePath* s : {s3, s2, s1})
+        for (auto& p : Net->Paths)
+          if (p && p.get() == s)
+            listed.push_back(std::move(p));
+      Net->Paths = std::move(listed);
+    }
+    Net->Recalculate(false, false);
+    TPipePart* const last = c.UpperLast ? upper : lower;
+    if (c.Meters) {
+      EXPECT_EQ(s2->Counter, upper);
+      EXPECT_TRUE(s2->AfterCounter);
+      EXPECT_EQ(s3->Counter, last);
+      EXPECT_EQ(s3->AfterCounter, last == lower);
+      EXPECT_TRUE(s3->FedByCounter);
+    } else {
+      EXPECT_EQ(s2->ConsumptionVane, last);
+      EXPECT_EQ(s3->ConsumptionVane, last);
+      EXPECT_TRUE(s3->InConsumptionSubtree);
+      EXPECT_TRUE(static_cast<TVane*>(upper)->HasConsumptionVaneBelow);
+      EXPECT_FALSE(static_cast<TVane*>(lower)->HasConsumptionVaneBelow);
+    }
+  }
+}
