@@ -1038,7 +1038,7 @@ void TPipe::TLookups::FillTreeEnds(const TPipe& Net)
 }
 
 template <class F>
-void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
+bool TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
 {
   // AccumulateLoad called in list order on each segment (All) or on each
   // with a line number: every walk goes down from its segment through the
@@ -1049,7 +1049,9 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   // each one after the end of the one before. A segment carrying units
   // keeps no appliance tally; without All, Then makes each position's
   // tally afresh (CollectAppliancesAt, which empties it wherever this
-  // would), so it is left to Then.
+  // would), so it is left to Then. The first sweep writes every position's
+  // values afresh (each position comes once; without All one the sums do
+  // not reach is left not summed), so TreeLoads needs no clearing first.
   const size_t n = TreeOrder.size();
   TreeReach.assign(n, 0);
   TreeOwn.resize(n);
@@ -1064,6 +1066,8 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
   // here when every segment is the network's own.
   constexpr size_t kAhead = 16;
   const double unitFlow = TreeOwned && n > 0 ? UnitFlowOf(TreeOrder.front()->Owner) : 0.0;
+  // The positions with an end valve whose own load was not asked.
+  size_t vanesLeft = 0;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n && (TreeEndRoles[i + kAhead] & EndVane) != 0) {
       FetchAhead(&TreeVanes[i + kAhead]->Kind);
@@ -1074,13 +1078,14 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     if (!All) {
       const bool starts = StartsRead ? TreeStarts[i] != 0 : s->LineNo > 0;
       SettledStarts[i] = starts;
-      if (!(starts || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2)))
+      if (!(starts || (up >= 0 && TreeReach[static_cast<size_t>(up)] == 2))) {
+        vanesLeft += (TreeEndRoles[i] & EndVane) != 0;
+        TreeLoads[i] = TLoadValues{};
         continue;
+      }
     }
     TreeReach[i] = 1;
     TLoadValues& l = TreeLoads[i];
-    if (!All && l.Units != -1)
-      continue;
     l = TLoadValues{0, 0, 0, 0};
     bool main = false;
     // Without an end valve the own load is 0 and leaves the values at 0.
@@ -1132,6 +1137,7 @@ void TPipe::TLookups::AccumulateLoads(bool All, F&& Then)
     }
     Then(i);
   }
+  return vanesLeft == 0;
 }
 
 bool TPipe::TLookups::LineStartsStand() const
@@ -1254,15 +1260,19 @@ bool TPipe::TLookups::MapListFromOrder(const TPipe& Net)
   // Each position names its segment's list index (TreeList) as the order
   // was built; it still does when the segment listed there is the one at
   // the position. With every position checked the n positions map the n
-  // listed segments one to one, as their walk stamps would.
+  // listed segments one to one, as their walk stamps would. An order built
+  // from the list in this stand of the order (which holds every segment
+  // here) names them all without the check.
   const size_t n = TreeOrder.size();
   if (!TreeBuilt || n != Net.Paths.size() || TreeList.size() != n)
     return false;
   TreeOfList.resize(n);
   const bool rolesNoted = EndRolesNoted && TreeEndRoles.size() == n && TreeVanes.size() == n;
+  const bool checked = !ListBuiltInStand;
   for (size_t at = 0; at < n; ++at) {
     const auto k = static_cast<size_t>(TreeList[at]);
-    if (k >= n || Net.Paths[k].get() != TreeOrder[at]) {
+    assert(checked || (k < n && Net.Paths[k].get() == TreeOrder[at]));
+    if (checked && (k >= n || Net.Paths[k].get() != TreeOrder[at])) {
       TreeOfList.clear();
       return false;
     }
@@ -1293,6 +1303,7 @@ void TPipe::TLookups::OpenTreeOrder(TPipe& Net)
     return;
   }
   BuildTreeOrder(Net);
+  ListBuiltInStand = TreeStands && TreeBuilt;
   FillTreeEnds(Net);
   TreeKept = TreeStands && EndsFilled;
 }
@@ -1333,9 +1344,20 @@ void TPipe::ComputeLoads()
                        lookups.TreeEnd.front() == static_cast<int32_t>(lookups.TreeOrder.size()) &&
                        lookups.LineStartsStand();
   const bool countsClear = countsCleared || carried;
-  const bool mapKept = flat && ((reused && lookups.MapKept) || carried) &&
-                       std::equal(Paths.begin(), Paths.end(), lookups.MappedPaths.begin(), lookups.MappedPaths.end(),
-                                  [](const auto& P, const TPipePath* Q) { return P.get() == Q; });
+  // The list the map was kept for: compared segment by segment over the
+  // carried order (the first pass's, kept over its end). A map kept by a
+  // load pass of the same stand of the tree order (MapKept is dropped
+  // whenever the calculation pass stands an order or lets it go) holds for
+  // the list as it is: while the order stands the calculation pass adds,
+  // removes and moves no segment (the kept order holds the segments
+  // themselves), so only the sizes are compared.
+  auto sameList = [this, &lookups] {
+    return std::equal(Paths.begin(), Paths.end(), lookups.MappedPaths.begin(), lookups.MappedPaths.end(),
+                      [](const auto& P, const TPipePath* Q) { return P.get() == Q; });
+  };
+  const bool mapKept =
+      flat && ((reused && lookups.MapKept && Paths.size() == lookups.MappedPaths.size()) || (carried && sameList()));
+  assert(!mapKept || sameList());
   // Over an order whose positions still name their list indexes the list
   // maps without reading a segment.
   bool mappedFromOrder = false;
@@ -1527,19 +1549,20 @@ void TPipe::ComputeLoads()
     lookups.LoadsSettled = true;
   if (flat && mapped) {
     // The load values live in TreeLoads until the spreading writes them to
-    // the segments. A settled pass reads none before the counting sums have
-    // written every position (or none at all).
-    if (!settled)
-      lookups.TreeLoads.assign(lookups.TreeOrder.size(), TLookups::TLoadValues{});
-    else
-      lookups.TreeLoads.resize(lookups.TreeOrder.size());
+    // the segments. The first sums write every position's (those they do
+    // not reach not summed, Units -1) in their first sweep; a settled pass
+    // reads none before the counting sums have written every position (or
+    // none at all).
+    lookups.TreeLoads.resize(lookups.TreeOrder.size());
     // The same steps over the tree order, fused where one reads only what
     // the other has made below: the appliance tallies with the first load
     // sums, the unit-valve tallies (which read no load, only the valves'
     // unit counts that the second sums settle) with the second. The load
     // sums read nothing the fitting counts write, nor these theirs.
+    // Whether the first sums made every end valve's unit count at least 1.
+    bool unitCountsMade = false;
     if (!settled)
-      lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
+      unitCountsMade = lookups.AccumulateLoads(false, [&lookups](size_t I) { lookups.CollectAppliancesAt(I); });
     if (counts)
       lookups.CountFittingsInListOrder(*this);
     if (!settled) {
@@ -1566,12 +1589,18 @@ void TPipe::ComputeLoads()
       // it. Of the second sums only what they do to the valves stays, the
       // unit count of each end valve made at least 1.
       // Over a reused or carried order the last load pass did that to the
-      // same valves (nothing else writes a unit count).
-      if (!reused && !carried)
+      // same valves (nothing else writes a unit count), and where the first
+      // sums asked every end valve's own load they did.
+      if (!reused && !carried && !unitCountsMade)
         for (size_t i = 0; i < lookups.TreeEndRoles.size(); ++i)
           if ((lookups.TreeEndRoles[i] & TLookups::EndVane) != 0)
             if (TVane* v = lookups.TreeVanes[i]; v->UnitCount < 1)
               v->UnitCount = 1;
+#ifndef NDEBUG
+      if (!reused && !carried && unitCountsMade)
+        for (size_t i = 0; i < lookups.TreeEndRoles.size(); ++i)
+          assert((lookups.TreeEndRoles[i] & TLookups::EndVane) == 0 || lookups.TreeVanes[i]->UnitCount >= 1);
+#endif
     }
   } else {
     lookups.LoadsSettled = false;

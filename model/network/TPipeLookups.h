@@ -970,8 +970,13 @@ struct TPipe::TLookups {
   void StandTreeOrder(bool Stands)
   {
     TreeStands = Stands;
-    TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = StartsRead = false;
+    TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = StartsRead = ListBuiltInStand = false;
   }
+  /// The order (its list indexes, TreeList) was built from the list while
+  /// the order stands: the calculation pass adds, removes and moves no
+  /// segment until it lets the order go, so each position's list index
+  /// names its segment without a check.
+  bool ListBuiltInStand = false;
   /// Whether each position's segment had a line number (LineNo > 0) as
   /// BuildTreeOrder placed it; StartsRead while they hold. Only the
   /// numbering writes line numbers, and the calculation pass stands a new
@@ -1222,8 +1227,10 @@ struct TPipe::TLookups {
   /// those with a line number, in list order, over the filled tree order;
   /// Then(i) once position i and everything below it are summed (without
   /// All, Then makes position i's appliance tally: CollectAppliancesAt).
+  /// True when the sums asked the own load of every position with an end
+  /// valve (which makes each such valve's unit count at least 1).
   template <class F>
-  void AccumulateLoads(bool All, F&& Then);
+  bool AccumulateLoads(bool All, F&& Then);
   /// CollectAppliances of the segment at position I, everything below it
   /// collected, over the filled tree order.
   inline void CollectAppliancesAt(size_t I);
