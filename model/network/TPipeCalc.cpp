@@ -691,12 +691,12 @@ bool TPipe::Calculate(bool Analyse)
   // written, what it hands down kept by position (rootAts), the segments
   // with two or more continuations listed (for the parallel branches of
   // step 20); with Heights the knots' heights noted by list position, with
-  // VaneSlices whether it lies below a consumption valve.
+  // VaneSlices whether it lies below a consumption valve; Roles: the ends'
+  // roles hold for the order.
   std::vector<TRootAt> rootAts;
   std::vector<TPipePath*> branches;
-  auto rootSweepAt = [&](size_t Base, size_t At, bool Heights, bool VaneSlices, bool Redone)
-      __attribute__((always_inline))
-  {
+  auto rootSweepAt = [&](size_t Base, size_t At, bool Heights, bool VaneSlices, bool Roles,
+                         bool Redone) __attribute__((always_inline)) {
     TPipePath* s = lookups.TreeOrder[Base + At];
     TRootAt& a = rootAts[At];
     if (Heights) {
@@ -718,7 +718,8 @@ bool TPipe::Calculate(bool Analyse)
     s->ParentLine = a.Parent;
     const bool fedRiser = f && (f->Marks & atRiser);
     if (Redone) {
-      if (RiserInPass(*this, s) || (fedRiser && s->IsVertical())) a.Marks = atRiser;
+      if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
+        a.Marks = atRiser;
       return;
     }
     const bool vertical = s->IsVertical();
@@ -729,16 +730,23 @@ bool TPipe::Calculate(bool Analyse)
         (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0) | (vane ? atConsumption : 0) |
         (f && (f->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
     a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
-    if (a.Kids > 1) branches.push_back(s);
+    if (a.Kids > 1)
+      branches.push_back(s);
     // The feeder's only continuation is this one.
     if (vertical && f && (f->Marks & atVertical) && f->Kids == 1) {
       const TPipePath* fs = lookups.TreeOrder[Base + fi];
-      if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX()) f->Marks |= atJoined;
+      if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
+        f->Marks |= atJoined;
     }
     uint8_t family = f ? f->Family : 1;
     s->LineFamily = family;
+    // Whether the segment ends at a meter is its end's role where the
+    // roles hold for the order (the meter's class is not read then).
+    assert(!Roles || ((lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0) == s->EndsAtCounter());
     if (a.Kids == 1) {
-      if (family == 1 && s->EndsAtCounter()) family = 3;
+      if (family == 1 &&
+          (Roles ? (lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0 : s->EndsAtCounter()))
+        family = 3;
     } else if (family == 3 && s->FedByCounter) {
       family = 4;
     }
@@ -754,7 +762,7 @@ bool TPipe::Calculate(bool Analyse)
   // its slice is the one swept.
   bool rootSwept = false;
   size_t sweptBase = 0, sweptCount = 0;
-  bool sweptHeights = false, sweptVaneSlices = false;
+  bool sweptHeights = false, sweptVaneSlices = false, sweptRoles = false;
   TPipePath* sweptRoot = nullptr;
   bool sweepsAsTaken = false;
   if (const size_t n = Paths.size(); numbered && marksStand && !lookups.FirstOfTwoPasses && RootKnot &&
@@ -767,6 +775,9 @@ bool TPipe::Calculate(bool Analyse)
       sweptCount = static_cast<size_t>(lookups.TreeEnd[sweptBase]) - sweptBase;
       sweptHeights = sweptCount == n;
       sweptVaneSlices = sweptHeights && atVane.size() == n;
+      // The ends the taking keeps are the first pass's, and so are the
+      // roles its fill noted with them.
+      sweptRoles = lookups.EndRolesNoted && lookups.TreeEndRoles.size() == n && lookups.TreeEnds.size() == n;
       rootAts.assign(sweptCount, TRootAt{});
       if (sweptHeights) lookups.ListHeights.resize(n);
       sweepsAsTaken = true;
@@ -774,7 +785,7 @@ bool TPipe::Calculate(bool Analyse)
   }
   auto sweepAsTaken = [&rootSweepAt, order = lookups.TreeOrder.data(), base = sweptBase,
                        end = sweepsAsTaken ? sweptBase + sweptCount : 0, heights = sweptHeights,
-                       vanes = sweptVaneSlices](size_t At) {
+                       vanes = sweptVaneSlices, roles = sweptRoles](size_t At) {
     // The order's taking asks for each position's first line; the second
     // line is asked for 2 * kAhead positions ahead, the knots kAhead
     // positions (on the first line, in by then).
@@ -785,7 +796,7 @@ bool TPipe::Calculate(bool Analyse)
       FetchAhead(order[At + kAhead]->Knot1);
       FetchAhead(order[At + kAhead]->Knot2);
     }
-    rootSweepAt(base, At - base, heights, vanes, false);
+    rootSweepAt(base, At - base, heights, vanes, roles, false);
   };
   // An order built here places each listed segment once, at the position
   // whose list index names it (BuildTreeOrder leaves none when a segment is
@@ -1048,6 +1059,8 @@ bool TPipe::Calculate(bool Analyse)
       // are loads that depend on it: a segment's first two lines are asked
       // for 2 * kAhead places before it is read, its knots kAhead places.
       constexpr size_t kAhead = 16;
+      const bool endRoles = lookups.EndsFilled && lookups.EndRolesNoted &&
+                            lookups.TreeEndRoles.size() == lookups.TreeOrder.size();
       for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) {
           FetchAhead(order[i + 2 * kAhead]);
@@ -1057,7 +1070,7 @@ bool TPipe::Calculate(bool Analyse)
           FetchAhead(order[i + kAhead]->Knot1);
           FetchAhead(order[i + kAhead]->Knot2);
         }
-        rootSweepAt(base, i, heights, vaneSlices, redone);
+        rootSweepAt(base, i, heights, vaneSlices, endRoles, redone);
       }
     }
     assert(!sweptEarly || (rootAts == earlyAts && branches == earlyBranches));
