@@ -332,7 +332,10 @@ std::vector<TFirstMarks> FirstMarksOf(const TPipe& Net)
 
 namespace {
 /// What step 14's first sweep keeps of each position of the root's slice of
-/// the order for the positions below it and for its second sweep.
+/// the order: its line and parent line for the positions below it
+/// (TRootAt), its marks, continuations and family for those and for the
+/// risers' carry and the second sweep (TRootMarks, apart: those two read a
+/// few bytes a position).
 enum : uint8_t {
   atRiser = 1,
   atVertical = 2,
@@ -346,12 +349,15 @@ enum : uint8_t {
 struct TRootAt {
   int32_t Line = 0;
   int32_t Parent = 0;
+  bool operator==(const TRootAt&) const = default;
+};
+struct TRootMarks {
   uint8_t Marks = 0;
   /// Continuations, counted up to 2.
   uint8_t Kids = 0;
   /// The line family its continuations take.
   uint8_t Family = 0;
-  bool operator==(const TRootAt&) const = default;
+  bool operator==(const TRootMarks&) const = default;
 };
 }  // namespace
 
@@ -688,17 +694,19 @@ bool TPipe::Calculate(bool Analyse)
   // Step 14's first sweep (below) at position Base + At of the order, over
   // the root's slice from Base: what the walks read of the segment (line,
   // burial, knots, continuations, meter feed), its parent line and family
-  // written, what it hands down kept by position (rootAts), the segments
+  // written, what it hands down kept by position (rootAts, rootMarks), the segments
   // with two or more continuations listed (for the parallel branches of
   // step 20); with Heights the knots' heights noted by list position, with
   // VaneSlices whether it lies below a consumption valve; Roles: the ends'
   // roles hold for the order.
   std::vector<TRootAt> rootAts;
+  std::vector<TRootMarks> rootMarks;
   std::vector<TPipePath*> branches;
   auto rootSweepAt = [&](size_t Base, size_t At, bool Heights, bool VaneSlices, bool Roles,
                          bool Redone) __attribute__((always_inline)) {
     TPipePath* s = lookups.TreeOrder[Base + At];
     TRootAt& a = rootAts[At];
+    TRootMarks& m = rootMarks[At];
     if (Heights) {
       const TPipeKnot* k1 = s->Knot1;
       const TPipeKnot* k2 = s->Knot2;
@@ -712,45 +720,46 @@ bool TPipe::Calculate(bool Analyse)
     }
     const bool vane = VaneSlices && atVane[static_cast<size_t>(lookups.TreeList[Base + At])] != 0;
     const size_t fi = At > 0 ? static_cast<size_t>(lookups.TreeUp[Base + At]) - Base : 0;
-    TRootAt* f = At > 0 ? &rootAts[fi] : nullptr;
+    const TRootAt* f = At > 0 ? &rootAts[fi] : nullptr;
+    TRootMarks* fm = At > 0 ? &rootMarks[fi] : nullptr;
     a.Line = s->LineNo;
     a.Parent = !f ? 0 : a.Line == f->Line ? f->Parent : f->Line;
     s->ParentLine = a.Parent;
-    const bool fedRiser = f && (f->Marks & atRiser);
+    const bool fedRiser = fm && (fm->Marks & atRiser);
     if (Redone) {
       if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
-        a.Marks = atRiser;
+        m.Marks = atRiser;
       return;
     }
     const bool vertical = s->IsVertical();
     const bool buried = s->Buried;
-    a.Marks = static_cast<uint8_t>(
+    m.Marks = static_cast<uint8_t>(
         (vertical ? atVertical : 0) | (buried ? atBuried : 0) |
         (RiserInPass(*this, s) || (vertical && fedRiser) ? atRiser : 0) |
-        (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0) | (vane ? atConsumption : 0) |
-        (f && (f->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
-    a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
-    if (a.Kids > 1)
+        (fm && (fm->Marks & atBuried) && !buried ? atAfterBuried : 0) | (vane ? atConsumption : 0) |
+        (fm && (fm->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
+    m.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
+    if (m.Kids > 1)
       branches.push_back(s);
     // The feeder's only continuation is this one.
-    if (vertical && f && (f->Marks & atVertical) && f->Kids == 1) {
+    if (vertical && fm && (fm->Marks & atVertical) && fm->Kids == 1) {
       const TPipePath* fs = lookups.TreeOrder[Base + fi];
       if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
-        f->Marks |= atJoined;
+        fm->Marks |= atJoined;
     }
-    uint8_t family = f ? f->Family : 1;
+    uint8_t family = fm ? fm->Family : 1;
     s->LineFamily = family;
     // Whether the segment ends at a meter is its end's role where the
     // roles hold for the order (the meter's class is not read then).
     assert(!Roles || ((lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0) == s->EndsAtCounter());
-    if (a.Kids == 1) {
+    if (m.Kids == 1) {
       if (family == 1 &&
           (Roles ? (lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0 : s->EndsAtCounter()))
         family = 3;
     } else if (family == 3 && s->FedByCounter) {
       family = 4;
     }
-    a.Family = family;
+    m.Family = family;
   };
   // The last of two passes, keeping the first pass's numbering and marks,
   // makes that sweep as it takes the first pass's order, which writes each
@@ -779,6 +788,7 @@ bool TPipe::Calculate(bool Analyse)
       // roles its fill noted with them.
       sweptRoles = lookups.EndRolesNoted && lookups.TreeEndRoles.size() == n && lookups.TreeEnds.size() == n;
       rootAts.assign(sweptCount, TRootAt{});
+      rootMarks.assign(sweptCount, TRootMarks{});
       if (sweptHeights) lookups.ListHeights.resize(n);
       sweepsAsTaken = true;
     }
@@ -1049,10 +1059,12 @@ bool TPipe::Calculate(bool Analyse)
     assert(!sweptEarly || (heights == sweptHeights && vaneSlices == sweptVaneSlices));
 #ifndef NDEBUG
     const std::vector<TRootAt> earlyAts = sweptEarly ? rootAts : std::vector<TRootAt>{};
+    const std::vector<TRootMarks> earlyMarks = sweptEarly ? rootMarks : std::vector<TRootMarks>{};
     const std::vector<TPipePath*> earlyBranches = branches;
 #endif
     if (!sweptEarly || marksCompared) {
       rootAts.assign(n, TRootAt{});
+      rootMarks.assign(n, TRootMarks{});
       branches.clear();
       if (heights) lookups.ListHeights.resize(n);
       // The segments of the order lie apart in memory and each one's knots
@@ -1073,8 +1085,8 @@ bool TPipe::Calculate(bool Analyse)
         rootSweepAt(base, i, heights, vaneSlices, endRoles, redone);
       }
     }
-    assert(!sweptEarly || (rootAts == earlyAts && branches == earlyBranches));
-    std::vector<TRootAt>& at = rootAts;
+    assert(!sweptEarly || (rootAts == earlyAts && rootMarks == earlyMarks && branches == earlyBranches));
+    std::vector<TRootMarks>& at = rootMarks;
     // The building entry notes the segments inside by position for the
     // second sweep.
     std::vector<uint8_t> inside;
@@ -1093,7 +1105,7 @@ bool TPipe::Calculate(bool Analyse)
       if (i + kClearAhead < n)
         FetchAheadToWrite(&order[i + kClearAhead]->RiserBelow);
       TPipePath* s = order[i];
-      TRootAt& a = at[i];
+      TRootMarks& a = at[i];
       s->RiserBelow = (a.Marks & atRiser) != 0;
       if (redone)
         continue;
