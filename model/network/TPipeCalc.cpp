@@ -332,10 +332,10 @@ std::vector<TFirstMarks> FirstMarksOf(const TPipe& Net)
 
 namespace {
 /// What step 14's first sweep keeps of each position of the root's slice of
-/// the order: its line and parent line for the positions below it
-/// (TRootAt), its marks, continuations and family for those and for the
-/// risers' carry and the second sweep (TRootMarks, apart: those two read a
-/// few bytes a position).
+/// the order (its marks, continuations and family) for the positions below
+/// it, the risers' carry and the second sweep: a few bytes a position. The
+/// line and parent line a position hands down are its segment's own, which
+/// the sweep has just read and written.
 enum : uint8_t {
   atRiser = 1,
   atVertical = 2,
@@ -345,11 +345,6 @@ enum : uint8_t {
   atBelow = 32,
   atConsumption = 64,
   atBelowConsumption = 128
-};
-struct TRootAt {
-  int32_t Line = 0;
-  int32_t Parent = 0;
-  bool operator==(const TRootAt&) const = default;
 };
 struct TRootMarks {
   uint8_t Marks = 0;
@@ -694,18 +689,16 @@ bool TPipe::Calculate(bool Analyse)
   // Step 14's first sweep (below) at position Base + At of the order, over
   // the root's slice from Base: what the walks read of the segment (line,
   // burial, knots, continuations, meter feed), its parent line and family
-  // written, what it hands down kept by position (rootAts, rootMarks), the segments
+  // written, what it hands down kept by position (rootMarks), the segments
   // with two or more continuations listed (for the parallel branches of
   // step 20); with Heights the knots' heights noted by list position, with
   // VaneSlices whether it lies below a consumption valve; Roles: the ends'
   // roles hold for the order.
-  std::vector<TRootAt> rootAts;
   std::vector<TRootMarks> rootMarks;
   std::vector<TPipePath*> branches;
   auto rootSweepAt = [&](size_t Base, size_t At, bool Heights, bool VaneSlices, bool Roles,
                          bool Redone) __attribute__((always_inline)) {
     TPipePath* s = lookups.TreeOrder[Base + At];
-    TRootAt& a = rootAts[At];
     TRootMarks& m = rootMarks[At];
     if (Heights) {
       const TPipeKnot* k1 = s->Knot1;
@@ -720,11 +713,10 @@ bool TPipe::Calculate(bool Analyse)
     }
     const bool vane = VaneSlices && atVane[static_cast<size_t>(lookups.TreeList[Base + At])] != 0;
     const size_t fi = At > 0 ? static_cast<size_t>(lookups.TreeUp[Base + At]) - Base : 0;
-    const TRootAt* f = At > 0 ? &rootAts[fi] : nullptr;
+    // The feeder (before in the order) was swept just before its subtree.
+    const TPipePath* fs = At > 0 ? lookups.TreeOrder[Base + fi] : nullptr;
     TRootMarks* fm = At > 0 ? &rootMarks[fi] : nullptr;
-    a.Line = s->LineNo;
-    a.Parent = !f ? 0 : a.Line == f->Line ? f->Parent : f->Line;
-    s->ParentLine = a.Parent;
+    s->ParentLine = !fs ? 0 : s->LineNo == fs->LineNo ? fs->ParentLine : fs->LineNo;
     const bool fedRiser = fm && (fm->Marks & atRiser);
     if (Redone) {
       if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
@@ -743,7 +735,6 @@ bool TPipe::Calculate(bool Analyse)
       branches.push_back(s);
     // The feeder's only continuation is this one.
     if (vertical && fm && (fm->Marks & atVertical) && fm->Kids == 1) {
-      const TPipePath* fs = lookups.TreeOrder[Base + fi];
       if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
         fm->Marks |= atJoined;
     }
@@ -787,7 +778,6 @@ bool TPipe::Calculate(bool Analyse)
       // The ends the taking keeps are the first pass's, and so are the
       // roles its fill noted with them.
       sweptRoles = lookups.EndRolesNoted && lookups.TreeEndRoles.size() == n && lookups.TreeEnds.size() == n;
-      rootAts.assign(sweptCount, TRootAt{});
       rootMarks.assign(sweptCount, TRootMarks{});
       if (sweptHeights) lookups.ListHeights.resize(n);
       sweepsAsTaken = true;
@@ -1058,12 +1048,18 @@ bool TPipe::Calculate(bool Analyse)
     const bool sweptEarly = rootSwept && !redone && base == sweptBase && n == sweptCount;
     assert(!sweptEarly || (heights == sweptHeights && vaneSlices == sweptVaneSlices));
 #ifndef NDEBUG
-    const std::vector<TRootAt> earlyAts = sweptEarly ? rootAts : std::vector<TRootAt>{};
     const std::vector<TRootMarks> earlyMarks = sweptEarly ? rootMarks : std::vector<TRootMarks>{};
+    // With the parent lines and families the early sweep wrote.
+    auto linesOf = [&] {
+      std::vector<std::pair<int32_t, uint8_t>> lines;
+      for (size_t i = 0; i < n; ++i)
+        lines.emplace_back(order[i]->ParentLine, order[i]->LineFamily);
+      return lines;
+    };
+    const auto earlyLines = sweptEarly ? linesOf() : decltype(linesOf()){};
     const std::vector<TPipePath*> earlyBranches = branches;
 #endif
     if (!sweptEarly || marksCompared) {
-      rootAts.assign(n, TRootAt{});
       rootMarks.assign(n, TRootMarks{});
       branches.clear();
       if (heights) lookups.ListHeights.resize(n);
@@ -1085,7 +1081,7 @@ bool TPipe::Calculate(bool Analyse)
         rootSweepAt(base, i, heights, vaneSlices, endRoles, redone);
       }
     }
-    assert(!sweptEarly || (rootAts == earlyAts && rootMarks == earlyMarks && branches == earlyBranches));
+    assert(!sweptEarly || (rootMarks == earlyMarks && branches == earlyBranches && linesOf() == earlyLines));
     std::vector<TRootMarks>& at = rootMarks;
     // The building entry notes the segments inside by position for the
     // second sweep.
