@@ -117,7 +117,8 @@ void TPipe::TLookups::FirstFeeders(TPipe& Net, const std::vector<TPipePath*>& Or
     }
 }
 
-bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand)
+template <class F>
+bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand, F&& Visit)
 {
   // Only the first pass of this recalculation made the order (each pass
   // makes it afresh before its first load pass, and no segment is added or
@@ -157,6 +158,8 @@ bool TPipe::TLookups::TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesSt
       TreeLines[i] = {s->LineNo, s->Pressure};
     }
     assert(TreeStarts[i] == (s->LineNo > 0) && TreeLines[i].Line == s->LineNo && TreeLines[i].Pressure == s->Pressure);
+    // Only a taking that cannot fail part way visits the positions.
+    if (Numbered) Visit(i);
   }
   // With the first pass's numbering kept, Downstream and the list are those
   // the first pass made its order from (each pass makes it after numbering).
@@ -327,6 +330,32 @@ std::vector<TFirstMarks> FirstMarksOf(const TPipe& Net)
 }
 } // namespace
 
+namespace {
+/// What step 14's first sweep keeps of each position of the root's slice of
+/// the order (its marks, continuations and family) for the positions below
+/// it, the risers' carry and the second sweep: a few bytes a position. The
+/// line and parent line a position hands down are its segment's own, which
+/// the sweep has just read and written.
+enum : uint8_t {
+  atRiser = 1,
+  atVertical = 2,
+  atBuried = 4,
+  atJoined = 8,
+  atAfterBuried = 16,
+  atBelow = 32,
+  atConsumption = 64,
+  atBelowConsumption = 128
+};
+struct TRootMarks {
+  uint8_t Marks = 0;
+  /// Continuations, counted up to 2.
+  uint8_t Kids = 0;
+  /// The line family its continuations take.
+  uint8_t Family = 0;
+  bool operator==(const TRootMarks&) const = default;
+};
+}  // namespace
+
 bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& Buried)
 {
   // What lies above the positions of a subtree: the meter and the
@@ -346,6 +375,11 @@ bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& B
   std::vector<TAbove> stack;
   bool copper = false, buried = false;
   const size_t n = TreeOrder.size();
+  // Of a position's ends only the meter and the consumption valve are read:
+  // where the fill noted the roles (a byte a position), the 64-byte ends of
+  // the few positions ending at either, else every position's.
+  const bool rolesNoted = EndRolesNoted && TreeEndRoles.size() == n;
+  constexpr uint8_t kRead = EndConsumption | EndMeter;
   constexpr size_t kAhead = 32;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n)
@@ -353,7 +387,12 @@ bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& B
     while (!stack.empty() && static_cast<size_t>(stack.back().End) <= i)
       stack.pop_back();
     const TAbove& above = stack.empty() ? none : stack.back();
-    const TLoadEnds& e = TreeEnds[i];
+    const uint8_t roles = rolesNoted ? TreeEndRoles[i] : RolesOf(TreeEnds[i]);
+    assert(roles == RolesOf(TreeEnds[i]));
+    const TLoadEnds* e = (roles & kRead) != 0 ? &TreeEnds[i] : nullptr;
+    TCounter* const meter = e ? e->Meter : nullptr;
+    TVane* const vane = e ? e->ConsumptionVane : nullptr;
+    const bool consumption = (roles & EndConsumption) != 0;
     const int32_t k = TreeList[i];
     TPipePath* s = TreeOrder[i];
     buried = ClearFirstMarks(*s, false) || buried;
@@ -362,24 +401,23 @@ bool TPipe::TLookups::MarkBelowInTreeOrder(std::vector<uint8_t>& AtVane, bool& B
     s->AfterCounter = above.Meter && TreeOrder[static_cast<size_t>(TreeUp[i])]->EndDevice == above.Meter;
     s->CounterFlag = above.Meter && above.Meter->CopperInUnit;
     s->InConsumptionSubtree = above.Vane != nullptr;
-    s->ConsumptionVane = e.ConsumptionVane && k > above.VaneList ? e.ConsumptionVane : above.Vane;
-    if (e.ConsumptionPart && above.Nearest)
-      above.Nearest->HasConsumptionVaneBelow = true;
-    copper = copper || (e.Meter && e.Meter->CopperInUnit);
-    AtVane[static_cast<size_t>(k)] = e.ConsumptionPart != nullptr;
-    if ((e.Meter || e.ConsumptionVane) && static_cast<size_t>(TreeEnd[i]) > i + 1) {
+    s->ConsumptionVane = vane && k > above.VaneList ? vane : above.Vane;
+    if (consumption && above.Nearest) above.Nearest->HasConsumptionVaneBelow = true;
+    copper = copper || (meter && meter->CopperInUnit);
+    AtVane[static_cast<size_t>(k)] = consumption;
+    if ((meter || vane) && static_cast<size_t>(TreeEnd[i]) > i + 1) {
       TAbove below = above;
       below.End = TreeEnd[i];
-      if (e.Meter && k > above.MeterList) {
-        below.Meter = e.Meter;
+      if (meter && k > above.MeterList) {
+        below.Meter = meter;
         below.MeterList = k;
       }
-      if (e.ConsumptionVane) {
+      if (vane) {
         if (k > above.VaneList) {
-          below.Vane = e.ConsumptionVane;
+          below.Vane = vane;
           below.VaneList = k;
         }
-        below.Nearest = e.ConsumptionVane;
+        below.Nearest = vane;
       }
       stack.push_back(below);
     }
@@ -648,17 +686,145 @@ bool TPipe::Calculate(bool Analyse)
   // on a tree the subtrees below meters and consumption valves are slices
   // of it, each segment's first feeder its feeder in the tree.
   lookups.StandTreeOrder(true);
-  if (!lookups.TakeFirstPassOrder(*this, numbered, !renumber)) {
+  // Step 14's first sweep (below) at position Base + At of the order, over
+  // the root's slice from Base: what the walks read of the segment (line,
+  // burial, knots, continuations, meter feed), its parent line and family
+  // written, what it hands down kept by position (rootMarks), the segments
+  // with two or more continuations listed (for the parallel branches of
+  // step 20); with Heights the knots' heights noted by list position, with
+  // VaneSlices whether it lies below a consumption valve; Roles: the ends'
+  // roles hold for the order.
+  std::vector<TRootMarks> rootMarks;
+  std::vector<TPipePath*> branches;
+  auto rootSweepAt = [&](size_t Base, size_t At, bool Heights, bool VaneSlices, bool Roles,
+                         bool Redone) __attribute__((always_inline)) {
+    TPipePath* s = lookups.TreeOrder[Base + At];
+    TRootMarks& m = rootMarks[At];
+    if (Heights) {
+      const TPipeKnot* k1 = s->Knot1;
+      const TPipeKnot* k2 = s->Knot2;
+      TLookups::TListHeights& h = lookups.ListHeights[static_cast<size_t>(lookups.TreeList[Base + At])];
+      h.Knots = k1 && k2;
+      if (h.Knots) {
+        h.Z1 = k1->Z;
+        h.Z2 = k2->Z;
+        h.BoxStorey = s->Buried && s->ShowOnServiceBoxFloor;
+      }
+    }
+    const bool vane = VaneSlices && atVane[static_cast<size_t>(lookups.TreeList[Base + At])] != 0;
+    const size_t fi = At > 0 ? static_cast<size_t>(lookups.TreeUp[Base + At]) - Base : 0;
+    // The feeder (before in the order) was swept just before its subtree.
+    const TPipePath* fs = At > 0 ? lookups.TreeOrder[Base + fi] : nullptr;
+    TRootMarks* fm = At > 0 ? &rootMarks[fi] : nullptr;
+    s->ParentLine = !fs ? 0 : s->LineNo == fs->LineNo ? fs->ParentLine : fs->LineNo;
+    const bool fedRiser = fm && (fm->Marks & atRiser);
+    if (Redone) {
+      if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
+        m.Marks = atRiser;
+      return;
+    }
+    const bool vertical = s->IsVertical();
+    const bool buried = s->Buried;
+    m.Marks = static_cast<uint8_t>(
+        (vertical ? atVertical : 0) | (buried ? atBuried : 0) |
+        (RiserInPass(*this, s) || (vertical && fedRiser) ? atRiser : 0) |
+        (fm && (fm->Marks & atBuried) && !buried ? atAfterBuried : 0) | (vane ? atConsumption : 0) |
+        (fm && (fm->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
+    m.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
+    if (m.Kids > 1)
+      branches.push_back(s);
+    // The feeder's only continuation is this one.
+    if (vertical && fm && (fm->Marks & atVertical) && fm->Kids == 1) {
+      if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
+        fm->Marks |= atJoined;
+    }
+    uint8_t family = fm ? fm->Family : 1;
+    s->LineFamily = family;
+    // Whether the segment ends at a meter is its end's role where the
+    // roles hold for the order (the meter's class is not read then).
+    assert(!Roles || ((lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0) == s->EndsAtCounter());
+    if (m.Kids == 1) {
+      if (family == 1 &&
+          (Roles ? (lookups.TreeEndRoles[Base + At] & TLookups::EndMeter) != 0 : s->EndsAtCounter()))
+        family = 3;
+    } else if (family == 3 && s->FedByCounter) {
+      family = 4;
+    }
+    m.Family = family;
+  };
+  // The last of two passes, keeping the first pass's numbering and marks,
+  // makes that sweep as it takes the first pass's order, which writes each
+  // position's first line (its stamp) in the same order: the root's slice
+  // and everything the sweep reads stand from here to step 14 (only the
+  // numbering writes lines, feeds, continuations and end parts, no step of
+  // the pass the knots, burials or meter feeds, and nothing before step 14
+  // reads the parent lines and families it writes). Step 14 takes it when
+  // its slice is the one swept.
+  bool rootSwept = false;
+  size_t sweptBase = 0, sweptCount = 0;
+  bool sweptHeights = false, sweptVaneSlices = false, sweptRoles = false;
+  TPipePath* sweptRoot = nullptr;
+  bool sweepsAsTaken = false;
+  if (const size_t n = Paths.size(); numbered && marksStand && !lookups.FirstOfTwoPasses && RootKnot &&
+                                     n > 0 && lookups.TreeOrder.size() == n && lookups.TreeEnd.size() == n &&
+                                     lookups.TreeUp.size() == n && lookups.TreeList.size() == n) {
+    sweptRoot = FindPathStartingAt(RootKnot);
+    if (const auto top = std::find(lookups.TreeOrder.begin(), lookups.TreeOrder.end(), sweptRoot);
+        sweptRoot && top != lookups.TreeOrder.end()) {
+      sweptBase = static_cast<size_t>(top - lookups.TreeOrder.begin());
+      sweptCount = static_cast<size_t>(lookups.TreeEnd[sweptBase]) - sweptBase;
+      sweptHeights = sweptCount == n;
+      sweptVaneSlices = sweptHeights && atVane.size() == n;
+      // The ends the taking keeps are the first pass's, and so are the
+      // roles its fill noted with them.
+      sweptRoles = lookups.EndRolesNoted && lookups.TreeEndRoles.size() == n && lookups.TreeEnds.size() == n;
+      rootMarks.assign(sweptCount, TRootMarks{});
+      if (sweptHeights) lookups.ListHeights.resize(n);
+      sweepsAsTaken = true;
+    }
+  }
+  auto sweepAsTaken = [&rootSweepAt, order = lookups.TreeOrder.data(), base = sweptBase,
+                       end = sweepsAsTaken ? sweptBase + sweptCount : 0, heights = sweptHeights,
+                       vanes = sweptVaneSlices, roles = sweptRoles](size_t At) {
+    // The order's taking asks for each position's first line; the second
+    // line is asked for 2 * kAhead positions ahead, the knots kAhead
+    // positions (on the first line, in by then).
+    constexpr size_t kAhead = 16;
+    if (At < base || At >= end) return;
+    if (At + 2 * kAhead < end) FetchAhead(&order[At + 2 * kAhead]->EndDevice);
+    if (At + kAhead < end) {
+      FetchAhead(order[At + kAhead]->Knot1);
+      FetchAhead(order[At + kAhead]->Knot2);
+    }
+    rootSweepAt(base, At - base, heights, vanes, roles, false);
+  };
+  // An order built here places each listed segment once, at the position
+  // whose list index names it (BuildTreeOrder leaves none when a segment is
+  // fed twice or the walks from the tops miss one).
+  bool builtWhole = false;
+  if (lookups.TakeFirstPassOrder(*this, numbered, !renumber, sweepAsTaken)) {
+    rootSwept = sweepsAsTaken && numbered;
+  } else {
+    branches.clear();
     lookups.SettledForSecondPass = false; // the order is made again
     lookups.OpenTreeOrder(*this);
+    builtWhole = lookups.TreeBuilt && lookups.TreeOrder.size() == Paths.size() &&
+                 lookups.TreeList.size() == Paths.size() && lookups.EndsFilled;
   }
+#ifdef NDEBUG
+  constexpr bool marksCompared = false;
+#else
+  constexpr bool marksCompared = true;
+  std::vector<TFirstMarks> swept;
+#endif
   // Each list position's tree position from the order's list indexes
   // (each checked against the list), so that a segment with nothing at its
-  // end is not read.
+  // end is not read: made where the marks below are made in list order, or
+  // to learn whether an order not built here holds every segment.
   std::vector<int32_t> positions;
   size_t positioned = 0;
-  if (const size_t n = Paths.size(); !marksStand &&
-      lookups.TreeBuilt && lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
+  if (const size_t n = Paths.size(); !marksStand && (!builtWhole || marksCompared) && lookups.TreeBuilt &&
+                                     lookups.TreeOrder.size() == n && lookups.TreeList.size() == n) {
     positions.assign(n, -1);
     for (size_t i = 0; i < n; ++i)
       if (const auto k = static_cast<size_t>(lookups.TreeList[i]);
@@ -667,18 +833,13 @@ bool TPipe::Calculate(bool Analyse)
         positions[k] = static_cast<int32_t>(i);
       }
   }
+  assert(!builtWhole || marksStand || positioned == Paths.size());
   // Where the order holds every segment with its ends filled, one sweep
   // over it writes each segment's first marks' line, cleared or marked
   // (MarkBelowInTreeOrder); otherwise the line is cleared in list order and
   // the subtrees are marked one by one below. A debug build does both and
   // compares them.
-  const bool marksInOrder = marksLater && positioned == Paths.size() && lookups.EndsFilled;
-#ifdef NDEBUG
-  constexpr bool marksCompared = false;
-#else
-  constexpr bool marksCompared = true;
-  std::vector<TFirstMarks> swept;
-#endif
+  const bool marksInOrder = marksLater && (builtWhole || positioned == Paths.size()) && lookups.EndsFilled;
   bool copperLines = marksStand;
   if (marksInOrder) {
     copperLines = lookups.MarkBelowInTreeOrder(atVane, buried);
@@ -793,7 +954,10 @@ bool TPipe::Calculate(bool Analyse)
 
   // 9. Above the in-unit limit (walk 3). The tree below the root segment
   // no longer changes in this pass: its walks share one order.
-  TPipePath* root = RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  // (Found already where step 6 swept the root's slice: no step between
+  // changes a segment's start.)
+  TPipePath* root = rootSwept ? sweptRoot : RootKnot ? FindPathStartingAt(RootKnot) : nullptr;
+  assert(root == (RootKnot ? FindPathStartingAt(RootKnot) : nullptr));
   // While the load passes keep their tree order (Downstream a tree that
   // stands), the root's walk is the slice of it from the root to the end
   // of its subtree, and each segment's first feeder there is its feeder in
@@ -855,9 +1019,6 @@ bool TPipe::Calculate(bool Analyse)
   // Over the tree order the root's line families (walk 18, step 23) are
   // made here too: what they read stands from here on.
   bool familiesMade = false;
-  // The segments with two or more continuations, when the root's walk
-  // holds every segment (for the parallel branches of step 20).
-  std::vector<TPipePath*> branches;
   bool branchesListed = false;
   // Whether step 14 wrote every in-unit category of step 21 (the order
   // held every segment).
@@ -872,101 +1033,56 @@ bool TPipe::Calculate(bool Analyse)
     // by list position for the storey plans the building entry asks first,
     // and which positions lie below a consumption valve: the second sweep
     // writes their in-unit category (step 21) on the line it writes.
-    enum : uint8_t {
-      atRiser = 1,
-      atVertical = 2,
-      atBuried = 4,
-      atJoined = 8,
-      atAfterBuried = 16,
-      atBelow = 32,
-      atConsumption = 64,
-      atBelowConsumption = 128
-    };
-    struct TAt {
-      int32_t Line = 0;
-      int32_t Parent = 0;
-      uint8_t Marks = 0;
-      /// Continuations, counted up to 2.
-      uint8_t Kids = 0;
-      /// The line family its continuations take.
-      uint8_t Family = 0;
-    };
     const size_t n = order.size();
     const auto base = static_cast<size_t>(rootAt);
     const int32_t* up = lookups.TreeUp.data() + base;
-    std::vector<TAt> at(n);
     // Each position's list index (the order holds each listed segment once).
     const bool heights = !redone && n == Paths.size() && lookups.TreeList.size() == n;
-    if (heights)
-      lookups.ListHeights.resize(n);
     // Nothing between here and step 21 reads or writes a category, nor
     // changes which segments end at a consumption valve (the renumbering
     // walks ran before).
     vaneSlices = heights && !renumber && atVane.size() == n;
-    // The segments of the order lie apart in memory and each one's knots
-    // are loads that depend on it: a segment's first two lines are asked
-    // for 2 * kAhead places before it is read, its knots kAhead places.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < n; ++i) {
-      if (i + 2 * kAhead < n) {
-        FetchAhead(order[i + 2 * kAhead]);
-        FetchAhead(&order[i + 2 * kAhead]->EndDevice);
-      }
-      if (i + kAhead < n) {
-        FetchAhead(order[i + kAhead]->Knot1);
-        FetchAhead(order[i + kAhead]->Knot2);
-      }
-      TPipePath* s = order[i];
-      TAt& a = at[i];
-      if (heights) {
-        const TPipeKnot* k1 = s->Knot1;
-        const TPipeKnot* k2 = s->Knot2;
-        TLookups::TListHeights& h = lookups.ListHeights[static_cast<size_t>(lookups.TreeList[base + i])];
-        h.Knots = k1 && k2;
-        if (h.Knots) {
-          h.Z1 = k1->Z;
-          h.Z2 = k2->Z;
-          h.BoxStorey = s->Buried && s->ShowOnServiceBoxFloor;
+    // The last pass made the first sweep as it took the first pass's order
+    // (step 6) when the root's slice was this one. A debug build sweeps
+    // again and compares.
+    const bool sweptEarly = rootSwept && !redone && base == sweptBase && n == sweptCount;
+    assert(!sweptEarly || (heights == sweptHeights && vaneSlices == sweptVaneSlices));
+#ifndef NDEBUG
+    const std::vector<TRootMarks> earlyMarks = sweptEarly ? rootMarks : std::vector<TRootMarks>{};
+    // With the parent lines and families the early sweep wrote.
+    auto linesOf = [&] {
+      std::vector<std::pair<int32_t, uint8_t>> lines;
+      for (size_t i = 0; i < n; ++i)
+        lines.emplace_back(order[i]->ParentLine, order[i]->LineFamily);
+      return lines;
+    };
+    const auto earlyLines = sweptEarly ? linesOf() : decltype(linesOf()){};
+    const std::vector<TPipePath*> earlyBranches = branches;
+#endif
+    if (!sweptEarly || marksCompared) {
+      rootMarks.assign(n, TRootMarks{});
+      branches.clear();
+      if (heights) lookups.ListHeights.resize(n);
+      // The segments of the order lie apart in memory and each one's knots
+      // are loads that depend on it: a segment's first two lines are asked
+      // for 2 * kAhead places before it is read, its knots kAhead places.
+      constexpr size_t kAhead = 16;
+      const bool endRoles = lookups.EndsFilled && lookups.EndRolesNoted &&
+                            lookups.TreeEndRoles.size() == lookups.TreeOrder.size();
+      for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+          FetchAhead(order[i + 2 * kAhead]);
+          FetchAhead(&order[i + 2 * kAhead]->EndDevice);
         }
+        if (i + kAhead < n) {
+          FetchAhead(order[i + kAhead]->Knot1);
+          FetchAhead(order[i + kAhead]->Knot2);
+        }
+        rootSweepAt(base, i, heights, vaneSlices, endRoles, redone);
       }
-      const bool vane = vaneSlices && atVane[static_cast<size_t>(lookups.TreeList[base + i])] != 0;
-      const size_t fi = i > 0 ? static_cast<size_t>(up[i] - rootAt) : 0;
-      TAt* f = i > 0 ? &at[fi] : nullptr;
-      a.Line = s->LineNo;
-      a.Parent = !f ? 0 : a.Line == f->Line ? f->Parent : f->Line;
-      s->ParentLine = a.Parent;
-      const bool fedRiser = f && (f->Marks & atRiser);
-      if (redone) {
-        if (RiserInPass(*this, s) || (fedRiser && s->IsVertical()))
-          a.Marks = atRiser;
-        continue;
-      }
-      const bool vertical = s->IsVertical();
-      const bool buried = s->Buried;
-      a.Marks = static_cast<uint8_t>((vertical ? atVertical : 0) | (buried ? atBuried : 0) |
-                                     (RiserInPass(*this, s) || (vertical && fedRiser) ? atRiser : 0) |
-                                     (f && (f->Marks & atBuried) && !buried ? atAfterBuried : 0) |
-                                     (vane ? atConsumption : 0) |
-                                     (f && (f->Marks & (atConsumption | atBelowConsumption)) ? atBelowConsumption : 0));
-      a.Kids = static_cast<uint8_t>(std::min<size_t>(s->Downstream.size(), 2));
-      if (a.Kids > 1)
-        branches.push_back(s);
-      // The feeder's only continuation is this one.
-      if (vertical && f && (f->Marks & atVertical) && f->Kids == 1) {
-        const TPipePath* fs = order[fi];
-        if (!fs->EndsAtCounter() && !fs->EndsAtRegulatorX())
-          f->Marks |= atJoined;
-      }
-      uint8_t family = f ? f->Family : 1;
-      s->LineFamily = family;
-      if (a.Kids == 1) {
-        if (family == 1 && s->EndsAtCounter())
-          family = 3;
-      } else if (family == 3 && s->FedByCounter) {
-        family = 4;
-      }
-      a.Family = family;
     }
+    assert(!sweptEarly || (rootMarks == earlyMarks && branches == earlyBranches && linesOf() == earlyLines));
+    std::vector<TRootMarks>& at = rootMarks;
     // The building entry notes the segments inside by position for the
     // second sweep.
     std::vector<uint8_t> inside;
@@ -985,7 +1101,7 @@ bool TPipe::Calculate(bool Analyse)
       if (i + kClearAhead < n)
         FetchAheadToWrite(&order[i + kClearAhead]->RiserBelow);
       TPipePath* s = order[i];
-      TAt& a = at[i];
+      TRootMarks& a = at[i];
       s->RiserBelow = (a.Marks & atRiser) != 0;
       if (redone)
         continue;

@@ -1039,8 +1039,10 @@ struct TPipe::TLookups {
   /// numbering, so the order stands with Downstream and the ends' keys with
   /// the end parts; LinesStand: no line number was cleared since either (no
   /// renumbering), so the line starts, numbers and pressures the first
-  /// pass's build noted stand too.
-  bool TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand);
+  /// pass's build noted stand too. With Numbered, Visit(I) is called with
+  /// each position as it is stamped, in order (TPipeCalc.cpp).
+  template <class F>
+  bool TakeFirstPassOrder(TPipe& Net, bool Numbered, bool LinesStand, F&& Visit);
   /// Step 6 of the pass over an order that holds every segment with its
   /// ends filled: each segment's first marks' line written once, the parent
   /// line and family cleared and the meter-fed and consumption marks set as
@@ -1158,9 +1160,9 @@ struct TPipe::TLookups {
   bool MapKept = false;
   /// Made with the ends (FillTreeEnds) and as the list is mapped: per tree
   /// position, which of its ends are set (EndVane, EndConsumption,
-  /// EndDevice, EndAppliance; EndKnotVane and EndMeterOut: the end knot's
-  /// first valve and a meter with it as its output, what the fitting counts
-  /// ask of the knot), so that a sweep over the positions reads the 64-byte
+  /// EndDevice, EndAppliance, EndMeter; EndKnotVane and EndMeterOut: the end
+  /// knot's first valve and a meter with it as its output, what the fitting
+  /// counts ask of the knot), so that a sweep over the positions reads the 64-byte
   /// TreeEnds only where it finds something. It holds while the list is
   /// mapped (ListMapped): a kept map is the last one made, over the same
   /// ends.
@@ -1170,14 +1172,16 @@ struct TPipe::TLookups {
     EndDevice = 4,
     EndAppliance = 8,
     EndKnotVane = 16,
-    EndMeterOut = 32
+    EndMeterOut = 32,
+    EndMeter = 64
   };
   std::vector<uint8_t> TreeEndRoles;
   static uint8_t RolesOf(const TLoadEnds& E)
   {
     return static_cast<uint8_t>((E.Vane ? EndVane : 0) | (E.ConsumptionPart ? EndConsumption : 0) |
-                                (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) | (E.Appliance ? EndAppliance : 0) |
-                                (E.KnotVane ? EndKnotVane : 0) | (E.MeterOut ? EndMeterOut : 0));
+                                (E.Meter || E.Boiler || E.Appliance ? EndDevice : 0) |
+                                (E.Appliance ? EndAppliance : 0) | (E.KnotVane ? EndKnotVane : 0) |
+                                (E.MeterOut ? EndMeterOut : 0) | (E.Meter ? EndMeter : 0));
   }
   /// Made with TreeEndRoles: each position's end valve (TLoadEnds::Vane),
   /// so that the sweeps reading only the valve (the own loads, the
