@@ -15,15 +15,11 @@ namespace {
 // coordinate (so every result is the one the coordinates give apart).
 using TPair = double __attribute__((vector_size(16)));
 
-// A pixel's place from a kept path's corner or first point, packed: its
-// column and row apart as 16-bit numbers (a path kept reaches at most
-// kKeptSide pixels from there each way, and its pixels lie within two pixels
-// of its box).
+// How far a path whose pixels are kept reaches from its corner or first
+// point each way, in pixels. A pixel's place from there is kept as its
+// offset in bytes in the image (rows of the walk's largest surface, at most
+// 16,000 x 4 bytes each, so the offset stays within 32 bits).
 constexpr int64_t kKeptSide = 16000;
-inline uint32_t PackPlace(int64_t Dx, int64_t Dy)
-{
-  return static_cast<uint16_t>(Dx) | static_cast<uint32_t>(static_cast<uint16_t>(Dy)) << 16;
-}
 
 class TWalker {
 public:
@@ -31,9 +27,9 @@ public:
 
   // Walks the path of the n elements E.
   void Path(const QPainterPath::Element* E, int n);
-  // Notes every pixel set (inside only) into Keep, packed as its place from
-  // (X, Y).
-  void KeepInto(std::vector<uint32_t>* Keep, int64_t X, int64_t Y)
+  // Notes every pixel set (inside only) into Keep, as its offset in bytes
+  // from the pixel (X, Y).
+  void KeepInto(std::vector<int32_t>* Keep, int64_t X, int64_t Y)
   {
     fKeep = Keep;
     fKeepX = X;
@@ -47,18 +43,18 @@ private:
   // segment is cut at the surface's edges (the pieces lie within their
   // control points' box, inside the surface).
   const bool fInside;
-  std::vector<uint32_t>* fKeep = nullptr;
+  std::vector<int32_t>* fKeep = nullptr;
   int64_t fKeepX = 0, fKeepY = 0;
 
   void Segment(double X1, double Y1, double X2, double Y2)
   {
     const canvas_curve::TTarget& t = fT;
     if (fInside && fKeep != nullptr) {
-      std::vector<uint32_t>& keep = *fKeep;
+      std::vector<int32_t>& keep = *fKeep;
       const int64_t x = fKeepX, y = fKeepY;
       canvas_stroke::Segment<false>(fJoin, X1, Y1, X2, Y2, true, [&t, &keep, x, y](int64_t X, int64_t Y) {
         t.Pixels(X, Y) = t.Pixel;
-        keep.push_back(PackPlace(X - x, Y - y));
+        keep.push_back(static_cast<int32_t>((Y - y) * t.Pixels.Stride + (X - x) * 4));
       });
       return;
     }
@@ -213,13 +209,13 @@ bool Inside(const canvas_curve::TBounds& Bounds, const QRect& a)
 }
 
 // The pixels of paths walked inside their area, kept by what decides them
-// (StrokeEllipseWithin, StrokePiecesWithin) and packed as their places from
-// the path's corner or first point. An open table of this thread, emptied
-// when full.
+// (StrokeEllipseWithin, StrokePiecesWithin) and the image's row length, as
+// their offsets from the path's corner or first point. An open table of
+// this thread, emptied when full.
 class TKeptStrokes {
 public:
   // The pixels kept under the Length words of Key (Count of them), or null.
-  const uint32_t* Find(const int32_t* Key, size_t Length, size_t& Count) const
+  const int32_t* Find(const int32_t* Key, size_t Length, size_t& Count) const
   {
     if (fSlots.empty())
       return nullptr;
@@ -236,7 +232,7 @@ public:
   }
   // Where the pixels of a walk to keep are noted, the table emptied first
   // when it is full.
-  std::vector<uint32_t>& Places()
+  std::vector<int32_t>& Places()
   {
     if (fSlots.empty())
       fSlots.resize(kSlots);
@@ -270,7 +266,7 @@ private:
   };
   std::vector<TSlot> fSlots;
   std::vector<int32_t> fKeys;
-  std::vector<uint32_t> fPlaces;
+  std::vector<int32_t> fPlaces;
   size_t fCount = 0;
   static uint64_t Hash(const int32_t* Key, size_t Length)
   {
@@ -288,7 +284,7 @@ thread_local TKeptStrokes kept_strokes;
 // returned): its size and the binades of its coordinates; 0 when they may
 // not be kept (a side beyond the packed places, or a coordinate crossing a
 // power of two).
-size_t EllipseKey(const canvas_curve::TEllipseBox& Box, int32_t* Key)
+size_t EllipseKey(const canvas_curve::TEllipseBox& Box, const canvas_curve::TTarget& Target, int32_t* Key)
 {
   if (Box.X < 1 || Box.Y < 1 || Box.W < 1 || Box.H < 1 || Box.W > kKeptSide || Box.H > kKeptSide)
     return 0;
@@ -301,7 +297,8 @@ size_t EllipseKey(const canvas_curve::TEllipseBox& Box, int32_t* Key)
   Key[2] = static_cast<int32_t>(Box.H);
   Key[3] = bx;
   Key[4] = by;
-  return 5;
+  Key[5] = static_cast<int32_t>(Target.Pixels.Stride);
+  return 6;
 }
 
 // The most elements of a path of pieces whose pixels are kept: an arc's
@@ -311,12 +308,13 @@ constexpr int kKeptElements = 13;
 // The key a path of pieces between whole pixels is kept under: its
 // elements' places from the first; 0 when it may not be kept (more elements,
 // or a place beyond the packed places).
-size_t PiecesKey(const QPainterPath::Element* E, int N, int32_t* Key)
+size_t PiecesKey(const QPainterPath::Element* E, int N, const canvas_curve::TTarget& Target, int32_t* Key)
 {
   if (N < 2 || N > kKeptElements)
     return 0;
   Key[0] = 1;  // pieces
-  size_t k = 1;
+  Key[1] = static_cast<int32_t>(Target.Pixels.Stride);
+  size_t k = 2;
   for (int i = 1; i < N; ++i) {
     const double dx = E[i].x - E[0].x, dy = E[i].y - E[0].y;
     if (!(std::fabs(dx) <= kKeptSide) || !(std::fabs(dy) <= kKeptSide))
@@ -328,18 +326,20 @@ size_t PiecesKey(const QPainterPath::Element* E, int N, int32_t* Key)
 }
 
 // The longest key.
-constexpr size_t kKeyWords = 1 + 2 * (kKeptElements - 1);
+constexpr size_t kKeyWords = 2 + 2 * (kKeptElements - 1);
 
 // Sets the pixels kept under Key, placed from (X, Y), into Target; false
 // when none are kept.
 bool SetKept(const int32_t* Key, size_t Length, int64_t X, int64_t Y, const canvas_curve::TTarget& Target)
 {
   size_t count = 0;
-  const uint32_t* p = kept_strokes.Find(Key, Length, count);
+  const int32_t* p = kept_strokes.Find(Key, Length, count);
   if (p == nullptr)
     return false;
-  for (const uint32_t* end = p + count; p != end; ++p)
-    Target.Pixels(X + static_cast<int16_t>(*p & 0xFFFF), Y + static_cast<int16_t>(*p >> 16)) = Target.Pixel;
+  unsigned char* const at = reinterpret_cast<unsigned char*>(&Target.Pixels(X, Y));
+  const uint32_t pen = Target.Pixel;
+  for (const int32_t* end = p + count; p != end; ++p)
+    *reinterpret_cast<uint32_t*>(at + *p) = pen;
   return true;
 }
 
@@ -348,7 +348,7 @@ bool SetKept(const int32_t* Key, size_t Length, int64_t X, int64_t Y, const canv
 void WalkAndKeep(const QPainterPath::Element* E, int N, const int32_t* Key, size_t Length, int64_t X, int64_t Y,
                  const canvas_curve::TTarget& Target)
 {
-  std::vector<uint32_t>& places = kept_strokes.Places();
+  std::vector<int32_t>& places = kept_strokes.Places();
   const size_t first = places.size();
   TWalker walker(Target, true);
   walker.KeepInto(&places, X, Y);
@@ -368,7 +368,7 @@ bool canvas_curve::StrokeKeptEllipse(const TEllipseBox& Box, const TTarget& Targ
 {
   const TBounds bounds{double(Box.X), double(Box.Y), double(Box.X + Box.W), double(Box.Y + Box.H)};
   int32_t key[kKeyWords];
-  const size_t length = EllipseKey(Box, key);
+  const size_t length = EllipseKey(Box, Target, key);
   return length != 0 && Inside(bounds, Target.Area) && SetKept(key, length, Box.X, Box.Y, Target);
 }
 
@@ -376,7 +376,7 @@ void canvas_curve::StrokeEllipseWithin(const TEllipseBox& Box, const QPainterPat
                                        const TBounds& Bounds, const TTarget& Target)
 {
   int32_t key[kKeyWords];
-  const size_t length = Inside(Bounds, Target.Area) ? EllipseKey(Box, key) : 0;
+  const size_t length = Inside(Bounds, Target.Area) ? EllipseKey(Box, Target, key) : 0;
   if (length == 0)
     StrokeWithin(E, N, Bounds, Target);
   else
@@ -387,7 +387,7 @@ void canvas_curve::StrokePiecesWithin(const QPainterPath::Element* E, int N, con
                                       const TTarget& Target)
 {
   int32_t key[kKeyWords];
-  const size_t length = Inside(Bounds, Target.Area) ? PiecesKey(E, N, key) : 0;
+  const size_t length = Inside(Bounds, Target.Area) ? PiecesKey(E, N, Target, key) : 0;
   if (length == 0) {
     StrokeWithin(E, N, Bounds, Target);
     return;
