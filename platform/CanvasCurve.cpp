@@ -234,8 +234,12 @@ public:
   // when it is full.
   std::vector<int32_t>& Places()
   {
-    if (fSlots.empty())
+    if (fSlots.empty()) {
+      // Room for all the pixels kept until the table is emptied: they are
+      // not copied as they grow.
       fSlots.resize(kSlots);
+      fPlaces.reserve(kMaxPlaces);
+    }
     if (fCount >= kSlots / 2 || fPlaces.size() >= kMaxPlaces) {
       std::fill(fSlots.begin(), fSlots.end(), TSlot{});
       fPlaces.clear();
