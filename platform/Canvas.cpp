@@ -2108,7 +2108,7 @@ bool TPainterCanvas::Impl::HeldDirect(TRop2 Rop, bool HasClip, const TRegion& Cl
   canvas_curve::TBounds bounds;
   canvas_curve::TTarget target;
   if (Held != THeld::Ellipse) {
-    // As CurveDirect, the pieces' pixels kept.
+    // The pieces' elements, their pixels kept where they may be.
     const QPainterPath::Element* e = HeldPath(n, bounds);
     if (n < 2 || !CurveTarget(Rop, HasClip, Clip, target))
       return false;
