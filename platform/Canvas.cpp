@@ -411,9 +411,10 @@ struct TPainterCanvas::Impl {
   // pixels, with a curved piece) straight into the image; false when it may
   // not (then nothing is set).
   bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath& Path);
-  // The same for the N elements E of a held path, of the given bounds.
-  bool CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E, int N,
-                   const canvas_curve::TBounds& Bounds);
+  // The same for the held path: a held ellipse from the pixels kept for
+  // its size where they may stand for it, without making its elements, and
+  // held pieces from those kept for their shape.
+  bool HeldDirect(TRop2 Rop, bool HasClip, const TRegion& Clip);
   // Sets the pixels of a one-pixel line without dashes along an axis, from
   // A up to but not including B (device pixels), straight into the image
   // under Rop; false when it may not (then nothing is set).
@@ -2098,16 +2099,31 @@ bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& C
   return CurveTarget(Rop, HasClip, Clip, target) && canvas_curve::Stroke(Path, target);
 }
 
-bool TPainterCanvas::Impl::CurveDirect(TRop2 Rop, bool HasClip, const TRegion& Clip, const QPainterPath::Element* E,
-                                       int N, const canvas_curve::TBounds& Bounds)
+bool TPainterCanvas::Impl::HeldDirect(TRop2 Rop, bool HasClip, const TRegion& Clip)
 {
   // A held path's elements are whole pixels or an ellipse's points about
   // them: finite and far within the stroke's limit, their bounds known. It
   // has a curved piece unless every piece was left out.
+  int n = 0;
+  canvas_curve::TBounds bounds;
   canvas_curve::TTarget target;
-  if (N < 2 || !CurveTarget(Rop, HasClip, Clip, target))
+  if (Held != THeld::Ellipse) {
+    // The pieces' elements, their pixels kept where they may be.
+    const QPainterPath::Element* e = HeldPath(n, bounds);
+    if (n < 2 || !CurveTarget(Rop, HasClip, Clip, target))
+      return false;
+    canvas_curve::StrokePiecesWithin(e, n, bounds, target);
+    return true;
+  }
+  // The box of whole pixels the elements are placed from (Ellipse).
+  if (!CurveTarget(Rop, HasClip, Clip, target))
     return false;
-  canvas_curve::StrokeWithin(E, N, Bounds, target);
+  const canvas_curve::TEllipseBox box{static_cast<int64_t>(HeldBox.x()), static_cast<int64_t>(HeldBox.y()),
+                                      static_cast<int64_t>(HeldBox.width()), static_cast<int64_t>(HeldBox.height())};
+  if (canvas_curve::StrokeKeptEllipse(box, target))
+    return true;
+  const QPainterPath::Element* e = HeldPath(n, bounds);
+  canvas_curve::StrokeEllipseWithin(box, e, n, bounds, target);
   return true;
 }
 
@@ -2159,14 +2175,9 @@ void TPainterCanvas::StrokePath()
   // A path held back is set straight into the image from its elements
   // where the path built would be (below), without building it.
   if (fPathHeld) {
-    int n = 0;
-    if (!d->Nop && d->ThinPen && d->Dash == nullptr) {
-      canvas_curve::TBounds bounds;
-      const QPainterPath::Element* e = d->HeldPath(n, bounds);
-      if (d->CurveDirect(fRop2, fHasClip, fClip, e, n, bounds)) {
-        DropHeldPath();
-        return;
-      }
+    if (!d->Nop && d->ThinPen && d->Dash == nullptr && d->HeldDirect(fRop2, fHasClip, fClip)) {
+      DropHeldPath();
+      return;
     }
     PutHeldPath();
   }

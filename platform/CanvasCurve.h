@@ -45,4 +45,33 @@ struct TBounds {
 /// (exactly: they decide, as Stroke's own would, where pixels are tested).
 void StrokeWithin(const QPainterPath::Element* E, int N, const TBounds& Bounds, const TTarget& Target);
 
+/// An ellipse's box of whole pixels, as the canvas places its path's
+/// elements from it (see EllipseElements in Canvas.cpp).
+struct TEllipseBox {
+  int64_t X = 0, Y = 0, W = 0, H = 0;
+};
+/// Sets the pixels of the path of the ellipse of Box into Target from the
+/// pixels kept for an ellipse of its size (see StrokeEllipseWithin); false
+/// (and nothing set) when none may stand for it.
+bool StrokeKeptEllipse(const TEllipseBox& Box, const TTarget& Target);
+/// StrokeWithin for the N elements E of the path of the ellipse of Box,
+/// whose pixels are then kept for ellipses of its size where they may stand
+/// for them. Such a path walked without a test or a cut (two pixels inside
+/// the area) sets the same pixels, moved by whole pixels, wherever it is
+/// moved by whole pixels as long as no coordinate of either axis crosses a
+/// power of two: every element is a sum exact but for the circle constant's
+/// part (the same for all, rounded on the same grid), every halving's sum
+/// and half lies on the grid of the same binade, the tests read only
+/// differences, and the walk's fixed point moves by whole pixels.
+void StrokeEllipseWithin(const TEllipseBox& Box, const QPainterPath::Element* E, int N, const TBounds& Bounds,
+                         const TTarget& Target);
+/// StrokeWithin for the N elements E of a path of cubic pieces between
+/// whole pixels, as the canvas holds an arc's (a move, then pieces): where
+/// the path lies two pixels inside the area, from the pixels kept for a
+/// path of the same elements moved by whole pixels, else walked and its
+/// pixels kept. Every halving's point of such a path is exact (its
+/// coordinates need at most 15 + 18 bits at the sixth level), so it moves
+/// with the path, and the tests read only differences.
+void StrokePiecesWithin(const QPainterPath::Element* E, int N, const TBounds& Bounds, const TTarget& Target);
+
 }  // namespace canvas_curve

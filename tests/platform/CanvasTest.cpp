@@ -1701,6 +1701,92 @@ TEST(Canvas, StrokedCurvesSetThePaintersPixels)
   }
 }
 
+// An ellipse's or arc's stroke set from the pixels kept for one of its size
+// or shape, stroked elsewhere before, sets the painter's pixels wherever it
+// lies: a few sizes and shapes stroked again and again at places across a
+// wide surface (inside, over powers of two in either axis, over a clip's and
+// the surface's edges, out of them), each against the painter's stroke of
+// the same path. Sizes alike in one side only, shapes alike but for one
+// point.
+TEST(Canvas, CurvesOfOneShapeStrokedAnywhereSetThePaintersPixels)
+{
+  constexpr int W = 1100, H = 300;
+  const QRect clipBox(40, 30, 1000, 240);
+  const TRegion clip = TRegion::Rect(clipBox.left(), clipBox.top(), clipBox.right() + 1, clipBox.bottom() + 1);
+  const QSize sizes[] = {{1, 1}, {2, 3}, {3, 2}, {5, 5}, {6, 5}, {5, 6}, {12, 12}, {31, 17}, {40, 40}, {63, 64}, {90, 90}};
+  // Pieces from a first point at (0, 0): quarter arcs, one ending a pixel
+  // further; a half circle of two pieces, one with a control point a pixel
+  // off; a circle of four; a tiny piece.
+  const std::vector<std::vector<TPoint>> shapes = {
+      {{0, 0}, {8, 0}, {15, 7}, {15, 15}},
+      {{0, 0}, {8, 0}, {15, 7}, {15, 16}},
+      {{0, 0}, {0, 22}, {40, 22}, {40, 0}, {40, -22}, {0, -22}, {0, 0}},
+      {{0, 0}, {0, 22}, {40, 22}, {40, 0}, {40, -22}, {1, -22}, {0, 0}},
+      {{0, 0}, {0, 17}, {13, 30}, {30, 30}, {47, 30}, {60, 17}, {60, 0}, {60, -17}, {47, -30}, {30, -30},
+       {13, -30}, {0, -17}, {0, 0}},
+      {{0, 0}, {1, -1}, {3, -1}, {4, 0}},
+  };
+  std::mt19937 rng(3516);
+  auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  // A side's place: anywhere, over a power of two, or over an edge.
+  auto place = [&](int Side, int Extent) {
+    switch (pick(0, 3)) {
+    case 0: {
+      const int two = 1 << pick(1, Extent > 1024 ? 10 : 8);
+      return two - pick(0, Side + 1);
+    }
+    case 1:
+      return pick(0, 1) == 0 ? pick(-Side - 2, 3) : Extent - pick(-2, Side + 2);
+    default:
+      return pick(2, Extent - Side - 3);
+    }
+  };
+  for (const bool clipped : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "clipped " << clipped);
+    QImage ours(W, H, QImage::Format_RGB32), theirs(W, H, QImage::Format_RGB32);
+    ours.fill(0xFF808080u);
+    theirs.fill(0xFF808080u);
+    TPainterCanvas canvas(&ours);
+    QPainter p(&theirs);
+    if (clipped) {
+      canvas.SelectClipRegion(&clip);
+      p.setClipRect(clipBox);
+    }
+    for (int i = 0; i < 2000; ++i) {
+      const bool oval = pick(0, 1) == 0;
+      const QSize size = sizes[pick(0, std::size(sizes) - 1)];
+      std::vector<TPoint> pieces = shapes[pick(0, shapes.size() - 1)];
+      const int x = place(oval ? size.width() : 60, W), y = place(oval ? size.height() : 60, H) + (oval ? 0 : 30);
+      const TColor colour = RGBToColor(pick(0, 255), pick(0, 255), pick(0, 255));
+      canvas.SetPen(Pen(colour));
+      canvas.BeginPath();
+      QPainterPath path;
+      if (oval) {
+        canvas.Ellipse(x, y, x + size.width(), y + size.height());
+        path.addEllipse(QRectF(x, y, size.width(), size.height()));
+      } else {
+        for (TPoint& q : pieces)
+          q = TPoint{q.X + x, q.Y + y};
+        canvas.PolyBezier(pieces.data(), pieces.size());
+        path.moveTo(pieces[0].X, pieces[0].Y);
+        for (size_t k = 1; k + 2 < pieces.size(); k += 3)
+          path.cubicTo(pieces[k].X, pieces[k].Y, pieces[k + 1].X, pieces[k + 1].Y, pieces[k + 2].X, pieces[k + 2].Y);
+      }
+      canvas.EndPath();
+      canvas.StrokePath();
+      QPen pen(ToQColor(colour), 0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.strokePath(path, pen);
+      if (ours != theirs) {
+        ADD_FAILURE() << (oval ? "ellipse " : "pieces ") << i << " at " << x << ", " << y << " of "
+                      << size.width() << " x " << size.height();
+        break;
+      }
+    }
+  }
+}
+
 // A curved path of several figures (M move, L line, C curve piece) is set in
 // the painter's pixels where one figure's walk carries into the next: a
 // figure that ends where it began starts from its closing piece's last pixel
