@@ -319,10 +319,13 @@ size_t PiecesKey(const QPainterPath::Element* E, int N, const canvas_curve::TTar
   Key[0] = 1;  // pieces
   Key[1] = static_cast<int32_t>(Target.Pixels.Stride);
   size_t k = 2;
+  assert(E[0].x == std::trunc(E[0].x) && E[0].y == std::trunc(E[0].y));
   for (int i = 1; i < N; ++i) {
     const double dx = E[i].x - E[0].x, dy = E[i].y - E[0].y;
     if (!(std::fabs(dx) <= kKeptSide) || !(std::fabs(dy) <= kKeptSide))
       return 0;
+    // Whole pixels only: a place in the key is the element's own.
+    assert(dx == std::trunc(dx) && dy == std::trunc(dy));
     Key[k++] = static_cast<int32_t>(dx);
     Key[k++] = static_cast<int32_t>(dy);
   }
