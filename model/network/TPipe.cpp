@@ -733,10 +733,11 @@ void TPipe::RebindParts(const TNet* OldPlan, TNet* NewPlan)
       p->RebindNet(NewPlan);
 }
 
-void TPipe::ClearWays()
+void TPipe::ClearWays(bool Segments)
 {
-  for (auto& p : Paths)
-    p->Way = nullptr;
+  if (Segments)
+    for (auto& p : Paths)
+      p->Way = nullptr;
   // The ways and the open ways' entries are kept for the next numbering.
   TLookups& lookups = Lookups();
   for (auto& w : Ways)

@@ -825,9 +825,10 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeOrder.clear();
     return;
   }
-  // One read of every segment, from the back of the list: its
-  // continuations by list index, so that the order is made from flat arrays
-  // alone. Each segment is stamped with its list index as it is read: a
+  // The continuations of every segment by list index, so that the order is
+  // made from flat arrays alone: as the numbering's walks noted them, or
+  // from one read of every segment, from the back of the list. Each
+  // segment is then stamped with its list index as it is read: a
   // continuation listed after its feeder (a network is drawn from its root
   // outwards) was read just before and is found by its stamp, one listed
   // before it through the position hints. The continuations are gathered
@@ -842,7 +843,23 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   // for 2 * kAhead places before it is read, its continuations' list (or,
   // in the second sweep, its second line) kAhead places.
   constexpr size_t kAhead = 32;
-  for (size_t i = n; i-- > 0;) {
+  bool tree = true;
+  const bool noted = TakeNotedKids(n, tree);
+  if (!tree) {
+    TreeOrder.clear();
+    return;
+  }
+#ifndef NDEBUG
+  // Debug builds read Downstream over the notes too and compare them.
+  const std::vector<int32_t> notedKids = std::exchange(TreeKids, {});
+  const std::vector<uint32_t> notedStarts = TreeKidStart;
+  if (noted)
+    TreeFed.assign(n, 0);
+  const bool sweep = true;
+#else
+  const bool sweep = !noted;
+#endif
+  for (size_t i = sweep ? n : 0; i-- > 0;) {
     if (i >= 2 * kAhead)
       FetchAhead(Net.Paths[i - 2 * kAhead].get());
     if (i >= kAhead)
@@ -858,6 +875,7 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
         k = at < n && Net.Paths[at].get() == d ? static_cast<int32_t>(at) : PathHints.IndexIn(Net.Paths, d);
       }
       if (k < 0 || TreeFed[static_cast<size_t>(k)]++ != 0) {
+        assert(!noted);
         TreeOrder.clear();
         return;
       }
@@ -865,11 +883,14 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     }
     TreeKidStart[i] = static_cast<uint32_t>(below.size());
   }
-  std::reverse(TreeKids.begin(), TreeKids.end());
-  uint32_t kids = 0;
-  for (size_t i = 0; i < n; ++i)
-    kids += std::exchange(TreeKidStart[i], kids);
-  TreeKidStart[n] = kids;
+  if (sweep) {
+    std::reverse(TreeKids.begin(), TreeKids.end());
+    uint32_t kids = 0;
+    for (size_t i = 0; i < n; ++i)
+      kids += std::exchange(TreeKidStart[i], kids);
+    TreeKidStart[n] = kids;
+  }
+  assert(!noted || (TreeKids == notedKids && TreeKidStart == notedStarts));
   // Pre-order from the segments nothing feeds; with one feeder each, a
   // segment left out lies on a loop. Each segment is stacked at most once
   // (by its one feeder, or as a top), so the segments stacked and not yet

@@ -324,7 +324,7 @@ struct TPipe::TLookups {
   void DropKnotIndex()
   {
     KnotIndexBuilt = WalkIndexKept = PartIndexKept = false;
-    PlansListed = PassMetersNoted = false;
+    PlansListed = PassMetersNoted = KidsNoted = false;
     WallGrids.reset();
   }
 
@@ -338,6 +338,9 @@ struct TPipe::TLookups {
     size_t Begin, Next, End;
     bool F;
     int32_t P;
+    /// In's list position (kNoKnot for no segment), while the walk notes
+    /// the continuations (NotedKids).
+    uint32_t InAt;
   };
   /// A segment the numbering walk has still to walk, with its entry of
   /// KnotOthers at the knot it leaves and its list position.
@@ -451,13 +454,26 @@ struct TPipe::TLookups {
   int32_t NumberedSequences = 0;
   TPipePath* NumberedVanePath = nullptr;
   bool NumberingKept = false;
-  /// Clears the segments' end parts and Downstream before a numbering; in
-  /// the first of two passes the same sweep records what the numbering will
-  /// read of each segment (RecordNumbering completes the record after it)
-  /// and, where CountsKnotsForNumbering, counts the knot index. With
-  /// ClearKnots the knots it numbers have their pass marks cleared; true when
-  /// that reached every knot of the network.
+  /// Readies a numbering: the segments' end parts and Downstream are left
+  /// to the numbering's walks to clear (NumberingClears); in the first of
+  /// two passes a sweep records the segments the numbering will read
+  /// (RecordNumbering completes the record after it) and, where
+  /// CountsKnotsForNumbering, counts the knot index. With ClearKnots the
+  /// knots it numbers have their pass marks cleared; true when that reached
+  /// every knot of the network.
   bool ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKnots = false);
+  /// Raised by ClearForNumbering for the numbering that follows it
+  /// (NumberNetwork, which lowers it): its walks clear each segment's end
+  /// parts and Downstream as they first reach it, and the segments no walk
+  /// reached are cleared after them. So each segment's lines are written
+  /// once, by the walk, instead of by a sweep of their own before it.
+  bool NumberingClears = false;
+  /// What ClearForNumbering left to the numbering, of one segment.
+  static void ClearNumberingLinks(TPipePath& P)
+  {
+    P.EndDevice = P.EndFitting = nullptr;
+    P.Downstream.clear();
+  }
   /// Whether ClearForNumbering counts the knot index as it clears.
   bool CountsKnotsForNumbering() const { return FirstOfTwoPasses && InScope() && !KnotIndexBuilt; }
   void RecordNumbering(const TPipe& Net);
@@ -837,6 +853,27 @@ struct TPipe::TLookups {
   std::vector<uint8_t> NotedStarts;
   bool NotingLines = false;
   bool LinesNoted = false;
+  /// How many segments NumberNetwork's walks reached (each counted once,
+  /// as its head mark is first noted).
+  size_t NumberingReached = 0;
+  /// Each continuation the numbering's walks appended to a feeder's
+  /// Downstream, as the two list positions, in the order appended, noted
+  /// with the lines; KidsNoted once NumberNetwork's walks have ended over
+  /// segments whose Downstream was empty (ClearForNumbering's), so that
+  /// these are every segment's Downstream. The tree order's build takes
+  /// them (TakeNotedKids) and lowers it, as do any other walk of the
+  /// numbering and the end of the knot index (an edit).
+  struct TNotedKid {
+    uint32_t Feeder, Kid;
+  };
+  std::vector<TNotedKid> NotedKids;
+  bool KidsNoted = false;
+  size_t KidsNotedPaths = 0;
+  /// The continuations of each list index for the tree order
+  /// (TreeKids, TreeKidStart and TreeFed, counted zero for N segments) from
+  /// NotedKids while they stand: false when they do not (the build reads
+  /// Downstream then). Tree false: a segment is fed twice (no tree).
+  bool TakeNotedKids(size_t N, bool& Tree);
   /// The last line index found some side-building valve (else no line has one).
   bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent
