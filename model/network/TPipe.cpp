@@ -740,6 +740,10 @@ void TPipe::ClearWays(bool Segments)
       p->Way = nullptr;
   // The ways and the open ways' entries are kept for the next numbering.
   TLookups& lookups = Lookups();
+  // A renumbering follows (its clearing takes the line numbers): the
+  // numbering's walks' order no longer holds the segments' lines.
+  if (Segments)
+    lookups.WalkOrderNoted = false;
   for (auto& w : Ways)
     lookups.GiveBack(std::move(w));
   Ways.clear();

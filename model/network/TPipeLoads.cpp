@@ -825,6 +825,35 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeOrder.clear();
     return;
   }
+  // A subtree ends where the subtree of its last continuation ends: the
+  // furthest end among its continuations, each found before its feeder.
+  auto ends = [this, n] {
+    StartsRead = true;
+    TreeEnd.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      TreeEnd[i] = static_cast<int32_t>(i + 1);
+    for (size_t i = n; i-- > 0;)
+      if (const int32_t up = TreeUp[i]; up >= 0)
+        TreeEnd[static_cast<size_t>(up)] = std::max(TreeEnd[static_cast<size_t>(up)], TreeEnd[i]);
+    TreeBuilt = true;
+  };
+  // Where the numbering's walks reached the segments in tree order, their
+  // order, stamps and notes are the order's: no segment is read (debug
+  // builds make the order below too and compare them).
+  const bool walked = TakeWalkOrder(Net);
+#ifdef NDEBUG
+  if (walked) {
+    ends();
+    return;
+  }
+#else
+  const std::vector<TPipePath*> walkedOrder = walked ? TreeOrder : std::vector<TPipePath*>();
+  const std::vector<int32_t> walkedList = walked ? TreeList : std::vector<int32_t>();
+  const std::vector<int32_t> walkedUp = walked ? TreeUp : std::vector<int32_t>();
+  const std::vector<TEndsKey> walkedKeys = walked ? TreeKeys : std::vector<TEndsKey>();
+  const std::vector<TLineAt> walkedLines = walked ? TreeLines : std::vector<TLineAt>();
+  const bool walkedOwned = TreeOwned;
+#endif
   // The continuations of every segment by list index, so that the order is
   // made from flat arrays alone: as the numbering's walks noted them, or
   // from one read of every segment, from the back of the list. Each
@@ -947,18 +976,15 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeLines[i] = {s->LineNo, s->Pressure};
     TreeOwned = TreeOwned && s->Owner == &Net;
   }
+  assert(!walked || (count == n && TreeOrder == walkedOrder && TreeList == walkedList && TreeUp == walkedUp &&
+                     TreeKeys == walkedKeys && TreeOwned == walkedOwned &&
+                     std::equal(TreeLines.begin(), TreeLines.end(), walkedLines.begin(), walkedLines.end(),
+                                [](const TLineAt& A, const TLineAt& B) {
+                                  return A.Line == B.Line && A.Pressure == B.Pressure;
+                                })));
   if (count != n)
     return;
-  StartsRead = true;
-  // A subtree ends where the subtree of its last continuation ends: the
-  // furthest end among its continuations, each found before its feeder.
-  TreeEnd.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    TreeEnd[i] = static_cast<int32_t>(i + 1);
-  for (size_t i = n; i-- > 0;)
-    if (const int32_t up = TreeUp[i]; up >= 0)
-      TreeEnd[static_cast<size_t>(up)] = std::max(TreeEnd[static_cast<size_t>(up)], TreeEnd[i]);
-  TreeBuilt = true;
+  ends();
 }
 
 TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const

@@ -324,7 +324,7 @@ struct TPipe::TLookups {
   void DropKnotIndex()
   {
     KnotIndexBuilt = WalkIndexKept = PartIndexKept = false;
-    PlansListed = PassMetersNoted = KidsNoted = false;
+    PlansListed = PassMetersNoted = KidsNoted = WalkOrderNoted = false;
     WallGrids.reset();
   }
 
@@ -338,9 +338,11 @@ struct TPipe::TLookups {
     size_t Begin, Next, End;
     bool F;
     int32_t P;
-    /// In's list position (kNoKnot for no segment), while the walk notes
-    /// the continuations (NotedKids).
+    /// In's list position (kNoKnot for no segment) and its place in the
+    /// walks' order (-1 for none), while the walk notes the continuations
+    /// (NotedKids) and its order (WalkOrder).
     uint32_t InAt;
+    int32_t InW;
   };
   /// A segment the numbering walk has still to walk, with its entry of
   /// KnotOthers at the knot it leaves and its list position.
@@ -1169,6 +1171,27 @@ struct TPipe::TLookups {
   /// whether every segment it placed is Net's own (Owner).
   std::vector<TEndsKey> TreeKeys;
   bool TreeOwned = false;
+  /// The segments in the order NumberNetwork's walks first reach them, each
+  /// stamped WalkOrderBase + its place as it is reached, with its list
+  /// position, its feeder's place (-1: none), and the ends' key, line
+  /// number and pressure the walk leaves it; WalkOrderOwned: every one is
+  /// the network's own. Where every segment was reached once and the tops
+  /// in list order, that is the tree order (a pre-order down Downstream):
+  /// BuildTreeOrder takes it (TakeWalkOrder) while WalkOrderNoted and no
+  /// walk stamp was taken since. A segment reached twice, any other walk of
+  /// the numbering, the renumbering's clearing of the ways (ClearWays, as
+  /// the line numbers go with them) and the end of the knot index lower it.
+  bool WalkOrderNoted = false;
+  bool WalkOrderOwned = true;
+  uint32_t WalkOrderBase = 0;
+  std::vector<TPipePath*> WalkOrder;
+  std::vector<int32_t> WalkList, WalkUp;
+  std::vector<TEndsKey> WalkKeys;
+  std::vector<TLineAt> WalkLines;
+  /// The tree order, its list indexes, feeders, keys, line starts, lines
+  /// and stamps from the walks' order where it is the tree order; false
+  /// (nothing taken) where it is not.
+  bool TakeWalkOrder(TPipe& Net);
   /// The ends of the segment K.S asked of K's parts and knot, Net its owner
   /// (made in place in FillTreeEnds' loop, which it is most of).
   [[gnu::always_inline]] static inline TLoadEnds EndsAsked(const TEndsKey& K, const TPipe* Net);

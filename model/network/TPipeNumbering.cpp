@@ -627,18 +627,50 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
   // reaches it (its head mark not yet noted), where ClearForNumbering left
   // them to the walks: nothing reads them of a segment before.
   const bool clears = notedLines && lookups.NumberingClears;
-  // A segment first reached by NumberNetwork's walks (counted).
-  auto firstReached = [clears, &lookups](TPipePath& S) __attribute__((always_inline)) {
-    ++lookups.NumberingReached;
+  // The walks' order (NumberNetwork's walks): its arrays are as long as
+  // the list (each segment is first reached once), so a place is written,
+  // not appended; the place of the segment reached last (-1: none yet).
+  TPipePath** const walkOrder = lookups.WalkOrder.data();
+  int32_t* const walkList = lookups.WalkList.data();
+  int32_t* const walkUp = lookups.WalkUp.data();
+  TLookups::TEndsKey* const walkKeys = lookups.WalkKeys.data();
+  TLookups::TLineAt* const walkLines = lookups.WalkLines.data();
+  const uint32_t walkBase = lookups.WalkOrderBase;
+  auto last = [&lookups] { return static_cast<int32_t>(lookups.NumberingReached) - 1; };
+  // A segment S first reached by NumberNetwork's walks (counted), at list
+  // position At from the segment at place Up of the walks' order: stamped
+  // with its own place there and entered (its key and line completed once
+  // the walk leaves it). A segment reached again leaves no order.
+  auto reached = [&](TPipePath& S, uint32_t At, int32_t Up) __attribute__((always_inline)) {
+    if (notedStarts[At] != 2) {
+      lookups.WalkOrderNoted = false;
+      return;
+    }
+    const size_t w = lookups.NumberingReached++;
     if (clears)
       TLookups::ClearNumberingLinks(S);
+    S.WalkStamp = walkBase + static_cast<uint32_t>(w);
+    walkOrder[w] = &S;
+    walkList[w] = static_cast<int32_t>(At);
+    walkUp[w] = Up;
+    walkKeys[w] = {&S, nullptr, nullptr, nullptr};
   };
+  // The walk leaves S (reached last): its end knot, line and pressure.
+  auto left = [&](TPipePath& S) __attribute__((always_inline)) {
+    const int32_t w = last();
+    if (w < 0 || walkOrder[w] != &S)
+      return;
+    walkKeys[w].Knot = S.GetEndKnot();
+    walkLines[w] = {S.LineNo, S.Pressure};
+    lookups.WalkOrderOwned = lookups.WalkOrderOwned && S.Owner == this;
+  };
+  int32_t inW = -1;
   // The continuations appended to Downstream, as list positions (In's is
   // inAt), noted with the lines; a walk that does not note them leaves the
   // notes stale.
   std::vector<TLookups::TNotedKid>* const notedKids = notedLines ? &lookups.NotedKids : nullptr;
   if (!notedLines || In || X)
-    lookups.KidsNoted = false;
+    lookups.KidsNoted = lookups.WalkOrderNoted = false;
   uint32_t inAt = TLookups::kNoKnot;
   open.clear();
   pending.clear();
@@ -671,6 +703,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         if (at.EndFittingMainValve)
           lookups.NumberingOwnLoads.emplace_back(In, 0);
         In->EndDevice = at.EndDevice;
+        if (const int32_t w = notedLines ? last() : -1; w >= 0 && walkOrder[w] == In) {
+          walkKeys[w].Fitting = at.EndFitting;
+          walkKeys[w].Device = at.EndDevice;
+        }
         device = In->EndDevice != nullptr;
         endsHere = true;
       }
@@ -747,8 +783,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         const TLookups::TNumberPending next = pending[base];
         TPipePath* s = next.S;
         pending.resize(base);
-        if (notedLines && notedStarts[next.At] == 2)
-          firstReached(*s);
+        if (notedLines)
+          reached(*s, next.At, In ? inW : -1);
         s->Sequence = ++SequenceCounter;
         bool starts = false;
         s->FedByCounter = f;
@@ -786,12 +822,15 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           notedStarts[next.At] = starts ? 1 : 0;
         }
         walkOn(s, next.Other);
+        if (notedLines)
+          left(*s);
         In = s;
         inAt = next.At;
+        inW = last();
         X = nullptr;
         continue;
       } else {
-        open.push_back(TLookups::TNumberBranch{In, base, base, pending.size(), f, p, inAt});
+        open.push_back(TLookups::TNumberBranch{In, base, base, pending.size(), f, p, inAt, inW});
       }
     }
 
@@ -808,8 +847,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     TLookups::TNumberBranch& b = open.back();
     const TLookups::TNumberPending next = pending[b.Next++];
     TPipePath* s = next.S;
-    if (notedLines && notedStarts[next.At] == 2)
-      firstReached(*s);
+    if (notedLines)
+      reached(*s, next.At, b.In ? b.InW : -1);
     s->FedByCounter = b.F;
     if (b.In) {
       b.In->Downstream.push_back(s);
@@ -829,8 +868,11 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       gavePressure = gavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
     }
+    if (notedLines)
+      left(*s);
     In = s;
     inAt = next.At;
+    inW = last();
     X = nullptr;
   }
 }
@@ -865,6 +907,15 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   l.NotedKids.clear();
   l.KidsNoted = l.NumberingClears;
   l.KidsNotedPaths = Paths.size();
+  // The walks' order, its places' stamps taken here.
+  l.WalkOrderBase = TLookups::NewWalkStamps(*this, Paths.size());
+  l.WalkOrderNoted = true;
+  l.WalkOrderOwned = true;
+  l.WalkOrder.resize(Paths.size());
+  l.WalkList.resize(Paths.size());
+  l.WalkUp.resize(Paths.size());
+  l.WalkKeys.resize(Paths.size());
+  l.WalkLines.resize(Paths.size());
   WalkFrom(index, RootKnot, nullptr, nullptr);
   if (LiveLineAddition) {
     for (TPipeKnot* k : LiveLineStarts) {
@@ -936,6 +987,37 @@ bool TPipe::TLookups::TakeNotedKids(size_t N, bool& Tree)
   for (size_t i = N; i > 0; --i)
     TreeKidStart[i] = TreeKidStart[i - 1];
   TreeKidStart[0] = 0;
+  return true;
+}
+
+bool TPipe::TLookups::TakeWalkOrder(TPipe& Net)
+{
+  const size_t n = Net.Paths.size();
+  // Every segment reached once, its place's stamp standing (no stamp taken
+  // since), the tops (no feeder) in list order: each reached segment's
+  // continuations were reached after it, one after another's subtree, in
+  // the order appended to its Downstream.
+  if (!std::exchange(WalkOrderNoted, false) || n == 0 || NumberingReached != n || WalkOrder.size() != n ||
+      WalkList.size() != n || WalkUp.size() != n || WalkKeys.size() != n || WalkLines.size() != n ||
+      Net.fWalkStamp != WalkOrderBase + static_cast<uint32_t>(n - 1))
+    return false;
+  int32_t lastTop = -1;
+  for (size_t w = 0; w < n; ++w)
+    if (WalkUp[w] < 0) {
+      if (WalkList[w] <= lastTop)
+        return false;
+      lastTop = WalkList[w];
+    }
+  TreeOrder.swap(WalkOrder);
+  TreeList.swap(WalkList);
+  TreeUp.swap(WalkUp);
+  TreeKeys.swap(WalkKeys);
+  TreeLines.swap(WalkLines);
+  TreeStarts.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    TreeStarts[i] = TreeLines[i].Line > 0;
+  TreeOwned = WalkOrderOwned;
+  TreeBase = WalkOrderBase;
   return true;
 }
 
