@@ -733,12 +733,17 @@ void TPipe::RebindParts(const TNet* OldPlan, TNet* NewPlan)
       p->RebindNet(NewPlan);
 }
 
-void TPipe::ClearWays()
+void TPipe::ClearWays(bool Segments)
 {
-  for (auto& p : Paths)
-    p->Way = nullptr;
+  if (Segments)
+    for (auto& p : Paths)
+      p->Way = nullptr;
   // The ways and the open ways' entries are kept for the next numbering.
   TLookups& lookups = Lookups();
+  // A renumbering follows (its clearing takes the line numbers): the
+  // numbering's walks' order no longer holds the segments' lines.
+  if (Segments)
+    lookups.WalkOrderNoted = false;
   for (auto& w : Ways)
     lookups.GiveBack(std::move(w));
   Ways.clear();

@@ -760,8 +760,11 @@ public:
   /// Moves the meters to the end of the parts list; whether the list changed.
   bool MoveCountersToEnd();
   void RebindParts(const TNet* OldPlan, TNet* NewPlan);
-  /// Drops the ways and the ways of an unfinished numbering; no segment keeps a way.
-  void ClearWays();
+  /// Drops the ways and the ways of an unfinished numbering; no segment keeps
+  /// a way. Without Segments the segments keep their links to the dropped
+  /// ways: for the numbering, whose walks give each segment they reach its
+  /// way and clear the others' links after them.
+  void ClearWays(bool Segments = true);
   void ClearExtraFigures();
   /// Clears the subscriber texts of every meter and of its consumption valve.
   void ClearCounterTexts();

@@ -825,9 +825,39 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeOrder.clear();
     return;
   }
-  // One read of every segment, from the back of the list: its
-  // continuations by list index, so that the order is made from flat arrays
-  // alone. Each segment is stamped with its list index as it is read: a
+  // A subtree ends where the subtree of its last continuation ends: the
+  // furthest end among its continuations, each found before its feeder.
+  auto ends = [this, n] {
+    StartsRead = true;
+    TreeEnd.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      TreeEnd[i] = static_cast<int32_t>(i + 1);
+    for (size_t i = n; i-- > 0;)
+      if (const int32_t up = TreeUp[i]; up >= 0)
+        TreeEnd[static_cast<size_t>(up)] = std::max(TreeEnd[static_cast<size_t>(up)], TreeEnd[i]);
+    TreeBuilt = true;
+  };
+  // Where the numbering's walks reached the segments in tree order, their
+  // order, stamps and notes are the order's: no segment is read (debug
+  // builds make the order below too and compare them).
+  const bool walked = TakeWalkOrder(Net);
+#ifdef NDEBUG
+  if (walked) {
+    ends();
+    return;
+  }
+#else
+  const std::vector<TPipePath*> walkedOrder = walked ? TreeOrder : std::vector<TPipePath*>();
+  const std::vector<int32_t> walkedList = walked ? TreeList : std::vector<int32_t>();
+  const std::vector<int32_t> walkedUp = walked ? TreeUp : std::vector<int32_t>();
+  const std::vector<TEndsKey> walkedKeys = walked ? TreeKeys : std::vector<TEndsKey>();
+  const std::vector<TLineAt> walkedLines = walked ? TreeLines : std::vector<TLineAt>();
+  const bool walkedOwned = TreeOwned;
+#endif
+  // The continuations of every segment by list index, so that the order is
+  // made from flat arrays alone: as the numbering's walks noted them, or
+  // from one read of every segment, from the back of the list. Each
+  // segment is then stamped with its list index as it is read: a
   // continuation listed after its feeder (a network is drawn from its root
   // outwards) was read just before and is found by its stamp, one listed
   // before it through the position hints. The continuations are gathered
@@ -842,7 +872,23 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
   // for 2 * kAhead places before it is read, its continuations' list (or,
   // in the second sweep, its second line) kAhead places.
   constexpr size_t kAhead = 32;
-  for (size_t i = n; i-- > 0;) {
+  bool tree = true;
+  const bool noted = TakeNotedKids(n, tree);
+  if (!tree) {
+    TreeOrder.clear();
+    return;
+  }
+#ifndef NDEBUG
+  // Debug builds read Downstream over the notes too and compare them.
+  const std::vector<int32_t> notedKids = std::exchange(TreeKids, {});
+  const std::vector<uint32_t> notedStarts = TreeKidStart;
+  if (noted)
+    TreeFed.assign(n, 0);
+  const bool sweep = true;
+#else
+  const bool sweep = !noted;
+#endif
+  for (size_t i = sweep ? n : 0; i-- > 0;) {
     if (i >= 2 * kAhead)
       FetchAhead(Net.Paths[i - 2 * kAhead].get());
     if (i >= kAhead)
@@ -858,6 +904,7 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
         k = at < n && Net.Paths[at].get() == d ? static_cast<int32_t>(at) : PathHints.IndexIn(Net.Paths, d);
       }
       if (k < 0 || TreeFed[static_cast<size_t>(k)]++ != 0) {
+        assert(!noted);
         TreeOrder.clear();
         return;
       }
@@ -865,11 +912,14 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     }
     TreeKidStart[i] = static_cast<uint32_t>(below.size());
   }
-  std::reverse(TreeKids.begin(), TreeKids.end());
-  uint32_t kids = 0;
-  for (size_t i = 0; i < n; ++i)
-    kids += std::exchange(TreeKidStart[i], kids);
-  TreeKidStart[n] = kids;
+  if (sweep) {
+    std::reverse(TreeKids.begin(), TreeKids.end());
+    uint32_t kids = 0;
+    for (size_t i = 0; i < n; ++i)
+      kids += std::exchange(TreeKidStart[i], kids);
+    TreeKidStart[n] = kids;
+  }
+  assert(!noted || (TreeKids == notedKids && TreeKidStart == notedStarts));
   // Pre-order from the segments nothing feeds; with one feeder each, a
   // segment left out lies on a loop. Each segment is stacked at most once
   // (by its one feeder, or as a top), so the segments stacked and not yet
@@ -926,18 +976,15 @@ void TPipe::TLookups::BuildTreeOrder(TPipe& Net)
     TreeLines[i] = {s->LineNo, s->Pressure};
     TreeOwned = TreeOwned && s->Owner == &Net;
   }
+  assert(!walked || (count == n && TreeOrder == walkedOrder && TreeList == walkedList && TreeUp == walkedUp &&
+                     TreeKeys == walkedKeys && TreeOwned == walkedOwned &&
+                     std::equal(TreeLines.begin(), TreeLines.end(), walkedLines.begin(), walkedLines.end(),
+                                [](const TLineAt& A, const TLineAt& B) {
+                                  return A.Line == B.Line && A.Pressure == B.Pressure;
+                                })));
   if (count != n)
     return;
-  StartsRead = true;
-  // A subtree ends where the subtree of its last continuation ends: the
-  // furthest end among its continuations, each found before its feeder.
-  TreeEnd.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    TreeEnd[i] = static_cast<int32_t>(i + 1);
-  for (size_t i = n; i-- > 0;)
-    if (const int32_t up = TreeUp[i]; up >= 0)
-      TreeEnd[static_cast<size_t>(up)] = std::max(TreeEnd[static_cast<size_t>(up)], TreeEnd[i]);
-  TreeBuilt = true;
+  ends();
 }
 
 TPipe::TLookups::TLoadEnds TPipe::TLookups::EndsOf(const TPipePath& S) const

@@ -324,7 +324,7 @@ struct TPipe::TLookups {
   void DropKnotIndex()
   {
     KnotIndexBuilt = WalkIndexKept = PartIndexKept = false;
-    PlansListed = PassMetersNoted = false;
+    PlansListed = PassMetersNoted = KidsNoted = WalkOrderNoted = false;
     WallGrids.reset();
   }
 
@@ -338,6 +338,11 @@ struct TPipe::TLookups {
     size_t Begin, Next, End;
     bool F;
     int32_t P;
+    /// In's list position (kNoKnot for no segment) and its place in the
+    /// walks' order (-1 for none), while the walk notes the continuations
+    /// (NotedKids) and its order (WalkOrder).
+    uint32_t InAt;
+    int32_t InW;
   };
   /// A segment the numbering walk has still to walk, with its entry of
   /// KnotOthers at the knot it leaves and its list position.
@@ -451,13 +456,26 @@ struct TPipe::TLookups {
   int32_t NumberedSequences = 0;
   TPipePath* NumberedVanePath = nullptr;
   bool NumberingKept = false;
-  /// Clears the segments' end parts and Downstream before a numbering; in
-  /// the first of two passes the same sweep records what the numbering will
-  /// read of each segment (RecordNumbering completes the record after it)
-  /// and, where CountsKnotsForNumbering, counts the knot index. With
-  /// ClearKnots the knots it numbers have their pass marks cleared; true when
-  /// that reached every knot of the network.
+  /// Readies a numbering: the segments' end parts and Downstream are left
+  /// to the numbering's walks to clear (NumberingClears); in the first of
+  /// two passes a sweep records the segments the numbering will read
+  /// (RecordNumbering completes the record after it) and, where
+  /// CountsKnotsForNumbering, counts the knot index. With ClearKnots the
+  /// knots it numbers have their pass marks cleared; true when that reached
+  /// every knot of the network.
   bool ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKnots = false);
+  /// Raised by ClearForNumbering for the numbering that follows it
+  /// (NumberNetwork, which lowers it): its walks clear each segment's end
+  /// parts and Downstream as they first reach it, and the segments no walk
+  /// reached are cleared after them. So each segment's lines are written
+  /// once, by the walk, instead of by a sweep of their own before it.
+  bool NumberingClears = false;
+  /// What ClearForNumbering left to the numbering, of one segment.
+  static void ClearNumberingLinks(TPipePath& P)
+  {
+    P.EndDevice = P.EndFitting = nullptr;
+    P.Downstream.clear();
+  }
   /// Whether ClearForNumbering counts the knot index as it clears.
   bool CountsKnotsForNumbering() const { return FirstOfTwoPasses && InScope() && !KnotIndexBuilt; }
   void RecordNumbering(const TPipe& Net);
@@ -837,6 +855,27 @@ struct TPipe::TLookups {
   std::vector<uint8_t> NotedStarts;
   bool NotingLines = false;
   bool LinesNoted = false;
+  /// How many segments NumberNetwork's walks reached (each counted once,
+  /// as its head mark is first noted).
+  size_t NumberingReached = 0;
+  /// Each continuation the numbering's walks appended to a feeder's
+  /// Downstream, as the two list positions, in the order appended, noted
+  /// with the lines; KidsNoted once NumberNetwork's walks have ended over
+  /// segments whose Downstream was empty (ClearForNumbering's), so that
+  /// these are every segment's Downstream. The tree order's build takes
+  /// them (TakeNotedKids) and lowers it, as do any other walk of the
+  /// numbering and the end of the knot index (an edit).
+  struct TNotedKid {
+    uint32_t Feeder, Kid;
+  };
+  std::vector<TNotedKid> NotedKids;
+  bool KidsNoted = false;
+  size_t KidsNotedPaths = 0;
+  /// The continuations of each list index for the tree order
+  /// (TreeKids, TreeKidStart and TreeFed, counted zero for N segments) from
+  /// NotedKids while they stand: false when they do not (the build reads
+  /// Downstream then). Tree false: a segment is fed twice (no tree).
+  bool TakeNotedKids(size_t N, bool& Tree);
   /// The last line index found some side-building valve (else no line has one).
   bool LineSideVanes = false;
   /// GetUpstreamLoss of the line of entry E (nullptr: no line), its parent
@@ -1139,6 +1178,27 @@ struct TPipe::TLookups {
   /// whether every segment it placed is Net's own (Owner).
   std::vector<TEndsKey> TreeKeys;
   bool TreeOwned = false;
+  /// The segments in the order NumberNetwork's walks first reach them, each
+  /// stamped WalkOrderBase + its place as it is reached, with its list
+  /// position, its feeder's place (-1: none), and the ends' key, line
+  /// number and pressure the walk leaves it; WalkOrderOwned: every one is
+  /// the network's own. Where every segment was reached once and the tops
+  /// in list order, that is the tree order (a pre-order down Downstream):
+  /// BuildTreeOrder takes it (TakeWalkOrder) while WalkOrderNoted and no
+  /// walk stamp was taken since. A segment reached twice, any other walk of
+  /// the numbering, the renumbering's clearing of the ways (ClearWays, as
+  /// the line numbers go with them) and the end of the knot index lower it.
+  bool WalkOrderNoted = false;
+  bool WalkOrderOwned = true;
+  uint32_t WalkOrderBase = 0;
+  std::vector<TPipePath*> WalkOrder;
+  std::vector<int32_t> WalkList, WalkUp;
+  std::vector<TEndsKey> WalkKeys;
+  std::vector<TLineAt> WalkLines;
+  /// The tree order, its list indexes, feeders, keys, line starts, lines
+  /// and stamps from the walks' order where it is the tree order; false
+  /// (nothing taken) where it is not.
+  bool TakeWalkOrder(TPipe& Net);
   /// The ends of the segment K.S asked of K's parts and knot, Net its owner
   /// (made in place in FillTreeEnds' loop, which it is most of).
   [[gnu::always_inline]] static inline TLoadEnds EndsAsked(const TEndsKey& K, const TPipe* Net);

@@ -497,44 +497,40 @@ bool FeedsMeter(const TPipePath* P) { return P && (P->EndsAtCounter() || P->FedB
 
 bool TPipe::TLookups::ClearForNumbering(TPipe& Net, bool LiveLine, bool ClearKnots)
 {
-  auto clear = [](TPipePath& P) {
-    P.EndDevice = P.EndFitting = nullptr;
-    P.Downstream.clear();
-  };
-  if (!FirstOfTwoPasses) {
-    for (auto& p : Net.Paths)
-      clear(*p);
+  // The numbering's walks write the lines of each segment they reach (its
+  // end parts and Downstream among them): they clear those as they first
+  // reach it, and NumberNetwork clears the segments they did not reach.
+  NumberingClears = true;
+  if (!FirstOfTwoPasses)
     return false;
-  }
-  // The size lies on a line the clearing writes. The segments lie apart:
-  // the two lines written of each are asked for kAhead places ahead.
-  constexpr size_t kAhead = 32;
   NumberingKept = false;
   const size_t n = Net.Paths.size();
   NumberingReads.resize(n);
   NumberingSizeChanged = false;
-  // The knots lie on the line written first: the knot index the numbering
-  // asks for is counted here (the knots' numbers asked for kKnotsAhead
-  // places ahead, once the segment's line is in).
+  // Where the knot index is counted here, each segment's first line (its
+  // knots) is read, asked for kAhead places ahead, and its knots' numbers
+  // kKnotsAhead places ahead, once the segment's line is in. The sizes are
+  // recorded for the second pass's assertion only (the clamp notes a
+  // change): only debug builds read them.
   const bool knots = CountsKnotsForNumbering();
   ClearKnots = ClearKnots && knots;
+  constexpr size_t kAhead = 32;
   constexpr size_t kKnotsAhead = 16;
   if (knots)
     BeginKnotIndex(n);
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const TPipePath* ahead = Net.Paths[i + kAhead].get();
-      FetchAheadToWrite(&ahead->Downstream);
-      FetchAheadToWrite(&ahead->EndDevice);
-    }
     TPipePath* p = Net.Paths[i].get();
     if (knots) {
+      if (i + kAhead < n)
+        FetchAhead(Net.Paths[i + kAhead].get());
       if (i + kKnotsAhead < n)
         FetchKnotsAhead(*Net.Paths[i + kKnotsAhead]);
       CountKnotEnds(i, *p, ClearKnots);
     }
-    clear(*p);
-    NumberingReads[i] = TNumberingRead{p, p->DiameterIndex};
+    NumberingReads[i].S = p;
+#ifndef NDEBUG
+    NumberingReads[i].Size = p->DiameterIndex;
+#endif
   }
   if (knots)
     EndKnotIndex(Net);
@@ -627,6 +623,55 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
   // list position for the line index (NumberNetwork's walks).
   int32_t* const notedLines = lookups.NotingLines ? lookups.NotedLines.data() : nullptr;
   uint8_t* const notedStarts = lookups.NotedStarts.data();
+  // Each segment's end parts and Downstream cleared as a walk first
+  // reaches it (its head mark not yet noted), where ClearForNumbering left
+  // them to the walks: nothing reads them of a segment before.
+  const bool clears = notedLines && lookups.NumberingClears;
+  // The walks' order (NumberNetwork's walks): its arrays are as long as
+  // the list (each segment is first reached once), so a place is written,
+  // not appended; the place of the segment reached last (-1: none yet).
+  TPipePath** const walkOrder = lookups.WalkOrder.data();
+  int32_t* const walkList = lookups.WalkList.data();
+  int32_t* const walkUp = lookups.WalkUp.data();
+  TLookups::TEndsKey* const walkKeys = lookups.WalkKeys.data();
+  TLookups::TLineAt* const walkLines = lookups.WalkLines.data();
+  const uint32_t walkBase = lookups.WalkOrderBase;
+  auto last = [&lookups] { return static_cast<int32_t>(lookups.NumberingReached) - 1; };
+  // A segment S first reached by NumberNetwork's walks (counted), at list
+  // position At from the segment at place Up of the walks' order: stamped
+  // with its own place there and entered (its key and line completed once
+  // the walk leaves it). A segment reached again leaves no order.
+  auto reached = [&](TPipePath& S, uint32_t At, int32_t Up) __attribute__((always_inline)) {
+    if (notedStarts[At] != 2) {
+      lookups.WalkOrderNoted = false;
+      return;
+    }
+    const size_t w = lookups.NumberingReached++;
+    if (clears)
+      TLookups::ClearNumberingLinks(S);
+    S.WalkStamp = walkBase + static_cast<uint32_t>(w);
+    walkOrder[w] = &S;
+    walkList[w] = static_cast<int32_t>(At);
+    walkUp[w] = Up;
+    walkKeys[w] = {&S, nullptr, nullptr, nullptr};
+  };
+  // The walk leaves S (reached last): its end knot, line and pressure.
+  auto left = [&](TPipePath& S) __attribute__((always_inline)) {
+    const int32_t w = last();
+    if (w < 0 || walkOrder[w] != &S)
+      return;
+    walkKeys[w].Knot = S.GetEndKnot();
+    walkLines[w] = {S.LineNo, S.Pressure};
+    lookups.WalkOrderOwned = lookups.WalkOrderOwned && S.Owner == this;
+  };
+  int32_t inW = -1;
+  // The continuations appended to Downstream, as list positions (In's is
+  // inAt), noted with the lines; a walk that does not note them leaves the
+  // notes stale.
+  std::vector<TLookups::TNotedKid>* const notedKids = notedLines ? &lookups.NotedKids : nullptr;
+  if (!notedLines || In || X)
+    lookups.KidsNoted = lookups.WalkOrderNoted = false;
+  uint32_t inAt = TLookups::kNoKnot;
   open.clear();
   pending.clear();
   // The segment S is walked from its knot's entry Other: its direction,
@@ -658,6 +703,10 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         if (at.EndFittingMainValve)
           lookups.NumberingOwnLoads.emplace_back(In, 0);
         In->EndDevice = at.EndDevice;
+        if (const int32_t w = notedLines ? last() : -1; w >= 0 && walkOrder[w] == In) {
+          walkKeys[w].Fitting = at.EndFitting;
+          walkKeys[w].Device = at.EndDevice;
+        }
         device = In->EndDevice != nullptr;
         endsHere = true;
       }
@@ -679,8 +728,13 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           pending.push_back(TLookups::TNumberPending{s, knotOthers[i], knotPathsAt[i]});
       }
       const size_t count = pending.size() - base;
-      if (In)
+      if (In) {
+        // A segment reaches an end knot unvisited once: its Downstream is
+        // the one the clearing left (empty), and stays as noted.
+        if (notedKids && !In->Downstream.empty())
+          lookups.KidsNoted = false;
         In->Downstream.clear();
+      }
 
       int32_t p = 0;
       bool forcedLine = false;
@@ -729,6 +783,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         const TLookups::TNumberPending next = pending[base];
         TPipePath* s = next.S;
         pending.resize(base);
+        if (notedLines)
+          reached(*s, next.At, In ? inW : -1);
         s->Sequence = ++SequenceCounter;
         bool starts = false;
         s->FedByCounter = f;
@@ -738,6 +794,8 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
         }
         if (In) {
           In->Downstream.push_back(s);
+          if (notedKids)
+            notedKids->push_back({inAt, next.At});
           s->Way = In->Way;
         } else {
           s->Way = NewWay(nullptr, LineCounter);
@@ -764,11 +822,15 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
           notedStarts[next.At] = starts ? 1 : 0;
         }
         walkOn(s, next.Other);
+        if (notedLines)
+          left(*s);
         In = s;
+        inAt = next.At;
+        inW = last();
         X = nullptr;
         continue;
       } else {
-        open.push_back(TLookups::TNumberBranch{In, base, base, pending.size(), f, p});
+        open.push_back(TLookups::TNumberBranch{In, base, base, pending.size(), f, p, inAt, inW});
       }
     }
 
@@ -785,9 +847,14 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
     TLookups::TNumberBranch& b = open.back();
     const TLookups::TNumberPending next = pending[b.Next++];
     TPipePath* s = next.S;
+    if (notedLines)
+      reached(*s, next.At, b.In ? b.InW : -1);
     s->FedByCounter = b.F;
-    if (b.In)
+    if (b.In) {
       b.In->Downstream.push_back(s);
+      if (notedKids)
+        notedKids->push_back({b.InAt, next.At});
+    }
     s->LineNo = ++LineCounter;
     walkOn(s, next.Other);
     s->Way = NewWay(b.In, s->LineNo);
@@ -801,14 +868,20 @@ void TPipe::WalkFrom(const TWalkIndex& Index, TPipeKnot* K, TPipePath* In, TPipe
       gavePressure = gavePressure || s->Pressure != b.P;
       s->Pressure = b.P;
     }
+    if (notedLines)
+      left(*s);
     In = s;
+    inAt = next.At;
+    inW = last();
     X = nullptr;
   }
 }
 
 void TPipe::NumberNetwork(bool LiveLineAddition)
 {
-  ClearWays();
+  // Each walk gives every segment it reaches its way: only the segments no
+  // walk reaches have their ways' links cleared, after the walks (below).
+  ClearWays(false);
   // The calculation pass clears the visits with the knots' other marks.
   if (!Lookups().KnotVisitsCleared)
     for (auto& k : Knots) {
@@ -828,6 +901,21 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   l.NotedLines.resize(Paths.size());
   l.NotedStarts.assign(Paths.size(), 2);
   l.NotingLines = true;
+  l.NumberingReached = 0;
+  // Every segment's Downstream is what the walks append to it (noted) where
+  // the clearing was left to them; a walk that finds otherwise lowers it.
+  l.NotedKids.clear();
+  l.KidsNoted = l.NumberingClears;
+  l.KidsNotedPaths = Paths.size();
+  // The walks' order, its places' stamps taken here.
+  l.WalkOrderBase = TLookups::NewWalkStamps(*this, Paths.size());
+  l.WalkOrderNoted = true;
+  l.WalkOrderOwned = true;
+  l.WalkOrder.resize(Paths.size());
+  l.WalkList.resize(Paths.size());
+  l.WalkUp.resize(Paths.size());
+  l.WalkKeys.resize(Paths.size());
+  l.WalkLines.resize(Paths.size());
   WalkFrom(index, RootKnot, nullptr, nullptr);
   if (LiveLineAddition) {
     for (TPipeKnot* k : LiveLineStarts) {
@@ -840,6 +928,18 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   }
   l.NotingLines = false;
   l.LinesNoted = true;
+  // The segments no walk reached (no head mark noted), when some were not:
+  // their ways' links, and what ClearForNumbering left to the walks.
+  const bool clears = std::exchange(l.NumberingClears, false);
+  for (size_t i = 0, n = l.NumberingReached < Paths.size() ? Paths.size() : 0; i < n; ++i)
+    if (l.NotedStarts[i] == 2) {
+      TPipePath& p = *Paths[i];
+      p.Way = nullptr;
+      if (clears)
+        TLookups::ClearNumberingLinks(p);
+    }
+  assert(l.NumberingReached == static_cast<size_t>(std::count_if(l.NotedStarts.begin(), l.NotedStarts.end(),
+                                                                  [](uint8_t S) { return S != 2; })));
   MaxLineNo = LineCounter;
   InvalidateLineIndex();
   // Whether each line ends at a side-building valve, asked once per line;
@@ -861,6 +961,64 @@ void TPipe::NumberNetwork(bool LiveLineAddition)
   };
   for (auto& w : Ways)
     w->SideBuilding = std::any_of(w->Lines.begin(), w->Lines.end(), sideLine);
+}
+
+bool TPipe::TLookups::TakeNotedKids(size_t N, bool& Tree)
+{
+  if (!std::exchange(KidsNoted, false) || KidsNotedPaths != N || TreeFed.size() != N || TreeKidStart.size() != N + 1)
+    return false;
+  // Each feeder's continuations counted at the index after it, the counts
+  // summed into the starts, the continuations placed in the order noted
+  // (each start moving to the next feeder's) and the starts moved back.
+  Tree = true;
+  std::fill(TreeKidStart.begin(), TreeKidStart.end(), 0);
+  for (const TNotedKid& k : NotedKids) {
+    if (TreeFed[k.Kid]++ != 0) {
+      Tree = false;
+      return true;
+    }
+    ++TreeKidStart[k.Feeder + 1];
+  }
+  for (size_t i = 1; i <= N; ++i)
+    TreeKidStart[i] += TreeKidStart[i - 1];
+  TreeKids.resize(NotedKids.size());
+  for (const TNotedKid& k : NotedKids)
+    TreeKids[TreeKidStart[k.Feeder]++] = static_cast<int32_t>(k.Kid);
+  for (size_t i = N; i > 0; --i)
+    TreeKidStart[i] = TreeKidStart[i - 1];
+  TreeKidStart[0] = 0;
+  return true;
+}
+
+bool TPipe::TLookups::TakeWalkOrder(TPipe& Net)
+{
+  const size_t n = Net.Paths.size();
+  // Every segment reached once, its place's stamp standing (no stamp taken
+  // since), the tops (no feeder) in list order: each reached segment's
+  // continuations were reached after it, one after another's subtree, in
+  // the order appended to its Downstream.
+  if (!std::exchange(WalkOrderNoted, false) || n == 0 || NumberingReached != n || WalkOrder.size() != n ||
+      WalkList.size() != n || WalkUp.size() != n || WalkKeys.size() != n || WalkLines.size() != n ||
+      Net.fWalkStamp != WalkOrderBase + static_cast<uint32_t>(n - 1))
+    return false;
+  int32_t lastTop = -1;
+  for (size_t w = 0; w < n; ++w)
+    if (WalkUp[w] < 0) {
+      if (WalkList[w] <= lastTop)
+        return false;
+      lastTop = WalkList[w];
+    }
+  TreeOrder.swap(WalkOrder);
+  TreeList.swap(WalkList);
+  TreeUp.swap(WalkUp);
+  TreeKeys.swap(WalkKeys);
+  TreeLines.swap(WalkLines);
+  TreeStarts.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    TreeStarts[i] = TreeLines[i].Line > 0;
+  TreeOwned = WalkOrderOwned;
+  TreeBase = WalkOrderBase;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -246,6 +246,44 @@ TEST_F(NumberingTest, TheLineIndexListsTheSegmentsNoWalkReachesByTheLinesTheyKee
   }
 }
 
+TEST_F(NumberingTest, ARecalculationLeavesNoLinksOnTheSegmentsNoWalkReaches)
+{
+  // A run from the root through a valve and a meter, numbered by a
+  // recalculation (two passes with the valve a consumption valve, one
+  // without), then cut off: the root moves to a segment of its own. The
+  // next recalculation's walks do not reach the run, which keeps no end
+  // part, continuation or way of the numbering before.
+  for (const bool consumption : {false, true}) {
+    SCOPED_TRACE(consumption ? "two passes" : "one pass");
+    Net->Clear();
+    Net->RootKnot = Knot(0, 0);
+    const auto kind = static_cast<uint8_t>(consumption ? 1 : 0);
+    TPipePath* s1 = To(Net->RootKnot, 10);
+    TPipePart* vane = Net->AddPart(std::make_unique<TVane>(Net.get(), s1, kind));
+    TPipePath* s2 = To(s1->Knot2, 20);
+    auto* meter = static_cast<TCounter*>(Net->AddPart(std::make_unique<TCounter>(Net.get(), s2, 0, false)));
+    TPipePath* s3 = To(meter->OutputKnot, 30, 10);
+    Net->CalcEnabled = true;
+    Net->Recalculate(true, false);
+    ASSERT_EQ(s1->EndFitting, vane);
+    ASSERT_EQ(s1->Downstream, std::vector<TPipePath*>{s2});
+    ASSERT_EQ(s2->EndDevice, meter);
+    ASSERT_EQ(s2->Downstream, std::vector<TPipePath*>{s3});
+    ASSERT_NE(s3->Way, nullptr);
+    Net->RootKnot = Knot(-100, 0);
+    TPipePath* alone = To(Net->RootKnot, -110);
+    Net->AddPart(std::make_unique<TVane>(Net.get(), alone, kind));
+    Net->Recalculate(true, false);
+    EXPECT_NE(alone->Way, nullptr);
+    for (TPipePath* s : {s1, s2, s3}) {
+      EXPECT_TRUE(s->Downstream.empty());
+      EXPECT_EQ(s->EndFitting, nullptr);
+      EXPECT_EQ(s->EndDevice, nullptr);
+      EXPECT_EQ(s->Way, nullptr);
+    }
+  }
+}
+
 TEST_F(NumberingTest, RegulatorsLowerThePressureOnlyAboveTwentyOneMbar)
 {
   struct Case {
