@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -739,12 +740,12 @@ void TPipe::MarkUnitEntries()
     }
   walks.resize(kept);
   // The slices of the meters a few walks ahead are asked for: their
-  // segments, then their knots.
+  // segments, then their knots (without a unit, the marks' line alone).
   constexpr size_t kWalksAhead = 8;
   constexpr int32_t kFetched = 8; // positions of a slice asked for
   auto fetchSlice = [&](size_t W, bool Knots) {
     const int32_t at = W < walks.size() ? walks[W].At : -1;
-    if (at < 0)
+    if (at < 0 || (Knots && !planUnits))
       return;
     const int32_t last = std::min(l.TreeEnd[static_cast<size_t>(at)], at + kFetched);
     for (int32_t i = at; i < last; ++i) {
@@ -753,7 +754,8 @@ void TPipe::MarkUnitEntries()
         FetchAhead(s->Knot1);
         FetchAhead(s->Knot2);
       } else {
-        FetchAhead(s);
+        if (planUnits)
+          FetchAhead(s);
         FetchAheadToWrite(&s->UnitEntryVisited);
       }
     }
@@ -771,6 +773,18 @@ void TPipe::MarkUnitEntries()
       // position i, for the positions with continuations.
       const auto from = static_cast<size_t>(at);
       const auto to = static_cast<size_t>(l.TreeEnd[from]);
+      // Without a unit on any plan no segment enters one (neither through
+      // a wall nor between storeys): the walk marks its whole slice, and
+      // neither the segments' knots nor their first line are read.
+      if (!planUnits) {
+        for (size_t i = from; i < to; ++i) {
+          TPipePath* s = l.TreeOrder[i];
+          s->UnitEntryVisited = true;
+          // (A debug build runs the entry test all the same: it finds none.)
+          assert(!enters(meter, s, 0));
+        }
+        continue;
+      }
       if (after.size() < to - from)
         after.resize(to - from);
       for (size_t i = from; i < to; ++i) {

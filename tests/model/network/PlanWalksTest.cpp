@@ -189,6 +189,42 @@ TEST_F(PlanWalkTest, AMetersWalkGoesDownEachBranchInTurnUpToTheUnitEntry)
   }
 }
 
+// Without a unit on the plan a meter's walk finds no entry and visits every
+// segment below the meter: each branch to its end, the run through the wall
+// and on, up the riser at its end; with a flat it stops at the entry.
+TEST_F(PlanWalkTest, WithoutAUnitAMetersWalkVisitsItsWholeLine)
+{
+  struct Case {
+    const char* Name;
+    bool Unit;
+  };
+  for (const Case& c : {Case{"a flat on the plan", true}, Case{"no unit", false}}) {
+    SCOPED_TRACE(c.Name);
+    if (!c.Unit) {
+      std::erase_if(Plan->Areas, [&](const auto& a) { return a.first == Unit; });
+      Plan->Units.clear();
+    }
+    TCounter* meter = nullptr;
+    TPipePath* s1 = MeteredLineToTheBranch(meter);
+    TPipePath* above = Net->Paths.front().get(); // the root's segment to the meter
+    TPipePath* dead = To(s1->Knot2, 60, -30);
+    TPipePath* run = To(s1->Knot2, 140, -30);
+    TPipePath* entry = To(run->Knot2, 140, 40);
+    TPipePath* inside = To(entry->Knot2, 140, 60);
+    TPipePath* riser = To(inside->Knot2, 140, 60, 150);
+    Net->Recalculate(false, false);
+    EXPECT_EQ(entry->UnitEntry, c.Unit);
+    EXPECT_EQ(Net->MeterUnitRegion(meter), c.Unit ? Unit : nullptr);
+    for (const TPipePath* s : {s1, dead, run, entry})
+      EXPECT_TRUE(s->UnitEntryVisited);
+    for (const TPipePath* s : {inside, riser})
+      EXPECT_EQ(s->UnitEntryVisited, !c.Unit);
+    for (const TPipePath* s : {s1, dead, run, inside, riser})
+      EXPECT_FALSE(s->UnitEntry);
+    EXPECT_FALSE(above->UnitEntryVisited);
+  }
+}
+
 // The entry's distance sums each segment's length as the network gives it:
 // the larger of its own length and the drawn one, on the branch whose
 // continuations the walk takes in turn and on the run after it.
