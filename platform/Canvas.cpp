@@ -1290,6 +1290,14 @@ void TPainterCanvas::SetRop2(TRop2 Rop)
   // Off a raster image only plain painting exists: every mix draws as copy.
   if (!fRaster && Rop != R2_NOP && Rop != R2_BLACK && Rop != R2_WHITE)
     Rop = R2_COPYPEN;
+  // The mix in force is left as it stands: the painter holds its
+  // composition (only a painter handed out may have changed it since), and
+  // what is left out of painting follows from the mix and the transform.
+  // Figures set their mix before every drawing, nearly always the one in
+  // force. The black and white mixes go on as before: setting one makes the
+  // pen and brush anew in its colour.
+  if (Rop == fRop2 && !d->HandedOut && Rop != R2_BLACK && Rop != R2_WHITE)
+    return;
   const bool recolour = (fRop2 == R2_BLACK || fRop2 == R2_WHITE || Rop == R2_BLACK || Rop == R2_WHITE);
   fRop2 = Rop;
   d->Nop = Rop == R2_NOP || d->Unmapped;

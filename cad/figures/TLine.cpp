@@ -224,9 +224,16 @@ void TLine::Draw(TVRDrawEngine& Engine, bool Grayed)
     // it, and the lock's own setting of the pen would reach the canvas
     // twice for every line; the pen set and the lock let go (below) leave
     // the engine and the canvas as the lock, the pen and the release do.
-    const TDoublePoint world[2] = {GetPoint(1), GetPoint(2)};
+    // The two points as GetPoint(1) and GetPoint(2) answer them: the list's
+    // first two, read in place when it holds them (not copied out by a call
+    // for each).
     TPoint ends[2];
-    WorldToDevicePoints(Engine, world, 2, ends);
+    if (Points.size() >= 2) {
+      WorldToDevicePoints(Engine, Points.data(), 2, ends);
+    } else {
+      const TDoublePoint world[2] = {GetPoint(1), GetPoint(2)};
+      WorldToDevicePoints(Engine, world, 2, ends);
+    }
     Engine.SetPen(std::max<int32_t>(PenWidth, 0), PenStyle, Grayed ? clSilver : ResolvedPenColor());
     canvas_line::Stroke(*canvas, ends, 2);
   } else {

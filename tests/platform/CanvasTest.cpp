@@ -1123,6 +1123,40 @@ TEST(Canvas, APenAndBrushSetAgainGoBackOnThePainterAfterOthersTookIt)
   }
 }
 
+// A mix set again as the one in force goes back on the painter when whoever
+// took the painter changed the painter's own: the shapes after it (a wide
+// line, an ellipse and a box the painter draws) mix as they do on a canvas
+// whose painter was taken and left as it was.
+TEST(Canvas, AMixSetAgainGoesBackOnThePainterAfterOthersTookIt)
+{
+  const TRop2 mixes[] = {R2_COPYPEN, R2_XORPEN, R2_MERGEPEN, R2_NOTCOPYPEN};
+  for (const TRop2 mix : mixes) {
+    SCOPED_TRACE(testing::Message() << "mix " << int(mix));
+    auto draw = [&](bool Changed) {
+      Surface s(48, 32);
+      s.Canvas->SetPen(Pen(0xC87828));
+      s.Canvas->SetBrush(TCanvasBrush{0xC87828, bsSolid, {}});
+      s.Canvas->Rectangle(0, 0, 48, 32);
+      s.Canvas->SetRop2(mix);
+      s.Canvas->SetPen(Pen(clRed, 3, psSolid, true));
+      s.Canvas->SetBrush(TCanvasBrush{clYellow, bsSolid, {}});
+      QPainter* native = s.Canvas->NativePainter();
+      EXPECT_NE(native, nullptr);
+      if (native != nullptr && Changed)
+        native->setCompositionMode(mix == R2_XORPEN ? QPainter::CompositionMode_SourceOver
+                                                    : QPainter::RasterOp_SourceXorDestination);
+      s.Canvas->SetRop2(mix);
+      s.Canvas->MoveTo(2, 4);
+      s.Canvas->LineTo(44, 4);
+      s.Canvas->Ellipse(4, 10, 20, 26);
+      s.Canvas->Rectangle(24, 10, 40, 26);
+      s.Canvas.reset();
+      return s.Image;
+    };
+    EXPECT_EQ(draw(true), draw(false));
+  }
+}
+
 // A pen set right after one alike in every field, or in all but one, draws
 // under each mix what it draws when a pen unlike both stood between them:
 // nothing of the pen before is taken for the new one.
