@@ -436,7 +436,9 @@ public:
   /// The same with the line's length and upstream loss already known.
   double LossPerMetreOn(double LineLength, double Upstream);
   double VelocityOn(double LineLength, double Upstream);
-  double FittingLossAt(double Velocity) const;
+  /// With CoefficientSum given, that sum stands for GetLossCoefficientSum
+  /// (a sum noted while the counts were what they are now).
+  double FittingLossAt(double Velocity, const double* CoefficientSum = nullptr) const;
 
   // --- Line results (TPipeLines.cpp) -------------------------------------------------
   /// Metres: this segment, plus those above it that continue its vertical run.

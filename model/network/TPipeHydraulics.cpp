@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <tuple>
+#include <type_traits>
 
 #include "cad/foundation/FetchAhead.h"
 #include "cad/foundation/VRGeometry.h"
@@ -207,20 +212,34 @@ double TPipePath::GetLossCoefficientSum() const
   // negative), which leaves the sum as it is.
   // The coefficients LossCoefficient reads, of every kind counted.
   const auto& coefficients = IsCopper() ? CopperLossCoefficients : SteelLossCoefficients;
+  // Most segments count one or two kinds: the counts are looked at two
+  // kinds at a time and a pair of zeros skipped, the terms added in the
+  // kinds' order.
+  static_assert(std::tuple_size_v<std::decay_t<decltype(FittingCounts)>> % 2 == 0);
   double sum = 0;
-  for (size_t i = 0; i < coefficients.size(); ++i)
+  for (size_t i = 0; i < FittingCounts.size(); i += 2) {
+    uint64_t pair = 0;
+    std::memcpy(&pair, &FittingCounts[i], sizeof pair);
+    if (pair == 0)
+      continue;
     if (const int32_t n = FittingCounts[i]; n != 0)
       sum += n * coefficients[i];
+    if (const int32_t n = FittingCounts[i + 1]; n != 0)
+      sum += n * coefficients[i + 1];
+  }
   if (ValveReduction > 0)
     sum += coefficients[static_cast<size_t>(zReduk)];
   return sum;
 }
 
-double TPipePath::FittingLossAt(double Velocity) const
+double TPipePath::FittingLossAt(double Velocity, const double* CoefficientSum) const
 {
   if (IsMediumPressure())
     return 0;
-  return Velocity > -1 ? Velocity * Velocity * GetLossCoefficientSum() * 0.00397 : -1;
+  if (!(Velocity > -1))
+    return -1;
+  assert(!CoefficientSum || std::bit_cast<uint64_t>(*CoefficientSum) == std::bit_cast<uint64_t>(GetLossCoefficientSum()));
+  return Velocity * Velocity * (CoefficientSum ? *CoefficientSum : GetLossCoefficientSum()) * 0.00397;
 }
 
 double TPipePath::GetFittingLoss() { return IsMediumPressure() ? 0.0 : FittingLossAt(GetVelocity()); }
@@ -357,7 +376,7 @@ void TPipePath::CountFittings()
                   Owner && Owner->CounterByOutKnot(GetStartKnot()) != nullptr);
 }
 
-void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
+void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net)
 {
   // The segments lie apart in memory and what a segment's counts read
   // hangs off it: its knots, its continuations' list, its tree ends and the
@@ -371,6 +390,21 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
   // index's slot kBelowAhead ahead.
   constexpr size_t kLinksAhead = 16, kBelowAhead = 8, kEndsAhead = 4;
   const size_t count = Net.Paths.size();
+  // Over a standing order each segment whose counts are whole after its
+  // own turn has its loss coefficient sum noted by position, read here
+  // from the lines its counting has just written; the cumulative losses
+  // take the notes instead of the counts' line.
+  const bool note = TreeStands && TreeOfList.size() == count && TreeOrder.size() == count;
+  FittingSumsNoted = false;
+  // The map puts every list position at a position of the order, so each
+  // note is written once, at its segment's turn.
+  constexpr double kUnnoted = std::numeric_limits<double>::quiet_NaN();
+  if (note) {
+    TreeFittingSums.resize(TreeOrder.size());
+    TreeCounted.assign(TreeOrder.size(), 0);
+  }
+  double* const sums = TreeFittingSums.data();
+  uint8_t* const counted = TreeCounted.data();
   auto feeder = [this](size_t K) -> const TPipePath* {
     const int32_t at = TreeOfList[K];
     if (at < 0)
@@ -409,8 +443,11 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
         for (const TPipePath* d : a.Downstream)
           FetchAhead(d->GetEndKnot());
     TPipePath& p = *Net.Paths[k];
-    if (p.LineNo <= 0)
+    if (p.LineNo <= 0) {
+      if (note)
+        sums[TreeOfList[k]] = kUnnoted;
       continue;
+    }
     const auto at = static_cast<size_t>(TreeOfList[k]);
     const int32_t up = TreeUp[at];
     const TPipeKnot* start = p.GetStartKnot();
@@ -425,7 +462,15 @@ void TPipe::TLookups::CountFittingsInListOrder(TPipe& Net) const
     // shift is static_cast's.
     CountFittingsOf(p, (roles & EndVane) != 0 ? TreeVanes[at] : nullptr,
                     (roles & EndKnotVane) != 0 ? static_cast<const TVane*>(TreeEnds[at].KnotVane) : nullptr, meterOut);
+    if (note) {
+      // Only the feeder's turn writes a segment's counts besides its own
+      // (Downstream is the order's tree); a feeder not counted yet (listed
+      // after, or without a line number) leaves the sum unnoted.
+      counted[at] = 1;
+      sums[at] = (up < 0 || counted[up] != 0) && !p.IsMediumPressure() ? p.GetLossCoefficientSum() : kUnnoted;
+    }
   }
+  FittingSumsNoted = note;
 }
 
 int32_t TPipe::GetLineFittingCount(int32_t Line, int32_t Kind) const

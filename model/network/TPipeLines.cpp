@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cad/foundation/FetchAhead.h"
@@ -46,11 +49,30 @@ double LengthOf(const std::vector<TPipePath*>& Segments)
   return sum;
 }
 
+/// The loss coefficient sums the fitting counts' sweep noted by tree
+/// position (TLookups::TreeFittingSums), for a fill walking that order: a
+/// line reached at position From whose segments stand at From, From + 1, ...
+/// (a run down the order) takes them where they were noted.
+struct TNotedSums {
+  const double* Sums = nullptr;
+  TPipePath* const* Order = nullptr;
+  /// 0 without notes (no position is below it).
+  size_t Count = 0;
+  size_t From = 0;
+  /// The noted sum of S, the line's segment J, or nullptr.
+  const double* Of(size_t J, const TPipePath* S) const
+  {
+    const size_t at = From + J;
+    return at < Count && Order[at] == S && !std::isnan(Sums[at]) ? &Sums[at] : nullptr;
+  }
+};
+
 /// Σ of the segments' fitting losses at the line's velocity, rounded; the
 /// first segment's velocity is FirstVelocity at the flow FirstFlow when
 /// given (InPass as for FlowAt).
 double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, double Upstream,
-                     const double* FirstVelocity = nullptr, double FirstFlow = 0, bool InPass = false)
+                     const double* FirstVelocity = nullptr, double FirstFlow = 0, bool InPass = false,
+                     const TNotedSums& Noted = TNotedSums{})
 {
   // A segment of the first one's pressure, size and material at the same
   // flow (bit for bit) has its velocity: VelocityAt reads nothing else.
@@ -65,12 +87,12 @@ double FittingLossOf(const std::vector<TPipePath*>& Segments, double Length, dou
     if (s->IsMediumPressure()) {
       sum += 0.0;
     } else if (i == 0 && FirstVelocity) {
-      sum += s->FittingLossAt(*FirstVelocity);
+      sum += s->FittingLossAt(*FirstVelocity, Noted.Of(i, s));
     } else if (!(Length > 0)) { // VelocityOn
       sum += s->FittingLossAt(-1);
     } else {
       const double q = FlowAt(*s, InPass);
-      sum += s->FittingLossAt(sameRates(*s, q) ? *FirstVelocity : VelocityAt(*s, q, Length, Upstream));
+      sum += s->FittingLossAt(sameRates(*s, q) ? *FirstVelocity : VelocityAt(*s, q, Length, Upstream), Noted.Of(i, s));
     }
   }
   return RoundTo5(sum);
@@ -106,18 +128,32 @@ void FetchLinks(const TPipePath& S)
   FetchAhead(&S.EndDevice);
 }
 
+// The fitting counts and reductions fill the line before CumulativeLoss's
+// (segments lie on whole cache lines): the line FetchLineReads may leave out
+// holds nothing else a line total reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TPipePath, FittingCounts) % 64 == 0 &&
+              offsetof(TPipePath, CumulativeLoss) == offsetof(TPipePath, FittingCounts) + 64);
+#pragma GCC diagnostic pop
+
 /// Starts loading what a line total reads of S beyond its first two lines:
 /// its knots, its load values, tallies, fitting counts and loss (the lines
 /// from LoadUnits to CumulativeLoss), and a meter-fed segment's meter and
-/// consumption valve.
-void FetchLineReads(const TPipePath& S)
+/// consumption valve. Without Counts the line of the fitting counts (the
+/// line before CumulativeLoss's) is left out: their sums were noted, and an
+/// unnoted segment's line is read when its turn comes.
+void FetchLineReads(const TPipePath& S, bool Counts)
 {
   FetchAhead(S.Knot1);
   FetchAhead(S.Knot2);
   constexpr uintptr_t kLine = 64;
-  const auto to = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
+  const auto loss = reinterpret_cast<uintptr_t>(&S.CumulativeLoss);
+  const auto to = Counts ? loss : reinterpret_cast<uintptr_t>(&S.FittingCounts) - 1;
   for (auto at = reinterpret_cast<uintptr_t>(&S.LoadUnits) & ~(kLine - 1); at <= to; at += kLine)
     FetchAhead(reinterpret_cast<const void*>(at));
+  if (!Counts)
+    FetchAhead(&S.CumulativeLoss);
   // The meter's and the valve's lines their classes keep the appliance
   // flow's marks on (UnitArithmetic, UnitKindValue); the valve's segment
   // link on its first line.
@@ -331,6 +367,8 @@ struct TPipe::TLineFill {
   bool InPass = false;
   /// The number of the line being worked out when it has a state, else none.
   size_t At = SIZE_MAX;
+  /// The noted loss coefficient sums, From the position the walk stands at.
+  TNotedSums Noted;
 };
 
 double TPipe::LineTotalLoss(const TLineEntry* E, TLineFill* Fill)
@@ -384,8 +422,11 @@ double TPipe::LineTotalLoss(const TLineEntry* E, TLineFill* Fill)
     const double heightLoss = RoundTo5(RoundEvenTo(height, 100.0) * 0.049);
     const double* firstVelocity = first && length > 0 ? &velocity : nullptr;
     // One segment's sum as FittingLossOf makes it (0 + its loss).
-    const double fittings = single && firstVelocity ? RoundTo5(0.0 + first->FittingLossAt(velocity))
-                                                    : FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass);
+    static constexpr TNotedSums none{};
+    const TNotedSums& noted = Fill ? Fill->Noted : none;
+    const double fittings = single && firstVelocity
+                                ? RoundTo5(0.0 + first->FittingLossAt(velocity, noted.Of(0, first)))
+                                : FittingLossOf(segments, length, upstream, firstVelocity, flow, inPass, noted);
     total = RoundTo5(heightLoss + friction + fittings);
   }
   const double cumulative = upstream + total;
@@ -461,6 +502,11 @@ void TPipe::FillLineLosses(TPipePath* R, bool Captions, bool SomeBuried)
     LineTotalLoss(LineEntry(line), &fill);
     return true;
   };
+  // The loss coefficient sums noted by the last counting sweep over this
+  // order (only a load pass or a new stand of the order writes what they
+  // read before this) are read once, here.
+  fill.Noted = {};
+  const bool noted = std::exchange(l.FittingSumsNoted, false);
   // In a recalculation, over the slice of the last pass's tree order (its
   // order is SubtreeOf's) with what a segment's line total reads fetched
   // ahead: the segments lie apart in memory, their knots and meters are
@@ -470,16 +516,20 @@ void TPipe::FillLineLosses(TPipePath* R, bool Captions, bool SomeBuried)
   if (at >= 0) {
     constexpr size_t kAhead = 8;
     const std::vector<TPipePath*>& order = l.TreeOrder;
+    if (noted && l.TreeFittingSums.size() == order.size())
+      fill.Noted = {l.TreeFittingSums.data(), order.data(), order.size()};
     const size_t end = std::min(static_cast<size_t>(l.TreeEnd[static_cast<size_t>(at)]), order.size());
     for (auto i = static_cast<size_t>(at); i < end; ++i) {
+      fill.Noted.From = i;
       if (i + 2 * kAhead < end)
         FetchLinks(*order[i + 2 * kAhead]);
       if (i + kAhead < end)
-        FetchLineReads(*order[i + kAhead]);
+        FetchLineReads(*order[i + kAhead], fill.Noted.Count == 0);
       if (i + kAhead / 2 < end)
         FetchApplianceReads(*order[i + kAhead / 2]);
       visit(order[i]);
     }
+    fill.Noted = {};
     if (!withWalk)
       return;
     // The segments outside the slice: their captions, and a loss of 0 where

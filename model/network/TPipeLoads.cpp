@@ -1362,6 +1362,8 @@ void TPipe::ComputeLoads()
   // The fitting counts of a load pass that a later one makes again before
   // they are read are left cleared, the unit-valve tallies as they were.
   const bool counts = !std::exchange(lookups.CountsLater, false);
+  // The pass clears or counts the fittings again: the last sums noted go.
+  lookups.FittingSumsNoted = false;
   const bool ownIndex = BeginPartIndex();
   // Kept ends hold only under the pass's part index.
   if (ownIndex)

@@ -1010,6 +1010,8 @@ struct TPipe::TLookups {
   {
     TreeStands = Stands;
     TreeKept = MarksKept = CountsCleared = MapKept = LoadsSettled = StartsRead = ListBuiltInStand = false;
+    if (Stands)
+      FittingSumsNoted = false;
   }
   /// The order (its list indexes, TreeList) was built from the list while
   /// the order stands: the calculation pass adds, removes and moves no
@@ -1045,6 +1047,20 @@ struct TPipe::TLookups {
   /// segment cleared (it counted none) and the tree order has stood since:
   /// only the load pass writes them, so the next one finds them cleared.
   bool CountsCleared = false;
+  /// The loss coefficient sum (GetLossCoefficientSum) of each position's
+  /// segment, noted by the fitting counts' sweep where the segment's counts
+  /// were whole at its own turn (its feeder counted before it, or none) and
+  /// it is not of medium pressure; NaN elsewhere (no sum is one). Only the
+  /// segment's own turn and its feeder's write its counts (only the load
+  /// passes count or clear them), and within a stand of the order the
+  /// positions hold; FittingSumsNoted while the notes do: raised by a
+  /// counting sweep over a standing order, lowered as the next load pass
+  /// starts (which clears or counts again), as an order stands anew (steps
+  /// 5 and 6 write the copper marks the sums read) and once the cumulative
+  /// losses have read them. TreeCounted marks the positions counted so far.
+  std::vector<double> TreeFittingSums;
+  std::vector<uint8_t> TreeCounted;
+  bool FittingSumsNoted = false;
   /// Raised by Recalculate while the cumulative losses read the segments'
   /// flows after its pass: the consumption valves, meters and meter-below
   /// links are still the pass's (only line labels were added or deleted
@@ -1312,7 +1328,8 @@ struct TPipe::TLookups {
   /// order, over the filled tree order and the list's map (TreeOfList): the
   /// end knot's parts from the ends, the start knot's meter from the
   /// feeder's ends where the feeder ends there (TPipeHydraulics.cpp).
-  void CountFittingsInListOrder(TPipe& Net) const;
+  /// Notes the loss coefficient sums (TreeFittingSums) over a standing order.
+  void CountFittingsInListOrder(TPipe& Net);
   /// The last load pass that settled the valve loads (the first load sums,
   /// appliance tallies and unit consumptions) did so over the kept tree
   /// order and list map and wrote no valve load that differed from the one
