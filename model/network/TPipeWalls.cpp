@@ -937,6 +937,14 @@ void TPipe::MarkExposedPaths(bool Crossings)
   l.HeadCategories.assign(lines, 0);
   l.HeadCategoriesNoted = true;
   uint8_t* const heads = l.HeadCategories.data();
+  // The head marks and the buried marks lie on a line the sweep needs for
+  // nothing else. The line index in force read every head mark by list
+  // position (only the numbering writes them, and it drops the index), and
+  // the pass noted whether any segment is buried (nothing in a pass writes
+  // the mark): with both the line is not read.
+  const bool indexed = fLineIndexValid && l.ListStartsLine.size() == n;
+  const uint8_t* const starts = indexed ? l.ListStartsLine.data() : nullptr;
+  const bool someBuried = l.SomeBuried;
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n)
       FetchAhead(Paths[i + 2 * kAhead].get());
@@ -952,12 +960,15 @@ void TPipe::MarkExposedPaths(bool Crossings)
     TPipePath* p = Paths[i].get();
     links[i] = p->LineLabel;
     // (A line below 0 wraps past the notes.)
-    if (const auto line = static_cast<uint32_t>(p->LineNo); p->StartsLine && line < lines && heads[line] == 0)
+    assert(!starts || (starts[i] != 0) == p->StartsLine);
+    assert(someBuried || !p->Buried);
+    const bool head = starts ? starts[i] != 0 : p->StartsLine;
+    if (const auto line = static_cast<uint32_t>(p->LineNo); head && line < lines && heads[line] == 0)
       heads[line] = p->LineCategory == 1 ? 3 : 1;
     p->Exposed = false;
     if (!p->Knot1 || !p->Knot2)
       continue;
-    if (p->Buried && !p->InsideBuilding)
+    if (someBuried && p->Buried && !p->InsideBuilding)
       continue;
     // The wall crossings checked the keys of most segments already: their
     // kept answer is read without their knots or plans.
