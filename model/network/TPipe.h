@@ -292,6 +292,10 @@ public:
   int32_t LoadUnits = 0;
   /// The parts of LoadUnits and ExtraFlow from side-building valves.
   int32_t SideUnits = 0;
+  /// m³/h on top of the simultaneous flow of LoadUnits (on this line with
+  /// LoadUnits: the spreading writes both and the fill of the losses reads
+  /// both for a segment no meter feeds).
+  double ExtraFlow = 0;
 
   // Entry values: written by the building entry, the unit entries and the
   // wall crossings for a few segments (each sets EntryValuesSet), read by
@@ -305,8 +309,7 @@ public:
   std::vector<TDoublePoint> WallCrossings;
 
   // Loads, continued.
-  /// m³/h on top of the simultaneous flow of LoadUnits.
-  double ExtraFlow = 0;
+  /// The part of ExtraFlow from side-building valves.
   double SideExtraFlow = 0;
   /// The appliances at or below the segment, by class (counts and flow sums).
   TApplianceTally Appliances;

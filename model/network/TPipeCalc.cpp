@@ -32,8 +32,10 @@
 // marks and the parent line (step 6 and the root's first sweep write them
 // again), the second the run marks, the entry marks and the load passes'
 // downstream marks (the root's second sweep and the downstream marks write
-// them again). The entry values, which it clears only where a walk set
-// them, and the loads from ExtraFlow on lie after them.
+// them again). The load passes' spreading writes LoadUnits, SideUnits and
+// ExtraFlow, and the fill of the losses reads LoadUnits and ExtraFlow, on
+// that second line too. The entry values, which it clears only where a walk
+// set them, and the loads from SideExtraFlow on lie after them.
 namespace {
 constexpr size_t LineOf(size_t Offset) { return Offset / TBlockPool::LineBytes; }
 #pragma GCC diagnostic push
@@ -60,12 +62,14 @@ static_assert(LineOf(offsetof(TPipePath, AboveLimit)) == RunMarksLine &&
                   LineOf(offsetof(TPipePath, FeedsBoiler)) == RunMarksLine &&
                   LineOf(offsetof(TPipePath, SideBuildingOnly)) == RunMarksLine &&
                   LineOf(offsetof(TPipePath, LeadsToAppliance)) == RunMarksLine &&
-                  LineOf(offsetof(TPipePath, CounterBelowLink)) == RunMarksLine,
-              "the run marks, the entry marks and the downstream marks share one line");
-static_assert(LineOf(offsetof(TPipePath, UnitRegion)) > RunMarksLine &&
-                  LineOf(offsetof(TPipePath, WallCrossings)) > RunMarksLine &&
-                  offsetof(TPipePath, ExtraFlow) % TBlockPool::LineBytes == 0,
-              "the entry values after the marks, the loads from ExtraFlow on a line of their own");
+                  LineOf(offsetof(TPipePath, CounterBelowLink)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, LoadUnits)) == RunMarksLine &&
+                  LineOf(offsetof(TPipePath, ExtraFlow) + sizeof(double) - 1) == RunMarksLine,
+              "the run marks, the entry marks, the downstream marks and the spread loads share one line");
+static_assert(LineOf(offsetof(TPipePath, EntryDistance)) > RunMarksLine &&
+                  LineOf(offsetof(TPipePath, UnitRegion)) > RunMarksLine &&
+                  LineOf(offsetof(TPipePath, WallCrossings)) > RunMarksLine,
+              "the entry values after the marks");
 #pragma GCC diagnostic pop
 
 TVane* AsVane(TPipePart* P) { return ClassCast<TVane>(P); }

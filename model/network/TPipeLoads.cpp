@@ -1545,16 +1545,16 @@ void TPipe::ComputeLoads()
         MarkDownstream(s, true);
     }
   auto spread = [this, &lookups, mapped] {
-    // The sweep reads a segment's run mark (the line of
-    // AfterMainVaneOrRegulator) and writes its load values on the two lines
-    // after the marks below: all three asked for kAhead segments before.
+    // The sweep reads a segment's run mark and writes LoadUnits, SideUnits
+    // and ExtraFlow on the same line (the line of AfterMainVaneOrRegulator),
+    // SideExtraFlow on the line after the entry values: both asked for kAhead
+    // segments before.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < Paths.size(); ++i) {
       if (mapped && i + kAhead < Paths.size()) {
         const TPipePath* a = Paths[i + kAhead].get();
-        FetchAhead(&a->AfterMainVaneOrRegulator);
         FetchAheadToWrite(&a->LoadUnits);
-        FetchAheadToWrite(&a->ExtraFlow);
+        FetchAheadToWrite(&a->SideExtraFlow);
         // Below a consumption valve the spreading goes down the run and
         // reads the meter-fed mark of its next segments.
         const auto at = static_cast<size_t>(lookups.TreeOfList[i + kAhead]);
