@@ -18,8 +18,9 @@ using TPair = double __attribute__((vector_size(16)));
 // How far a path whose pixels are kept reaches from its corner or first
 // point each way, in pixels. A pixel's place from there is kept as its
 // offset in bytes in the image (rows of the walk's largest surface, at most
-// 16,000 x 4 bytes each, so the offset stays within 32 bits).
-constexpr int64_t kKeptSide = 16000;
+// kMaxSide x 4 bytes each, so the offset stays within 32 bits).
+constexpr int64_t kKeptSide = canvas_stroke::kMaxSide;
+static_assert((kKeptSide + 4) * (kKeptSide * 4 + 4) < (int64_t(1) << 31));
 
 class TWalker {
 public:
